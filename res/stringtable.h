@@ -1,0 +1,40 @@
+// The compiled-in string table: id -> text, as the window, the composer and the mail code load
+// them.
+#pragma once
+
+#include <cstdint>
+
+namespace tessarel::res {
+
+enum StringId : std::uint32_t {
+    IDS_DESCRIPTION = 132,
+    IDS_FRAME_TIME = 162,
+    IDS_TRANSACTION_TIME = 163,
+    IDS_IMAGE = 164,
+    IDS_NO_IMAGE = 165,
+    IDS_INCIDENT_DATE = 166,
+    IDS_RECEIPT = 167,
+    IDS_EMAIL_SENT = 183,
+    IDS_EMAIL_FAILED_FMT = 184,
+    IDS_EMAIL_USER_CANCELED = 185,
+    IDS_EMAIL_NO_CONNECTION = 186,
+    IDS_EMAIL_SETUP_ACCOUNT = 187,
+    IDS_EMAIL_NO_SESSION = 188,
+    IDS_EMAIL_FAILED = 189,
+    IDS_EMAIL_ENTER_TO = 190,
+    IDS_APP_TITLE = 57344,
+    IDS_CAMERA = 61556,
+    IDS_SITE_NUMBER = 61565,
+    IDS_SITE_NAME = 61571,
+    IDS_TRANSACTION = 61575,
+    IDS_REPORT_TITLE = 61638,
+    IDS_TERMINAL = 61639,
+    IDS_EMAIL_ENTER_SERVER = 61640,
+    IDS_EMAIL_ENTER_USER = 61641,
+    IDS_EMAIL_ENTER_SENDER = 61642,
+};
+
+// The text of a string id, or null when the table has none. The text lives for the process.
+const char16_t* FindString(std::uint32_t id);
+
+} // namespace tessarel::res

@@ -1,0 +1,236 @@
+#include "cstring.h"
+
+#include "stringtable.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+bool IsTrimSpace(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+}
+
+int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
+
+} // namespace
+
+CString::CString(const char16_t* text, int count) {
+    if (text && count > 0)
+        m_str.assign(text, static_cast<std::size_t>(count));
+}
+
+int CString::Find(const CString& text, int start) const {
+    if (start < 0 || start > GetLength())
+        return -1;
+    const auto pos = m_str.find(text.m_str, static_cast<std::size_t>(start));
+    return pos == std::u16string::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::Find(char16_t ch, int start) const {
+    if (start < 0 || start >= GetLength())
+        return -1;
+    const auto pos = m_str.find(ch, static_cast<std::size_t>(start));
+    return pos == std::u16string::npos ? -1 : static_cast<int>(pos);
+}
+
+int CString::ReverseFind(char16_t ch) const {
+    const auto pos = m_str.rfind(ch);
+    return pos == std::u16string::npos ? -1 : static_cast<int>(pos);
+}
+
+CString CString::Left(int count) const {
+    return CString(m_str.substr(0, static_cast<std::size_t>(Clamp(count, 0, GetLength()))));
+}
+
+CString CString::Right(int count) const {
+    const int n = Clamp(count, 0, GetLength());
+    return CString(m_str.substr(static_cast<std::size_t>(GetLength() - n)));
+}
+
+CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+
+CString CString::Mid(int first, int count) const {
+    const int f = Clamp(first, 0, GetLength());
+    const int n = Clamp(count, 0, GetLength() - f);
+    return CString(m_str.substr(static_cast<std::size_t>(f), static_cast<std::size_t>(n)));
+}
+
+int CString::Insert(int index, const CString& text) {
+    const int at = Clamp(index, 0, GetLength());
+    m_str.insert(static_cast<std::size_t>(at), text.m_str);
+    return GetLength();
+}
+
+int CString::Replace(const CString& oldText, const CString& newText) {
+    if (oldText.IsEmpty() || m_str.empty())
+        return 0;
+    // Built into a fresh text so that many replacements stay linear in the length.
+    std::u16string out;
+    int count = 0;
+    std::size_t from = 0;
+    for (;;) {
+        const auto pos = m_str.find(oldText.m_str, from);
+        if (pos == std::u16string::npos)
+            break;
+        if (count == 0)
+            out.reserve(m_str.size());
+        out.append(m_str, from, pos - from);
+        out += newText.m_str;
+        from = pos + oldText.m_str.size();
+        ++count;
+    }
+    if (count == 0)
+        return 0;
+    out.append(m_str, from, std::u16string::npos);
+    m_str = std::move(out);
+    return count;
+}
+
+CString& CString::TrimLeft() {
+    std::size_t i = 0;
+    while (i < m_str.size() && IsTrimSpace(m_str[i]))
+        ++i;
+    m_str.erase(0, i);
+    return *this;
+}
+
+CString& CString::TrimRight() {
+    std::size_t n = m_str.size();
+    while (n > 0 && IsTrimSpace(m_str[n - 1]))
+        --n;
+    m_str.resize(n);
+    return *this;
+}
+
+BOOL CString::LoadString(UINT id) {
+    const char16_t* text = tessarel::res::FindString(id);
+    if (!text)
+        return FALSE;
+    m_str = text;
+    return TRUE;
+}
+
+void CString::FormatArgs(std::u16string_view pattern, std::initializer_list<FormatArg> args) {
+    std::u16string out;
+    out.reserve(pattern.size());
+    auto next = args.begin();
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char16_t c = pattern[i];
+        if (c != u'%' || i + 1 >= pattern.size()) {
+            out += c;
+            continue;
+        }
+        const char16_t spec = pattern[i + 1];
+        if (spec == u'%') {
+            out += u'%';
+            ++i;
+            continue;
+        }
+        if (spec != u's' && spec != u'd' && spec != u'u') {
+            out += c;
+            continue;
+        }
+        ++i;
+        if (next == args.end())
+            continue;
+        const FormatArg& arg = *next++;
+        if (const auto* text = std::get_if<std::u16string_view>(&arg)) {
+            out += *text;
+        } else {
+            const std::string digits = std::holds_alternative<long long>(arg)
+                                           ? std::to_string(std::get<long long>(arg))
+                                           : std::to_string(std::get<unsigned long long>(arg));
+            out.append(digits.begin(), digits.end());
+        }
+    }
+    m_str = std::move(out);
+}
+
+std::string CString::ToUtf8() const { return Utf16ToUtf8(m_str); }
+
+CString CString::FromUtf8(std::string_view utf8) { return CString(Utf8ToUtf16(utf8)); }
+
+void CStringArray::SetSize(int size, int /*growBy*/) {
+    m_items.resize(static_cast<std::size_t>(std::max(size, 0)));
+}
+
+void CStringArray::SetAtGrow(int index, const CString& text) {
+    if (index < 0)
+        return;
+    if (static_cast<std::size_t>(index) >= m_items.size())
+        m_items.resize(static_cast<std::size_t>(index) + 1);
+    m_items[static_cast<std::size_t>(index)] = text;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char b = s[i];
+        char32_t cp = 0xFFFD;
+        std::size_t len = 1;
+        auto cont = [&](std::size_t k) { return i + k < n && (s[i + k] & 0xC0) == 0x80; };
+        if (b < 0x80) {
+            cp = b;
+        } else if (b >= 0xC2 && b <= 0xDF && cont(1)) {
+            cp = ((b & 0x1Fu) << 6) | (s[i + 1] & 0x3Fu);
+            len = 2;
+        } else if (b >= 0xE0 && b <= 0xEF && cont(1) && cont(2)) {
+            cp = ((b & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu);
+            // Overlong forms and encoded surrogates are not text.
+            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
+                cp = 0xFFFD;
+            len = 3;
+        } else if (b >= 0xF0 && b <= 0xF4 && cont(1) && cont(2) && cont(3)) {
+            cp = ((b & 0x07u) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) |
+                 (s[i + 3] & 0x3Fu);
+            if (cp < 0x10000 || cp > 0x10FFFF)
+                cp = 0xFFFD;
+            len = 4;
+        }
+        i += len;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+    }
+    return out;
+}

@@ -1,0 +1,172 @@
+#include "files.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessarel {
+namespace {
+
+std::string NativePath(const CString& path) { return path.ToUtf8(); }
+
+// Writes everything or returns the errno of the failure. SIGXFSZ is held back for the duration:
+// a file-size limit must end in EFBIG and a message, not kill the host.
+int WriteAll(int fd, const char* data, std::size_t size) {
+    sigset_t block;
+    sigset_t old;
+    sigemptyset(&block);
+    sigaddset(&block, SIGXFSZ);
+    pthread_sigmask(SIG_BLOCK, &block, &old);
+    int err = 0;
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            break;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    if (err == EFBIG) {
+        const timespec zero{0, 0};
+        while (sigtimedwait(&block, nullptr, &zero) == SIGXFSZ) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return err;
+}
+
+} // namespace
+
+CFileException::CFileException(std::string path, std::string reason)
+    : std::runtime_error(path + ": " + reason), m_path(std::move(path)),
+      m_reason(std::move(reason)) {}
+
+std::string ErrnoText(int err) {
+    char buf[256];
+    // GNU strerror_r returns the text, which may or may not live in buf.
+    return ::strerror_r(err, buf, sizeof buf);
+}
+
+CString GetTempFolder() {
+    std::string base = "/tmp";
+    if (const char* env = std::getenv("TMPDIR"); env && *env) {
+        base = env;
+        while (base.size() > 1 && base.back() == '/')
+            base.pop_back();
+    }
+    const uid_t uid = ::geteuid();
+    const std::string dir = (base == "/" ? "" : base) + "/tessarel-" + std::to_string(uid);
+
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            throw CFileException(dir, ErrnoText(errno));
+        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+            throw CFileException(dir, ErrnoText(errno));
+        if (::lstat(dir.c_str(), &st) != 0)
+            throw CFileException(dir, ErrnoText(errno));
+    }
+    if (S_ISLNK(st.st_mode))
+        throw CFileException(dir, "refused: the private temporary folder is a symbolic link");
+    if (!S_ISDIR(st.st_mode))
+        throw CFileException(dir, "refused: the private temporary folder is not a directory");
+    if (st.st_uid != uid)
+        throw CFileException(dir, "refused: the private temporary folder belongs to another user");
+    if ((st.st_mode & 077) != 0)
+        throw CFileException(dir, "refused: the private temporary folder is open to other users");
+    return CString::FromUtf8(dir + "/");
+}
+
+bool CopyFileOverwrite(const CString& source, const CString& target) {
+    const std::string from = NativePath(source);
+    const std::string to = NativePath(target);
+    // O_NONBLOCK so that opening a FIFO without a writer does not wait forever.
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
+
+    // A fresh file beside the target, renamed over it: a link planted at the target is replaced
+    // as a name and never written through.
+    const auto slash = to.rfind('/');
+    std::string tmpl = (slash == std::string::npos ? std::string() : to.substr(0, slash + 1)) +
+                       ".tessarel-copy-XXXXXX";
+    const int out = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = true;
+    char buf[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (WriteAll(out, buf, static_cast<std::size_t>(n)) != 0) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0)
+        ok = false;
+    if (ok && ::rename(tmpl.c_str(), to.c_str()) != 0)
+        ok = false;
+    if (!ok)
+        ::unlink(tmpl.c_str());
+    return ok;
+}
+
+bool DeleteFile(const CString& path) { return ::unlink(NativePath(path).c_str()) == 0; }
+
+void WriteBytesFile(const CString& path, const void* data, std::size_t size) {
+    const std::string p = NativePath(path);
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw CFileException(p, ErrnoText(errno));
+    const int err = WriteAll(fd, static_cast<const char*>(data), size);
+    if (err != 0) {
+        ::close(fd);
+        throw CFileException(p, ErrnoText(err));
+    }
+    if (::close(fd) != 0)
+        throw CFileException(p, ErrnoText(errno));
+}
+
+void WriteUtf16File(const CString& path, const CString& text) {
+    const std::u16string& units = text.str();
+    static_assert(sizeof(char16_t) == 2);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    WriteBytesFile(path, units.data(), units.size() * 2);
+#else
+    std::string bytes;
+    bytes.reserve(units.size() * 2);
+    for (char16_t u : units) {
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>(u >> 8);
+    }
+    WriteBytesFile(path, bytes.data(), bytes.size());
+#endif
+}
+
+} // namespace tessarel

@@ -1,0 +1,47 @@
+// The user's private temporary folder and the few file operations the report needs, with the
+// results the rest of the system relies on: copies overwrite, deletions are silent, and a failed
+// write raises an exception that names the file and the system's reason.
+#pragma once
+
+#include "cstring.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace tessarel {
+
+// A file could not be created or written, or the private folder was refused.
+class CFileException : public std::runtime_error {
+public:
+    CFileException(std::string path, std::string reason);
+    const std::string& path() const { return m_path; }
+    const std::string& reason() const { return m_reason; }
+
+private:
+    std::string m_path;
+    std::string m_reason;
+};
+
+// `<base>/tessarel-<uid>/`, base being $TMPDIR when set and non-empty, else /tmp. Created with
+// mode 0700 when missing; refused (CFileException) when it is a link, not a directory, not owned
+// by the user, or open to group or others. The text ends with '/'.
+CString GetTempFolder();
+
+// Copies source over target. The source must be a regular file (a FIFO or a device would hang
+// or never end); a link at the target is replaced, never followed. Returns false on failure.
+bool CopyFileOverwrite(const CString& source, const CString& target);
+
+// Unlinks path; false when it could not.
+bool DeleteFile(const CString& path);
+
+// Creates or truncates path (never through a link) and writes the UTF-16 units of text,
+// little-endian, without byte-order mark or terminating zero. Throws CFileException.
+void WriteUtf16File(const CString& path, const CString& text);
+
+// Writes raw bytes the same way. Throws CFileException.
+void WriteBytesFile(const CString& path, const void* data, std::size_t size);
+
+// The system's text for an errno value.
+std::string ErrnoText(int err);
+
+} // namespace tessarel

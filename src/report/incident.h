@@ -1,0 +1,67 @@
+// The incident record of one report window: the host's incident data, the template that the
+// composer fills in place, the paths of the temporary files, and the mail settings. The window
+// (CReportDlg) derives from this record and from its dialog base; this half needs no Qt.
+#pragma once
+
+#include "cstring.h"
+
+// The extension of a path: everything behind its last run of dots; the whole path when it has
+// no dot; empty when it is made of dots only.
+CString GetFileExtension(LPCWSTR path);
+
+// Cuts text at every separator (which must not be empty) and appends the pieces to parts;
+// empty pieces are kept, so n separators give n + 1 pieces.
+void SplitString(const CString& text, CStringArray& parts, const CString& separator);
+
+class CIncidentRecord {
+public:
+    // Fixes the temporary paths and copies the image and the logo into the temporary folder.
+    // A null receipt-lines pointer counts as an empty array; any null text as an empty one.
+    // Throws tessarel::CFileException when the private temporary folder is refused.
+    CIncidentRecord(LPCWSTR imagePath, const CStringArray* receiptLines, LPCWSTR site,
+                    LPCWSTR camera, LPCWSTR date, LPCWSTR frameTime, LPCWSTR siteNumber,
+                    LPCWSTR description, LPCWSTR transaction, LPCWSTR transactionTime,
+                    LPCWSTR terminal, LPCWSTR liability, LPCWSTR logoPath, LPCWSTR reportHtml,
+                    int askMailSettings, int mailAuthenticate, LPCWSTR mailServer,
+                    LPCWSTR mailSender, LPCWSTR mailUser, LPCWSTR mailPassword);
+    // Deletes the report file and the e-mail copy; the image and logo copies stay.
+    virtual ~CIncidentRecord();
+
+    CIncidentRecord(const CIncidentRecord&) = delete;
+    CIncidentRecord& operator=(const CIncidentRecord&) = delete;
+
+    // The insertion primitives. Each searches m_strReportHtml from cursor, counts a match at
+    // index 0 as absent, and overwrites cursor: with the insertion index after a success, with
+    // the search result (-1 or 0) after a failure.
+    void InsertAfterMarker(LPCWSTR marker, LPCWSTR text, int& cursor);
+    void InsertCell(LPCWSTR content, int& cursor);
+    void InsertRow(LPCWSTR label, LPCWSTR value, int& cursor);
+
+    // Fills m_strReportHtml with the incident and writes it to m_strReportPath. 1 when the file
+    // was written, 0 when the table or its row is missing (nothing written). A failed write
+    // throws tessarel::CFileException.
+    int ComposeReport();
+
+    CStringArray m_aReceiptLines;
+    CString m_strImagePath;
+    CString m_strReportPath;
+    CString m_strEmailPath;
+    CString m_strSite;
+    CString m_strCamera;
+    CString m_strDate;
+    CString m_strReportHtml;
+    CString m_strFrameTime;
+    CString m_strSiteNumber;
+    CString m_strDescription;
+    CString m_strTransaction;
+    CString m_strTransactionTime;
+    CString m_strTerminal;
+    CString m_strLiability;
+    CString m_strLogoPath;
+    int m_bAskMailSettings = 0;
+    int m_bMailAuthenticate = 0;
+    CString m_strMailServer;
+    CString m_strMailUser;
+    CString m_strMailPassword;
+    CString m_strMailSender;
+};

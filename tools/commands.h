@@ -1,0 +1,48 @@
+// The tool's commands, each taking the arguments behind its name.
+#pragma once
+
+#include "cstring.h"
+#include "incident_file.h"
+
+#include <vector>
+
+namespace tessarel::tool {
+
+int RunCompose(int argc, char** argv);
+
+// The arguments of one incident in the form a host passes them: zero-terminated UTF-16 texts,
+// null where the file had none.
+class IncidentArgs {
+public:
+    explicit IncidentArgs(const IncidentFile& f);
+
+    LPCWSTR image() const { return Text(m_file.image); }
+    LPCWSTR logo() const { return Text(m_file.logo); }
+    LPCWSTR site() const { return Text(m_file.site); }
+    LPCWSTR camera() const { return Text(m_file.camera); }
+    LPCWSTR date() const { return Text(m_file.date); }
+    LPCWSTR frameTime() const { return Text(m_file.frameTime); }
+    LPCWSTR siteNumber() const { return Text(m_file.siteNumber); }
+    LPCWSTR description() const { return Text(m_file.description); }
+    LPCWSTR transaction() const { return Text(m_file.transaction); }
+    LPCWSTR transactionTime() const { return Text(m_file.transactionTime); }
+    LPCWSTR terminal() const { return Text(m_file.terminal); }
+    LPCWSTR liability() const { return Text(m_file.liability); }
+    LPCWSTR reportHtml() const { return Text(m_file.templateText); }
+    // Null when the file had no receipt lines.
+    const CStringArray* receiptLines() const { return m_hasLines ? &m_lines : nullptr; }
+    // The same lines as zero-terminated texts, for the C interface.
+    const std::vector<const char16_t*>& receiptLinePointers() const { return m_linePointers; }
+    bool hasReceiptLines() const { return m_hasLines; }
+
+private:
+    static LPCWSTR Text(const std::optional<std::u16string>& s) {
+        return s ? s->c_str() : nullptr;
+    }
+    const IncidentFile& m_file;
+    CStringArray m_lines;
+    std::vector<const char16_t*> m_linePointers;
+    bool m_hasLines = false;
+};
+
+} // namespace tessarel::tool

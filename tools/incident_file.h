@@ -1,0 +1,43 @@
+// INCIDENT.json: the incident a host would pass, as a file for the command-line tool.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tessarel::tool {
+
+// Bad input: the tool exits 2 with this message.
+class InputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct IncidentFile {
+    // Each text is absent (a null argument) when its key is missing or null.
+    std::optional<std::u16string> image, logo, templatePath;
+    std::optional<std::vector<std::u16string>> receiptLines;
+    std::optional<std::u16string> site, camera, date, frameTime, siteNumber, description,
+        transaction, transactionTime, terminal, liability;
+    // The template file's text, absent when there is no template key.
+    std::optional<std::u16string> templateText;
+    // The folder of the JSON file: relative paths are relative to it.
+    std::string folder;
+};
+
+// Reads and checks the JSON file, then the template it names (UTF-8, or UTF-16 LE/BE with a
+// byte-order mark; the mark is not part of the text). Throws InputError.
+IncidentFile LoadIncidentFile(const std::string& path);
+
+// Decodes a template file's bytes.
+std::u16string DecodeTemplate(const std::string& bytes);
+
+// Reads a whole file; throws InputError naming it.
+std::string ReadWholeFile(const std::string& path, const char* what);
+
+// Makes path absolute against the current directory (for paths given on the command line, before
+// the tool changes into the incident's folder).
+std::string AbsolutePath(const std::string& path);
+
+} // namespace tessarel::tool

@@ -1,0 +1,45 @@
+// tessarel: the command-line face of the report component.
+#include "commands.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace tessarel::tool {
+
+IncidentArgs::IncidentArgs(const IncidentFile& f) : m_file(f) {
+    if (f.receiptLines) {
+        m_hasLines = true;
+        for (const auto& line : *f.receiptLines) {
+            m_lines.Add(CString(line));
+            m_linePointers.push_back(line.c_str());
+        }
+    }
+}
+
+} // namespace tessarel::tool
+
+namespace {
+
+void PrintUsage(std::FILE* to) {
+    std::fprintf(to, "usage: tessarel COMMAND ...\n"
+                     "  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    const char* command = argv[1];
+    if (std::strcmp(command, "compose") == 0)
+        return tessarel::tool::RunCompose(argc - 2, argv + 2);
+    if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "help") == 0) {
+        PrintUsage(stdout);
+        return 0;
+    }
+    std::fprintf(stderr, "tessarel: unknown command '%s'\n", command);
+    PrintUsage(stderr);
+    return 2;
+}

@@ -22,7 +22,9 @@ namespace {
 
 void PrintUsage(std::FILE* to) {
     std::fprintf(to, "usage: tessarel COMMAND ...\n"
-                     "  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page\n");
+                     "  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page\n"
+                     "  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]\n"
+                     "       [--user NAME] [--authenticate]        open the report window\n");
 }
 
 } // namespace
@@ -35,6 +37,10 @@ int main(int argc, char** argv) {
     const char* command = argv[1];
     if (std::strcmp(command, "compose") == 0)
         return tessarel::tool::RunCompose(argc - 2, argv + 2);
+#ifdef TESSAREL_HAVE_WINDOW
+    if (std::strcmp(command, "show") == 0)
+        return tessarel::tool::RunShow(argc - 2, argv + 2);
+#endif
     if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "help") == 0) {
         PrintUsage(stdout);
         return 0;

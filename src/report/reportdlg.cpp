@@ -1,0 +1,174 @@
+#include "reportdlg.h"
+
+#include "dialogs.h"
+#include "probes.h"
+#include "variant.h"
+#include "webbrowser2.h"
+#include "windowsearch.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+
+#include <clocale>
+#include <cstdlib>
+#include <exception>
+#include <locale.h>
+
+namespace {
+
+constexpr int IDC_BROWSER = 1201;
+constexpr int IDC_PRINT = 1202;
+constexpr int IDC_SAVE = 1203;
+constexpr int IDC_EMAIL = 1204;
+constexpr int IDC_PRINT_PREVIEW = 1205;
+
+constexpr long OLECMDID_SAVEAS = 4;
+constexpr long OLECMDID_PRINT = 6;
+constexpr long OLECMDID_PRINTPREVIEW = 7;
+constexpr long OLECMDEXECOPT_DODEFAULT = 0;
+
+// atof in the "C" locale: the longest prefix that forms a decimal number with a full stop.
+// The host's locale may use a decimal comma; the version text never does.
+double AtofC(const std::string& text) {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    return strtod_l(text.c_str(), nullptr, c);
+}
+
+} // namespace
+
+CReportDlg::PreviewSearch& CReportDlg::previewSearch() {
+    static PreviewSearch search{
+        [] { return FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame")); },
+        [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); },
+        [] {
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            return screen ? screen->availableGeometry() : QRect();
+        }};
+    return search;
+}
+
+CReportDlg::CReportDlg(LPCWSTR imagePath, const CStringArray* receiptLines, LPCWSTR site,
+                       LPCWSTR camera, LPCWSTR date, LPCWSTR frameTime, LPCWSTR siteNumber,
+                       LPCWSTR description, LPCWSTR transaction, LPCWSTR transactionTime,
+                       LPCWSTR terminal, LPCWSTR liability, LPCWSTR logoPath, LPCWSTR reportHtml,
+                       int askMailSettings, int mailAuthenticate, LPCWSTR mailServer,
+                       LPCWSTR mailSender, LPCWSTR mailUser, LPCWSTR mailPassword,
+                       QWidget* parent)
+    : CDialog(tessarel::res::IDD_REPORT, parent),
+      CIncidentRecord(imagePath, receiptLines, site, camera, date, frameTime, siteNumber,
+                      description, transaction, transactionTime, terminal, liability, logoPath,
+                      reportHtml, askMailSettings, mailAuthenticate, mailServer, mailSender,
+                      mailUser, mailPassword) {
+    CDialog::RegisterControlFactory(
+        u"{8856F961-340A-11D0-A96B-00C04FD705A2}",
+        [](QWidget* p, const QByteArray& state) { return new CWebBrowser2(p, state); });
+    OnCommand(IDOK, [this] { OnCloseButton(); });
+    OnCommand(IDC_PRINT, [this] { OnPrint(); });
+    OnCommand(IDC_SAVE, [this] { OnSave(); });
+    OnCommand(IDC_PRINT_PREVIEW, [this] { OnPrintPreview(); });
+    (void)IDC_EMAIL;
+}
+
+CReportDlg::~CReportDlg() = default;
+
+void CReportDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_BROWSER, m_browser);
+}
+
+bool CReportDlg::PreviewSupported(const CString& versionText) {
+    return AtofC(versionText.Left(3).ToUtf8()) >= 5.5;
+}
+
+BOOL CReportDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+
+    CString version;
+    GetIEVersion(&version);
+    if (!PreviewSupported(version)) {
+        if (QWidget* preview = GetDlgItem(IDC_PRINT_PREVIEW))
+            preview->setEnabled(false);
+    }
+
+    VARIANT empty;
+    VariantInit(&empty);
+    // The page is shown whether or not composition succeeded. A failed write goes on to the
+    // handler guard, which tells the operator, after the navigation.
+    std::exception_ptr failure;
+    try {
+        ComposeReport();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (m_browser) {
+        const CString url = CString(u"file:") + m_strReportPath;
+        m_browser->Navigate(url, &empty, &empty, &empty, &empty);
+    }
+    VariantClear(&empty);
+    emit initialised();
+    if (failure)
+        std::rethrow_exception(failure);
+    return TRUE;
+}
+
+void CReportDlg::OnCloseButton() { OnOK(); }
+
+void CReportDlg::OnPrint() {
+    if (m_browser)
+        m_browser->ExecWB(OLECMDID_PRINT, -1, nullptr, nullptr);
+}
+
+void CReportDlg::OnSave() {
+    if (m_browser)
+        m_browser->ExecWB(OLECMDID_SAVEAS, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr);
+}
+
+void CReportDlg::OnPrintPreview() {
+    const CWaitCursor wait;
+    if (m_browser)
+        m_browser->ExecWB(OLECMDID_PRINTPREVIEW, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr);
+    PreviewSearch& search = previewSearch();
+    for (int pass = 0; pass < 8; ++pass) {
+        QWidget* preview = search.findPreviewWindow();
+        if (!preview) {
+            search.sleep(500);
+            continue;
+        }
+        const QRect rect = preview->frameGeometry();
+        if (rect.height() < 350 || rect.width() < 400) {
+            const QRect area = search.workArea();
+            // The work area is the outer rectangle; Qt places the client area.
+            const QRect inner = preview->geometry();
+            preview->setGeometry(area.adjusted(inner.left() - rect.left(),
+                                               inner.top() - rect.top(),
+                                               inner.right() - rect.right(),
+                                               inner.bottom() - rect.bottom()));
+        }
+    }
+}
+
+void CReportDlg::OnSize(UINT /*type*/, int cx, int cy) {
+    QWidget* close = GetDlgItem(IDOK);
+    if (!close)
+        return;
+    const int bw = close->geometry().width();
+    // A minimised window reports 0 x 0: the formulas would give negative sizes.
+    if (QWidget* browser = GetDlgItem(IDC_BROWSER))
+        browser->setGeometry(5, 5, std::max(0, cx - bw - 20), std::max(0, cy - 10));
+
+    close = GetDlgItem(IDOK);
+    if (!close)
+        return;
+    const QRect r = close->geometry();
+    const int bh = r.height();
+    const int top = r.top();
+    const int x = cx - bw - 5;
+    close->setGeometry(x, top, bw, bh);
+    int y = top;
+    for (int id : {IDC_PRINT_PREVIEW, IDC_PRINT, IDC_SAVE, IDC_EMAIL}) {
+        y += bh + 5;
+        if (QWidget* button = GetDlgItem(id))
+            button->setGeometry(x, y, bw, bh);
+    }
+}

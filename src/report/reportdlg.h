@@ -1,0 +1,52 @@
+// The modal "Incident Report" window: the incident record (CIncidentRecord) shown through the
+// browser control, with Close, Print, Save..., Print Preview... and Email...
+#pragma once
+
+#include "dialog.h"
+#include "incident.h"
+
+#include <QRect>
+
+#include <functional>
+
+class CWebBrowser2;
+
+class CReportDlg : public CDialog, public CIncidentRecord {
+    Q_OBJECT
+public:
+    // Arguments 1 to 20 as the record takes them; parent may be null.
+    CReportDlg(LPCWSTR imagePath, const CStringArray* receiptLines, LPCWSTR site, LPCWSTR camera,
+               LPCWSTR date, LPCWSTR frameTime, LPCWSTR siteNumber, LPCWSTR description,
+               LPCWSTR transaction, LPCWSTR transactionTime, LPCWSTR terminal,
+               LPCWSTR liability, LPCWSTR logoPath, LPCWSTR reportHtml, int askMailSettings,
+               int mailAuthenticate, LPCWSTR mailServer, LPCWSTR mailSender, LPCWSTR mailUser,
+               LPCWSTR mailPassword, QWidget* parent);
+    ~CReportDlg() override;
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnSize(UINT type, int cx, int cy) override;
+
+    void OnCloseButton();
+    void OnPrint();
+    void OnSave();
+    void OnPrintPreview();
+
+    // The browser control 1201, bound by data exchange; null before the dialog runs.
+    CWebBrowser2* m_browser = nullptr;
+
+    // What the print-preview search asks of the window system; tests replace it.
+    struct PreviewSearch {
+        std::function<QWidget*()> findPreviewWindow;
+        std::function<void(int milliseconds)> sleep;
+        std::function<QRect()> workArea;
+    };
+    static PreviewSearch& previewSearch();
+
+    // Whether "Print Preview..." may be used with the engine whose version text this is.
+    static bool PreviewSupported(const CString& versionText);
+
+signals:
+    // The window has composed and navigated (for tests and benchmarks).
+    void initialised();
+};

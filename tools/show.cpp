@@ -1,0 +1,93 @@
+// tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR] [--user NAME]
+//                [--authenticate]: the report window, through the library a host links.
+#include "commands.h"
+
+#include "files.h"
+#include "tessarel/tessarel.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace tessarel::tool {
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] "
+                         "[--sender ADDR] [--user NAME] [--authenticate]\n"
+                         "  the SMTP password is read from TESSAREL_SMTP_PASSWORD\n");
+    return 2;
+}
+
+} // namespace
+
+int RunShow(int argc, char** argv) {
+    std::string incidentPath;
+    std::optional<std::u16string> server, sender, user;
+    bool authenticate = false;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::optional<std::u16string> {
+            if (i + 1 >= argc)
+                return std::nullopt;
+            return Utf8ToUtf16(argv[++i]);
+        };
+        if (a == "--smtp-server") {
+            if (!(server = value()))
+                return Usage();
+        } else if (a == "--sender") {
+            if (!(sender = value()))
+                return Usage();
+        } else if (a == "--user") {
+            if (!(user = value()))
+                return Usage();
+        } else if (a == "--authenticate") {
+            authenticate = true;
+        } else if (!a.empty() && a[0] == '-') {
+            return Usage();
+        } else if (incidentPath.empty()) {
+            incidentPath = a;
+        } else {
+            return Usage();
+        }
+    }
+    if (incidentPath.empty())
+        return Usage();
+
+    try {
+        const IncidentFile f = LoadIncidentFile(incidentPath);
+        const IncidentArgs args(f);
+        if (::chdir(f.folder.c_str()) != 0)
+            throw InputError("cannot enter " + f.folder + ": " + ErrnoText(errno));
+        TessarelStrings lines{args.receiptLinePointers().data(),
+                              args.receiptLinePointers().size()};
+        const TessarelStrings* linesArg = args.hasReceiptLines() ? &lines : nullptr;
+
+        if (server || sender || user || authenticate) {
+            std::u16string password;
+            if (const char* p = std::getenv("TESSAREL_SMTP_PASSWORD"))
+                password = Utf8ToUtf16(p);
+            auto text = [](const std::optional<std::u16string>& s) {
+                return s ? s->c_str() : nullptr;
+            };
+            TessarelDlgEx(args.image(), linesArg, args.site(), args.camera(), args.date(),
+                          args.frameTime(), args.siteNumber(), args.description(),
+                          args.transaction(), args.transactionTime(), args.terminal(),
+                          args.liability(), args.logo(), args.reportHtml(), authenticate ? 1 : 0,
+                          text(server), text(sender), text(user), password.c_str(), nullptr);
+            std::fill(password.begin(), password.end(), u'\0');
+        } else {
+            TessarelDlg(args.image(), linesArg, args.site(), args.camera(), args.date(),
+                        args.frameTime(), args.siteNumber(), args.description(),
+                        args.transaction(), args.transactionTime(), args.terminal(),
+                        args.liability(), args.logo(), args.reportHtml(), nullptr);
+        }
+        return 0;
+    } catch (const InputError& e) {
+        std::fprintf(stderr, "tessarel: %s\n", e.what());
+        return 2;
+    }
+}
+
+} // namespace tessarel::tool

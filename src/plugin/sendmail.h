@@ -1,0 +1,37 @@
+#pragma once
+// The local mail transport: the Unix sendmail interface that every MTA offers.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace tessarel::mapi {
+
+// The sendmail program: $TESSAREL_SENDMAIL when set and non-empty (a name without '/' is
+// looked up in PATH), else /usr/sbin/sendmail, else /usr/lib/sendmail. Empty when the chosen
+// program is missing or not an executable file; a configured program that is missing does not
+// fall back to the system's, so a wrong setting shows.
+std::string FindSendmail();
+
+// $TESSAREL_SENDMAIL_TIMEOUT in seconds (fractions allowed), else 120 s.
+std::chrono::milliseconds SendmailTimeout();
+
+enum class SendmailOutcome {
+    Delivered,     // the program read the whole message and exited 0
+    SpawnFailed,   // the program could not be started
+    InputRefused,  // it exited before it had read the whole message
+    ExitedNonZero, // its exit status was not 0
+    Killed,        // a signal ended it
+    TimedOut,      // it ran past the time limit and was killed with its process group
+    StatusLost,    // someone else reaped it (the host ignores SIGCHLD)
+};
+
+// Runs `program args...` without a shell, in a session of its own with default signal
+// handling, with `input` on its standard input, its standard output and error drained and
+// discarded, and no descriptor of this process besides those three. Waits at most `limit`;
+// the child is always reaped before this returns. SIGPIPE is blocked on the calling thread
+// while the message is written, and the process-wide disposition is never touched.
+SendmailOutcome RunSendmail(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& input, std::chrono::milliseconds limit);
+
+} // namespace tessarel::mapi

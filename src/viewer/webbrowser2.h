@@ -1,0 +1,157 @@
+// CWebBrowser2: the browser control of the report window, a QWebEngineView in a private,
+// off-the-record profile. Navigate shows a page; ExecWB runs the print, Save As and print
+// preview commands. The report view runs no script, opens no window and never navigates away
+// from the page it was given: a clicked link goes to the user's own browser.
+#pragma once
+
+#include "cstring.h"
+#include "variant.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+class QPrinter;
+class QWebEngineView;
+class QWebEnginePage;
+class QWebEngineProfile;
+
+namespace tessarel {
+class CReportSchemeHandler;
+class CReportPage;
+class CLinkCatcherPage;
+}
+
+// A class identifier in its four-part form.
+struct CLSID {
+    std::uint32_t Data1;
+    std::uint16_t Data2;
+    std::uint16_t Data3;
+    std::uint8_t Data4[8];
+};
+
+// {8856F961-340A-11D0-A96B-00C04FD705A2}
+inline constexpr CLSID CLSID_WebBrowser = {
+    0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
+inline constexpr const char16_t* CLSID_WebBrowserText = u"{8856F961-340A-11D0-A96B-00C04FD705A2}";
+
+// The object name (the window class) of the print-preview window.
+inline constexpr const char16_t* kPrintPreviewClassName = u"Internet Explorer_TridentDlgFrame";
+
+// A browser command failed (the automation exception). what() is a UTF-8 text fit to show the
+// operator; it names the file where one is concerned.
+class CBrowserException : public std::runtime_error {
+public:
+    explicit CBrowserException(const QString& message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// Registers the URL scheme through which local report pages are shown. Qt WebEngine accepts
+// schemes only before it starts (before the first profile or page anywhere in the process);
+// call this early when the process may use Qt WebEngine elsewhere first. CWebBrowser2 calls it
+// too. Returns true when the scheme is registered.
+bool RegisterReportUrlScheme();
+
+class CWebBrowser2 : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class SaveFormat { CompleteHtml, MimeHtml, Pdf };
+
+    // The browser commands ExecWB runs (OLECMDID_SAVEAS, _PRINT, _PRINTPREVIEW) and the
+    // default execution option (OLECMDEXECOPT_DODEFAULT).
+    static constexpr long kCmdSaveAs = 4;
+    static constexpr long kCmdPrint = 6;
+    static constexpr long kCmdPrintPreview = 7;
+    static constexpr long kExecDoDefault = 0;
+
+    // persistedState: the control's saved state bytes (its initialisation data); kept as given.
+    explicit CWebBrowser2(QWidget* parent = nullptr, QByteArray persistedState = {});
+    ~CWebBrowser2() override;
+
+    CWebBrowser2(const CWebBrowser2&) = delete;
+    CWebBrowser2& operator=(const CWebBrowser2&) = delete;
+
+    // Places the control in parent at rect (style bit 0x10000000, WS_VISIBLE, shows it) and
+    // records id as the property "controlId". className and context are not used. TRUE.
+    BOOL Create(LPCWSTR className, LPCWSTR windowName, std::uint32_t style, const QRect& rect,
+                QWidget* parent, UINT id, void* context = nullptr);
+
+    // Starts loading url and returns at once. "file:" followed by a local path (no "//"
+    // needed) or a file URL shows that local page; any other text is loaded as a URL. The
+    // VARIANTs may be null; their contents are not used.
+    void Navigate(LPCWSTR url, VARIANT* flags, VARIANT* targetFrameName, VARIANT* postData,
+                  VARIANT* headers);
+
+    // Print (6) with option -1, Save As (4) with option 0, Print Preview (7) with option 0. Anything else, and a failed command, throws CBrowserException. in and out are
+    // not used and may be null.
+    void ExecWB(long cmdID, long cmdexecopt, VARIANT* in, VARIANT* out);
+
+    // Saves the shown page to path without asking (the second half of Save As). Throws
+    // CBrowserException naming path on failure.
+    void SaveAs(const QString& path, SaveFormat format);
+
+    // The bytes given at construction.
+    const QByteArray& persistedState() const { return m_persistedState; }
+    // The local file shown when Navigate was given one, else empty.
+    QString reportFilePath() const { return m_reportFile; }
+    // Owned by the control; never null.
+    QWebEngineView* view() const { return m_view; }
+    QWebEnginePage* page() const;
+    // The open print-preview window, or null. Owned by the control; deletes itself on close.
+    QPrintPreviewDialog* previewWindow() const { return m_preview.data(); }
+
+    // Where a clicked link goes (http, https, ftp and mailto only); QDesktopServices::openUrl
+    // unless replaced. An empty function restores the default.
+    void setLinkOpener(std::function<void(const QUrl&)> opener);
+
+    // Time limits of the print and save waits.
+    void setOperationTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+
+    // Renders the page into printer (a real one or a preview's) and waits for the engine,
+    // excluding user input, up to the time limit. False when it failed or timed out, or when
+    // a print is still running. The control keeps printer alive until the engine is done.
+    bool printInto(const std::shared_ptr<QPrinter>& printer);
+
+signals:
+    // The page finished loading (ok false: it could not be loaded).
+    void loadFinished(bool ok);
+
+private:
+    friend class tessarel::CReportPage;
+    friend class tessarel::CLinkCatcherPage;
+
+    void Print();
+    void SaveWithDialog();
+    void ShowPrintPreview();
+    void OpenLink(const QUrl& url);
+    bool IsShownUrl(const QUrl& url) const;
+    void SaveThroughDownload(const QString& path, SaveFormat format);
+    void SaveAsPdf(const QString& path);
+
+    QByteArray m_persistedState;
+    int m_timeoutMs = 120000;
+    std::unique_ptr<tessarel::CReportSchemeHandler> m_schemeHandler;
+    QWebEngineProfile* m_profile = nullptr;  // owned; deleted after its pages
+    tessarel::CReportPage* m_page = nullptr;  // owned
+    QWebEngineView* m_view = nullptr;         // child
+    QPointer<QPrintPreviewDialog> m_preview;  // child window
+    // The engine keeps a pointer to the printer until printFinished arrives, even after our
+    // wait gave up: the printer lives until then.
+    std::shared_ptr<QPrinter> m_printerInUse;
+    bool m_printRunning = false;  // the engine has not yet reported printFinished
+    bool m_lastPrintOk = false;
+    bool m_busy = false;  // a print or save wait is running
+    QUrl m_shownUrl;
+    QString m_reportFile;
+    std::function<void(const QUrl&)> m_linkOpener;
+};

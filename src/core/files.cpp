@@ -15,13 +15,15 @@ namespace {
 
 std::string NativePath(const CString& path) { return path.ToUtf8(); }
 
-// Writes everything or returns the errno of the failure. SIGXFSZ is held back for the duration:
-// a file-size limit must end in EFBIG and a message, not kill the host.
+// Writes everything or returns the errno of the failure. SIGXFSZ and SIGPIPE are held back for
+// the duration: a file-size limit or a FIFO whose reader went away must end in EFBIG or EPIPE and
+// a message, not kill the host.
 int WriteAll(int fd, const char* data, std::size_t size) {
     sigset_t block;
     sigset_t old;
     sigemptyset(&block);
     sigaddset(&block, SIGXFSZ);
+    sigaddset(&block, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &block, &old);
     int err = 0;
     while (size > 0) {
@@ -35,9 +37,10 @@ int WriteAll(int fd, const char* data, std::size_t size) {
         data += n;
         size -= static_cast<std::size_t>(n);
     }
-    if (err == EFBIG) {
+    if (err == EFBIG || err == EPIPE) {
+        // Only the signals this write raised are pending for this thread; take them back.
         const timespec zero{0, 0};
-        while (sigtimedwait(&block, nullptr, &zero) == SIGXFSZ) {
+        while (sigtimedwait(&block, nullptr, &zero) > 0) {
         }
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
@@ -70,8 +73,13 @@ CString GetTempFolder() {
     if (::lstat(dir.c_str(), &st) != 0) {
         if (errno != ENOENT)
             throw CFileException(dir, ErrnoText(errno));
-        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        if (::mkdir(dir.c_str(), 0700) != 0) {
+            if (errno != EEXIST)
+                throw CFileException(dir, ErrnoText(errno));
+        } else if (::chmod(dir.c_str(), 0700) != 0) {
+            // The umask may have taken the owner's own rights away (0277 gives 0500).
             throw CFileException(dir, ErrnoText(errno));
+        }
         if (::lstat(dir.c_str(), &st) != 0)
             throw CFileException(dir, ErrnoText(errno));
     }
@@ -141,9 +149,13 @@ bool DeleteFile(const CString& path) { return ::unlink(NativePath(path).c_str())
 
 void WriteBytesFile(const CString& path, const void* data, std::size_t size) {
     const std::string p = NativePath(path);
-    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // O_NONBLOCK so that a FIFO without a reader fails (ENXIO) instead of waiting forever; the
+    // writes themselves block as usual.
+    const int fd = ::open(p.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0)
         throw CFileException(p, ErrnoText(errno));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const int err = WriteAll(fd, static_cast<const char*>(data), size);
     if (err != 0) {
         ::close(fd);

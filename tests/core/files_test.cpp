@@ -1,0 +1,404 @@
+// The private temporary folder and the file operations under the record and the composer.
+#include "files.h"
+#include "scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using tessarel::CFileException;
+using tessarel::CopyFileOverwrite;
+using tessarel::DeleteFile;
+using tessarel::GetTempFolder;
+using tessarel::WriteUtf16File;
+using namespace tessarel::testing;
+
+namespace {
+
+std::string Uid() { return std::to_string(::geteuid()); }
+
+CString U(const std::string& s) { return CString::FromUtf8(s); }
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+// GetTempFolder -----------------------------------------------------------------------------
+
+TEST(TempFolder, MissingFolderIsCreatedPrivate) {
+    Scratch s;
+    const CString folder = GetTempFolder();
+    EXPECT_EQ(folder.ToUtf8(), s.privateFolder());
+    EXPECT_EQ(ModeOf(s.privateFolder()), 0700u);
+    // A second call accepts what the first made.
+    EXPECT_EQ(GetTempFolder().ToUtf8(), s.privateFolder());
+}
+
+TEST(TempFolder, CreatedPrivateUnderAStrictUmask) {
+    Scratch s;
+    const mode_t old = ::umask(0277);
+    const CString folder = GetTempFolder();
+    ::umask(old);
+    EXPECT_EQ(ModeOf(s.privateFolder()), 0700u) << "the folder must be usable by its owner";
+}
+
+TEST(TempFolder, TrailingSlashesOfTmpdirAreDropped) {
+    Scratch s;
+    ::setenv("TMPDIR", (s.tmpdir() + "///").c_str(), 1);
+    EXPECT_EQ(GetTempFolder().ToUtf8(), s.privateFolder());
+}
+
+TEST(TempFolder, EmptyOrUnsetTmpdirMeansTmp) {
+    Scratch s;
+    ::setenv("TMPDIR", "", 1);
+    EXPECT_EQ(GetTempFolder().ToUtf8(), "/tmp/tessarel-" + Uid() + "/");
+    ::unsetenv("TMPDIR");
+    EXPECT_EQ(GetTempFolder().ToUtf8(), "/tmp/tessarel-" + Uid() + "/");
+}
+
+TEST(TempFolder, MissingBaseFolderIsNamed) {
+    Scratch s;
+    const std::string base = s.path("no-such-base");
+    ::setenv("TMPDIR", base.c_str(), 1);
+    try {
+        GetTempFolder();
+        FAIL() << "a missing base folder must be refused";
+    } catch (const CFileException& e) {
+        EXPECT_NE(std::string(e.what()).find(base), std::string::npos) << e.what();
+        EXPECT_FALSE(e.reason().empty());
+    }
+    EXPECT_FALSE(Exists(base));
+}
+
+struct RefusedRow {
+    const char* name;
+    void (*plant)(const std::string& folder, const Scratch& s);
+    const char* words;
+};
+
+void PrintTo(const RefusedRow& r, std::ostream* os) { *os << r.name; }
+
+class TempFolderRefused : public ::testing::TestWithParam<RefusedRow> {};
+
+TEST_P(TempFolderRefused, WithAClearReason) {
+    const RefusedRow& r = GetParam();
+    Scratch s;
+    std::string folder = s.privateFolder();
+    folder.pop_back();
+    r.plant(folder, s);
+    try {
+        const CString got = GetTempFolder();
+        FAIL() << r.name << ": accepted as " << got.ToUtf8();
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.path(), folder) << r.name;
+        EXPECT_NE(e.reason().find(r.words), std::string::npos) << r.name << ": " << e.what();
+    }
+}
+
+const RefusedRow kRefusedRows[] = {
+    {"link_to_a_private_folder",
+     [](const std::string& f, const Scratch& s) {
+         ::mkdir(s.path("real").c_str(), 0700);
+         ASSERT_EQ(::symlink(s.path("real").c_str(), f.c_str()), 0);
+     },
+     "link"},
+    {"dangling_link",
+     [](const std::string& f, const Scratch& s) {
+         ASSERT_EQ(::symlink(s.path("nowhere").c_str(), f.c_str()), 0);
+     },
+     "link"},
+    {"regular_file", [](const std::string& f, const Scratch&) { WriteBytes(f, "x"); },
+     "not a directory"},
+    {"fifo", [](const std::string& f, const Scratch&) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+     "not a directory"},
+    {"mode_0755",
+     [](const std::string& f, const Scratch&) {
+         ::mkdir(f.c_str(), 0700);
+         ::chmod(f.c_str(), 0755);
+     },
+     "open to"},
+    {"mode_0770",
+     [](const std::string& f, const Scratch&) {
+         ::mkdir(f.c_str(), 0700);
+         ::chmod(f.c_str(), 0770);
+     },
+     "open to"},
+    {"mode_0701",
+     [](const std::string& f, const Scratch&) {
+         ::mkdir(f.c_str(), 0700);
+         ::chmod(f.c_str(), 0701);
+     },
+     "open to"},
+    {"mode_1777",
+     [](const std::string& f, const Scratch&) {
+         ::mkdir(f.c_str(), 0700);
+         ::chmod(f.c_str(), 01777);
+     },
+     "open to"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, TempFolderRefused, ::testing::ValuesIn(kRefusedRows),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST(TempFolderForeign, FolderOfAnotherUserIsRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the folder to another user";
+    Scratch s;
+    std::string folder = s.privateFolder();
+    folder.pop_back();
+    ::mkdir(folder.c_str(), 0700);
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+    try {
+        GetTempFolder();
+        FAIL() << "a folder owned by uid 65534 was accepted";
+    } catch (const CFileException& e) {
+        EXPECT_NE(e.reason().find("another user"), std::string::npos) << e.what();
+    }
+}
+
+// CopyFileOverwrite -------------------------------------------------------------------------
+
+class Copy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteBytes(m_s.path("source"), "new content");
+        ::mkdir(m_s.path("to").c_str(), 0700);
+    }
+    std::string Target() const { return m_s.path("to/image.jpg"); }
+    // Nothing but the target itself may be left behind in the target's folder.
+    void ExpectNoLeftovers() const {
+        for (const auto& e : fs::directory_iterator(m_s.path("to")))
+            EXPECT_EQ(e.path().filename(), "image.jpg") << "left behind: " << e.path();
+    }
+    // Runs the copy with a time limit: a copy that blocks must fail the test, not hang it.
+    bool CopyWithin(const std::string& from, const std::string& to) {
+        auto f = std::async(std::launch::async,
+                            [=] { return CopyFileOverwrite(U(from), U(to)); });
+        if (f.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the copy from " << from << " did not return";
+            // Release a reader blocked on a FIFO so that the test can end.
+            const int fd = ::open(from.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+        return f.get();
+    }
+    Scratch m_s;
+};
+
+TEST_F(Copy, CreatesTheTarget) {
+    EXPECT_TRUE(CopyWithin(m_s.path("source"), Target()));
+    EXPECT_EQ(ReadBytes(Target()), "new content");
+    ExpectNoLeftovers();
+}
+
+TEST_F(Copy, OverwritesALongerTarget) {
+    WriteBytes(Target(), std::string(100000, 'o'));
+    EXPECT_TRUE(CopyWithin(m_s.path("source"), Target()));
+    EXPECT_EQ(ReadBytes(Target()), "new content");
+    ExpectNoLeftovers();
+}
+
+TEST_F(Copy, EmptyAndLargeSources) {
+    WriteBytes(m_s.path("empty"), "");
+    EXPECT_TRUE(CopyWithin(m_s.path("empty"), Target()));
+    EXPECT_EQ(ReadBytes(Target()), "");
+    std::string big(3 * 1024 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 131 % 251);
+    WriteBytes(m_s.path("big"), big);
+    EXPECT_TRUE(CopyWithin(m_s.path("big"), Target()));
+    EXPECT_TRUE(ReadBytes(Target()) == big);
+}
+
+TEST_F(Copy, ALinkAtTheTargetIsReplacedNotFollowed) {
+    WriteBytes(m_s.path("victim"), "must stay");
+    ASSERT_EQ(::symlink(m_s.path("victim").c_str(), Target().c_str()), 0);
+    EXPECT_TRUE(CopyWithin(m_s.path("source"), Target()));
+    EXPECT_EQ(ReadBytes(m_s.path("victim")), "must stay");
+    struct stat st {};
+    ASSERT_EQ(::lstat(Target().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link must be replaced by the copy";
+    EXPECT_EQ(ReadBytes(Target()), "new content");
+}
+
+TEST_F(Copy, ADanglingLinkAtTheTargetIsReplaced) {
+    ASSERT_EQ(::symlink(m_s.path("nowhere").c_str(), Target().c_str()), 0);
+    EXPECT_TRUE(CopyWithin(m_s.path("source"), Target()));
+    EXPECT_FALSE(Exists(m_s.path("nowhere")));
+    EXPECT_EQ(ReadBytes(Target()), "new content");
+}
+
+struct BadSourceRow {
+    const char* name;
+    std::string (*make)(const Scratch& s);
+};
+
+void PrintTo(const BadSourceRow& r, std::ostream* os) { *os << r.name; }
+
+class CopyBadSource : public Copy, public ::testing::WithParamInterface<BadSourceRow> {};
+
+TEST_P(CopyBadSource, FailsAndLeavesTheTarget) {
+    WriteBytes(Target(), "earlier report");
+    const std::string from = GetParam().make(m_s);
+    EXPECT_FALSE(CopyWithin(from, Target())) << GetParam().name;
+    EXPECT_EQ(ReadBytes(Target()), "earlier report") << GetParam().name;
+    ExpectNoLeftovers();
+}
+
+const BadSourceRow kBadSources[] = {
+    {"missing", [](const Scratch& s) { return s.path("missing.jpg"); }},
+    {"folder", [](const Scratch& s) { return s.dir(); }},
+    {"fifo_without_writer",
+     [](const Scratch& s) {
+         ::mkfifo(s.path("fifo").c_str(), 0600);
+         return s.path("fifo");
+     }},
+    {"dev_zero", [](const Scratch&) { return std::string("/dev/zero"); }},
+    {"dev_null", [](const Scratch&) { return std::string("/dev/null"); }},
+    {"empty_path", [](const Scratch&) { return std::string(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, CopyBadSource, ::testing::ValuesIn(kBadSources),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(Copy, FailsIntoAMissingFolder) {
+    EXPECT_FALSE(CopyWithin(m_s.path("source"), m_s.path("to/logo.d/shop")));
+    EXPECT_FALSE(Exists(m_s.path("to/logo.d")));
+}
+
+TEST_F(Copy, FailsOntoAFolder) {
+    ::mkdir(Target().c_str(), 0700);
+    EXPECT_FALSE(CopyWithin(m_s.path("source"), Target()));
+    EXPECT_TRUE(fs::is_directory(Target()));
+    ExpectNoLeftovers();
+}
+
+// DeleteFile --------------------------------------------------------------------------------
+
+TEST(Delete, RemovesAFileAndFailsSilentlyOtherwise) {
+    Scratch s;
+    WriteBytes(s.path("f"), "x");
+    EXPECT_TRUE(DeleteFile(U(s.path("f"))));
+    EXPECT_FALSE(Exists(s.path("f")));
+    EXPECT_FALSE(DeleteFile(U(s.path("f"))));
+    EXPECT_FALSE(DeleteFile(CString()));
+}
+
+// WriteUtf16File ----------------------------------------------------------------------------
+
+TEST(WriteUtf16, LittleEndianWithoutMarkOrTerminator) {
+    Scratch s;
+    const std::u16string units{u'<', 0x00E9, 0x20AC, 0xD83D, 0xDE00, 0xDC00, u'\r', u'\n'};
+    WriteUtf16File(U(s.path("page.htm")), CString(units));
+    const std::string bytes = ReadBytes(s.path("page.htm"));
+    ASSERT_EQ(bytes.size(), units.size() * 2);
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        EXPECT_EQ(static_cast<unsigned char>(bytes[2 * i]), units[i] & 0xFF) << "unit " << i;
+        EXPECT_EQ(static_cast<unsigned char>(bytes[2 * i + 1]), units[i] >> 8) << "unit " << i;
+    }
+}
+
+TEST(WriteUtf16, TruncatesAnExistingFile) {
+    Scratch s;
+    WriteBytes(s.path("page.htm"), std::string(5000, 'x'));
+    WriteUtf16File(U(s.path("page.htm")), CString(u"ab"));
+    EXPECT_EQ(ReadBytes(s.path("page.htm")), std::string("a\0b\0", 4));
+    WriteUtf16File(U(s.path("page.htm")), CString());
+    EXPECT_EQ(ReadBytes(s.path("page.htm")), "");
+}
+
+struct WriteFailRow {
+    const char* name;
+    std::string (*plant)(const Scratch& s); // returns the path to write
+    const char* reason;
+};
+
+void PrintTo(const WriteFailRow& r, std::ostream* os) { *os << r.name; }
+
+class WriteUtf16Fails : public ::testing::TestWithParam<WriteFailRow> {};
+
+TEST_P(WriteUtf16Fails, WithPathAndReason) {
+    const WriteFailRow& r = GetParam();
+    Scratch s;
+    WriteBytes(s.path("victim"), "must stay");
+    const std::string path = r.plant(s);
+    auto f = std::async(std::launch::async, [&] {
+        try {
+            WriteUtf16File(U(path), CString(u"page"));
+        } catch (const CFileException& e) {
+            return std::make_pair(e.path(), e.reason());
+        }
+        return std::make_pair(std::string(), std::string());
+    });
+    if (f.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << r.name << ": the write did not return";
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    const auto [gotPath, reason] = f.get();
+    EXPECT_EQ(gotPath, path) << r.name << ": no exception, or not naming the file";
+    EXPECT_NE(reason.find(r.reason), std::string::npos) << r.name << ": " << reason;
+    EXPECT_EQ(ReadBytes(s.path("victim")), "must stay") << r.name;
+}
+
+const WriteFailRow kWriteFailRows[] = {
+    {"missing_folder", [](const Scratch& s) { return s.path("no-such/tempIncident.htm"); },
+     "No such file or directory"},
+    {"folder_at_the_path",
+     [](const Scratch& s) {
+         ::mkdir(s.path("tempIncident.htm").c_str(), 0700);
+         return s.path("tempIncident.htm");
+     },
+     "Is a directory"},
+    {"link_at_the_path",
+     [](const Scratch& s) {
+         ::symlink(s.path("victim").c_str(), s.path("tempIncident.htm").c_str());
+         return s.path("tempIncident.htm");
+     },
+     "links"},
+    {"fifo_at_the_path",
+     [](const Scratch& s) {
+         ::mkfifo(s.path("tempIncident.htm").c_str(), 0600);
+         return s.path("tempIncident.htm");
+     },
+     "No such device or address"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, WriteUtf16Fails, ::testing::ValuesIn(kWriteFailRows),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// A file-size limit ends in an exception naming EFBIG, not in SIGXFSZ killing the process.
+TEST(WriteUtf16Limit, FileSizeLimitIsAnException) {
+    Scratch s;
+    const std::string path = s.path("page.htm");
+    auto writeOverTheLimit = [&] {
+        rlimit lim{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        try {
+            WriteUtf16File(U(path), CString(std::u16string(4000, u'x')));
+        } catch (const CFileException& e) {
+            const bool named = e.path() == path && e.reason().find("too large") != std::string::npos;
+            std::_Exit(named ? 0 : 3);
+        }
+        std::_Exit(4);
+    };
+    EXPECT_EXIT(writeOverTheLimit(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(FileException, WhatNamesPathAndReason) {
+    const CFileException e("/tmp/x/tempIncident.htm", "No space left on device");
+    EXPECT_EQ(std::string(e.what()), "/tmp/x/tempIncident.htm: No space left on device");
+}
+
+} // namespace

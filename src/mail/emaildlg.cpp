@@ -1,0 +1,203 @@
+#include "emaildlg.h"
+
+#include "dialogs.h"
+#include "mapimail.h"
+#include "stringtable.h"
+
+#include <QWidget>
+
+using namespace tessarel::res;
+
+namespace {
+
+enum : int {
+    IDC_TO = 1000,
+    IDC_SERVER_DEFAULT = 1001,
+    IDC_SERVER_CHOSEN = 1002,
+    IDC_SMTP_SERVER = 1003,
+    IDC_AUTHENTICATE = 1004,
+    IDC_CC = 1005,
+    IDC_USER_NAME = 1006,
+    IDC_PASSWORD = 1007,
+    IDC_SMTP_SERVER_LABEL = 1008,
+    IDC_USER_NAME_LABEL = 1009,
+    IDC_PASSWORD_LABEL = 1010,
+    IDC_SMTP_GROUP = 1011,
+    IDC_SENDER = 1012,
+    IDC_SENDER_LABEL = 1013,
+    IDC_SUBJECT = 1099,
+    IDC_CONTENT = 1140,
+    IDC_ADDRESS_TO = 1206,
+    IDC_ADDRESS_CC = 1207,
+};
+
+// The section's controls besides its group box, in the order they are hidden.
+constexpr int kSectionControls[] = {
+    IDC_SERVER_DEFAULT, IDC_SERVER_CHOSEN, IDC_SMTP_SERVER_LABEL, IDC_SMTP_SERVER,
+    IDC_SENDER_LABEL,   IDC_SENDER,        IDC_AUTHENTICATE,      IDC_USER_NAME_LABEL,
+    IDC_USER_NAME,      IDC_PASSWORD_LABEL, IDC_PASSWORD};
+
+} // namespace
+
+CEmailDlg::CEmailDlg(BOOL smtpSettings, QWidget* parent)
+    : CDialog(IDD_EMAIL, parent), m_bSmtpSettings(smtpSettings) {
+    m_strSubject.LoadString(IDS_REPORT_TITLE);
+    OnCommand(IDC_ADDRESS_TO, [this] { OnAddressBookTo(); });
+    OnCommand(IDC_ADDRESS_CC, [this] { OnAddressBookCc(); });
+    OnRegisteredMessage(static_cast<int>(g_uEmailFeedbackMsg),
+                        [this](WPARAM w, LPARAM l) { return OnEmailFeedback(w, l); });
+    OnCommand(IDC_SERVER_DEFAULT, [this] { OnServerChoice(); });
+    OnCommand(IDC_SERVER_CHOSEN, [this] { OnServerChoice(); });
+    OnCommand(IDC_AUTHENTICATE, [this] { OnAuthentication(); });
+}
+
+CEmailDlg::~CEmailDlg() = default;
+
+void CEmailDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_TO, m_strTo);
+    DDX_Text(pDX, IDC_CC, m_strCc);
+    DDX_Text(pDX, IDC_SUBJECT, m_strSubject);
+    DDX_Text(pDX, IDC_CONTENT, m_strContent);
+    DDX_Text(pDX, IDC_SMTP_SERVER, m_strSmtpServer);
+    DDX_Text(pDX, IDC_SENDER, m_strSenderAddress);
+    DDX_Text(pDX, IDC_USER_NAME, m_strUserName);
+    DDX_Text(pDX, IDC_PASSWORD, m_strPassword);
+    DDX_Check(pDX, IDC_AUTHENTICATE, m_bAuthenticate);
+}
+
+BOOL CEmailDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+
+    if (m_bSmtpSettings) {
+        CheckRadioButton(IDC_SERVER_DEFAULT, IDC_SERVER_CHOSEN, IDC_SERVER_DEFAULT);
+        EnableServerControls(FALSE);
+        m_bAuthenticate = 0;
+        EnableAuthControls(FALSE);
+        return TRUE;
+    }
+
+    // A Qt dialog is placed only when it is shown, centred for the size it has then. Place the
+    // full form now, so that the shortened one keeps the top-left corner the full form has.
+    if (!isVisible() && !testAttribute(Qt::WA_Moved))
+        adjustPosition(parentWidget());
+    const QRect r = geometry();
+
+    int sectionHeight = 0;
+    if (QWidget* group = GetDlgItem(IDC_SMTP_GROUP)) {
+        group->hide();
+        sectionHeight = group->geometry().height();
+    }
+    for (const int id : kSectionControls) {
+        if (QWidget* control = GetDlgItem(id))
+            control->hide();
+    }
+
+    // Client geometry on both sides: the frame, whatever the window manager makes of it, keeps
+    // its own size.
+    setGeometry(r.left(), r.top(), r.width(), r.height() - sectionHeight);
+    update();
+    return TRUE;
+}
+
+void CEmailDlg::OnServerChoice() {
+    EnableServerControls(GetCheckedRadioButton(IDC_SERVER_DEFAULT, IDC_SERVER_CHOSEN) ==
+                         IDC_SERVER_CHOSEN);
+}
+
+void CEmailDlg::OnAuthentication() {
+    UpdateData(TRUE);
+    EnableAuthControls(m_bAuthenticate);
+}
+
+void CEmailDlg::EnableServerControls(BOOL enable) {
+    for (const int id : {IDC_SMTP_SERVER_LABEL, IDC_SMTP_SERVER, IDC_SENDER_LABEL, IDC_SENDER}) {
+        if (QWidget* control = GetDlgItem(id))
+            control->setEnabled(enable != FALSE);
+    }
+}
+
+void CEmailDlg::EnableAuthControls(BOOL enable) {
+    for (const int id : {IDC_USER_NAME, IDC_PASSWORD, IDC_USER_NAME_LABEL, IDC_PASSWORD_LABEL}) {
+        if (QWidget* control = GetDlgItem(id))
+            control->setEnabled(enable != FALSE);
+    }
+}
+
+void CEmailDlg::FocusControl(int id) {
+    if (QWidget* control = GetDlgItem(id))
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+void CEmailDlg::OnOK() {
+    UpdateData(TRUE);
+
+    if (m_strTo.GetLength() == 0) {
+        AfxMessageBox(IDS_EMAIL_ENTER_TO, MB_ICONERROR);
+        FocusControl(IDC_TO);
+        return;
+    }
+
+    m_bUseServer =
+        GetCheckedRadioButton(IDC_SERVER_DEFAULT, IDC_SERVER_CHOSEN) == IDC_SERVER_CHOSEN;
+
+    if (m_bUseServer) {
+        if (m_strSmtpServer.GetLength() == 0) {
+            AfxMessageBox(IDS_EMAIL_ENTER_SERVER, MB_OK);
+            FocusControl(IDC_SMTP_SERVER);
+            return;
+        }
+        if (m_strSenderAddress.GetLength() == 0) {
+            AfxMessageBox(IDS_EMAIL_ENTER_SENDER, MB_OK);
+            FocusControl(IDC_SENDER);
+            return;
+        }
+    }
+
+    if (m_bAuthenticate && m_strUserName.GetLength() == 0) {
+        AfxMessageBox(IDS_EMAIL_ENTER_USER, MB_OK);
+        FocusControl(IDC_USER_NAME);
+        return;
+    }
+
+    CDialog::OnOK();
+}
+
+void CEmailDlg::OnAddressBookTo() { OnAddressBook(m_strTo); }
+
+void CEmailDlg::OnAddressBookCc() { OnAddressBook(m_strCc); }
+
+void CEmailDlg::OnAddressBook(CString& field) {
+    // Every field into the members first, so that what was typed survives the refresh below.
+    UpdateData(TRUE);
+    CStringArray names;
+    CMapiMail mail(this);
+    if (!mail.Address(this, names))
+        return;
+    CString joined;
+    for (int i = 0; i < names.GetSize(); ++i) {
+        if (i > 0)
+            joined += u';';
+        joined += names[i];
+    }
+    field = joined;
+    UpdateData(FALSE);
+}
+
+LRESULT CEmailDlg::OnEmailFeedback(WPARAM code, LPARAM /*value*/) {
+    UINT detail = 0;
+    switch (code) {
+    case 0: return 0;
+    case EMAIL_USER_CANCELED: detail = IDS_EMAIL_USER_CANCELED; break;
+    case EMAIL_NO_CONNECTION: detail = IDS_EMAIL_NO_CONNECTION; break;
+    case EMAIL_NO_MAPI: detail = IDS_EMAIL_SETUP_ACCOUNT; break;
+    case EMAIL_LOGON_FAILED: detail = IDS_EMAIL_NO_SESSION; break;
+    default: AfxMessageBox(IDS_EMAIL_FAILED, MB_ICONERROR); return 0;
+    }
+    CString reason;
+    reason.LoadString(detail);
+    CString text;
+    text.Format(IDS_EMAIL_FAILED_FMT, reason);
+    AfxMessageBox(text, MB_ICONERROR);
+    return 0;
+}

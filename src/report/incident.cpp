@@ -21,6 +21,12 @@ CString GetFileExtension(LPCWSTR path) {
 }
 
 void SplitString(const CString& text, CStringArray& parts, const CString& separator) {
+    // An empty separator matches at every index without moving on: the loop below would append
+    // empty pieces until memory runs out. The text stays one piece.
+    if (separator.IsEmpty()) {
+        parts.SetAtGrow(parts.GetSize(), text);
+        return;
+    }
     int start = 0;
     for (;;) {
         const int i = text.Find(separator, start);

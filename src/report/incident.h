@@ -9,8 +9,8 @@
 // no dot; empty when it is made of dots only.
 CString GetFileExtension(LPCWSTR path);
 
-// Cuts text at every separator (which must not be empty) and appends the pieces to parts;
-// empty pieces are kept, so n separators give n + 1 pieces.
+// Cuts text at every separator and appends the pieces to parts; empty pieces are kept, so n
+// separators give n + 1 pieces. An empty separator leaves the text as one piece.
 void SplitString(const CString& text, CStringArray& parts, const CString& separator);
 
 class CIncidentRecord {

@@ -1,0 +1,278 @@
+// The incident record: the paths it fixes, the copies it makes, what it keeps of the host's
+// arguments, and what its destruction deletes.
+#include "files.h"
+#include "record_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+
+using namespace tessarel::testing;
+
+namespace {
+
+// GetFileExtension --------------------------------------------------------------------------
+
+struct ExtensionRow {
+    const char* name;
+    const char16_t* path;
+    const char16_t* extension;
+};
+
+void PrintTo(const ExtensionRow& r, std::ostream* os) { *os << r.name; }
+
+class FileExtension : public ::testing::TestWithParam<ExtensionRow> {};
+
+TEST_P(FileExtension, LastTokenBetweenDots) {
+    const ExtensionRow& r = GetParam();
+    EXPECT_EQ(Visible(GetFileExtension(r.path).str()), Visible(r.extension))
+        << r.name << ": " << (r.path ? Visible(r.path) : std::string("null"));
+}
+
+const ExtensionRow kExtensionRows[] = {
+    {"png", u"/logos/shop.png", u"png"},
+    {"last_of_two_keeps_case", u"/logos/shop.tar.GIF", u"GIF"},
+    {"two_dots_inside_one_at_end", u"/logos/shop..png.", u"png"},
+    {"dot_in_folder_only", u"/logo.d/shop", u"d/shop"},
+    {"no_dot_is_whole_path", u"/logos/shop", u"/logos/shop"},
+    {"three_dots", u"...", u""},
+    {"one_dot", u".", u""},
+    {"empty", u"", u""},
+    {"null", nullptr, u""},
+    {"leading_dot", u".png", u"png"},
+    {"trailing_dots_only", u"shop...", u"shop"},
+    {"runs_of_dots", u"a...b....c", u"c"},
+    {"relative_dot_folder", u"./logo", u"/logo"},
+    {"parent_folder", u"../x/logo.svg", u"svg"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, FileExtension, ::testing::ValuesIn(kExtensionRows),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Construction ------------------------------------------------------------------------------
+
+class Record : public ::testing::Test {
+protected:
+    std::string Folder() const { return m_s.privateFolder(); }
+    CString FolderText() const { return U8(Folder()); }
+    Scratch m_s;
+};
+
+TEST_F(Record, PathsWithoutImageOrLogo) {
+    auto r = MakeRecord({});
+    EXPECT_EQ(r->m_strReportPath, FolderText() + u"tempIncident.htm");
+    EXPECT_TRUE(r->m_strImagePath.IsEmpty());
+    EXPECT_TRUE(r->m_strLogoPath.IsEmpty());
+    EXPECT_TRUE(r->m_strEmailPath.IsEmpty());
+    EXPECT_EQ(r->m_aReceiptLines.GetSize(), 0) << "a null receipt array counts as empty";
+    EXPECT_TRUE(r->m_strReportHtml.IsEmpty());
+    EXPECT_EQ(::access(Folder().c_str(), F_OK), 0) << "the private folder is made";
+}
+
+TEST_F(Record, NullOrEmptyImageLeavesAnEarlierCopyAlone) {
+    auto first = MakeRecord({});
+    WriteBytes(Folder() + "image.jpg", "earlier frame");
+    for (LPCWSTR image : {static_cast<LPCWSTR>(nullptr), u""}) {
+        HostArgs a;
+        a.image = image;
+        auto r = MakeRecord(a);
+        EXPECT_TRUE(r->m_strImagePath.IsEmpty());
+        EXPECT_EQ(ReadBytes(Folder() + "image.jpg"), "earlier frame");
+    }
+}
+
+TEST_F(Record, ImageIsCopiedOverAnEarlierOne) {
+    auto first = MakeRecord({});
+    WriteBytes(Folder() + "image.jpg", "earlier frame, longer than the new one");
+    WriteBytes(m_s.path("frame.png"), "new frame");
+    const CString image = U8(m_s.path("frame.png"));
+    HostArgs a;
+    a.image = image;
+    auto r = MakeRecord(a);
+    EXPECT_EQ(r->m_strImagePath, FolderText() + u"image.jpg");
+    EXPECT_EQ(ReadBytes(Folder() + "image.jpg"), "new frame");
+}
+
+TEST_F(Record, ImagePathIsSetEvenWhenTheCopyFails) {
+    const CString image = U8(m_s.path("missing.jpg"));
+    HostArgs a;
+    a.image = image;
+    auto r = MakeRecord(a);
+    EXPECT_EQ(r->m_strImagePath, FolderText() + u"image.jpg");
+    EXPECT_FALSE(Exists(Folder() + "image.jpg"));
+}
+
+struct LogoRow {
+    const char* name;
+    const char* file;      // created under the scratch folder
+    const char* copyName;  // expected name in the private folder
+    bool copied;
+};
+
+void PrintTo(const LogoRow& r, std::ostream* os) { *os << r.name; }
+
+class RecordLogo : public Record, public ::testing::WithParamInterface<LogoRow> {};
+
+TEST_P(RecordLogo, CopyNamedByExtension) {
+    const LogoRow& row = GetParam();
+    const std::string source = m_s.path(row.file);
+    std::filesystem::create_directories(std::filesystem::path(source).parent_path());
+    WriteBytes(source, std::string("logo bytes of ") + row.name);
+    const CString logo = U8(source);
+    HostArgs a;
+    a.logo = logo;
+    auto r = MakeRecord(a);
+    EXPECT_EQ(r->m_strLogoPath.ToUtf8(), Folder() + row.copyName) << row.name;
+    EXPECT_EQ(Exists(Folder() + row.copyName), row.copied) << row.name;
+    if (row.copied) {
+        EXPECT_EQ(ReadBytes(Folder() + row.copyName), std::string("logo bytes of ") + row.name);
+    }
+}
+
+const LogoRow kLogoRows[] = {
+    {"png", "logos/shop.png", "logo.png", true},
+    {"tar_gif", "logos/shop.tar.GIF", "logo.GIF", true},
+    {"dots_inside_and_at_end", "logos/shop..png.", "logo.png", true},
+    // The extension "d/shop" points into a folder logo.d that the private folder lacks.
+    {"dot_in_folder", "logo.d/shop", "logo.d/shop", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RecordLogo, ::testing::ValuesIn(kLogoRows),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(Record, LogoWithoutDotUsesTheWholePath) {
+    WriteBytes(m_s.path("brand"), "x");
+    const CString logo = U8(m_s.path("brand"));
+    HostArgs a;
+    a.logo = logo;
+    auto r = MakeRecord(a);
+    EXPECT_EQ(r->m_strLogoPath, FolderText() + u"logo." + logo);
+}
+
+TEST_F(Record, LogoOfThreeDotsIsCopiedAsLogoDot) {
+    WriteBytes(m_s.path("..."), "dots");
+    char old[4096];
+    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(::chdir(m_s.dir().c_str()), 0);
+    HostArgs a;
+    a.logo = u"...";
+    auto r = MakeRecord(a);
+    ASSERT_EQ(::chdir(old), 0);
+    EXPECT_EQ(r->m_strLogoPath, FolderText() + u"logo.");
+    EXPECT_EQ(ReadBytes(Folder() + "logo."), "dots");
+}
+
+TEST_F(Record, KeepsItsOwnCopyOfTheReceiptLines) {
+    CStringArray host;
+    host.Add(u"  line one ");
+    host.Add(u"");
+    host.Add(u"line\tthree");
+    HostArgs a;
+    a.lines = &host;
+    auto r = MakeRecord(a);
+    ASSERT_EQ(r->m_aReceiptLines.GetSize(), 3);
+    EXPECT_EQ(r->m_aReceiptLines[0], u"  line one ");
+    EXPECT_EQ(r->m_aReceiptLines[2], u"line\tthree");
+    r->m_aReceiptLines[0] = u"changed";
+    EXPECT_EQ(host[0], u"  line one ");
+
+    CStringArray empty;
+    a.lines = &empty;
+    EXPECT_EQ(MakeRecord(a)->m_aReceiptLines.GetSize(), 0);
+}
+
+TEST_F(Record, TextsGoToTheirMembers) {
+    HostArgs a;
+    a.site = u"site";
+    a.camera = u"camera";
+    a.date = u"date";
+    a.frameTime = u"frame";
+    a.siteNumber = u"number";
+    a.description = u"d1\r\nd2";
+    a.transaction = u"tx";
+    a.transactionTime = u"txtime";
+    a.terminal = u"terminal";
+    a.liability = u"liability";
+    a.html = u"<html>";
+    a.ask = 1;
+    a.authenticate = 7;
+    a.server = u"smtp.example:587";
+    a.sender = u"from@example.org";
+    a.user = u"user";
+    a.password = u"secret";
+    auto r = MakeRecord(a);
+    EXPECT_EQ(r->m_strSite, u"site");
+    EXPECT_EQ(r->m_strCamera, u"camera");
+    EXPECT_EQ(r->m_strDate, u"date");
+    EXPECT_EQ(r->m_strFrameTime, u"frame");
+    EXPECT_EQ(r->m_strSiteNumber, u"number");
+    EXPECT_EQ(r->m_strDescription, u"d1\r\nd2");
+    EXPECT_EQ(r->m_strTransaction, u"tx");
+    EXPECT_EQ(r->m_strTransactionTime, u"txtime");
+    EXPECT_EQ(r->m_strTerminal, u"terminal");
+    EXPECT_EQ(r->m_strLiability, u"liability");
+    EXPECT_EQ(r->m_strReportHtml, u"<html>");
+    EXPECT_EQ(r->m_bAskMailSettings, 1);
+    EXPECT_EQ(r->m_bMailAuthenticate, 7);
+    // Argument order server, sender, user, password.
+    EXPECT_EQ(r->m_strMailServer, u"smtp.example:587");
+    EXPECT_EQ(r->m_strMailSender, u"from@example.org");
+    EXPECT_EQ(r->m_strMailUser, u"user");
+    EXPECT_EQ(r->m_strMailPassword, u"secret");
+}
+
+TEST_F(Record, NullTextsAreEmpty) {
+    auto r = MakeRecord({});
+    for (const CString* s : {&r->m_strSite, &r->m_strCamera, &r->m_strDate, &r->m_strFrameTime,
+                             &r->m_strSiteNumber, &r->m_strDescription, &r->m_strTransaction,
+                             &r->m_strTransactionTime, &r->m_strTerminal, &r->m_strLiability,
+                             &r->m_strReportHtml, &r->m_strMailServer, &r->m_strMailSender,
+                             &r->m_strMailUser, &r->m_strMailPassword})
+        EXPECT_TRUE(s->IsEmpty());
+}
+
+TEST_F(Record, RefusedPrivateFolderThrows) {
+    std::string folder = Folder();
+    folder.pop_back();
+    ::mkdir(folder.c_str(), 0755);
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_THROW(MakeRecord({}), tessarel::CFileException);
+}
+
+// Destruction -------------------------------------------------------------------------------
+
+TEST_F(Record, DestructionDeletesReportAndEmailCopyOnly) {
+    WriteBytes(m_s.path("frame.jpg"), "frame");
+    WriteBytes(m_s.path("logo.png"), "logo");
+    const CString image = U8(m_s.path("frame.jpg"));
+    const CString logo = U8(m_s.path("logo.png"));
+    HostArgs a;
+    a.image = image;
+    a.logo = logo;
+    {
+        auto r = MakeRecord(a);
+        WriteBytes(Folder() + "tempIncident.htm", "page");
+        WriteBytes(Folder() + "tempEmail.htm", "mail");
+        r->m_strEmailPath = FolderText() + u"tempEmail.htm";
+    }
+    EXPECT_FALSE(Exists(Folder() + "tempIncident.htm"));
+    EXPECT_FALSE(Exists(Folder() + "tempEmail.htm"));
+    EXPECT_EQ(ReadBytes(Folder() + "image.jpg"), "frame");
+    EXPECT_EQ(ReadBytes(Folder() + "logo.png"), "logo");
+}
+
+TEST_F(Record, WithoutEmailPathTheEmailFileStays) {
+    {
+        auto r = MakeRecord({});
+        WriteBytes(Folder() + "tempEmail.htm", "mail of another window");
+    }
+    EXPECT_EQ(ReadBytes(Folder() + "tempEmail.htm"), "mail of another window");
+}
+
+TEST_F(Record, DeletingAReportNeverWrittenIsSilent) {
+    auto r = MakeRecord({});
+    EXPECT_NO_THROW(r.reset());
+}
+
+} // namespace

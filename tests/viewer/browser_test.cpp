@@ -1,0 +1,599 @@
+// The browser control against the real web engine: the page as shown, saved, printed and
+// previewed, and what the report view refuses.
+#include "files.h"
+#include "reportscheme.h"
+#include "webbrowser2.h"
+#include "windowsearch.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+
+std::string S(const QString& text) { return text.toStdString(); }
+
+// Inside <pre>, so that its run of spaces survives in the page's text.
+const QString kReceiptLine = QStringLiteral("TOTAL                 14.81");
+
+QString Pre(const QString& text) { return QStringLiteral("<pre>") + text + QStringLiteral("</pre>"); }
+
+// pdftotext keeps the words of a line, not the exact run of spaces between them.
+bool HasReceiptLine(const QString& pdfText) {
+    return pdfText.contains(QRegularExpression(QStringLiteral("TOTAL +14\\.81")));
+}
+
+QString ReportHtml(const QString& body, const QString& head = QString(),
+                   const QString& doctype =
+                       QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 "
+                                      "Transitional//EN\">")) {
+    return doctype + QStringLiteral("\n<HTML><HEAD>") + head +
+           QStringLiteral("<title>Incident</title></HEAD><BODY>") + body +
+           QStringLiteral("</BODY></HTML>");
+}
+
+// Clicks the default button of the next modal dialog of type T (after prepare) and records
+// that one appeared; the caller fails the test when none did.
+template <typename T> class NextModalDialog {
+public:
+    explicit NextModalDialog(std::function<void(T*)> prepare) : m_prepare(std::move(prepare)) {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (!dialog || m_seen)
+                return;
+            m_seen = true;
+            m_poll.stop();
+            if (m_prepare)
+                m_prepare(dialog);
+            // accept() is protected in QFileDialog; the slot is what its button calls.
+            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        });
+        m_poll.start(50);
+        QTimer::singleShot(20000, &m_poll, [this] {
+            m_poll.stop();
+            if (auto* dialog = QApplication::activeModalWidget())
+                qobject_cast<QDialog*>(dialog) ? static_cast<QDialog*>(dialog)->reject() : void();
+        });
+    }
+    bool seen() const { return m_seen; }
+
+private:
+    std::function<void(T*)> m_prepare;
+    QTimer m_poll;
+    bool m_seen = false;
+};
+
+// What the operator types into the name field (selectFile() keeps the suggested name while the
+// folder is still being read).
+void TypeFileName(QFileDialog* dialog, const QString& name) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr) << "no file name field in the Save As dialog";
+    edit->setText(name);
+}
+
+class Browser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_browser = std::make_unique<CWebBrowser2>(nullptr, QByteArray(160, '\x01'));
+        m_browser->resize(900, 700);
+        m_browser->show();
+        m_browser->setLinkOpener([this](const QUrl& url) { m_opened.append(url); });
+    }
+    void TearDown() override { m_browser.reset(); }
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+    // Written as the composer writes it: UTF-16LE, no byte-order mark.
+    QString WritePage(const QString& html, const QString& name = QStringLiteral("tempIncident.htm")) {
+        const QString path = Path(name);
+        tessarel::WriteUtf16File(CString(path.toStdU16String()), CString(html.toStdU16String()));
+        return path;
+    }
+
+    void CopySample(const QString& sample, const QString& name) {
+        const QString source =
+            QString::fromLocal8Bit(qgetenv("TESSAREL_TEST_SOURCE_DIR")) + "/samples/" + sample;
+        ASSERT_TRUE(QFile::copy(source, Path(name))) << S(source);
+    }
+
+    // Navigates the way the report window does and waits for the page.
+    bool Show(const QString& path) {
+        QSignalSpy finished(m_browser.get(), &CWebBrowser2::loadFinished);
+        const std::u16string url = (QStringLiteral("file:") + path).toStdU16String();
+        VARIANT empty;
+        VariantInit(&empty);
+        m_browser->Navigate(url.c_str(), &empty, &empty, &empty, &empty);
+        VariantClear(&empty);
+        if (!finished.wait(kWaitMs))
+            return false;
+        return finished.first().first().toBool();
+    }
+
+    QString PlainText() {
+        QString text = QStringLiteral("<no answer>");
+        QEventLoop loop;
+        m_browser->page()->toPlainText([&](const QString& t) {
+            text = t;
+            loop.quit();
+        });
+        QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        return text;
+    }
+
+    // Runs in the application's own world: works with the page's scripts off.
+    QVariant Evaluate(const QString& script) {
+        QVariant result = QStringLiteral("<no answer>");
+        QEventLoop loop;
+        m_browser->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                                         [&](const QVariant& v) {
+                                             result = v;
+                                             loop.quit();
+                                         });
+        QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        return result;
+    }
+
+    static void Settle(int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<CWebBrowser2> m_browser;
+    QList<QUrl> m_opened;
+};
+
+QString PdfText(const QString& path) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path,
+                                                  QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000))
+        return QStringLiteral("<pdftotext did not finish>");
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+int PdfPages(const QString& path) {
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+    if (!pdfinfo.waitForFinished(30000))
+        return -1;
+    for (const QString& line : QString::fromUtf8(pdfinfo.readAllStandardOutput()).split('\n')) {
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+// A saved page: UTF-16 with a byte-order mark, or UTF-8.
+QString DecodedFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("<unreadable>");
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xFF\xFE"))
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
+                                  (bytes.size() - 2) / 2);
+    return QString::fromUtf8(bytes);
+}
+
+// ---- Showing the page --------------------------------------------------------------------
+
+TEST_F(Browser, KeepsThePersistedState) {
+    EXPECT_EQ(m_browser->persistedState(), QByteArray(160, '\x01'));
+}
+
+struct EncodingRow {
+    const char* name;
+    friend void PrintTo(const EncodingRow& r, std::ostream* os) { *os << r.name; }
+    QString doctype;
+    QString head;
+    QString compatMode;
+};
+
+class Utf16Page : public Browser, public ::testing::WithParamInterface<EncodingRow> {};
+
+TEST_P(Utf16Page, RendersAsText) {
+    const EncodingRow& r = GetParam();
+    const QString body = QStringLiteral("<p>Grüße an die Filiale – 14,81 € 😀</p><pre>") +
+                         kReceiptLine + QStringLiteral("</pre>");
+    ASSERT_TRUE(Show(WritePage(ReportHtml(body, r.head, r.doctype))));
+    const QString text = PlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Grüße an die Filiale – 14,81 € 😀")))
+        << "text [" << S(text) << "]";
+    EXPECT_TRUE(text.contains(kReceiptLine)) << "text [" << S(text) << "]";
+    EXPECT_FALSE(text.contains(QChar(0))) << "NULs in [" << S(text) << "]";
+    EXPECT_FALSE(text.contains(QChar(0xFFFD))) << "replacement characters in [" << S(text) << "]";
+    EXPECT_FALSE(text.contains(QStringLiteral("<p>"))) << "shown as markup: [" << S(text) << "]";
+    EXPECT_EQ(S(Evaluate(QStringLiteral("document.compatMode")).toString()), S(r.compatMode));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Utf16Page,
+    ::testing::Values(
+        EncodingRow{"meta_utf16",
+                    QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"),
+                    QStringLiteral("<META http-equiv=\"Content-Type\" content=\"text/html; "
+                                   "charset=utf-16\">"),
+                    QStringLiteral("BackCompat")},
+        EncodingRow{"meta_utf8_wrong",
+                    QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"),
+                    QStringLiteral("<meta charset=\"utf-8\">"), QStringLiteral("BackCompat")},
+        EncodingRow{"no_meta_no_doctype", QString(), QString(), QStringLiteral("BackCompat")},
+        EncodingRow{"html5_doctype_stays_standards", QStringLiteral("<!DOCTYPE html>"), QString(),
+                    QStringLiteral("CSS1Compat")},
+        EncodingRow{"doctype_after_blank_lines", QStringLiteral("\r\n\r\n<!doctype html>"),
+                    QString(), QStringLiteral("CSS1Compat")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Browser, ShowsTheImageBesideThePageAndTheLogoByAbsolutePath) {
+    CopySample(QStringLiteral("frame.jpg"), QStringLiteral("image.jpg"));
+    CopySample(QStringLiteral("logo.png"), QStringLiteral("logo.png"));
+    const QString body = QStringLiteral("<IMG id=\"frame\" src=\"image.jpg\"><IMG id=\"logo\" src=\"") +
+                         Path(QStringLiteral("logo.png")) + QStringLiteral("\">");
+    ASSERT_TRUE(Show(WritePage(ReportHtml(body))));
+    EXPECT_GT(Evaluate(QStringLiteral("document.getElementById('frame').naturalWidth")).toInt(), 0);
+    EXPECT_GT(Evaluate(QStringLiteral("document.getElementById('logo').naturalWidth")).toInt(), 0);
+}
+
+TEST_F(Browser, ShowsAPageInAFolderWithHashAndSpaceInItsName) {
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("site #4 100%")));
+    const QString path =
+        WritePage(ReportHtml(Pre(kReceiptLine)),
+                  QStringLiteral("site #4 100%/tempIncident.htm"));
+    ASSERT_TRUE(Show(path));
+    EXPECT_TRUE(PlainText().contains(kReceiptLine));
+    EXPECT_EQ(S(m_browser->reportFilePath()), S(path));
+}
+
+TEST_F(Browser, MissingPageFinishesWithFailure) {
+    EXPECT_FALSE(Show(Path(QStringLiteral("absent.htm"))));
+}
+
+// ---- What the report view refuses --------------------------------------------------------
+
+TEST_F(Browser, RunsNoScriptAndLoadsNothingRemote) {
+    QTcpServer remote;
+    ASSERT_TRUE(remote.listen(QHostAddress::LocalHost, 0));
+    int connections = 0;
+    QObject::connect(&remote, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* s = remote.nextPendingConnection()) {
+            ++connections;
+            s->close();
+        }
+    });
+    const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(remote.serverPort());
+    const QString body = QStringLiteral("<img id=\"remote\" src=\"%1/frame.png\">"
+                                        "<script>document.title = 'script ran';</script>"
+                                        "<script src=\"%1/evil.js\"></script>"
+                                        "<pre>%2</pre>")
+                             .arg(origin, kReceiptLine);
+    ASSERT_TRUE(Show(WritePage(ReportHtml(body))));
+    Settle(1500);
+    EXPECT_EQ(S(m_browser->page()->title()), "Incident");
+    EXPECT_EQ(connections, 0) << "the page reached " << S(origin);
+    EXPECT_EQ(Evaluate(QStringLiteral("document.getElementById('remote').naturalWidth")).toInt(), 0);
+    EXPECT_EQ(S(Evaluate(QStringLiteral("document.title")).toString()), "Incident")
+        << "the application's own script still runs with the page's scripts off";
+}
+
+struct LinkRow {
+    const char* name;
+    friend void PrintTo(const LinkRow& r, std::ostream* os) { *os << r.name; }
+    QString href;
+    QString target;
+    bool opensOutside;
+};
+
+class LinkClick : public Browser, public ::testing::WithParamInterface<LinkRow> {};
+
+TEST_P(LinkClick, NeverLeavesTheReport) {
+    const LinkRow& r = GetParam();
+    const QString body =
+        QStringLiteral("<a id=\"link\" href=\"%1\" %2 style=\"display:block;position:absolute;"
+                       "left:20px;top:20px;width:200px;height:40px\">open</a><pre>%3</pre>")
+            .arg(r.href, r.target, kReceiptLine);
+    const QString page = WritePage(ReportHtml(body));
+    ASSERT_TRUE(Show(page));
+    const QUrl shown = m_browser->page()->url();
+    QWidget* surface = m_browser->view()->focusProxy();
+    ASSERT_NE(surface, nullptr);
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, QPoint(60, 40));
+    for (int i = 0; i < 60 && m_opened.isEmpty(); ++i)
+        Settle(50);
+    Settle(300);
+    if (r.opensOutside) {
+        ASSERT_EQ(m_opened.size(), 1);
+        EXPECT_EQ(S(m_opened.first().toString()), S(r.href));
+    } else {
+        EXPECT_TRUE(m_opened.isEmpty()) << S(m_opened.value(0).toString());
+    }
+    EXPECT_EQ(S(m_browser->page()->url().toString()), S(shown.toString()));
+    EXPECT_TRUE(PlainText().contains(kReceiptLine));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LinkClick,
+    ::testing::Values(
+        LinkRow{"https_link", QStringLiteral("https://example.invalid/incident?id=7"), QString(),
+                true},
+        LinkRow{"blank_target", QStringLiteral("https://example.invalid/new"),
+                QStringLiteral("target=\"_blank\""), true},
+        LinkRow{"mailto", QStringLiteral("mailto:lp@example.invalid"), QString(), true},
+        LinkRow{"local_file_not_handed_out", QStringLiteral("file:///etc/passwd"), QString(),
+                false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Save As -----------------------------------------------------------------------------
+
+struct SaveRow {
+    const char* name;
+    friend void PrintTo(const SaveRow& r, std::ostream* os) { *os << r.name; }
+    QString typedName;
+    QString filter;
+    QString savedName;
+};
+
+class SaveAsDialog : public Browser, public ::testing::WithParamInterface<SaveRow> {};
+
+TEST_P(SaveAsDialog, WritesTheFile) {
+    const SaveRow& r = GetParam();
+    CopySample(QStringLiteral("frame.jpg"), QStringLiteral("image.jpg"));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("out")));
+    const QString body = QStringLiteral("<IMG src=\"image.jpg\"><pre>") + kReceiptLine +
+                         QStringLiteral("</pre>");
+    ASSERT_TRUE(Show(WritePage(ReportHtml(body))));
+    const QString folder = Path(QStringLiteral("out"));
+    NextModalDialog<QFileDialog> dialog([&](QFileDialog* d) {
+        d->setDirectory(folder);
+        d->selectNameFilter(r.filter);
+        emit d->filterSelected(r.filter);
+        TypeFileName(d, r.typedName);
+    });
+    m_browser->ExecWB(4, 0, nullptr, nullptr);
+    ASSERT_TRUE(dialog.seen()) << "no Save As dialog appeared";
+    const QString saved = folder + "/" + r.savedName;
+    ASSERT_TRUE(QFileInfo(saved).isFile()) << S(saved);
+    if (r.savedName.endsWith(QLatin1String(".pdf"))) {
+        const QString text = PdfText(saved);
+        EXPECT_TRUE(HasReceiptLine(text)) << "PDF text [" << S(text) << "]";
+    } else if (r.savedName.endsWith(QLatin1String(".mht"))) {
+        const QString text = DecodedFile(saved);
+        EXPECT_TRUE(text.contains(QLatin1String("multipart/related"))) << S(text.left(400));
+        EXPECT_TRUE(text.contains(QLatin1String("Content-Type: image/jpeg"))) << "image not archived";
+        EXPECT_TRUE(text.contains(QLatin1String("Content-Location: ") +
+                                  QUrl::fromLocalFile(Path(QStringLiteral("image.jpg"))).toString()))
+            << S(text.left(1000));
+    } else {
+        const QString text = DecodedFile(saved);
+        EXPECT_TRUE(text.contains(kReceiptLine)) << S(text);
+        // The engine collects no subresources of a page it did not load over file: or http:;
+        // the saved page points at the image where it stays, in the temporary folder.
+        EXPECT_TRUE(text.contains(QUrl::fromLocalFile(Path(QStringLiteral("image.jpg"))).toString()))
+            << S(text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SaveAsDialog,
+    ::testing::Values(SaveRow{"complete_html", QStringLiteral("report.htm"),
+                              QStringLiteral("Web Page, complete (*.htm *.html)"),
+                              QStringLiteral("report.htm")},
+                      SaveRow{"web_archive", QStringLiteral("report.mht"),
+                              QStringLiteral("Web Archive, single file (*.mht *.mhtml)"),
+                              QStringLiteral("report.mht")},
+                      SaveRow{"pdf", QStringLiteral("report.pdf"), QStringLiteral("PDF (*.pdf)"),
+                              QStringLiteral("report.pdf")},
+                      SaveRow{"pdf_suffix_from_filter", QStringLiteral("report"),
+                              QStringLiteral("PDF (*.pdf)"), QStringLiteral("report.pdf")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct MissingFolderRow {
+    const char* name;
+    friend void PrintTo(const MissingFolderRow& r, std::ostream* os) { *os << r.name; }
+    CWebBrowser2::SaveFormat format;
+    QString file;
+};
+
+class SaveIntoMissingFolder : public Browser,
+                              public ::testing::WithParamInterface<MissingFolderRow> {};
+
+TEST_P(SaveIntoMissingFolder, ThrowsNamingThePath) {
+    ASSERT_TRUE(Show(WritePage(ReportHtml(Pre(kReceiptLine)))));
+    const QString target = Path(QStringLiteral("no/such/") + GetParam().file);
+    try {
+        m_browser->SaveAs(target, GetParam().format);
+        FAIL() << "saved into a missing folder without an error";
+    } catch (const CBrowserException& e) {
+        EXPECT_EQ(S(e.message()), S(QStringLiteral("Could not save the report to %1: the folder "
+                                                   "does not exist.")
+                                        .arg(target)));
+    }
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SaveIntoMissingFolder,
+    ::testing::Values(
+        MissingFolderRow{"html", CWebBrowser2::SaveFormat::CompleteHtml, QStringLiteral("r.htm")},
+        MissingFolderRow{"mht", CWebBrowser2::SaveFormat::MimeHtml, QStringLiteral("r.mht")},
+        MissingFolderRow{"pdf", CWebBrowser2::SaveFormat::Pdf, QStringLiteral("r.pdf")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Browser, SaveAsDialogIntoMissingFolderThrows) {
+    ASSERT_TRUE(Show(WritePage(ReportHtml(Pre(kReceiptLine)))));
+    const QString target = Path(QStringLiteral("gone/report.pdf"));
+    NextModalDialog<QFileDialog> dialog([&](QFileDialog* d) {
+        d->selectNameFilter(QStringLiteral("PDF (*.pdf)"));
+        TypeFileName(d, target);
+    });
+    EXPECT_THROW(m_browser->ExecWB(4, 0, nullptr, nullptr), CBrowserException);
+    EXPECT_TRUE(dialog.seen());
+}
+
+TEST_F(Browser, SavedPdfHoldsTheReceiptAsText) {
+    ASSERT_TRUE(Show(WritePage(ReportHtml(QStringLiteral("<pre>") + kReceiptLine +
+                                          QStringLiteral("</pre>")))));
+    const QString target = Path(QStringLiteral("direct.pdf"));
+    m_browser->SaveAs(target, CWebBrowser2::SaveFormat::Pdf);
+    const QString text = PdfText(target);
+    EXPECT_TRUE(HasReceiptLine(text)) << "PDF text [" << S(text) << "]";
+}
+
+// ---- Print and preview -------------------------------------------------------------------
+
+TEST_F(Browser, PrintsToAPdfPrinter) {
+    ASSERT_TRUE(Show(WritePage(ReportHtml(QStringLiteral("<pre>") + kReceiptLine +
+                                          QStringLiteral("</pre>")))));
+    const QString target = Path(QStringLiteral("printed.pdf"));
+    bool pageRangeOffered = true;
+    NextModalDialog<QPrintDialog> dialog([&](QPrintDialog* d) {
+        pageRangeOffered = d->testOption(QAbstractPrintDialog::PrintPageRange);
+        d->printer()->setOutputFormat(QPrinter::PdfFormat);
+        d->printer()->setOutputFileName(target);
+        if (auto* file = d->findChild<QLineEdit*>(QStringLiteral("filename")))
+            file->setText(target);
+    });
+    m_browser->ExecWB(6, -1, nullptr, nullptr);
+    ASSERT_TRUE(dialog.seen()) << "no print dialog appeared";
+    EXPECT_FALSE(pageRangeOffered) << "page ranges make the engine print blank pages";
+    ASSERT_TRUE(QFileInfo(target).isFile()) << S(target);
+    QFile pdf(target);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+    EXPECT_GE(PdfPages(target), 1);
+}
+
+TEST_F(Browser, PreviewOpensModelessAndIsFound) {
+    ASSERT_TRUE(Show(WritePage(ReportHtml(QStringLiteral("<pre>") + kReceiptLine +
+                                          QStringLiteral("</pre>")))));
+    EXPECT_EQ(FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame")), nullptr);
+    m_browser->ExecWB(7, 0, nullptr, nullptr);
+    QWidget* found = FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame"));
+    ASSERT_NE(found, nullptr) << "the preview window is not found right after the command";
+    EXPECT_EQ(found, m_browser->previewWindow());
+    EXPECT_EQ(FindTopLevelWindow(u"Internet Explorer_TridentDlgFrame"), found);
+    EXPECT_FALSE(found->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    auto* pages = found->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_GE(pages->pageCount(), 1);
+
+    // A second command shows the same window.
+    m_browser->ExecWB(7, 0, nullptr, nullptr);
+    EXPECT_EQ(FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame")), found);
+
+    QPointer<QWidget> watch(found);
+    found->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watch.isNull()) << "the preview window outlived its closing";
+    EXPECT_EQ(FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame")), nullptr);
+}
+
+TEST(WindowSearch, FindsOnlyVisibleWindowsByObjectName) {
+    QWidget window;
+    window.setObjectName(QStringLiteral("Some_Class"));
+    EXPECT_EQ(FindTopLevelWindow(QStringLiteral("Some_Class")), nullptr) << "hidden";
+    window.show();
+    EXPECT_EQ(FindTopLevelWindow(QStringLiteral("Some_Class")), &window);
+    EXPECT_EQ(FindTopLevelWindow(QStringLiteral("some_class")), nullptr);
+    QWidget child(&window);
+    child.setObjectName(QStringLiteral("Child_Class"));
+    child.show();
+    EXPECT_EQ(FindTopLevelWindow(QStringLiteral("Child_Class")), nullptr) << "not top-level";
+}
+
+// ---- Commands the control does not run ---------------------------------------------------
+
+struct CommandRow {
+    const char* name;
+    friend void PrintTo(const CommandRow& r, std::ostream* os) { *os << r.name; }
+    long cmd;
+    long option;
+};
+
+class UnknownCommand : public Browser, public ::testing::WithParamInterface<CommandRow> {};
+
+TEST_P(UnknownCommand, Throws) {
+    const CommandRow& r = GetParam();
+    EXPECT_THROW(m_browser->ExecWB(r.cmd, r.option, nullptr, nullptr), CBrowserException)
+        << "command " << r.cmd << " option " << r.option;
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(m_browser->previewWindow(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UnknownCommand,
+    ::testing::Values(CommandRow{"open", 1, 0}, CommandRow{"copy", 12, 0},
+                      CommandRow{"unknown_99", 99, 0}, CommandRow{"print_option_0", 6, 0},
+                      CommandRow{"saveas_option_minus_1", 4, -1},
+                      CommandRow{"preview_option_2", 7, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The page as served ------------------------------------------------------------------
+
+QByteArray Utf16Le(const QString& text) {
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+struct BaseRow {
+    const char* name;
+    friend void PrintTo(const BaseRow& r, std::ostream* os) { *os << r.name; }
+    QString page;
+    QString folder;
+    QString expected;
+};
+
+class ServedPage : public ::testing::TestWithParam<BaseRow> {};
+
+TEST_P(ServedPage, CarriesTheFolderAsBase) {
+    const BaseRow& r = GetParam();
+    const QByteArray served = tessarel::ReportPageWithBase(Utf16Le(r.page), r.folder);
+    // Not fromUtf16, which drops a byte-order mark.
+    const QString text(reinterpret_cast<const QChar*>(served.constData()), served.size() / 2);
+    EXPECT_EQ(S(text), S(r.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ServedPage,
+    ::testing::Values(
+        BaseRow{"no_doctype", QStringLiteral("<html>x"), QStringLiteral("/tmp/t-0/"),
+                QStringLiteral("<base href=\"file:///tmp/t-0/\"><html>x")},
+        BaseRow{"after_doctype", QStringLiteral("<!DOCTYPE html><html>"),
+                QStringLiteral("/tmp/t-0"),
+                QStringLiteral("<!DOCTYPE html><base href=\"file:///tmp/t-0/\"><html>")},
+        BaseRow{"bom_kept_first", QStringLiteral("\uFEFF<p>"), QStringLiteral("/d/"),
+                QStringLiteral("\uFEFF<base href=\"file:///d/\"><p>")},
+        BaseRow{"quoted_folder", QStringLiteral("<p>"), QStringLiteral("/a \"b\" & #c/"),
+                QStringLiteral("<base href=\"file:///a%20%22b%22%20&amp;%20%23c/\"><p>")},
+        BaseRow{"empty_page", QString(), QStringLiteral("/d/"),
+                QStringLiteral("<base href=\"file:///d/\">")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

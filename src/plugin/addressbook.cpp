@@ -81,9 +81,47 @@ std::string NameFromN(EVCardAttribute* attr)
     return out;
 }
 
+bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view word)
+{
+    for (size_t i = 0; i + word.size() <= text.size(); ++i) {
+        if (EqualsIgnoringAsciiCase(text.substr(i, word.size()), word))
+            return true;
+    }
+    return false;
+}
+
+// vCard 2.1 continues a quoted-printable value on the next line after a soft line break, a
+// '=' at the end of the line (RFC 2045); EVCard keeps the '=' and the line break in the value.
+std::string JoinSoftLineBreaks(std::string_view card)
+{
+    std::string out;
+    out.reserve(card.size());
+    bool continuing = false; // the previous line ended in a soft line break
+    size_t pos = 0;
+    while (pos < card.size()) {
+        size_t end = card.find('\n', pos);
+        end = end == std::string_view::npos ? card.size() : end + 1;
+        std::string_view line = card.substr(pos, end - pos);
+        pos = end;
+        std::string_view content = line;
+        while (!content.empty() && (content.back() == '\n' || content.back() == '\r'))
+            content.remove_suffix(1);
+        const bool quotedPrintable = continuing
+            || ContainsIgnoringAsciiCase(content.substr(0, content.find(':')), "QUOTED-PRINTABLE");
+        continuing = quotedPrintable && !content.empty() && content.back() == '=';
+        if (continuing) {
+            content.remove_suffix(1);
+            out.append(content);
+        } else {
+            out.append(line);
+        }
+    }
+    return out;
+}
+
 bool ParseCard(const std::string& cardText, Contact& contact)
 {
-    GObjectPtr<EVCard> card(e_vcard_new_from_string(cardText.c_str()));
+    GObjectPtr<EVCard> card(e_vcard_new_from_string(JoinSoftLineBreaks(cardText).c_str()));
     if (!card)
         return false;
     std::string fn, n;

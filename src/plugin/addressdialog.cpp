@@ -236,7 +236,11 @@ void AddressDialog::addChosen(int field)
 {
     QLineEdit* target = m_fields[static_cast<size_t>(field)];
     QString text = target->text().trimmed();
-    for (QTreeWidgetItem* item : m_list->selectedItems()) {
+    // In list order: selectedItems() follows the order of clicking.
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = m_list->topLevelItem(row);
+        if (!item->isSelected() || item->isHidden())
+            continue;
         const Contact& c = m_contacts[item->data(0, kContactRole).toULongLong()];
         const std::string& address = c.addresses[item->data(0, kAddressRole).toULongLong()];
         if (!text.isEmpty() && !text.endsWith(QLatin1Char(';')))

@@ -5,6 +5,7 @@
 #include <gmime/gmime.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cctype>
 #include <memory>
 #include <mutex>
@@ -16,7 +17,15 @@ namespace {
 void EnsureGMime()
 {
     static std::once_flag once;
-    std::call_once(once, [] { g_mime_init(); });
+    std::call_once(once, [] {
+        // g_mime_init starts GPGME, which sets SIGPIPE to SIG_IGN for the whole process when
+        // it finds the default: the host's disposition is the host's business.
+        struct sigaction previous {};
+        const bool saved = sigaction(SIGPIPE, nullptr, &previous) == 0;
+        g_mime_init();
+        if (saved)
+            sigaction(SIGPIPE, &previous, nullptr);
+    });
 }
 
 struct FormatOptionsDeleter {

@@ -77,12 +77,6 @@ BOOL CEmailDlg::OnInitDialog() {
         return TRUE;
     }
 
-    // A Qt dialog is placed only when it is shown, centred for the size it has then. Place the
-    // full form now, so that the shortened one keeps the top-left corner the full form has.
-    if (!isVisible() && !testAttribute(Qt::WA_Moved))
-        adjustPosition(parentWidget());
-    const QRect r = geometry();
-
     int sectionHeight = 0;
     if (QWidget* group = GetDlgItem(IDC_SMTP_GROUP)) {
         group->hide();
@@ -93,11 +87,28 @@ BOOL CEmailDlg::OnInitDialog() {
             control->hide();
     }
 
-    // Client geometry on both sides: the frame, whatever the window manager makes of it, keeps
-    // its own size.
-    setGeometry(r.left(), r.top(), r.width(), r.height() - sectionHeight);
-    update();
+    // A Qt dialog has its place only once it is shown (centred for the full form); shorten it
+    // then, keeping the corner Qt gave it. A dialog that already has its place is shortened now.
+    m_nShortenBy = sectionHeight;
+    if (isVisible() || testAttribute(Qt::WA_Moved))
+        Shorten();
     return TRUE;
+}
+
+void CEmailDlg::showEvent(QShowEvent* e) {
+    CDialog::showEvent(e);
+    Shorten();
+}
+
+void CEmailDlg::Shorten() {
+    if (m_nShortenBy == 0)
+        return;
+    // Client geometry on both sides, so the frame keeps its own size whatever draws it; the
+    // dialog keeps its corner and width and loses exactly the section's height.
+    const QRect r = geometry();
+    setGeometry(r.left(), r.top(), r.width(), r.height() - m_nShortenBy);
+    m_nShortenBy = 0;
+    update();
 }
 
 void CEmailDlg::OnServerChoice() {

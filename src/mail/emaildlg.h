@@ -30,6 +30,9 @@ public:
     BOOL m_bAuthenticate = 0;    // check box 1004
     BOOL m_bUseServer = 0;       // radio 1002 was chosen when Send was pressed; set by OnOK only
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
     void OnAddressBookTo();
     void OnAddressBookCc();
@@ -40,4 +43,7 @@ private:
     void EnableServerControls(BOOL enable);
     void EnableAuthControls(BOOL enable);
     void FocusControl(int id);
+    void Shorten();
+
+    int m_nShortenBy = 0;  // pixels still to take off the shortened form when it is placed
 };

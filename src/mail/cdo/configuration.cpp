@@ -1,0 +1,59 @@
+#include "configuration.h"
+
+namespace tessarel::cdo {
+namespace {
+
+std::u16string FoldCase(const CString& name) {
+    std::u16string key = name.str();
+    for (auto& c : key)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    return key;
+}
+
+} // namespace
+
+Fields::Fields() {
+    // What a fresh CDO message's configuration holds for the fields the transport reads.
+    Item(cdoSendUsingMethod).Value(cdoSendUsingPort);
+    Item(cdoSMTPServerPort).Value(25);
+    Item(cdoSMTPAuthenticate).Value(cdoAnonymous);
+    Update();
+}
+
+Field& Fields::Item(const CString& name) {
+    const std::u16string key = FoldCase(name);
+    for (auto& field : m_fields)
+        if (FoldCase(field->Name()) == key)
+            return *field;
+    m_fields.push_back(std::make_unique<Field>(name));
+    return *m_fields.back();
+}
+
+const Field* Fields::Find(const CString& name) const {
+    const std::u16string key = FoldCase(name);
+    for (const auto& field : m_fields)
+        if (FoldCase(field->Name()) == key)
+            return field.get();
+    return nullptr;
+}
+
+void Fields::Update() {
+    m_committed.clear();
+    for (const auto& field : m_fields)
+        m_committed[FoldCase(field->Name())] = field->Value();
+}
+
+void Fields::CancelUpdate() {
+    for (auto& field : m_fields) {
+        const auto it = m_committed.find(FoldCase(field->Name()));
+        field->Value(it == m_committed.end() ? Variant() : it->second);
+    }
+}
+
+Variant Fields::Committed(const CString& name) const {
+    const auto it = m_committed.find(FoldCase(name));
+    return it == m_committed.end() ? Variant() : it->second;
+}
+
+} // namespace tessarel::cdo

@@ -1,0 +1,48 @@
+// Builds the MIME message that CDO would build for an HTML mail: a multipart/alternative of a
+// text/plain rendering and the HTML, the HTML wrapped in a multipart/related (RFC 2387) with
+// the parts its page refers to.
+#pragma once
+
+#include "addresses.h"
+#include "cstring.h"
+
+#include <string>
+#include <vector>
+
+namespace tessarel::cdo {
+
+struct RelatedPartData {
+    std::string bytes;        // the file's content
+    std::string contentType;  // "image/png", ... sniffed from the bytes
+    std::u16string reference; // the name the page refers to
+    int refType = 1;          // cdoRefTypeLocation or cdoRefTypeId
+    std::string encoding;     // "base64" unless set otherwise
+};
+
+struct MimeContent {
+    std::vector<Mailbox> from;
+    std::vector<Mailbox> sender;
+    std::vector<Mailbox> to;
+    std::vector<Mailbox> cc;
+    CString subject;
+    CString html;
+    std::string htmlEncoding = "quoted-printable";
+    std::vector<RelatedPartData> related;
+};
+
+// The whole message with CRLF line ends, ready for SMTP DATA (before dot-stuffing). Date and
+// Message-ID are fresh on each call; there is never a Bcc header.
+std::string BuildMimeMessage(const MimeContent& content);
+
+// "image/png", "image/jpeg", "image/gif", "image/bmp" by the file's signature, else
+// "application/octet-stream".
+std::string SniffContentType(std::string_view bytes);
+
+// The encodings a part may be given ("7bit", "8bit", "binary", "quoted-printable", "base64",
+// any case); false for anything else.
+bool IsKnownTransferEncoding(std::string_view name);
+
+// Makes sure GMime is initialised (once per process, from any thread).
+void EnsureGMime();
+
+} // namespace tessarel::cdo

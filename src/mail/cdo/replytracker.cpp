@@ -1,0 +1,202 @@
+#include "replytracker.h"
+
+#include <cctype>
+
+namespace tessarel::cdo {
+namespace {
+
+constexpr std::size_t kMaxReplyText = 400;
+
+bool IsOk(const SmtpReply& r) { return r.code / 100 == 2; }
+
+std::string FirstWordUpper(const std::string& line) {
+    std::string word;
+    for (const char c : line) {
+        if (c == ' ' || c == '=')
+            break;
+        word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return word;
+}
+
+} // namespace
+
+std::string SmtpReply::Text() const {
+    std::string text = std::to_string(code);
+    for (const auto& line : lines) {
+        if (line.empty())
+            continue;
+        text += ' ';
+        for (const unsigned char c : line)
+            text += (c < 0x20 || c == 0x7F) ? ' ' : static_cast<char>(c);
+        if (text.size() > kMaxReplyText) {
+            text.resize(kMaxReplyText);
+            text += "...";
+            break;
+        }
+    }
+    return text;
+}
+
+void ReplyCollector::Feed(std::string_view data) {
+    m_partial.append(data);
+    std::size_t start = 0;
+    for (;;) {
+        const auto end = m_partial.find('\n', start);
+        if (end == std::string::npos)
+            break;
+        std::string_view line(m_partial.data() + start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        Line(line);
+        start = end + 1;
+    }
+    m_partial.erase(0, start);
+}
+
+void ReplyCollector::Line(std::string_view line) {
+    if (line.size() < 3 || !std::isdigit(static_cast<unsigned char>(line[0])) ||
+        !std::isdigit(static_cast<unsigned char>(line[1])) ||
+        !std::isdigit(static_cast<unsigned char>(line[2])))
+        return;  // not a reply line (libcurl passes only replies, but stay safe)
+    m_current.code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
+    const bool more = line.size() > 3 && line[3] == '-';
+    m_current.lines.emplace_back(line.size() > 4 ? line.substr(4) : std::string_view());
+    if (!more) {
+        m_replies.push_back(std::move(m_current));
+        m_current = SmtpReply();
+    }
+}
+
+ExchangeState FollowExchange(const std::vector<SmtpReply>& replies, const ExchangePlan& plan) {
+    ExchangeState state;
+    bool tls = plan.implicitTls;
+    bool offersTls = false;
+    bool offersAuth = false;
+    auto afterHello = [&] {
+        if (!tls && plan.tlsWanted && offersTls)
+            return SmtpStage::StartTls;
+        return plan.loginWanted && offersAuth ? SmtpStage::Auth : SmtpStage::MailFrom;
+    };
+    for (const auto& reply : replies) {
+        state.reply = &reply;
+        const bool ok = IsOk(reply);
+        switch (state.stage) {
+        case SmtpStage::Greeting:
+            if (!ok) {
+                state.refused = true;
+                return state;
+            }
+            state.stage = SmtpStage::Ehlo;
+            break;
+        case SmtpStage::Ehlo:
+            if (!ok) {
+                // RFC 5321 3.2: a client may fall back to HELO.
+                state.stage = SmtpStage::Helo;
+                break;
+            }
+            offersTls = offersAuth = false;
+            for (std::size_t i = 1; i < reply.lines.size(); ++i) {
+                const std::string word = FirstWordUpper(reply.lines[i]);
+                offersTls = offersTls || word == "STARTTLS";
+                offersAuth = offersAuth || word == "AUTH";
+            }
+            state.stage = afterHello();
+            break;
+        case SmtpStage::Helo:
+            if (!ok) {
+                state.refused = true;
+                return state;
+            }
+            state.stage = SmtpStage::MailFrom;
+            break;
+        case SmtpStage::StartTls:
+            if (reply.code == 220) {
+                tls = true;
+                state.stage = SmtpStage::Ehlo;
+            } else if (plan.tlsRequired) {
+                state.refused = true;
+                return state;
+            } else {
+                state.stage = plan.loginWanted && offersAuth ? SmtpStage::Auth : SmtpStage::MailFrom;
+            }
+            break;
+        case SmtpStage::Auth:
+            if (reply.code == 334)
+                break;  // a challenge; the exchange continues
+            if (!ok) {
+                state.refused = true;
+                return state;
+            }
+            state.stage = SmtpStage::MailFrom;
+            break;
+        case SmtpStage::MailFrom:
+            if (!ok) {
+                state.refused = true;
+                return state;
+            }
+            state.stage = plan.recipients ? SmtpStage::RcptTo : SmtpStage::Data;
+            state.recipient = 0;
+            break;
+        case SmtpStage::RcptTo:
+            if (!ok) {
+                state.refused = true;
+                return state;
+            }
+            if (++state.recipient >= plan.recipients)
+                state.stage = SmtpStage::Data;
+            break;
+        case SmtpStage::Data:
+            if (reply.code / 100 != 3) {
+                state.refused = true;
+                return state;
+            }
+            state.stage = SmtpStage::EndOfData;
+            break;
+        case SmtpStage::EndOfData:
+            if (!ok) {
+                state.refused = true;
+                return state;
+            }
+            state.stage = SmtpStage::Done;
+            break;
+        case SmtpStage::Done:
+            break;  // the reply to QUIT
+        }
+    }
+    return state;
+}
+
+const char* StepName(SmtpStage stage) {
+    switch (stage) {
+    case SmtpStage::Greeting: return "connect";
+    case SmtpStage::Ehlo:
+    case SmtpStage::Helo: return "EHLO";
+    case SmtpStage::StartTls: return "STARTTLS";
+    case SmtpStage::Auth: return "AUTH";
+    case SmtpStage::MailFrom: return "MAIL FROM";
+    case SmtpStage::RcptTo: return "RCPT TO";
+    case SmtpStage::Data: return "DATA";
+    case SmtpStage::EndOfData: return "end of data";
+    case SmtpStage::Done: return "QUIT";
+    }
+    return "Send";
+}
+
+const char* AwaitedReply(SmtpStage stage) {
+    switch (stage) {
+    case SmtpStage::Greeting: return "the greeting";
+    case SmtpStage::Ehlo: return "the reply to EHLO";
+    case SmtpStage::Helo: return "the reply to HELO";
+    case SmtpStage::StartTls: return "the reply to STARTTLS";
+    case SmtpStage::Auth: return "the reply to AUTH";
+    case SmtpStage::MailFrom: return "the reply to MAIL FROM";
+    case SmtpStage::RcptTo: return "the reply to RCPT TO";
+    case SmtpStage::Data: return "the reply to DATA";
+    case SmtpStage::EndOfData: return "the server's acceptance of the message";
+    case SmtpStage::Done: return "the reply to QUIT";
+    }
+    return "a reply";
+}
+
+} // namespace tessarel::cdo

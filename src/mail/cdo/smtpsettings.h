@@ -1,0 +1,34 @@
+// Limits and policy of the SMTP exchange that CDO's configuration fields do not cover. The
+// defaults are what production runs with; tests shorten the limits and use the two seams.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace tessarel::cdo {
+
+struct SmtpSettings {
+    // Connecting, the greeting, STARTTLS, the TLS handshake and AUTH together.
+    std::chrono::seconds connectTimeout{30};
+    // Each server reply.
+    std::chrono::seconds responseTimeout{60};
+    // An upload slower than lowSpeedBytes per second for lowSpeedTime is a stalled server.
+    std::chrono::seconds lowSpeedTime{60};
+    long lowSpeedBytes = 1;
+    // The whole exchange.
+    std::chrono::seconds totalTimeout{300};
+
+    // A password may go out without TLS to a loopback address (127.0.0.0/8, ::1, localhost):
+    // the bytes never leave the machine. Turning this off makes every login demand TLS.
+    bool allowPlainLoginToLoopback = true;
+    // The port on which TLS starts with the first byte (RFC 8314 submissions port).
+    int implicitTlsPort = 465;
+    // The system's certificate store, joined with $TESSAREL_SMTP_CA_FILE when that is set.
+    std::string systemCaBundle = "/etc/ssl/certs/ca-certificates.crt";
+
+    // The defaults, every limit multiplied by $TESSAREL_SMTP_TIMEOUT_SCALE when that is a
+    // positive number (at least one second each).
+    static SmtpSettings Defaults();
+};
+
+} // namespace tessarel::cdo

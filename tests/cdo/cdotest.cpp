@@ -1,0 +1,149 @@
+#include "cdotest.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace tessarel::cdotest {
+namespace {
+
+std::string FromHex(const std::string& hex) {
+    std::string out;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return out;
+}
+
+} // namespace
+
+Inspected::Inspected(const std::string& tabHexLines) {
+    std::istringstream in(tabHexLines);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto tab = line.find('\t');
+        if (tab == std::string::npos)
+            continue;
+        m_values[line.substr(0, tab)].push_back(FromHex(line.substr(tab + 1)));
+    }
+}
+
+std::string Inspected::Get(const std::string& key) const {
+    const auto it = m_values.find(key);
+    return it == m_values.end() || it->second.empty() ? "<missing " + key + ">" : it->second[0];
+}
+
+std::vector<std::string> Inspected::All(const std::string& key) const {
+    const auto it = m_values.find(key);
+    return it == m_values.end() ? std::vector<std::string>() : it->second;
+}
+
+cdo::SmtpSettings FastSettings() {
+    cdo::SmtpSettings s;
+    s.connectTimeout = std::chrono::seconds(3);
+    s.responseTimeout = std::chrono::seconds(2);
+    s.lowSpeedTime = std::chrono::seconds(3);
+    s.totalTimeout = std::chrono::seconds(12);
+    return s;
+}
+
+std::string Visible(const std::string& text) {
+    std::string out;
+    for (const unsigned char c : text) {
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else
+            out += static_cast<char>(c);
+    }
+    return "\"" + out + "\"";
+}
+
+void CdoTest::SetUp() {
+    // Each test has its own temporary folder; a CA file of the machine must not leak in.
+    setenv("TMPDIR", m_dir.Path().c_str(), 1);
+    unsetenv("TESSAREL_SMTP_CA_FILE");
+    unsetenv("TESSAREL_SMTP_TIMEOUT_SCALE");
+    m_record = m_dir.File("record");
+    mkdir(m_record.c_str(), 0700);
+}
+
+void CdoTest::StartServer(const std::vector<std::string>& args) {
+    std::vector<std::string> all{"--record", m_record};
+    all.insert(all.end(), args.begin(), args.end());
+    m_server = std::make_unique<ServerProcess>("smtp_server.py", all, m_dir.File("server.log"));
+}
+
+void CdoTest::StartOddServer(const std::string& mode) {
+    m_server = std::make_unique<ServerProcess>(
+        "odd_smtp_server.py", std::vector<std::string>{"--record", m_record, "--mode", mode},
+        m_dir.File("server.log"));
+}
+
+void CdoTest::Configure(cdo::Message& message, const std::string& server, const CString& sender,
+                        bool login, const CString& user, const CString& password) {
+    using namespace cdo;
+    Fields& fields = message.Configuration().Fields();
+    fields.Item(cdoSendUsingMethod).Value(cdoSendUsingPort);
+    fields.Item(cdoSMTPServerPort).Value(25);
+    if (!server.empty())
+        fields.Item(cdoSMTPServer).Value(CString::FromUtf8(server));
+    if (!sender.IsEmpty())
+        fields.Item(cdoSendEmailAddress).Value(sender);
+    if (login) {
+        fields.Item(cdoSMTPAuthenticate).Value(cdoBasic);
+        fields.Item(cdoSendUserName).Value(user);
+        fields.Item(cdoSendPassword).Value(password);
+    }
+    const CString from = fields.Item(cdoSendEmailAddress).Value().ChangeTypeToBstr();
+    fields.Update();
+    message.put_From(from);
+    message.put_Sender(from);
+}
+
+void CdoTest::Prepare(cdo::Message& message, const CString& html) {
+    message.TransportSettings() = FastSettings();
+    Configure(message, "127.0.0.1:" + std::to_string(Port()), u"ops@example.com");
+    message.put_To(u"a@example.com");
+    message.put_CC(u"");
+    message.put_Subject(u"Incident");
+    message.put_HTMLBody(html);
+    message.HTMLBodyPart().put_ContentTransferEncoding(u"quoted-printable");
+}
+
+Inspected CdoTest::Inspect(const std::string& emlPath) const {
+    const ProgramResult r = RunProgram(
+        {"/usr/bin/python3", ScriptDir() + "/inspect_mail.py", emlPath}, std::chrono::seconds(30),
+        m_dir.File("inspect.log"));
+    EXPECT_EQ(r.exitCode, 0) << "inspect_mail.py failed on " << emlPath << ": "
+                             << ReadWholeFile(m_dir.File("inspect.log"));
+    return Inspected(r.output);
+}
+
+Inspected CdoTest::InspectBytes(const std::string& mime) const {
+    const std::string path = m_dir.File("built.eml");
+    WriteWholeFile(path, mime);
+    return Inspect(path);
+}
+
+std::string CdoTest::MakeFile(const std::string& name, const std::string& signature,
+                              std::size_t size) const {
+    std::string bytes = signature;
+    std::mt19937 random(static_cast<unsigned>(size) + static_cast<unsigned>(name.size()));
+    while (bytes.size() < size)
+        bytes += static_cast<char>(random() & 0xFF);
+    bytes.resize(std::max(size, signature.size()));
+    const std::string path = m_dir.File(name);
+    WriteWholeFile(path, bytes);
+    return path;
+}
+
+} // namespace tessarel::cdotest

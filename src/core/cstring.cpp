@@ -3,6 +3,7 @@
 #include "stringtable.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -12,6 +13,29 @@ bool IsTrimSpace(char16_t c) {
 }
 
 int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
+
+// First index of needle in text at or after from, or npos. Horspool's skip over a table keyed by
+// the low byte of a unit (a conservative shift for units that share it): the composer searches
+// pages of many megabytes for markers of 10 to 20 units, and the plain search steps through
+// every unit.
+std::size_t Search(std::u16string_view text, std::u16string_view needle, std::size_t from) {
+    const std::size_t m = needle.size();
+    if (m < 3 || text.size() - from < 256)
+        return text.find(needle, from);
+    std::size_t skip[256];
+    std::fill(std::begin(skip), std::end(skip), m);
+    for (std::size_t i = 0; i + 1 < m; ++i)
+        skip[needle[i] & 0xFF] = m - 1 - i;
+    const char16_t last = needle[m - 1];
+    const char16_t* t = text.data();
+    for (std::size_t pos = from; pos + m <= text.size();) {
+        const char16_t c = t[pos + m - 1];
+        if (c == last && std::char_traits<char16_t>::compare(t + pos, needle.data(), m - 1) == 0)
+            return pos;
+        pos += skip[c & 0xFF];
+    }
+    return std::u16string_view::npos;
+}
 
 } // namespace
 
@@ -23,7 +47,7 @@ CString::CString(const char16_t* text, int count) {
 int CString::Find(const CString& text, int start) const {
     if (start < 0 || start > GetLength())
         return -1;
-    const auto pos = m_str.find(text.m_str, static_cast<std::size_t>(start));
+    const auto pos = Search(m_str, text.m_str, static_cast<std::size_t>(start));
     return pos == std::u16string::npos ? -1 : static_cast<int>(pos);
 }
 
@@ -65,23 +89,47 @@ int CString::Insert(int index, const CString& text) {
 int CString::Replace(const CString& oldText, const CString& newText) {
     if (oldText.IsEmpty() || m_str.empty())
         return 0;
-    // Built into a fresh text so that many replacements stay linear in the length.
-    std::u16string out;
-    int count = 0;
-    std::size_t from = 0;
-    for (;;) {
-        const auto pos = m_str.find(oldText.m_str, from);
-        if (pos == std::u16string::npos)
-            break;
-        if (count == 0)
-            out.reserve(m_str.size());
-        out.append(m_str, from, pos - from);
-        out += newText.m_str;
-        from = pos + oldText.m_str.size();
-        ++count;
+    const std::size_t oldSize = oldText.m_str.size();
+    if (oldSize == 1) {
+        // One unit (a space by "&nbsp" for every receipt line): one pass to count, one to build.
+        const char16_t o = oldText.m_str[0];
+        const auto n = static_cast<std::size_t>(std::count(m_str.begin(), m_str.end(), o));
+        if (n == 0)
+            return 0;
+        const std::u16string& rep = newText.m_str;
+        if (rep.size() == 1) {
+            std::replace(m_str.begin(), m_str.end(), o, rep[0]);
+            return static_cast<int>(n);
+        }
+        std::u16string out(m_str.size() - n + n * rep.size(), u'\0');
+        char16_t* w = out.data();
+        for (const char16_t c : m_str) {
+            if (c == o)
+                w = std::copy(rep.begin(), rep.end(), w);
+            else
+                *w++ = c;
+        }
+        m_str = std::move(out);
+        return static_cast<int>(n);
     }
+    int count = 0;
+    for (auto pos = m_str.find(oldText.m_str); pos != std::u16string::npos;
+         pos = m_str.find(oldText.m_str, pos + oldSize))
+        ++count;
     if (count == 0)
         return 0;
+    // Built into a fresh text of the final size, so that many replacements stay linear in the
+    // length and allocate once.
+    std::u16string out;
+    out.reserve(m_str.size() + static_cast<std::size_t>(count) * newText.m_str.size() -
+                static_cast<std::size_t>(count) * oldSize);
+    std::size_t from = 0;
+    for (auto pos = m_str.find(oldText.m_str); pos != std::u16string::npos;
+         pos = m_str.find(oldText.m_str, from)) {
+        out.append(m_str, from, pos - from);
+        out += newText.m_str;
+        from = pos + oldSize;
+    }
     out.append(m_str, from, std::u16string::npos);
     m_str = std::move(out);
     return count;

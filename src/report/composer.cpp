@@ -48,6 +48,10 @@ constexpr const char16_t* kReceiptEnd = u"</DIV> \t\t\t\t\t\t\t\t";
 constexpr const char16_t* kLogoStart = u"<IMG style=\"LEFT: 0px \" alt=\"\" src=\"";
 constexpr const char16_t* kLogoEnd = u"\" align=\"left\" id=\"imgLogo\">";
 
+// Room for the rows and values that follow the receipt cell, so that they do not reallocate a
+// page of many megabytes again.
+constexpr std::size_t kTailRoom = 64 * 1024;
+
 CString Load(UINT id) {
     CString s;
     s.LoadString(id);
@@ -148,16 +152,40 @@ int CIncidentRecord::ComposeReport() {
     InsertCell(imageCell, cursor);
 
     if (m_aReceiptLines.GetSize() > 0) {
-        CString receipt(kReceiptStart);
+        const std::u16string_view lineEnd(kReceiptLineEnd);
+        std::size_t receiptSize =
+            std::u16string_view(kReceiptStart).size() + std::u16string_view(kReceiptEnd).size();
         for (CString& line : m_aReceiptLines) {
             line.TrimLeft();
             line.TrimRight();
             line.Replace(u" ", u"&nbsp");
-            receipt += line;
-            receipt += kReceiptLineEnd;
+            receiptSize += line.str().size() + lineEnd.size();
         }
-        receipt += kReceiptEnd;
-        InsertCell(receipt, cursor);
+        // InsertCell with the receipt, written straight into a page of its final size: a
+        // receipt of 100,000 lines makes a page of 15 MB, and every extra copy of it shows.
+        const int p = m_strReportHtml.Find(kRowEnd, cursor);
+        cursor = p;
+        if (p > 0) {
+            cursor = p - 5;
+            const std::u16string_view cellFormat(kCellFormat);
+            const std::size_t arg = cellFormat.find(u"%s");
+            const std::u16string& html = m_strReportHtml.str();
+            // As Insert does, an index below 0 means the very beginning.
+            const auto at = static_cast<std::size_t>(cursor < 0 ? 0 : cursor);
+            std::u16string page;
+            page.reserve(html.size() + cellFormat.size() - 2 + receiptSize + kTailRoom);
+            page.append(html, 0, at);
+            page.append(cellFormat.substr(0, arg));
+            page.append(kReceiptStart);
+            for (const CString& line : m_aReceiptLines) {
+                page.append(line.str());
+                page.append(lineEnd);
+            }
+            page.append(kReceiptEnd);
+            page.append(cellFormat.substr(arg + 2));
+            page.append(html, at, std::u16string::npos);
+            m_strReportHtml.str() = std::move(page);
+        }
     }
 
     InsertAfterMarker(u"id=\"DateTitle\">", dateLabel, cursor);

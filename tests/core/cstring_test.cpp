@@ -52,6 +52,31 @@ const FindRow kFindRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, CStringFind, ::testing::ValuesIn(kFindRows),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// Long texts take a skipping search; it must agree with the plain one everywhere, also for
+// units that share their low byte with a unit of the marker (U+0141 and 'A').
+TEST(CStringFindLong, AgreesWithThePlainSearch) {
+    const char16_t alphabet[] = {u'A', u'B', 0x0141, 0x4241, u'"', u'>', u'<', 0xD83D};
+    unsigned seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int round = 0; round < 300; ++round) {
+        std::u16string text(300 + next() % 2000, u'A');
+        for (auto& c : text)
+            c = alphabet[next() % 8];
+        const std::size_t at = next() % (text.size() - 20);
+        const std::u16string needle = text.substr(at, 3 + next() % 15);
+        const int start = static_cast<int>(next() % text.size());
+        const auto plain = text.find(needle, static_cast<std::size_t>(start));
+        const int expected = plain == std::u16string::npos ? -1 : static_cast<int>(plain);
+        ASSERT_EQ(CString(text).Find(CString(needle), start), expected)
+            << "round " << round << " needle " << Visible(needle) << " from " << start;
+    }
+    std::u16string page(1 << 20, u'x');
+    page += u"id=\"DateTitle\">";
+    EXPECT_EQ(CString(page).Find(u"id=\"DateTitle\">", 5), 1 << 20);
+    EXPECT_EQ(CString(page).Find(u"id=\"DateTitle\">", (1 << 20) + 1), -1);
+    EXPECT_EQ(CString(page).Find(u"id=\"Date\">"), -1);
+}
+
 TEST(CStringFindChar, StartRules) {
     const CString s(u"a/b/c");
     EXPECT_EQ(s.Find(u'/'), 1);
@@ -174,6 +199,9 @@ const ReplaceRow kReplaceRows[] = {
     {"to_empty", u"a-b-c", u"-", u"", u"abc", 2},
     {"whole_text", u"abc", u"abc", u"", u"", 1},
     {"empty_text", u"", u"a", u"b", u"", 0},
+    {"unit_by_unit", u"a-b-c", u"-", u"+", u"a+b+c", 2},
+    {"unit_at_both_ends", u" a ", u" ", u"&nbsp", u"&nbspa&nbsp", 2},
+    {"only_units", u"   ", u" ", u"&nbsp", u"&nbsp&nbsp&nbsp", 3},
     {"title_style", u"x id=\"tblTitle\" style=\"TOP: 2.4cm; y id=\"tblTitle\" style=\"TOP: 2.4cm;",
      u"id=\"tblTitle\" style=\"TOP: 2.4cm;", u"id=\"tblTitle\" style=\"TOP: 1.5cm;",
      u"x id=\"tblTitle\" style=\"TOP: 1.5cm; y id=\"tblTitle\" style=\"TOP: 1.5cm;", 2},

@@ -207,10 +207,9 @@ AddressDialog::AddressDialog(std::vector<Contact> contacts, const QString& capti
         this);
     buttons->setObjectName(QStringLiteral("buttons"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     // Browsing only: closing is the normal end, not a cancel.
-    if (fieldCount == 0)
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this,
+            fieldCount > 0 ? &QDialog::reject : &QDialog::accept);
     layout->addWidget(buttons);
 
     connect(m_filter, &QLineEdit::textChanged, this, &AddressDialog::applyFilter);

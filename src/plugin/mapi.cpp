@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <type_traits>
@@ -246,10 +247,10 @@ TESSAREL_MAPI_EXPORT ULONG MAPIAddress(LHANDLE lhSession, ULONG_PTR ulUIParam,
         // The parent may have been destroyed while the dialog ran, taking the dialog along.
         if (!dialog)
             return MAPI_USER_ABORT;
-        const std::vector<Recipient> chosen = dialog->recipients();
-        delete dialog.data();
+        const std::unique_ptr<AddressDialog> owned(dialog.data());
         if (outcome != QDialog::Accepted)
             return MAPI_USER_ABORT;
+        const std::vector<Recipient> chosen = owned->recipients();
         *lppNewRecips = AllocateRecipients(chosen);
         *lpnNewRecips = static_cast<ULONG>(chosen.size());
         return SUCCESS_SUCCESS;

@@ -429,6 +429,23 @@ TEST_F(AddressDialogTest, WithoutContactsFileTheBookIsEmptyButUsable)
     EXPECT_EQ(chosen, (std::vector<Chosen>{{MAPI_TO, "x@example.com", "SMTP:x@example.com"}}));
 }
 
+TEST_F(AddressDialogTest, NoEditFieldsIsBrowsingAndCloseIsNoCancel)
+{
+    std::vector<Chosen> chosen;
+    bool hasToField = true;
+    const ULONG result = runDialog(
+        [&](QDialog* dialog) {
+            hasToField = dialog->findChild<QLineEdit*>(QStringLiteral("to")) != nullptr;
+            if (auto* list = child<QTreeWidget>(dialog, "contacts"))
+                click(list, list->topLevelItem(0));
+            press(dialog, QDialogButtonBox::Close);
+        },
+        chosen, 0);
+    EXPECT_EQ(result, SUCCESS_SUCCESS);
+    EXPECT_FALSE(hasToField);
+    EXPECT_TRUE(chosen.empty());
+}
+
 TEST_F(AddressDialogTest, BadArgumentsFailWithoutADialog)
 {
     ULONG count = 0;

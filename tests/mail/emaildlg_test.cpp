@@ -272,6 +272,16 @@ TEST(EmailDlgFormTest, PasswordIsMasked) {
 
 enum class Way { CancelButton, Escape, CloseBox };
 
+std::string WayName(Way way) {
+    switch (way) {
+    case Way::CancelButton: return "cancel_button";
+    case Way::Escape: return "escape";
+    default: return "close_box";
+    }
+}
+
+void PrintTo(Way way, std::ostream* os) { *os << WayName(way); }
+
 class EmailDlgCancelTest : public ::testing::TestWithParam<Way> {};
 
 TEST_P(EmailDlgCancelTest, EndsWithIdCancelAndKeepsTheMembers) {
@@ -290,13 +300,7 @@ TEST_P(EmailDlgCancelTest, EndsWithIdCancelAndKeepsTheMembers) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, EmailDlgCancelTest,
                          ::testing::Values(Way::CancelButton, Way::Escape, Way::CloseBox),
-                         [](const ::testing::TestParamInfo<Way>& row) -> std::string {
-                             switch (row.param) {
-                             case Way::CancelButton: return "cancel_button";
-                             case Way::Escape: return "escape";
-                             default: return "close_box";
-                             }
-                         });
+                         [](const ::testing::TestParamInfo<Way>& row) { return WayName(row.param); });
 
 // ---- the address book ----
 

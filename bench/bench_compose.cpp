@@ -168,13 +168,20 @@ BENCHMARK(BM_CopyFileFilesystem)->Arg(100000)->Unit(benchmark::kMillisecond);
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
+        // With repetitions, the means stand for the runs.
+        for (const Run& r : runs) {
             if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                m_times[r.benchmark_name()] = r.GetAdjustedRealTime();
+                m_times.emplace(r.run_name.function_name + "/" + r.run_name.args, 0.0)
+                    .first->second = r.GetAdjustedRealTime();
+            else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean")
+                m_means[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
+        for (const auto& [name, time] : m_means)
+            m_times[name] = time;
         const auto compose = m_times.find("BM_ComposeReport/100000");
         if (compose == m_times.end())
             return;
@@ -188,6 +195,7 @@ public:
 
 private:
     std::map<std::string, double> m_times;
+    std::map<std::string, double> m_means;
 };
 
 } // namespace

@@ -111,9 +111,9 @@ TEST_P(ComposeGolden, MatchesExpected) {
     ASSERT_FALSE(r.timedOut) << row.name;
 
     if (row.kind == Kind::Exit) {
-        const std::string spec = ReadBytes(kData + "/" + row.name + ".exit");
-        const int code = std::stoi(spec);
-        std::string words = spec.substr(spec.find('\n') + 1);
+        const std::string exitFile = ReadBytes(kData + "/" + row.name + ".exit");
+        const int code = std::stoi(exitFile);
+        std::string words = exitFile.substr(exitFile.find('\n') + 1);
         while (!words.empty() && words.back() == '\n')
             words.pop_back();
         EXPECT_EQ(r.exitCode, code) << row.name << "\nstderr: " << r.err;

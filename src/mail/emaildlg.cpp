@@ -78,7 +78,8 @@ BOOL CEmailDlg::OnInitDialog() {
     }
 
     int sectionHeight = 0;
-    if (QWidget* group = GetDlgItem(IDC_SMTP_GROUP)) {
+    // A second run of the same dialog finds the section hidden and the form already short.
+    if (QWidget* group = GetDlgItem(IDC_SMTP_GROUP); group && !group->isHidden()) {
         group->hide();
         sectionHeight = group->geometry().height();
     }

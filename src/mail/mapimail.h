@@ -55,7 +55,11 @@ public:
     CMapiMail(const CMapiMail&) = delete;
     CMapiMail& operator=(const CMapiMail&) = delete;
 
-    // Loads the plug-in unless it is loaded; whether it is loaded now.
+    // Loads the plug-in unless it is loaded; whether it is loaded now. The plug-in is
+    // $TESSAREL_MAPI_LIBRARY when that is set (set but empty: none), else libtessarel-mapi.so
+    // beside the object holding this code, else the system's search. One that lacks any of
+    // the six entry points is unloaded again and counts as none; a failed load is retried by
+    // the next client.
     static BOOL LoadMapi();
 
     // 0 when a session is open afterwards, else the plug-in's code, or EMAIL_NO_MAPI (posted)
@@ -71,7 +75,9 @@ public:
 
     // Lists are ";"-separated UTF-16 (null = none); subject and note are UTF-8 and stay valid
     // for the call. Returns the send's number when the message was handed to MAPISendMail,
-    // else 0; the outcome is posted as EMAIL_FEEDBACK.
+    // else 0; the outcome is posted as EMAIL_FEEDBACK. Every send that logs on uses up a
+    // number. More than MAPI_MAX_RECIPIENTS recipients: nothing is sent, and
+    // MAPI_E_TOO_MANY_RECIPIENTS is posted with the send's number.
     int Send(LPCWSTR to, LPCWSTR cc, LPCWSTR bcc, const char* subject, const char* note,
              LPCWSTR attachments);
 

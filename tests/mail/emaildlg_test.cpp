@@ -223,6 +223,15 @@ TEST(EmailDlgFormTest, ShortFormLosesExactlyTheSectionHeight) {
     EXPECT_EQ(shortened.geometry.width(), full.geometry.width());
 }
 
+TEST(EmailDlgFormTest, SecondRunOfTheShortFormIsNotShortenedAgain) {
+    CEmailDlg dlg(FALSE);
+    int first = 0, second = 0;
+    RunModal(dlg, [&] { first = dlg.height(); });
+    RunModal(dlg, [&] { second = dlg.height(); });
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(second, first);
+}
+
 TEST(EmailDlgFormTest, SubjectStartsAsIncidentReport) {
     CEmailDlg dlg(FALSE);
     EXPECT_EQ(dlg.m_strSubject, u"Incident Report");

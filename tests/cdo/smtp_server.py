@@ -114,7 +114,8 @@ def authenticator(server, session, envelope, mechanism, auth_data):
         user, password = ARGS.auth.split(":", 1)
         ok = auth_data.login == user.encode() and auth_data.password == password.encode()
     append("auth", "tls=%d ok=%d" % (is_tls(server), ok))
-    return AuthResult(success=ok)
+    # handled=False: aiosmtpd answers a failure with its 535 itself.
+    return AuthResult(success=ok, handled=False)
 
 
 def tls_context():

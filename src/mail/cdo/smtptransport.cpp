@@ -63,10 +63,12 @@ std::vector<std::string> SecretForms(const SmtpJob& job) {
     if (job.password.empty())
         return forms;
     auto add = [&](std::string form) {
-        // Padding may be cut off in an echo; the unpadded form is matched too.
+        // Padding may be cut off in an echo: the padded form first, then the bare one.
+        if (form.size() >= 3)
+            forms.push_back(form);
         while (!form.empty() && form.back() == '=')
             form.pop_back();
-        if (form.size() >= 3)
+        if (form.size() >= 3 && (forms.empty() || form != forms.back()))
             forms.push_back(std::move(form));
     };
     add(job.password);

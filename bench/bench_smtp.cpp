@@ -1,0 +1,126 @@
+// Sending the report mail with a 5 MB image through the mail component, against the curl tool
+// uploading the same MIME bytes to the same loopback aiosmtpd server in the same run.
+
+#include "serverprocess.h"
+
+#include "cdo/cdo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace tessarel;
+using Clock = std::chrono::steady_clock;
+
+struct Setup {
+    cdotest::TempDir dir;
+    std::unique_ptr<cdotest::ServerProcess> server;
+    std::string image;
+    std::string mimeFile;
+    std::string error;
+
+    Setup() {
+        const std::string record = dir.File("record");
+        ::mkdir(record.c_str(), 0700);
+        try {
+            server = std::make_unique<cdotest::ServerProcess>(
+                "smtp_server.py", std::vector<std::string>{"--record", record, "--sink"},
+                dir.File("server.log"));
+        } catch (const std::exception& e) {
+            error = e.what();
+            return;
+        }
+        std::string bytes("\x89PNG\r\n\x1a\n", 8);
+        std::mt19937 random(5);
+        while (bytes.size() < 5 * 1024 * 1024)
+            bytes += static_cast<char>(random() & 0xFF);
+        image = dir.File("image.png");
+        cdotest::WriteWholeFile(image, bytes);
+        mimeFile = dir.File("message.eml");
+        cdotest::WriteWholeFile(mimeFile, BuildMessage()->GetStream());
+    }
+
+    std::string Url() const { return "smtp://127.0.0.1:" + std::to_string(server->Port()); }
+
+    std::unique_ptr<cdo::Message> BuildMessage() const {
+        using namespace cdo;
+        auto message = std::make_unique<Message>();
+        Fields& fields = message->Configuration().Fields();
+        fields.Item(cdoSendUsingMethod).Value(cdoSendUsingPort);
+        fields.Item(cdoSMTPServerPort).Value(25);
+        fields.Item(cdoSMTPServer).Value(CString::FromUtf8("127.0.0.1:" +
+                                                           std::to_string(server->Port())));
+        fields.Item(cdoSendEmailAddress).Value(u"ops@example.com");
+        fields.Update();
+        message->put_From(u"ops@example.com");
+        message->put_Sender(u"ops@example.com");
+        message->put_To(u"a@example.com");
+        message->put_CC(u"");
+        message->put_Subject(u"\u00DCberwachung");
+        message->put_HTMLBody(u"<html><body><p>Incident</p><img src=\"image.png\"></body></html>");
+        message->HTMLBodyPart().put_ContentTransferEncoding(u"quoted-printable");
+        message->AddRelatedBodyPart(CString::FromUtf8(image), u"image.png", cdoRefTypeLocation);
+        return message;
+    }
+};
+
+Setup& Shared() {
+    static Setup setup;
+    return setup;
+}
+
+void BM_SendReportWith5MbImage(benchmark::State& state) {
+    Setup& s = Shared();
+    if (!s.error.empty()) {
+        state.SkipWithError(s.error.c_str());
+        return;
+    }
+    if (access("/usr/bin/curl", X_OK) != 0) {
+        state.SkipWithError("/usr/bin/curl is missing (Debian package curl)");
+        return;
+    }
+    double cdoSeconds = 0;
+    double curlSeconds = 0;
+    for (auto _ : state) {
+        // The component: building the message (reading the image) and the SMTP exchange.
+        const auto start = Clock::now();
+        try {
+            s.BuildMessage()->Send();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+        const double cdo = std::chrono::duration<double>(Clock::now() - start).count();
+
+        const auto curlStart = Clock::now();
+        const auto r = cdotest::RunProgram(
+            {"/usr/bin/curl", "-sS", "--url", s.Url(), "--mail-from", "ops@example.com",
+             "--mail-rcpt", "a@example.com", "--upload-file", s.mimeFile},
+            std::chrono::seconds(60), s.dir.File("curl.log"));
+        const double curl = std::chrono::duration<double>(Clock::now() - curlStart).count();
+        if (r.exitCode != 0) {
+            state.SkipWithError(("curl failed: " + cdotest::ReadWholeFile(s.dir.File("curl.log")))
+                                    .c_str());
+            return;
+        }
+        state.SetIterationTime(cdo);
+        cdoSeconds += cdo;
+        curlSeconds += curl;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["cdo_s"] = cdoSeconds / n;
+    state.counters["curl_s"] = curlSeconds / n;
+    state.counters["ratio"] = curlSeconds > 0 ? cdoSeconds / curlSeconds : 0;
+}
+
+BENCHMARK(BM_SendReportWith5MbImage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -139,6 +139,17 @@ TEST_F(SmtpSendTest, SlowServerCompletes) {
                                         "d@example.com"}));
 }
 
+TEST_F(SmtpSendTest, EmptyServerMeansLocalhostOnTheConfiguredPort) {
+    StartServer({});
+    Message message;
+    Prepare(message);
+    Configure(message, "", u"ops@example.com");
+    message.Configuration().Fields().Item(cdoSMTPServerPort).Value(Port());
+    message.Configuration().Fields().Update();
+    message.Send();
+    EXPECT_TRUE(std::filesystem::exists(Record("msg-1.eml")));
+}
+
 TEST_F(SmtpSendTest, FieldsTakeEffectOnlyAfterUpdate) {
     StartServer({});
     Message message;

@@ -205,6 +205,27 @@ TEST(LoopbackTest, OnlyLoopbackAddressesAndLocalhost) {
         EXPECT_FALSE(IsLoopbackHost(host)) << host;
 }
 
+TEST(SmtpSettingsTest, TimeoutScaleFromEnvironment) {
+    setenv("TESSAREL_SMTP_TIMEOUT_SCALE", "0.1", 1);
+    SmtpSettings scaled = SmtpSettings::Defaults();
+    EXPECT_EQ(scaled.connectTimeout.count(), 3);
+    EXPECT_EQ(scaled.responseTimeout.count(), 6);
+    EXPECT_EQ(scaled.totalTimeout.count(), 30);
+    setenv("TESSAREL_SMTP_TIMEOUT_SCALE", "0.0001", 1);
+    EXPECT_EQ(SmtpSettings::Defaults().connectTimeout.count(), 1) << "at least one second";
+    for (const char* ignored : {"", "0", "-2", "abc", "1,5", "inf"}) {
+        setenv("TESSAREL_SMTP_TIMEOUT_SCALE", ignored, 1);
+        EXPECT_EQ(SmtpSettings::Defaults().connectTimeout.count(), 30) << Visible(ignored);
+    }
+    unsetenv("TESSAREL_SMTP_TIMEOUT_SCALE");
+    const SmtpSettings plain = SmtpSettings::Defaults();
+    EXPECT_EQ(plain.connectTimeout.count(), 30);
+    EXPECT_EQ(plain.responseTimeout.count(), 60);
+    EXPECT_EQ(plain.totalTimeout.count(), 300);
+    EXPECT_TRUE(plain.allowPlainLoginToLoopback);
+    EXPECT_EQ(plain.implicitTlsPort, 465);
+}
+
 class RelatedPartTest : public CdoTest {};
 
 TEST_F(RelatedPartTest, RefusesWhatIsNotARegularFileWithoutBlocking) {

@@ -15,8 +15,8 @@ struct SmtpJob {
     bool login = false;
     std::string userName;
     std::string password;
-    std::string mailFrom;                 // addr-spec, no brackets
-    std::vector<std::string> recipients;  // addr-specs, no brackets
+    std::string mailFrom;                 // bare address, no brackets
+    std::vector<std::string> recipients;  // bare addresses, no brackets
     std::string message;                  // CRLF line ends, not dot-stuffed
     SmtpSettings settings;
 };

@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include "webbrowser2.h"
+
 #include <QApplication>
 #include <QThread>
 
@@ -50,6 +52,7 @@ bool CReportApp::InitInstance(std::string& whyNot) {
             whyNot = "called off the host's user-interface thread: no window can be shown";
             return false;
         }
+        RegisterReportUrlScheme();
         return true;
     }
     if (!DisplayReachable(whyNot))
@@ -58,6 +61,8 @@ bool CReportApp::InitInstance(std::string& whyNot) {
     if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The report page's URL scheme must be known before the web engine starts.
+    RegisterReportUrlScheme();
     static int argc = 1;
     static char name[] = "tessarel";
     static char* argv[] = {name, nullptr};

@@ -48,7 +48,8 @@ public:
     void EndDialog(int result);
 
     // The control of that id, or null. Ownership stays with the dialog.
-    QWidget* GetDlgItem(int id) const;
+    // Virtual so that a test can take a control away.
+    virtual QWidget* GetDlgItem(int id) const;
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
     int GetCheckedRadioButton(int firstId, int lastId) const;
     void CheckRadioButton(int firstId, int lastId, int checkId);

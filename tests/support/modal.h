@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -67,15 +68,22 @@ inline std::shared_ptr<MessageBoxSeen> AnswerNextMessageBox(int timeoutMs = 2000
 }
 
 // Runs the event loop until done() or the time limit; returns done().
+// A real nested event loop, not processEvents: the web engine schedules its work through
+// timers that only a running loop serves.
 inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
     QElapsedTimer clock;
     clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > timeoutMs)
+            loop.quit();
+    });
+    poll.start(10);
+    loop.exec();
+    return done();
 }
 
 } // namespace tessarel::test

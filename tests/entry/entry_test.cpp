@@ -1,0 +1,143 @@
+// The exported surface: exactly two functions, callable from C, safe with null arguments, and
+// returning when the window closes.
+#include "modal.h"
+#include "tessarel/tessarel.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+using tessarel::test::WaitUntil;
+
+namespace {
+
+std::string RunCommand(const std::string& command, int* status = nullptr) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p)
+        return out;
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), buf.size(), p))
+        out += buf.data();
+    const int rc = ::pclose(p);
+    if (status)
+        *status = rc;
+    return out;
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+TEST(Exports, TheLibraryDefinesExactlyTheTwoFunctions) {
+    const std::string out = RunCommand(std::string("nm -D --defined-only ") + TESSAREL_LIBRARY);
+    std::set<std::string> names;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string address, type, name;
+        fields >> address >> type >> name;
+        if (!name.empty())
+            names.insert(name + " " + type);
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"TessarelDlg T", "TessarelDlgEx T"})) << out;
+}
+
+class Entry : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tessarel-entry-test-XXXXXX";
+        m_base = ::mkdtemp(tmpl);
+        ::setenv("TMPDIR", m_base.c_str(), 1);
+    }
+    void TearDown() override { std::system(("rm -rf '" + m_base + "'").c_str()); }
+    std::string folder() const { return m_base + "/tessarel-" + std::to_string(::geteuid()) + "/"; }
+
+    // Closes the next "Incident Report" window with close once it is up.
+    std::shared_ptr<bool> CloseWindowWith(std::function<void(QDialog*)> close) {
+        auto seen = std::make_shared<bool>(false);
+        tessarel::test::WhenModal(
+            [](QWidget* w) { return w->windowTitle() == "Incident Report" && qobject_cast<QDialog*>(w); },
+            [seen, close](QWidget* w) {
+                *seen = true;
+                // Let the window finish starting before it is closed.
+                QTimer::singleShot(300, w, [w, close] { close(qobject_cast<QDialog*>(w)); });
+            });
+        return seen;
+    }
+    std::string m_base;
+};
+
+TEST_F(Entry, EveryArgumentNullOpensAndReturns) {
+    const auto seen = CloseWindowWith([](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    TessarelDlg(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(*seen);
+    const auto seenEx = CloseWindowWith([](QDialog* d) { d->close(); });
+    TessarelDlgEx(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
+                  nullptr, nullptr, nullptr);
+    EXPECT_TRUE(*seenEx);
+    EXPECT_FALSE(Exists(folder() + "image.jpg"));
+}
+
+TEST_F(Entry, ReturnsWhenClosedWithTheReportFileGoneAndTheCopiesKept) {
+    const std::string src = std::getenv("TESSAREL_TEST_SOURCE_DIR");
+    std::ifstream in(src + "/samples/template.htm", std::ios::binary);
+    const std::string t((std::istreambuf_iterator<char>(in)), {});
+    std::u16string tmpl(t.begin(), t.end());
+    const std::string image8 = src + "/samples/frame.jpg", logo8 = src + "/samples/logo.png";
+    const std::u16string image(image8.begin(), image8.end()), logo(logo8.begin(), logo8.end());
+    const char16_t* lines[] = {u"MILK 3.49", nullptr};
+    const TessarelStrings receipt{lines, 2};
+    bool reportExisted = false;
+    const auto seen = CloseWindowWith([&](QDialog* d) {
+        reportExisted = Exists(folder() + "tempIncident.htm");
+        d->findChild<QPushButton*>("ctl1")->click();
+    });
+    TessarelDlgEx(image.c_str(), &receipt, u"Site", u"Cam", u"Date", nullptr, nullptr, nullptr,
+                  nullptr, nullptr, nullptr, nullptr, logo.c_str(), tmpl.c_str(), 1,
+                  u"mail.example.com", u"ops@example.com", u"ops", u"secret", nullptr);
+    EXPECT_TRUE(*seen);
+    EXPECT_TRUE(reportExisted);
+    EXPECT_FALSE(Exists(folder() + "tempIncident.htm"));
+    EXPECT_TRUE(Exists(folder() + "image.jpg"));
+    EXPECT_TRUE(Exists(folder() + "logo.png"));
+}
+
+TEST_F(Entry, ARefusedTemporaryFolderIsToldAndTheHostSurvives) {
+    ::mkdir(folder().c_str(), 0777);
+    ::chmod(folder().c_str(), 0777);
+    const auto box = tessarel::test::AnswerNextMessageBox();
+    TessarelDlg(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                nullptr, nullptr, nullptr, nullptr, u"<title></title>", nullptr);
+    EXPECT_TRUE(box->seen);
+    EXPECT_TRUE(box->text.contains(QString::fromStdString(folder()).chopped(1)))
+        << box->text.toStdString();
+    EXPECT_TRUE(box->text.contains("open to other users")) << box->text.toStdString();
+}
+
+TEST(CHost, WithoutADisplayTheCallSaysSoAndReturns) {
+    int status = 0;
+    const std::string out =
+        RunCommand(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") + TESSAREL_HOST_C +
+                " 2>&1",
+            &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_NE(out.find("no display"), std::string::npos) << out;
+    EXPECT_NE(out.find("returned"), std::string::npos) << out;
+}
+
+} // namespace

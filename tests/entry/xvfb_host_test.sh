@@ -1,0 +1,37 @@
+#!/bin/sh
+# The C host on a real X server: the window appears, Escape closes it, the call returns and the
+# report file is gone.
+set -u
+host=$1
+template=$2
+image=$3
+work=$(mktemp -d)
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+export TMPDIR="$work"
+display=:$(( 200 + $$ % 500 ))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+export DISPLAY="$display"
+unset QT_QPA_PLATFORM
+for i in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+"$host" "$template" "$image" >"$work/host.out" 2>"$work/host.err" &
+pid=$!
+win=""
+for i in $(seq 1 300); do
+    win=$(xdotool search --name '^Incident Report$' 2>/dev/null | head -n 1)
+    [ -n "$win" ] && break
+    sleep 0.1
+done
+[ -n "$win" ] || { echo "no report window appeared"; cat "$work/host.err"; kill $pid; exit 1; }
+sleep 2
+ls "$work"/tessarel-*/tempIncident.htm >/dev/null 2>&1 || { echo "no report file while open"; exit 1; }
+xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus "$win"
+xdotool key --window "$win" Escape
+for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $pid 2>/dev/null; then echo "the call did not return after Escape"; kill $pid; exit 1; fi
+wait $pid; rc=$?
+[ $rc -eq 0 ] || { echo "host exited $rc"; cat "$work/host.err"; exit 1; }
+grep -q returned "$work/host.out" || { echo "the call did not return"; exit 1; }
+if ls "$work"/tessarel-*/tempIncident.htm >/dev/null 2>&1; then echo "report file left behind"; exit 1; fi
+ls "$work"/tessarel-*/image.jpg >/dev/null || { echo "image copy missing"; exit 1; }
+echo "1 passed, 0 failed"

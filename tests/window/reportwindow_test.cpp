@@ -1,0 +1,415 @@
+// The report window with the real web engine: start-up, layout, the print-preview search, the
+// ways out, and the files it leaves.
+#include "dialogs.h"
+#include "files.h"
+#include "modal.h"
+#include "probes.h"
+#include "qtext.h"
+#include "reportdlg.h"
+#include "webbrowser2.h"
+#include "windowsearch.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+
+using tessarel::test::AnswerNextMessageBox;
+using tessarel::test::WaitUntil;
+
+namespace {
+
+std::string SourceDir() { return std::getenv("TESSAREL_TEST_SOURCE_DIR"); }
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Each test gets its own private temporary folder.
+class ReportWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/tessarel-window-test-XXXXXX";
+        m_base = ::mkdtemp(tmpl);
+        ::setenv("TMPDIR", m_base.c_str(), 1);
+        const std::string t = ReadFile(SourceDir() + "/samples/template.htm");
+        m_template = Utf8ToUtf16(t);
+        m_lines.Add(u"  MILK 2%  1 GAL   3.49 ");
+        m_lines.Add(u"TOTAL 14.81");
+    }
+    void TearDown() override {
+        SetIEVersionSourceForTesting(nullptr);
+        std::system(("rm -rf '" + m_base + "'").c_str());
+    }
+    std::unique_ptr<CReportDlg> Make(const std::u16string& tmpl) {
+        const std::u16string image = Utf8ToUtf16(SourceDir() + "/samples/frame.jpg");
+        const std::u16string logo = Utf8ToUtf16(SourceDir() + "/samples/logo.png");
+        m_image = image;
+        m_logo = logo;
+        return std::make_unique<CReportDlg>(
+            m_image.c_str(), &m_lines, u"Riverside Market", u"CAM 04", u"2026-11-27", u"14:32:07",
+            u"0412", u"line one\r\nline two", u"T-118734", u"14:31:52", u"POS 2",
+            u"Confidential.", m_logo.c_str(), tmpl.c_str(), 1, 0, nullptr, nullptr, nullptr,
+            nullptr, nullptr);
+    }
+    // Runs dlg and calls body once its page has loaded.
+    int RunLoaded(CReportDlg& dlg, const std::function<void()>& body) {
+        bool loaded = false;
+        // Navigation starts inside the window's initialisation: listen from then on.
+        QObject::connect(&dlg, &CReportDlg::initialised, [&] {
+            if (!dlg.m_browser)
+                return;
+            QObject::connect(dlg.m_browser, &CWebBrowser2::loadFinished, &dlg, [&](bool) {
+                if (loaded)
+                    return;
+                loaded = true;
+                QTimer::singleShot(0, &dlg, body);
+            });
+        });
+        QTimer::singleShot(30000, &dlg, [&] {
+            if (!loaded) {
+                ADD_FAILURE() << "the page did not load";
+                dlg.EndDialog(IDCANCEL);
+            }
+        });
+        return dlg.DoModal();
+    }
+    std::string folder() const { return m_base + "/tessarel-" + std::to_string(::geteuid()) + "/"; }
+
+    std::string m_base;
+    std::u16string m_template, m_image, m_logo;
+    CStringArray m_lines;
+};
+
+QString PageText(CWebBrowser2* browser) {
+    QString text;
+    bool done = false;
+    browser->page()->toPlainText([&](const QString& t) {
+        text = t;
+        done = true;
+    });
+    WaitUntil([&] { return done; }, 20000);
+    return text;
+}
+
+TEST_F(ReportWindow, ShowsTheComposedPageAndDeletesTheReportFileWhenClosed) {
+    auto dlg = Make(m_template);
+    QString text;
+    const int result = RunLoaded(*dlg, [&] {
+        text = PageText(dlg->m_browser);
+        EXPECT_TRUE(Exists(folder() + "tempIncident.htm"));
+        qobject_cast<QPushButton*>(dlg->GetDlgItem(IDOK))->click();
+    });
+    EXPECT_EQ(result, IDOK);
+    // "&nbsp" reads as a no-break space.
+    EXPECT_TRUE(text.contains(QString::fromUtf16(u"MILK\u00a02%\u00a0\u00a01\u00a0GAL")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Riverside Market"));
+    EXPECT_TRUE(text.contains("Incident Report"));
+    EXPECT_EQ(dlg->m_browser->reportFilePath(), ToQString(dlg->m_strReportPath));
+    dlg.reset();
+    EXPECT_FALSE(Exists(folder() + "tempIncident.htm"));
+    EXPECT_TRUE(Exists(folder() + "image.jpg")) << "the copies stay for the next report";
+    EXPECT_TRUE(Exists(folder() + "logo.png"));
+}
+
+TEST_F(ReportWindow, NavigatesToTheReportPathEvenWhenCompositionFailed) {
+    auto dlg = Make(u"<html><title></title><body>no table here</body></html>");
+    RunLoaded(*dlg, [&] { dlg->EndDialog(IDCANCEL); });
+    EXPECT_EQ(dlg->m_browser->reportFilePath(), ToQString(dlg->m_strReportPath));
+    EXPECT_FALSE(Exists(folder() + "tempIncident.htm")) << "nothing was written";
+}
+
+TEST_F(ReportWindow, AReportFileThatCannotBeWrittenIsShownNamingThePathAndTheWindowOpens) {
+    ::mkdir(folder().c_str(), 0700);
+    ::mkdir((folder() + "tempIncident.htm").c_str(), 0700);
+    auto dlg = Make(m_template);
+    const auto box = AnswerNextMessageBox();
+    bool shown = false;
+    RunLoaded(*dlg, [&] {
+        shown = dlg->isVisible();
+        dlg->EndDialog(IDOK);
+    });
+    EXPECT_TRUE(box->seen);
+    EXPECT_TRUE(box->text.contains("tempIncident.htm")) << box->text.toStdString();
+    EXPECT_TRUE(box->text.contains("Is a directory")) << box->text.toStdString();
+    EXPECT_TRUE(shown);
+}
+
+struct CloseCase {
+    const char* name;
+    std::function<void(CReportDlg&)> close;
+    int result;
+    friend void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReportWindowCloses : public ReportWindow, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ReportWindowCloses, AndTheReportFileIsGone) {
+    auto dlg = Make(m_template);
+    const int result = RunLoaded(*dlg, [&] { GetParam().close(*dlg); });
+    EXPECT_EQ(result, GetParam().result);
+    dlg.reset();
+    EXPECT_FALSE(Exists(folder() + "tempIncident.htm"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ReportWindowCloses,
+    ::testing::Values(
+        CloseCase{"close_button",
+                  [](CReportDlg& d) { qobject_cast<QPushButton*>(d.GetDlgItem(IDOK))->click(); },
+                  IDOK},
+        CloseCase{"enter_on_close",
+                  [](CReportDlg& d) {
+                      QApplication::setActiveWindow(&d);
+                      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                  },
+                  IDOK},
+        CloseCase{"escape", [](CReportDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }, IDCANCEL},
+        CloseCase{"close_box", [](CReportDlg& d) { d.close(); }, IDCANCEL}),
+    [](const ::testing::TestParamInfo<CloseCase>& row) { return std::string(row.param.name); });
+
+TEST_F(ReportWindow, TheBrowserControlGetsTheTemplatesInitialisationData) {
+    const auto init = tessarel::res::FindDialogInit(tessarel::res::IDD_REPORT);
+    ASSERT_EQ(init.size(), 170u);
+    auto u16 = [&](std::size_t at) { return init[at] | (init[at + 1] << 8); };
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16);
+    };
+    EXPECT_EQ(u16(0), 1201);
+    EXPECT_EQ(u16(2), 0x0376);
+    EXPECT_EQ(u32(4), 160u);
+    EXPECT_EQ(u16(168), 0) << "the list ends with a 16-bit zero";
+
+    auto dlg = Make(m_template);
+    QByteArray state;
+    RunLoaded(*dlg, [&] {
+        state = dlg->m_browser->persistedState();
+        dlg->EndDialog(IDOK);
+    });
+    ASSERT_EQ(state.size(), 160);
+    auto s32 = [&](int at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | static_cast<std::uint8_t>(state[at + i]);
+        return v;
+    };
+    EXPECT_EQ(s32(0), 0u);
+    EXPECT_EQ(s32(4), 76u);
+    EXPECT_EQ(s32(8), 17039u) << "width in HIMETRIC";
+    EXPECT_EQ(s32(12), 12303u) << "height in HIMETRIC";
+    for (int at = 16; at < 40; at += 4)
+        EXPECT_EQ(s32(at), 0u) << at;
+    EXPECT_EQ(s32(40), 76u);
+    EXPECT_EQ(s32(44), 0u);
+    EXPECT_EQ(s32(48), 0u);
+    EXPECT_EQ(s32(52), 1u);
+    const unsigned char viewId[16] = {0xE0, 0xD0, 0x57, 0x00, 0x73, 0x35, 0xCF, 0x11,
+                                      0xAE, 0x69, 0x08, 0x00, 0x2B, 0x2E, 0x12, 0x62};
+    EXPECT_EQ(QByteArray(state.constData() + 56, 16),
+              QByteArray(reinterpret_cast<const char*>(viewId), 16));
+    EXPECT_EQ(s32(72), 8u);
+    EXPECT_EQ(s32(76), 0u);
+    EXPECT_EQ(s32(80), 76u) << "shell link header size";
+    const unsigned char linkClass[16] = {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                         0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+    EXPECT_EQ(QByteArray(state.constData() + 84, 16),
+              QByteArray(reinterpret_cast<const char*>(linkClass), 16));
+    EXPECT_EQ(s32(100), 0x80u) << "link flags";
+    EXPECT_EQ(s32(140), 1u) << "show command";
+    for (int at : {104, 108, 112, 116, 120, 124, 128, 132, 136, 144, 148, 152, 156})
+        EXPECT_EQ(s32(at), 0u) << at;
+}
+
+// A window whose control of one id is taken away.
+class WindowWithout : public CReportDlg {
+public:
+    using CReportDlg::CReportDlg;
+    int missing = 0;
+    QWidget* GetDlgItem(int id) const override {
+        return id == missing ? nullptr : CReportDlg::GetDlgItem(id);
+    }
+};
+
+TEST_F(ReportWindow, LayoutOfAThousandBySevenHundredClientArea) {
+    auto dlg = Make(m_template);
+    std::map<int, QRect> placed;
+    RunLoaded(*dlg, [&] {
+        dlg->GetDlgItem(IDOK)->setGeometry(700, 11, 83, 23);
+        dlg->OnSize(SIZE_RESTORED, 1000, 700);
+        for (int id : {1201, 1, 1205, 1202, 1203, 1204})
+            placed[id] = dlg->GetDlgItem(id)->geometry();
+        dlg->EndDialog(IDOK);
+    });
+    EXPECT_EQ(placed[1201], QRect(5, 5, 897, 690));
+    EXPECT_EQ(placed[1], QRect(912, 11, 83, 23));
+    EXPECT_EQ(placed[1205], QRect(912, 39, 83, 23));
+    EXPECT_EQ(placed[1202], QRect(912, 67, 83, 23));
+    EXPECT_EQ(placed[1203], QRect(912, 95, 83, 23));
+    EXPECT_EQ(placed[1204], QRect(912, 123, 83, 23));
+}
+
+TEST_F(ReportWindow, AMissingButtonStillCountsInTheColumn) {
+    const std::u16string image = Utf8ToUtf16(SourceDir() + "/samples/frame.jpg");
+    WindowWithout dlg(image.c_str(), &m_lines, nullptr, nullptr, nullptr, nullptr, nullptr,
+                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, m_template.c_str(), 1,
+                      0, nullptr, nullptr, nullptr, nullptr, nullptr);
+    dlg.missing = 1205;
+    QRect print;
+    RunLoaded(dlg, [&] {
+        dlg.CReportDlg::GetDlgItem(IDOK)->setGeometry(700, 11, 83, 23);
+        dlg.OnSize(SIZE_RESTORED, 1000, 700);
+        print = dlg.GetDlgItem(1202)->geometry();
+        dlg.EndDialog(IDOK);
+    });
+    EXPECT_EQ(print, QRect(912, 11 + 2 * (23 + 5), 83, 23));
+}
+
+TEST_F(ReportWindow, AMinimisedWindowsZeroSizeGivesNoNegativeSizes) {
+    auto dlg = Make(m_template);
+    QRect browser;
+    RunLoaded(*dlg, [&] {
+        dlg->OnSize(SIZE_MINIMIZED, 0, 0);
+        browser = dlg->GetDlgItem(1201)->geometry();
+        dlg->OnSize(SIZE_RESTORED, 1000, 700);
+        dlg->EndDialog(IDOK);
+    });
+    EXPECT_EQ(browser.width(), 0);
+    EXPECT_EQ(browser.height(), 0);
+}
+
+TEST_F(ReportWindow, ResizingTheWindowLaysItOut) {
+    auto dlg = Make(m_template);
+    QRect browser, close;
+    RunLoaded(*dlg, [&] {
+        dlg->resize(1000, 700);
+        WaitUntil([&] { return dlg->GetDlgItem(1201)->width() > 800; }, 5000);
+        browser = dlg->GetDlgItem(1201)->geometry();
+        close = dlg->GetDlgItem(IDOK)->geometry();
+        dlg->EndDialog(IDOK);
+    });
+    EXPECT_EQ(browser, QRect(5, 5, 1000 - close.width() - 20, 690));
+    EXPECT_EQ(close.right(), 1000 - 5 - 1);
+}
+
+struct VersionCase {
+    const char* name;
+    std::optional<const char16_t*> version;
+    bool enabled;
+    friend void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PreviewGate : public ReportWindow, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(PreviewGate, ByTheFirstThreeCharactersOfTheVersion) {
+    const auto& c = GetParam();
+    SetIEVersionSourceForTesting([v = c.version]() -> std::optional<CString> {
+        if (!v)
+            return std::nullopt;
+        return CString(*v);
+    });
+    auto dlg = Make(m_template);
+    bool enabled = false;
+    RunLoaded(*dlg, [&] {
+        enabled = dlg->GetDlgItem(1205)->isEnabled();
+        dlg->EndDialog(IDOK);
+    });
+    EXPECT_EQ(enabled, c.enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, PreviewGate,
+    ::testing::Values(VersionCase{"v5_50", u"5.50.4522.1800", true},
+                      VersionCase{"v6_0", u"6.0.2900.2180", true},
+                      VersionCase{"v9_11", u"9.11.9600.18860", true},
+                      VersionCase{"v5_00", u"5.00.3700.1000", false},
+                      VersionCase{"v4_72", u"4.72.3110.8", false},
+                      VersionCase{"no_value", std::nullopt, false},
+                      VersionCase{"empty", u"", false},
+                      VersionCase{"engine_102", u"102.0.5005.177", true}),
+    [](const ::testing::TestParamInfo<VersionCase>& row) { return std::string(row.param.name); });
+
+struct PreviewCase {
+    const char* name;
+    std::optional<QSize> window;  // none: no preview window at all
+    bool placed;
+    int sleeps;
+    friend void PrintTo(const PreviewCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PreviewSearch : public ReportWindow, public ::testing::WithParamInterface<PreviewCase> {};
+
+TEST_P(PreviewSearch, PlacesASmallPreviewOnTheWorkArea) {
+    const auto& c = GetParam();
+    const QRect area(10, 20, 1200, 800);
+    QWidget preview;
+    preview.setObjectName("Internet Explorer_TridentDlgFrame");
+    // Not shown: a shown window's size is the window system's to adjust.
+    if (c.window)
+        preview.setGeometry(QRect(QPoint(100, 100), *c.window));
+    int sleeps = 0, finds = 0;
+    auto& search = CReportDlg::previewSearch();
+    const auto saved = search;
+    search.findPreviewWindow = [&]() -> QWidget* {
+        ++finds;
+        return c.window ? &preview : nullptr;
+    };
+    search.sleep = [&](int ms) {
+        EXPECT_EQ(ms, 500);
+        ++sleeps;
+    };
+    search.workArea = [&] { return area; };
+    auto dlg = Make(m_template);
+    RunLoaded(*dlg, [&] {
+        tessarel::ui::RunGuarded("test", [&] { dlg->OnPrintPreview(); });
+        if (auto* real = dlg->m_browser->previewWindow())
+            real->close();
+        dlg->EndDialog(IDOK);
+    });
+    search = saved;
+    EXPECT_EQ(finds, 8) << "exactly eight passes";
+    EXPECT_EQ(sleeps, c.sleeps);
+    if (c.window && c.placed)
+        EXPECT_EQ(preview.frameGeometry(), area) << "the outer rectangle covers the work area";
+    if (c.window && !c.placed)
+        EXPECT_EQ(preview.geometry(), QRect(QPoint(100, 100), *c.window));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PreviewSearch,
+    ::testing::Values(PreviewCase{"small_300x300", QSize(300, 300), true, 0},
+                      PreviewCase{"exactly_400x350", QSize(400, 350), false, 0},
+                      PreviewCase{"narrow_399x350", QSize(399, 350), true, 0},
+                      PreviewCase{"short_400x349", QSize(400, 349), true, 0},
+                      PreviewCase{"none", std::nullopt, false, 8}),
+    [](const ::testing::TestParamInfo<PreviewCase>& row) { return std::string(row.param.name); });
+
+TEST_F(ReportWindow, PrintPreviewOpensTheRealPreviewWindowWhichTheSearchFinds) {
+    auto dlg = Make(m_template);
+    QWidget* found = nullptr;
+    RunLoaded(*dlg, [&] {
+        tessarel::ui::RunGuarded("test", [&] { dlg->OnPrintPreview(); });
+        found = FindTopLevelWindow("Internet Explorer_TridentDlgFrame");
+        if (found) {
+            EXPECT_GE(found->frameGeometry().width(), 400);
+            EXPECT_GE(found->frameGeometry().height(), 350);
+            found->close();
+        }
+        dlg->EndDialog(IDOK);
+    });
+    EXPECT_NE(found, nullptr);
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "reportdlg.h"
 
 #include "dialogs.h"
+#include "mapimail.h"
 #include "probes.h"
 #include "variant.h"
 #include "webbrowser2.h"
@@ -67,7 +68,9 @@ CReportDlg::CReportDlg(LPCWSTR imagePath, const CStringArray* receiptLines, LPCW
     OnCommand(IDC_PRINT, [this] { OnPrint(); });
     OnCommand(IDC_SAVE, [this] { OnSave(); });
     OnCommand(IDC_PRINT_PREVIEW, [this] { OnPrintPreview(); });
-    (void)IDC_EMAIL;
+    OnCommand(IDC_EMAIL, [this] { OnEmail(); });
+    OnRegisteredMessage(static_cast<int>(g_uEmailFeedbackMsg),
+                        [this](WPARAM w, LPARAM l) { return OnEmailFeedback(w, l); });
 }
 
 CReportDlg::~CReportDlg() = default;
@@ -75,6 +78,12 @@ CReportDlg::~CReportDlg() = default;
 void CReportDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_BROWSER, m_browser);
+}
+
+CString CReportDlg::Load(UINT id) {
+    CString text;
+    text.LoadString(id);
+    return text;
 }
 
 bool CReportDlg::PreviewSupported(const CString& versionText) {

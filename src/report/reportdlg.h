@@ -32,6 +32,13 @@ public:
     void OnSave();
     void OnPrintPreview();
 
+    // "Email...": compose, check the connection, send over SMTP or through the plug-in.
+    void OnEmail();
+    LRESULT OnEmailFeedback(WPARAM code, LPARAM value);
+    // Sends the report as an HTML mail over SMTP; TRUE (the success shown) or FALSE (nothing
+    // shown, the caller falls back).
+    BOOL SendMailViaCdo(LPCWSTR subject, LPCWSTR content, LPCWSTR to, LPCWSTR cc);
+
     // The browser control 1201, bound by data exchange; null before the dialog runs.
     CWebBrowser2* m_browser = nullptr;
 
@@ -45,6 +52,9 @@ public:
 
     // Whether "Print Preview..." may be used with the engine whose version text this is.
     static bool PreviewSupported(const CString& versionText);
+
+    // A text of the string table.
+    static CString Load(UINT id);
 
 signals:
     // The window has composed and navigated (for tests and benchmarks).

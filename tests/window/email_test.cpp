@@ -5,6 +5,7 @@
 #include "reportdlg.h"
 #include "webbrowser2.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -83,24 +84,30 @@ protected:
         m_logo = FromQString(SourceDir() + "/samples/logo.png");
     }
 
-    std::unique_ptr<CReportDlg> Make(const QString& server, const QString& sender) {
+    // askSettings 0 is TessarelDlgEx's window, 1 TessarelDlg's.
+    std::unique_ptr<CReportDlg> Make(const QString& server, const QString& sender,
+                                     int askSettings = 0) {
         m_server = FromQString(server);
         m_sender = FromQString(sender);
         return std::make_unique<CReportDlg>(
             m_image, &m_lines, u"Riverside Market", u"CAM 04", u"2026-11-27", nullptr, nullptr,
-            nullptr, nullptr, nullptr, nullptr, u"Confidential.", m_logo, m_template, 0, 0,
-            m_server, m_sender, nullptr, nullptr, nullptr);
+            nullptr, nullptr, nullptr, nullptr, u"Confidential.", m_logo, m_template,
+            askSettings, 0, m_server, m_sender, nullptr, nullptr, nullptr);
     }
 
-    // Presses "Email...", fills the compose dialog and sends; collects every message box.
-    void SendFromTheWindow(CReportDlg& dlg, int expectedBoxes) {
-        QTimer::singleShot(500, &dlg, [&] {
+    // Presses "Email...", fills the compose dialog (and, given, its SMTP section) and sends;
+    // collects every message box.
+    void SendFromTheWindow(CReportDlg& dlg, int expectedBoxes,
+                           std::function<void(QWidget*)> settings = {}) {
+        QTimer::singleShot(500, &dlg, [&, settings] {
             tessarel::test::WhenModal(
                 [](QWidget* w) { return w->windowTitle() == "E-mail Incident Report"; },
-                [](QWidget* w) {
+                [settings](QWidget* w) {
                     w->findChild<QLineEdit*>("ctl1000")->setText("ops@example.com");
                     w->findChild<QLineEdit*>("ctl1005")->setText("audit@example.com");
                     w->findChild<QPlainTextEdit*>("ctl1140")->setPlainText("Please review.\nThanks");
+                    if (settings)
+                        settings(w);
                     w->findChild<QPushButton*>("ctl1")->click();
                 });
             AnswerBoxes(dlg, expectedBoxes);
@@ -198,6 +205,26 @@ TEST_F(Email, WhenSmtpIsRefusedThePluginSendsWithTheAttachmentsAndTheWindowSaysS
     EXPECT_TRUE(QFile::exists(emailPath));
     dlg.reset();
     EXPECT_FALSE(QFile::exists(emailPath)) << "the e-mail copy goes with the window";
+}
+
+TEST_F(Email, TheComposeDialogsSmtpSettingsReachTheSend) {
+    QDir().mkpath(m_dir.path() + "/smtp");
+    Sink sink(m_dir.path() + "/smtp");
+    ASSERT_GT(sink.port(), 0);
+    // TessarelDlg's window: no settings from the host, the operator gives them.
+    auto dlg = Make(QString(), QString(), 1);
+    const QString server = QStringLiteral("127.0.0.1:%1").arg(sink.port());
+    SendFromTheWindow(*dlg, 1, [server](QWidget* w) {
+        w->findChild<QAbstractButton*>("ctl1002")->click();
+        w->findChild<QLineEdit*>("ctl1003")->setText(server);
+        w->findChild<QLineEdit*>("ctl1012")->setText("operator@example.com");
+    });
+    EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
+    ASSERT_TRUE(QFile::exists(sink.message(1)));
+    EXPECT_EQ(sink.envelope(1)["mail_from"].toString(), "operator@example.com");
+    EXPECT_EQ(ToQString(dlg->m_strMailServer), server) << "the settings stay in the window";
+    EXPECT_EQ(dlg->m_bMailAuthenticate, 0);
+    EXPECT_TRUE(dlg->m_strMailPassword.IsEmpty());
 }
 
 } // namespace

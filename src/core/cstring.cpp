@@ -169,13 +169,13 @@ void CString::FormatArgs(std::u16string_view pattern, std::initializer_list<Form
             out += c;
             continue;
         }
-        const char16_t spec = pattern[i + 1];
-        if (spec == u'%') {
+        const char16_t conversion = pattern[i + 1];
+        if (conversion == u'%') {
             out += u'%';
             ++i;
             continue;
         }
-        if (spec != u's' && spec != u'd' && spec != u'u') {
+        if (conversion != u's' && conversion != u'd' && conversion != u'u') {
             out += c;
             continue;
         }

@@ -121,9 +121,9 @@ void CdoTest::Prepare(cdo::Message& message, const CString& html) {
 
 Inspected CdoTest::Inspect(const std::string& emlPath) const {
     const ProgramResult r = RunProgram(
-        {"/usr/bin/python3", ScriptDir() + "/inspect_mail.py", emlPath}, std::chrono::seconds(30),
+        {"/usr/bin/python3", ScriptDir() + "/read_mail.py", emlPath}, std::chrono::seconds(30),
         m_dir.File("inspect.log"));
-    EXPECT_EQ(r.exitCode, 0) << "inspect_mail.py failed on " << emlPath << ": "
+    EXPECT_EQ(r.exitCode, 0) << "read_mail.py failed on " << emlPath << ": "
                              << ReadWholeFile(m_dir.File("inspect.log"));
     return Inspected(r.output);
 }

@@ -15,7 +15,7 @@
 
 namespace tessarel::cdotest {
 
-// What inspect_mail.py read from a message: key -> values in order of appearance.
+// What read_mail.py read from a message: key -> values in order of appearance.
 class Inspected {
 public:
     explicit Inspected(const std::string& tabHexLines);
@@ -55,7 +55,7 @@ protected:
     // A message to `port` on 127.0.0.1 from ops@example.com to a@example.com.
     void Prepare(cdo::Message& message, const CString& html = u"<p>Hello</p>");
 
-    // Runs inspect_mail.py on a received or built message.
+    // Runs read_mail.py on a received or built message.
     Inspected Inspect(const std::string& emlPath) const;
     Inspected InspectBytes(const std::string& mime) const;
 

@@ -9,7 +9,7 @@
 
 namespace tessarel::cdotest {
 
-// Folder of the helper scripts (smtp_server.py, odd_smtp_server.py, inspect_mail.py).
+// Folder of the helper scripts (smtp_server.py, odd_smtp_server.py, read_mail.py).
 std::string ScriptDir();
 
 // A fresh private folder, removed with everything in it on destruction.

@@ -89,7 +89,7 @@ protected:
         const fs::path parts = dir / ("parts-" + std::to_string(n));
         fs::create_directory(parts);
         const ProcessResult r = RunProcess(
-            {kPython, (ScriptDir() / "inspect_mail.py").string(), eml.string(), parts.string()},
+            {kPython, (ScriptDir() / "read_mail.py").string(), eml.string(), parts.string()},
             60s);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         QJsonParseError error{};

@@ -66,7 +66,7 @@ int ClosedPort() {
 QJsonObject Inspect(const QString& message, const QString& folder) {
     QProcess p;
     p.start("/usr/bin/python3",
-            {SourceDir() + "/tests/window/inspect_report_mail.py", message, folder});
+            {SourceDir() + "/tests/window/read_report_mail.py", message, folder});
     p.waitForFinished(20000);
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }

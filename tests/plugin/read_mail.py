@@ -1,6 +1,6 @@
 """Parses one message with Python's email package and describes it as JSON.
 
-usage: inspect_mail.py MESSAGE OUTDIR
+usage: read_mail.py MESSAGE OUTDIR
 Each attachment's decoded bytes are written to OUTDIR/part-N; the JSON names those files.
 """
 import email

@@ -1,6 +1,6 @@
 """Reads a stored report mail with Python's email module (an independent MIME reader).
 
-Usage: inspect_report_mail.py MESSAGE FOLDER
+Usage: read_report_mail.py MESSAGE FOLDER
 Prints JSON: headers, the content types in walking order, the decoded HTML, and every part
 with a Content-Location or a file name, whose decoded bytes are written to FOLDER/part<i>.
 """

@@ -227,4 +227,57 @@ TEST_F(Email, TheComposeDialogsSmtpSettingsReachTheSend) {
     EXPECT_TRUE(dlg->m_strMailPassword.IsEmpty());
 }
 
+// The recording server of the mail component's tests, accepting one user.
+class RecordingServer {
+public:
+    RecordingServer(const QString& folder, const QString& credentials) : m_folder(folder) {
+        m_process.start("/usr/bin/python3", {SourceDir() + "/tests/cdo/smtp_server.py",
+                                             "--record", folder, "--auth", credentials});
+        WaitUntil([&] { return m_process.canReadLine(); }, 20000);
+        m_port = m_process.readLine().trimmed().split(' ').value(1).toInt();
+    }
+    ~RecordingServer() {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    int port() const { return m_port; }
+    QString record(const QString& name) const { return QString::fromUtf8(ReadAll(m_folder + "/" + name)); }
+
+private:
+    QString m_folder;
+    QProcess m_process;
+    int m_port = 0;
+};
+
+TEST_F(Email, ASecondSendWithoutAuthenticationSendsNoCredentials) {
+    QDir().mkpath(m_dir.path() + "/record");
+    RecordingServer server(m_dir.path() + "/record", "ops:s3cret");
+    ASSERT_GT(server.port(), 0);
+    auto dlg = Make(QString(), QString(), 1);
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    auto settings = [address](bool authenticate) {
+        return [address, authenticate](QWidget* w) {
+            w->findChild<QAbstractButton*>("ctl1002")->click();
+            w->findChild<QLineEdit*>("ctl1003")->setText(address);
+            w->findChild<QLineEdit*>("ctl1012")->setText("operator@example.com");
+            if (authenticate) {
+                w->findChild<QAbstractButton*>("ctl1004")->click();
+                w->findChild<QLineEdit*>("ctl1006")->setText("ops");
+                w->findChild<QLineEdit*>("ctl1007")->setText("s3cret");
+            }
+        };
+    };
+    SendFromTheWindow(*dlg, 1, settings(true));
+    EXPECT_EQ(dlg->m_bMailAuthenticate, 1);
+    SendFromTheWindow(*dlg, 1, settings(false));
+    EXPECT_EQ(m_boxes, (QStringList{"The incident report has been successfully sent.",
+                                    "The incident report has been successfully sent."}));
+    EXPECT_EQ(server.record("auth").trimmed(), "tls=0 ok=1") << "one login, by the first send";
+    EXPECT_TRUE(server.record("msg-1.session").contains("auth=1"));
+    EXPECT_TRUE(server.record("msg-2.session").contains("auth=0"));
+    EXPECT_EQ(dlg->m_bMailAuthenticate, 0);
+    EXPECT_TRUE(dlg->m_strMailUser.IsEmpty());
+    EXPECT_TRUE(dlg->m_strMailPassword.IsEmpty());
+}
+
 } // namespace

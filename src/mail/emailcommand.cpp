@@ -87,16 +87,8 @@ BOOL CReportDlg::SendMailViaCdo(LPCWSTR subject, LPCWSTR content, LPCWSTR to, LP
         CString body = m_strReportHtml;
         const CString marker = u"<div style=\"top:0\">";
         const int at = body.Find(marker);
-        if (at > 0) {
-            CStringArray lines;
-            SplitString(content, lines, u"\r\n");
-            CString block;
-            for (const CString& line : lines) {
-                block += line;
-                block += u"<BR>";
-            }
-            body.Insert(at + marker.GetLength(), block);
-        }
+        if (at > 0)
+            body.Insert(at + marker.GetLength(), LinesWithBreaks(content));
         CString logoName;
         if (!m_strLogoPath.IsEmpty()) {
             logoName = NameBehindLastSlash(m_strLogoPath);

@@ -206,16 +206,8 @@ int CIncidentRecord::ComposeReport() {
         InsertRow(transactionLabel, m_strTransaction, cursor);
         InsertRow(transactionTimeLabel, m_strTransactionTime, cursor);
     }
-    if (!m_strDescription.IsEmpty()) {
-        CStringArray lines;
-        SplitString(m_strDescription, lines, u"\r\n");
-        CString value;
-        for (const CString& line : lines) {
-            value += line;
-            value += u"<BR>";
-        }
-        InsertRow(descriptionLabel, value, cursor);
-    }
+    if (!m_strDescription.IsEmpty())
+        InsertRow(descriptionLabel, LinesWithBreaks(m_strDescription), cursor);
     if (!m_strLiability.IsEmpty())
         InsertAfterMarker(u"id=\"liability\">", m_strLiability, cursor);
 

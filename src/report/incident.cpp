@@ -40,6 +40,17 @@ void SplitString(const CString& text, CStringArray& parts, const CString& separa
     }
 }
 
+CString LinesWithBreaks(const CString& text) {
+    CStringArray lines;
+    SplitString(text, lines, u"\r\n");
+    CString out;
+    for (const CString& line : lines) {
+        out += line;
+        out += u"<BR>";
+    }
+    return out;
+}
+
 CIncidentRecord::CIncidentRecord(LPCWSTR imagePath, const CStringArray* receiptLines,
                                  LPCWSTR site, LPCWSTR camera, LPCWSTR date, LPCWSTR frameTime,
                                  LPCWSTR siteNumber, LPCWSTR description, LPCWSTR transaction,

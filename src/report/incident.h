@@ -13,6 +13,10 @@ CString GetFileExtension(LPCWSTR path);
 // separators give n + 1 pieces. An empty separator leaves the text as one piece.
 void SplitString(const CString& text, CStringArray& parts, const CString& separator);
 
+// Every line of text (split at "\r\n", empty lines kept) followed by "<BR>": how the page
+// shows the description and the mail shows the operator's lines.
+CString LinesWithBreaks(const CString& text);
+
 class CIncidentRecord {
 public:
     // Fixes the temporary paths and copies the image and the logo into the temporary folder.

@@ -55,9 +55,8 @@ void PrepareEngine() {
     // As root Chromium refuses to start with its sandbox on.
     if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    // The engine's report of its graphics set-up (no GL offscreen, which printing does not
-    // need) would bury the tool's own lines on standard error.
-    ::setenv("QT_LOGGING_RULES", "qt.webenginecontext.*=false", 0);
+    // The engine's start-up banner would bury the tool's own lines on standard error.
+    ::setenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false", 0);
     // Qt WebEngine accepts URL schemes only before it starts.
     RegisterReportUrlScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -246,8 +245,12 @@ int RunPdf(int argc, char** argv) {
             throw RenderError("cannot move the PDF into place: " + ErrnoText(errno));
     } catch (const RenderError& e) {
         ::unlink(part.c_str());
+        ::unlink(c.record->m_strReportPath.ToUtf8().c_str());
         std::fprintf(stderr, "tessarel: cannot write %s: %s\n", out.c_str(), e.what());
-        return kRenderFailed;
+        std::fflush(stderr);
+        // A load that timed out may hold an engine thread in a blocking read (a FIFO named by
+        // the page); the engine's shutdown would wait for it forever.
+        std::_Exit(kRenderFailed);
     }
     Progress("wrote " + out);
     return 0;

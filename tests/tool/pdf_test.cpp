@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,14 +44,21 @@ std::string PdfText(const Scratch& s, const std::string& pdf) {
     return Words(r.out);
 }
 
-// The images drawn on the PDF's pages, by poppler's list (two header lines).
+// The images drawn on the PDF's pages, by poppler's list (rows of type "image"; a logo's
+// transparency comes as a further "smask" row).
 int PdfImageCount(const Scratch& s, const std::string& pdf) {
     const RunResult r = RunProgram("/usr/bin/pdfimages", {"-list", pdf}, s.dir());
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    int lines = 0;
-    for (const char c : r.out)
-        lines += c == '\n';
-    return lines - 2;
+    std::istringstream rows(r.out);
+    std::string line;
+    int images = 0;
+    while (std::getline(rows, line)) {
+        std::istringstream fields(line);
+        std::string page, num, type;
+        fields >> page >> num >> type;
+        images += type == "image";
+    }
+    return images;
 }
 
 RunResult RunPdf(const Scratch& s, const std::vector<std::string>& args, const std::string& cwd = {}) {
@@ -81,7 +89,7 @@ TEST(PdfSample, HoldsTheIncidentAsSelectableText) {
     for (const auto& words : expected)
         EXPECT_NE(text.find(words), std::string::npos)
             << "missing: \"" << words << "\"\nPDF text: \"" << text << "\"";
-    EXPECT_GE(PdfImageCount(s, s.path("report.pdf")), 2) << "the frame and the logo";
+    EXPECT_EQ(PdfImageCount(s, s.path("report.pdf")), 2) << "the frame and the logo";
 }
 
 // Each step says what it does, on standard error.

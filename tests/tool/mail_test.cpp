@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -44,6 +47,24 @@ int ClosedPort() {
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
     ::close(fd);
     return ntohs(a.sin_port);
+}
+
+// An IPv4 address of this machine that is not loopback, or empty.
+std::string OutsideAddress() {
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return {};
+    std::string found;
+    for (ifaddrs* i = list; i && found.empty(); i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP) ||
+            (i->ifa_flags & IFF_LOOPBACK))
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr, text, sizeof text);
+        found = text;
+    }
+    ::freeifaddrs(list);
+    return found;
 }
 
 // The tool with stdinText as its standard input.
@@ -93,6 +114,9 @@ struct MailRow {
     int exitCode;
     std::vector<std::string> words;
     bool reachesServer = true;  // false: nothing may connect
+    // Reached through a non-loopback address of this machine, where a password needs TLS; the
+    // row then checks that no AUTH was made.
+    bool outside = false;
 };
 
 const std::vector<std::string> kUsual = {kSample, "--to", "ops@example.test;audit@example.test",
@@ -115,6 +139,13 @@ const MailRow kRows[] = {
      {"could not be reached", "MAIL FROM"}},
     {"untrusted_certificate", "smtp_server.py", {"--starttls", "--cert", "@CERT@", "--key", "@KEY@"},
      {}, {}, 4, {"no secure connection", "TLS"}},
+    {"starttls_missing_with_a_password", "smtp_server.py", {"--auth", std::string("ops:") + kPassword},
+     Usual({"--user", "ops"}), {kEnvPassword}, 4, {"no secure connection", "does not offer STARTTLS"},
+     true, true},
+    {"starttls_refused_with_a_password", "smtp_server.py",
+     {"--refuse-starttls", "--cert", "@CERT@", "--key", "@KEY@", "--auth", std::string("ops:") + kPassword},
+     Usual({"--user", "ops"}), {kEnvPassword}, 4, {"no secure connection", "STARTTLS refused", "454"},
+     true, true},
     {"wrong_password", "smtp_server.py", {"--auth", "ops:another"}, Usual({"--user", "ops"}),
      {kEnvPassword}, 5, {"login failed", "\"ops\"", "535"}},
     {"recipient_refused", "smtp_server.py", {"--rcpt-reply", "audit@example.test=550 5.1.1 no such user"},
@@ -170,9 +201,20 @@ TEST_P(MailFailure, ExitsWithItsCodeAndSaysWhy) {
         server = std::make_unique<ServerProcess>(row.script, args, s.path("server.log"));
         port = server->Port();
     }
+    std::string host = "127.0.0.1";
+    std::unique_ptr<ServerProcess> forwarder;
+    if (row.outside) {
+        host = OutsideAddress();
+        if (host.empty())
+            GTEST_SKIP() << "this machine has no non-loopback IPv4 address";
+        forwarder = std::make_unique<ServerProcess>("../tool/forward.py",
+                                                    std::vector<std::string>{host, std::to_string(port)},
+                                                    s.path("forward.log"));
+        port = forwarder->Port();
+    }
     std::vector<std::string> args;
     for (const auto& a : row.toolArgs.empty() ? kUsual : row.toolArgs)
-        args.push_back(Replace(a, "@PORT@", std::to_string(port)));
+        args.push_back(Replace(a, "127.0.0.1:@PORT@", host + ":" + std::to_string(port)));
     std::vector<std::string> env = row.env;
     if (std::none_of(env.begin(), env.end(),
                      [](const std::string& e) { return e.find("TESSAREL_SMTP_PASSWORD") != std::string::npos; }))
@@ -187,6 +229,9 @@ TEST_P(MailFailure, ExitsWithItsCodeAndSaysWhy) {
     EXPECT_EQ(r.out, "") << row.name << ": standard output stays empty";
     ExpectNoSecret(r, row.name);
     EXPECT_FALSE(Exists(s.path("record/msg-1.eml"))) << row.name << ": a message was accepted";
+    if (row.outside) {
+        EXPECT_EQ(ReadBytes(s.path("record/auth")), "") << row.name << ": a login was made without TLS";
+    }
     if (!row.reachesServer) {
         EXPECT_EQ(ReadBytes(s.path("record/connections")), "") << row.name << ": nothing may connect";
     }

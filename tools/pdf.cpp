@@ -40,18 +40,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-bool HasDisplay() {
-    auto set = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v && *v;
-    };
-    return set("DISPLAY") || set("WAYLAND_DISPLAY");
-}
-
 // The engine's process-wide switches, before the application object exists.
 void PrepareEngine() {
-    if (!HasDisplay())
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // No window is ever shown: the offscreen platform renders without a display, and a DISPLAY
+    // that is set but unreachable cannot abort the process. QT_QPA_PLATFORM still overrides.
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // As root Chromium refuses to start with its sandbox on.
     if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);

@@ -8,6 +8,9 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -227,6 +230,36 @@ TEST(PdfOutput, RelativeOutIsRelativeToTheCaller) {
     EXPECT_TRUE(Exists(s.path("work/r.pdf")));
     EXPECT_FALSE(Exists(kSource + "/samples/r.pdf"));
     EXPECT_FALSE(Exists(s.privateFolder() + "tempIncident.htm")) << "the report file goes";
+}
+
+// As in the window: a script in the template does not run, and a remote image is not fetched.
+TEST(PdfSafety, NoScriptRunsAndNothingRemoteIsFetched) {
+    Scratch s;
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    std::string page = ReadBytes(kSource + "/samples/template.htm");
+    page.insert(page.find("</BODY>"),
+                "<script>document.write('SCRIPT' + '-RAN')</script><img src=\"http://127.0.0.1:" +
+                    std::to_string(ntohs(a.sin_port)) + "/remote.png\">");
+    WriteBytes(s.path("t.htm"), page);
+    WriteBytes(s.path("i.json"), "{ \"template\": \"t.htm\", \"site\": \"Safe Site\" }");
+
+    const RunResult r = RunPdf(s, {s.path("i.json"), "-o", s.path("r.pdf"), "--timeout", "20"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string text = PdfText(s, s.path("r.pdf"));
+    EXPECT_NE(text.find("Safe Site"), std::string::npos) << text;
+    EXPECT_EQ(text.find("SCRIPT-RAN"), std::string::npos) << "the script ran: " << text;
+    const int fetched = ::accept(listener, nullptr, nullptr);
+    EXPECT_LT(fetched, 0) << "the remote image was requested";
+    if (fetched >= 0)
+        ::close(fetched);
+    ::close(listener);
 }
 
 } // namespace

@@ -10,6 +10,8 @@ namespace tessarel::tool {
 
 int RunCompose(int argc, char** argv);
 int RunShow(int argc, char** argv);
+int RunPdf(int argc, char** argv);
+int RunMail(int argc, char** argv);
 
 // The arguments of one incident in the form a host passes them: zero-terminated UTF-16 texts,
 // null where the file had none.

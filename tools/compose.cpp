@@ -1,6 +1,7 @@
 // tessarel compose INCIDENT.json [-o OUT] [--utf8]: what the window does before it shows the
 // page, without a window.
 #include "commands.h"
+#include "composed.h"
 
 #include "cstring.h"
 #include "files.h"
@@ -63,26 +64,12 @@ int RunCompose(int argc, char** argv) {
     try {
         if (!out.empty())
             out = AbsolutePath(out);
-        const IncidentFile f = LoadIncidentFile(incidentPath);
-        const IncidentArgs args(f);
-        // The record sees the paths exactly as written, so they resolve from the incident's
-        // folder, as they would in a host that runs there.
-        if (::chdir(f.folder.c_str()) != 0)
-            throw InputError("cannot enter " + f.folder + ": " + ErrnoText(errno));
-
-        CIncidentRecord record(args.image(), args.receiptLines(), args.site(), args.camera(),
-                               args.date(), args.frameTime(), args.siteNumber(),
-                               args.description(), args.transaction(), args.transactionTime(),
-                               args.terminal(), args.liability(), args.logo(),
-                               args.reportHtml(), 1, 0, nullptr, nullptr, nullptr, nullptr);
-        if (!record.ComposeReport()) {
-            std::fprintf(stderr,
-                         "tessarel: %s: the template has no receipt table (id=\"TrTable\">) or "
-                         "no table row (<TR id=\"TRRow\">) behind the report title; nothing "
-                         "was composed\n",
-                         incidentPath.c_str());
+        const ComposedIncident c = ComposeIncident(incidentPath);
+        if (!c.composed) {
+            SayNoReceiptTable(incidentPath, "nothing was composed");
             return 1;
         }
+        const CIncidentRecord& record = *c.record;
         const std::string bytes =
             utf8 ? record.m_strReportHtml.ToUtf8()
                  : ReadWholeFile(record.m_strReportPath.ToUtf8(), "report file");

@@ -8,6 +8,7 @@
 #include "files.h"
 #include "mapimail.h"
 #include "probes.h"
+#include "reportmail.h"
 #include "stringtable.h"
 
 #include <QEventLoop>
@@ -24,12 +25,6 @@ namespace {
 
 // Set once the availability check of the plug-in has passed in this process.
 BOOL g_bMapiChecked = FALSE;
-
-// The text behind the last '/' when that stands at an index greater than 0, else empty.
-CString NameBehindLastSlash(const CString& path) {
-    const int slash = path.ReverseFind(u'/');
-    return slash > 0 ? path.Mid(slash + 1) : CString();
-}
 
 // Runs the SMTP exchange on a worker thread while this thread keeps painting; user input waits.
 void SendKeepingThePainting(cdo::Message& message) {
@@ -63,48 +58,7 @@ BOOL CReportDlg::SendMailViaCdo(LPCWSTR subject, LPCWSTR content, LPCWSTR to, LP
     const CWaitCursor wait;
     try {
         cdo::Message message;
-        cdo::Fields& fields = message.Configuration().Fields();
-        fields.Item(cdo::cdoSendUsingMethod).Value(cdo::Variant(cdo::cdoSendUsingPort));
-        fields.Item(cdo::cdoSMTPServerPort).Value(cdo::Variant(25));
-        if (!m_strMailServer.IsEmpty())
-            fields.Item(cdo::cdoSMTPServer).Value(cdo::Variant(m_strMailServer));
-        if (!m_strMailSender.IsEmpty())
-            fields.Item(cdo::cdoSendEmailAddress).Value(cdo::Variant(m_strMailSender));
-        if (m_bMailAuthenticate) {
-            fields.Item(cdo::cdoSMTPAuthenticate).Value(cdo::Variant(cdo::cdoBasic));
-            fields.Item(cdo::cdoSendUserName).Value(cdo::Variant(m_strMailUser));
-            fields.Item(cdo::cdoSendPassword).Value(cdo::Variant(m_strMailPassword));
-        }
-        const CString sender = fields.Item(cdo::cdoSendEmailAddress).Value().ChangeTypeToBstr();
-        fields.Update();
-
-        message.put_From(sender);
-        message.put_Sender(sender);
-        message.put_To(to);
-        message.put_CC(cc);
-        message.put_Subject(subject);
-
-        CString body = m_strReportHtml;
-        const CString marker = u"<div style=\"top:0\">";
-        const int at = body.Find(marker);
-        if (at > 0)
-            body.Insert(at + marker.GetLength(), LinesWithBreaks(content));
-        CString logoName;
-        if (!m_strLogoPath.IsEmpty()) {
-            logoName = NameBehindLastSlash(m_strLogoPath);
-            body.Replace(m_strLogoPath, logoName);
-        }
-        message.put_HTMLBody(body);
-        message.HTMLBodyPart().put_ContentTransferEncoding(u"quoted-printable");
-
-        if (!logoName.IsEmpty())
-            message.AddRelatedBodyPart(m_strLogoPath, logoName, cdo::cdoRefTypeLocation, u"", u"");
-        const CString imageName =
-            m_strImagePath.IsEmpty() ? CString() : NameBehindLastSlash(m_strImagePath);
-        if (!imageName.IsEmpty())
-            message.AddRelatedBodyPart(m_strImagePath, imageName, cdo::cdoRefTypeLocation, u"",
-                                       u"");
-
+        tessarel::BuildReportMail(message, *this, subject, content, to, cc);
         SendKeepingThePainting(message);
         AfxMessageBox(IDS_EMAIL_SENT, MB_OK);
         return TRUE;
@@ -169,7 +123,7 @@ void CReportDlg::OnEmail() {
             attachments = m_strImagePath + u";";
         if (!m_strLogoPath.IsEmpty()) {
             if (m_strLogoPath.ReverseFind(u'/') > 0) {
-                const CString logoName = NameBehindLastSlash(m_strLogoPath);
+                const CString logoName = tessarel::MailFileName(m_strLogoPath);
                 CString html = m_strReportHtml;
                 html.Replace(m_strLogoPath, logoName);
                 m_strEmailPath = tessarel::GetTempFolder() + u"tempEmail.htm";

@@ -280,4 +280,59 @@ TEST_F(Email, ASecondSendWithoutAuthenticationSendsNoCredentials) {
     EXPECT_TRUE(dlg->m_strMailPassword.IsEmpty());
 }
 
+// The SMTP exchange runs under the wait cursor and does not freeze the window: against a server
+// that answers every command late, the event loop keeps turning and the window keeps painting
+// while the send is under way (the time the success box is up does not count).
+TEST_F(Email, WhileItSendsTheWindowKeepsPaintingUnderTheWaitCursor) {
+    QDir().mkpath(m_dir.path() + "/slow");
+    QProcess server;
+    server.start("/usr/bin/python3", {SourceDir() + "/tests/cdo/smtp_server.py", "--record",
+                                      m_dir.path() + "/slow", "--delay", "0.25"});
+    ASSERT_TRUE(WaitUntil([&] { return server.canReadLine(); }, 20000));
+    const int port = server.readLine().trimmed().split(' ').value(1).toInt();
+    ASSERT_GT(port, 0);
+    auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(port), "loss@example.com");
+
+    auto sending = [] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        return cursor && cursor->shape() == Qt::WaitCursor &&
+               !qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    };
+    int ticks = 0;
+    int paints = 0;
+    struct PaintCounter : QObject {
+        std::function<void()> onPaint;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                onPaint();
+            return false;
+        }
+    } counter;
+    counter.onPaint = [&] {
+        if (sending())
+            ++paints;
+    };
+    dlg->installEventFilter(&counter);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!sending())
+            return;
+        ++ticks;
+        dlg->update();
+    });
+    tick.start(20);
+    SendFromTheWindow(*dlg, 1);
+    tick.stop();
+    dlg->removeEventFilter(&counter);
+
+    EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
+    EXPECT_TRUE(QFile::exists(m_dir.path() + "/slow/msg-1.eml"));
+    // About two seconds of sending at 20 ms a tick; a blocked loop would give none.
+    EXPECT_GE(ticks, 20) << "no turn of the event loop under the wait cursor during the send";
+    EXPECT_GE(paints, 5) << "the window did not paint during the send";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor ends with the send";
+    server.kill();
+    server.waitForFinished(5000);
+}
+
 } // namespace

@@ -1,0 +1,44 @@
+#include "composed.h"
+
+#include "commands.h"
+#include "files.h"
+#include "incident_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+namespace tessarel::tool {
+
+ComposedIncident ComposeIncident(const std::string& incidentPath, const MailArgs* mail) {
+    const IncidentFile f = LoadIncidentFile(incidentPath);
+    const IncidentArgs args(f);
+    if (::chdir(f.folder.c_str()) != 0)
+        throw InputError("cannot enter " + f.folder + ": " + ErrnoText(errno));
+
+    const MailArgs none;
+    const MailArgs& m = mail ? *mail : none;
+    ComposedIncident result;
+    result.record = std::make_unique<CIncidentRecord>(
+        args.image(), args.receiptLines(), args.site(), args.camera(), args.date(),
+        args.frameTime(), args.siteNumber(), args.description(), args.transaction(),
+        args.transactionTime(), args.terminal(), args.liability(), args.logo(),
+        args.reportHtml(), mail ? 0 : 1, m.authenticate ? 1 : 0, m.server.c_str(),
+        m.sender.c_str(), m.user.c_str(), m.password.c_str());
+    result.composed = result.record->ComposeReport() != 0;
+    return result;
+}
+
+void SayNoReceiptTable(const std::string& incidentPath, const char* outcome) {
+    std::fprintf(stderr,
+                 "tessarel: %s: the template has no receipt table (id=\"TrTable\">) or no table "
+                 "row (<TR id=\"TRRow\">) behind the report title; %s\n",
+                 incidentPath.c_str(), outcome);
+}
+
+void Progress(const std::string& text) {
+    std::fprintf(stderr, "tessarel: %s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+} // namespace tessarel::tool

@@ -1,0 +1,38 @@
+// The record a host's call builds from an incident file, composed as the window composes it
+// before it shows the page: shared by compose, pdf and mail.
+#pragma once
+
+#include "incident.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tessarel::tool {
+
+// The SMTP settings a host passes to TessarelDlgEx.
+struct MailArgs {
+    bool authenticate = false;
+    std::u16string server, sender, user, password;
+};
+
+struct ComposedIncident {
+    // Lives while the page is used: its destructor deletes the report file.
+    std::unique_ptr<CIncidentRecord> record;
+    // False when the template lacks the receipt table or its row: no report file then.
+    bool composed = false;
+};
+
+// Loads the incident file, enters its folder (the record sees the paths exactly as written, so
+// they resolve from there, as they would in a host that runs there), builds the record and
+// composes it. Throws InputError or tessarel::CFileException for bad input.
+ComposedIncident ComposeIncident(const std::string& incidentPath, const MailArgs* mail = nullptr);
+
+// The exit-1 message: the template lacks the receipt table or its row. outcome: what did not
+// happen, e.g. "nothing was composed".
+void SayNoReceiptTable(const std::string& incidentPath, const char* outcome);
+
+// One progress line on standard error ("tessarel: composing samples/incident.json...").
+void Progress(const std::string& text);
+
+} // namespace tessarel::tool

@@ -1,0 +1,246 @@
+// tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]] [--subject TEXT]
+//               [--message TEXT] --smtp-server HOST[:PORT] --sender ADDR [--user NAME]:
+// the report sent as the Email command sends it over SMTP, without a window and without the
+// plug-in fallback.
+#include "commands.h"
+#include "composed.h"
+
+#include "cdo/cdo.h"
+#include "cdo/smtptransport.h"
+#include "files.h"
+#include "incident_file.h"
+#include "reportmail.h"
+#include "stringtable.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace tessarel::tool {
+namespace {
+
+namespace cdo = tessarel::cdo;
+
+// Exit codes; 1 and 2 as compose has them.
+enum MailExit {
+    kSent = 0,
+    kNoReceiptTable = 1,
+    kBadInput = 2,
+    kConnectionFailed = 3,
+    kTlsFailed = 4,
+    kLoginFailed = 5,
+    kRecipientRefused = 6,
+    kMessageRefused = 7,
+    kSendFailed = 8,
+};
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]\n"
+                 "       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]\n"
+                 "       --sender ADDR [--user NAME]\n"
+                 "  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line\n"
+                 "  from standard input\n");
+    return kBadInput;
+}
+
+// Wipes a secret before its memory is released.
+template <typename S> void Wipe(S& secret) {
+    std::fill(secret.begin(), secret.end(), typename S::value_type{});
+    secret.clear();
+}
+
+// The password: TESSAREL_SMTP_PASSWORD, else one line of standard input, not echoed when that
+// is a terminal. False when neither gives one.
+bool ReadPassword(const std::string& user, std::string& password) {
+    if (const char* p = std::getenv("TESSAREL_SMTP_PASSWORD")) {
+        password = p;
+        return true;
+    }
+    const bool terminal = ::isatty(STDIN_FILENO) == 1;
+    termios saved{};
+    if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
+        std::fprintf(stderr, "SMTP password for %s: ", user.c_str());
+        std::fflush(stderr);
+        termios quiet = saved;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    std::string line;
+    bool got = false;
+    for (;;) {
+        char c = 0;
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got = true;
+        if (c == '\n')
+            break;
+        line += c;
+    }
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fputc('\n', stderr);
+    }
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    password = line;
+    Wipe(line);
+    return got;
+}
+
+struct Failure {
+    int code;
+    const char* what;
+};
+
+// Which part of the exchange failed, from the component's error and the step it names.
+Failure Classify(const cdo::CdoError& e) {
+    switch (e.Error()) {
+    case cdo::CDO_E_FAILED_TO_CONNECT:
+    case cdo::CDO_E_CONNECTION_DROPPED:
+    case cdo::CDO_E_TIMEOUT:
+        return {kConnectionFailed, "the SMTP server could not be reached"};
+    case cdo::CDO_E_TLS_FAILED:
+        return {kTlsFailed, "no secure connection to the SMTP server"};
+    case cdo::CDO_E_LOGON_FAILURE:
+        return {kLoginFailed, "the SMTP login failed"};
+    case cdo::CDO_E_RECIPIENTS_REJECTED:
+        return {kRecipientRefused, "the SMTP server refused a recipient"};
+    case cdo::CDO_E_SENDER_REJECTED:
+        return {kMessageRefused, "the SMTP server refused the message"};
+    case cdo::CDO_E_SMTP_SEND_FAILED:
+        // A refused EHLO turns the session down before any message.
+        if (e.Step() == u"EHLO")
+            return {kConnectionFailed, "the SMTP server refused the session"};
+        return {kMessageRefused, "the SMTP server refused the message"};
+    case cdo::E_INVALIDARG:
+    case cdo::CDO_E_NO_SENDER:
+    case cdo::CDO_E_NO_RECIPIENTS:
+    case cdo::STG_E_FILENOTFOUND:
+    case cdo::STG_E_ACCESSDENIED:
+        return {kBadInput, "the report cannot be sent"};
+    default:
+        return {kSendFailed, "the report could not be sent"};
+    }
+}
+
+// The operator's lines as the compose dialog hands them over: separated by "\r\n".
+std::u16string DialogLines(const std::string& text) {
+    std::u16string in = Utf8ToUtf16(text), out;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == u'\r' && i + 1 < in.size() && in[i + 1] == u'\n')
+            continue;
+        if (in[i] == u'\n')
+            out += u"\r\n";
+        else
+            out += in[i];
+    }
+    return out;
+}
+
+} // namespace
+
+int RunMail(int argc, char** argv) {
+    std::string incidentPath;
+    std::optional<std::string> to, cc, subject, message, server, sender, user;
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        std::optional<std::string>* target = a == "--to"            ? &to
+                                             : a == "--cc"          ? &cc
+                                             : a == "--subject"     ? &subject
+                                             : a == "--message"     ? &message
+                                             : a == "--smtp-server" ? &server
+                                             : a == "--sender"      ? &sender
+                                             : a == "--user"        ? &user
+                                                                    : nullptr;
+        if (target) {
+            if (i + 1 >= argc || *target)
+                return Usage();
+            *target = argv[++i];
+        } else if (a == "--password" || a.rfind("--password=", 0) == 0) {
+            std::fprintf(stderr, "tessarel: the SMTP password is never taken from the command "
+                                 "line: set TESSAREL_SMTP_PASSWORD or give it on standard input\n");
+            return kBadInput;
+        } else if (!a.empty() && a[0] == '-') {
+            return Usage();
+        } else if (incidentPath.empty()) {
+            incidentPath = a;
+        } else {
+            return Usage();
+        }
+    }
+    if (incidentPath.empty() || !to || !server || !sender)
+        return Usage();
+
+    std::string host;
+    int port = 25;
+    try {
+        cdo::ParseServerText(*server, host, port);
+    } catch (const cdo::CdoError& e) {
+        std::fprintf(stderr, "tessarel: %s\n", e.Description().ToUtf8().c_str());
+        return kBadInput;
+    }
+
+    MailArgs mail;
+    mail.server = Utf8ToUtf16(*server);
+    mail.sender = Utf8ToUtf16(*sender);
+    if (user) {
+        std::string password;
+        if (!ReadPassword(*user, password)) {
+            std::fprintf(stderr, "tessarel: --user %s needs a password: set "
+                                 "TESSAREL_SMTP_PASSWORD or give it as one line on standard "
+                                 "input\n",
+                         user->c_str());
+            return kBadInput;
+        }
+        mail.authenticate = true;
+        mail.user = Utf8ToUtf16(*user);
+        mail.password = Utf8ToUtf16(password);
+        Wipe(password);
+    }
+
+    int exitCode = kSent;
+    try {
+        Progress("composing " + incidentPath + "...");
+        ComposedIncident c = ComposeIncident(incidentPath, &mail);
+        Wipe(mail.password);
+        if (!c.composed) {
+            SayNoReceiptTable(incidentPath, "nothing was sent");
+            exitCode = kNoReceiptTable;
+        } else {
+            const CString subjectText =
+                subject ? CString::FromUtf8(*subject) : CString(res::FindString(res::IDS_REPORT_TITLE));
+            const CString content(DialogLines(message.value_or(std::string())).c_str());
+            const CString toText = CString::FromUtf8(*to);
+            const CString ccText = CString::FromUtf8(cc.value_or(std::string()));
+            cdo::Message mailMessage;
+            BuildReportMail(mailMessage, *c.record, subjectText, content, toText, ccText);
+            const bool v6 = host.find(':') != std::string::npos;
+            Progress("connecting to " + (v6 ? "[" + host + "]" : host) + ":" +
+                     std::to_string(port) + " and sending...");
+            mailMessage.Send();
+            Progress("sent to " + *to + (cc && !cc->empty() ? "; cc " + *cc : std::string()));
+        }
+    } catch (const cdo::CdoError& e) {
+        const Failure f = Classify(e);
+        std::fprintf(stderr, "tessarel: %s: %s\n", f.what, e.what());
+        exitCode = f.code;
+    } catch (const InputError& e) {
+        std::fprintf(stderr, "tessarel: %s\n", e.what());
+        exitCode = kBadInput;
+    } catch (const CFileException& e) {
+        std::fprintf(stderr, "tessarel: %s\n", e.what());
+        exitCode = kBadInput;
+    }
+    Wipe(mail.password);
+    return exitCode;
+}
+
+} // namespace tessarel::tool

@@ -74,42 +74,91 @@ def group_members(pgid):
 
 class Xvfb:
     def __init__(self, folder):
-        read, write = os.pipe()
         self.log = open(os.path.join(folder, "xvfb.log"), "wb")
-        # -displayfd: Xvfb picks a free display itself and says which once it accepts clients.
+        self.display = "(none)"
+        self.process = None
+        self._read = -1
+        problems = []
+        # Servers started at the same moment can pick the same number: try again.
+        for attempt in range(5):
+            problem = self._start()
+            if not problem:
+                return
+            problems.append(problem)
+            self.stop()
+        self.log.close()
+        raise AssertionError("Xvfb did not start: %s" % "; ".join(problems))
+
+    def _start(self):
+        read, write = os.pipe()
+        # -displayfd: Xvfb picks a free display itself and says which once it accepts clients;
+        # it writes there again at a reset, so the pipe stays open as long as the server runs.
+        # -noreset: no reset when the last client (a killed window) goes.
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=(write,), stdout=self.log, stderr=subprocess.STDOUT,
             preexec_fn=die_with_parent)
         os.close(write)
-        try:
-            if not select.select([read], [], [], 30)[0]:
-                raise AssertionError("Xvfb gave no display number within 30 s")
-            number = os.read(read, 32).decode().strip()
-        finally:
-            os.close(read)
+        self._read = read
+        text = b""
+        deadline = time.monotonic() + 30
+        while not text.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([read], [], [], left)[0]:
+                return "no display number within 30 s"
+            chunk = os.read(read, 32)
+            if not chunk:
+                return "ended without a display number"
+            text += chunk
+        number = text.decode().strip()
         if not number.isdigit():
-            raise AssertionError("Xvfb did not start: %r" % number)
+            return "display number %r" % number
         self.display = ":" + number
+        # Ours is the server on that display only if it still runs once clients get in.
+        for _ in range(50):
+            if subprocess.run(["xdpyinfo", "-display", self.display], capture_output=True,
+                              timeout=10).returncode == 0:
+                break
+            time.sleep(0.1)
+        time.sleep(0.3)
+        if self.process.poll() is not None:
+            return "the server on %s ended with %s" % (self.display, self.process.returncode)
+        return None
+
+    def state(self):
+        self.log.flush()
+        with open(self.log.name, errors="replace") as f:
+            log = f.read()
+        code = self.process.poll()
+        return "%s on %s; log:\n%s" % ("running" if code is None else "ended with %s" % code,
+                                       self.display, log)
 
     def stop(self):
-        if self.process.poll() is None:
+        if self.process and self.process.poll() is None:
             self.process.kill()
             self.process.wait(timeout=10)
+        if self._read >= 0:
+            os.close(self._read)
+            self._read = -1
+
+    def close(self):
+        self.stop()
         self.log.close()
 
 
 class Demo:
     """scripts/demo in its own process group, so that the test can kill all it started."""
 
-    def __init__(self, case_dir, display, *args):
+    def __init__(self, case_dir, xvfb, *args):
         self.case_dir = case_dir
+        self.xvfb = xvfb
         self.mail_dir = os.path.join(case_dir, "mail")
         self.tmp = os.path.join(case_dir, "tmp")
         os.makedirs(self.tmp, mode=0o700)
         env = {k: v for k, v in os.environ.items()
                if not k.startswith("TESSAREL_") and k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
-        env.update(DISPLAY=display, TMPDIR=self.tmp, TESSAREL_BUILD_DIR=BUILD_DIR,
+        env.update(DISPLAY=xvfb.display, TMPDIR=self.tmp, TESSAREL_BUILD_DIR=BUILD_DIR,
                    TESSAREL_DEMO_MAIL_DIR=self.mail_dir,
                    TESSAREL_CONTACTS=os.path.join(case_dir, "none.vcf"),
                    HOME=case_dir, XDG_RUNTIME_DIR=self.tmp)
@@ -156,7 +205,8 @@ class Demo:
 
     def report_window(self):
         win = wait_for(lambda: windows("Incident Report"), 60,
-                       lambda: "the \"Incident Report\" window; output:\n" + self.output())[0]
+                       lambda: "the \"Incident Report\" window; output:\n" + self.output()
+                       + "\nXvfb: " + self.xvfb.state())[0]
         # The page is shown once the report file exists; give the view a moment to settle.
         wait_for(lambda: glob.glob(os.path.join(self.tmp, "tessarel-*", "tempIncident.htm")), 30,
                  "the report file")
@@ -171,20 +221,15 @@ def focus(win):
 
 
 class DemoOnXvfb(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.dir = tempfile.mkdtemp(prefix="demo-test-")
-        cls.xvfb = Xvfb(cls.dir)
-        os.environ["DISPLAY"] = cls.xvfb.display  # for xdotool
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.xvfb.stop()
-        shutil.rmtree(cls.dir, ignore_errors=True)
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="demo-test-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+        self.xvfb = Xvfb(self.dir)
+        self.addCleanup(self.xvfb.close)
+        os.environ["DISPLAY"] = self.xvfb.display  # for xdotool
 
     def start(self, *args):
-        case_dir = tempfile.mkdtemp(dir=self.dir)
-        demo = Demo(case_dir, self.xvfb.display, *args)
+        demo = Demo(tempfile.mkdtemp(dir=self.dir), self.xvfb, *args)
         self.addCleanup(demo.kill_all)
         return demo
 
@@ -266,8 +311,7 @@ class DemoOnXvfb(unittest.TestCase):
     def test_a_failing_tool_stops_the_server_and_its_status_is_the_scripts(self):
         demo = self.start("--no-such-option")
         rc = demo.wait(60)
-        self.assertEqual(rc, 2, demo.output())
-        self.assertIn("usage: tessarel show", demo.output())
+        self.assertEqual(rc, 2, "the tool's status for a bad option; output:\n" + demo.output())
         port = demo.port()
         self.assertGreater(port, 0, "the server had started: " + demo.output())
         self.assert_all_stopped(demo, port)

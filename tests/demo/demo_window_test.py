@@ -5,7 +5,8 @@ Starts Xvfb, runs scripts/demo against BUILD_DIR with a private mail folder and 
 drives the window with xdotool: "Email...", a recipient, Send, the success box, Close. Checks the
 stored mail with Python's email package, the script's exit status and summary, and that the
 capture server is gone. Also: a signal to the script while the window is open, and a tool that
-fails, both stop the server. Every wait has a time limit; everything started is killed on exit.
+fails, both stop the server; without a display the page is composed and no server starts.
+Every wait has a time limit; everything started is killed on exit.
 """
 import ctypes
 import email
@@ -315,6 +316,31 @@ class DemoOnXvfb(unittest.TestCase):
         port = demo.port()
         self.assertGreater(port, 0, "the server had started: " + demo.output())
         self.assert_all_stopped(demo, port)
+
+
+
+class DemoWithoutDisplay(unittest.TestCase):
+    def test_it_composes_the_page_into_the_build_folder_and_starts_no_server(self):
+        work = tempfile.mkdtemp(prefix="demo-test-")
+        self.addCleanup(shutil.rmtree, work, True)
+        # A build folder of its own, so that the page lands in the test's folder.
+        build = os.path.join(work, "build")
+        os.makedirs(build)
+        os.symlink(os.path.join(BUILD_DIR, "bin"), os.path.join(build, "bin"))
+        os.symlink(os.path.join(BUILD_DIR, "lib"), os.path.join(build, "lib"))
+        env = {k: v for k, v in os.environ.items() if not k.startswith("TESSAREL_")
+               and k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        env.update(TMPDIR=work, TESSAREL_BUILD_DIR=build,
+                   TESSAREL_DEMO_MAIL_DIR=os.path.join(work, "mail"))
+        r = subprocess.run([os.path.join(SOURCE_DIR, "scripts", "demo")], env=env, cwd=work,
+                           stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        page = os.path.join(build, "demo-report.htm")
+        self.assertIn(page, r.stdout)
+        with open(page, "rb") as f:
+            self.assertIn("Riverside Market #0412".encode("utf-16-le"), f.read())
+        self.assertNotIn("capture mail server", r.stdout + r.stderr)
+        self.assertFalse(os.path.exists(os.path.join(work, "mail")), "no mail folder")
 
 
 if __name__ == "__main__":

@@ -23,7 +23,7 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 demo: build
-	./scripts/demo
+	TESSAREL_BUILD_DIR=$(BUILD) ./scripts/demo
 
 bench: build
 	./scripts/bench

@@ -54,6 +54,7 @@ inline QString ShownText(QWidget* window, const std::function<bool(const QString
 }
 
 struct WindowSeen {
+    bool armed = true;  // set false to stop waiting for a window that did not come
     bool seen = false;
     bool hadReport = false;
     std::string reportBytes;
@@ -65,7 +66,8 @@ struct WindowSeen {
 inline std::shared_ptr<WindowSeen> ReadAndClose(const std::string& reportPath,
                                                 std::function<bool(const QString&)> shown = {}) {
     auto seen = std::make_shared<WindowSeen>();
-    tessarel::test::WhenModal(IsReportWindow, [=](QWidget* w) {
+    tessarel::test::WhenModal([seen](QWidget* w) { return seen->armed && IsReportWindow(w); },
+                              [=](QWidget* w) {
         seen->seen = true;
         seen->hadReport = Exists(reportPath);
         seen->reportBytes = ReadBytes(reportPath);

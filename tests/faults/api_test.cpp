@@ -278,6 +278,7 @@ TEST_P(RefusedFolder, IsToldNamingTheFolderAndTheCallReturns) {
     TessarelDlgEx(image.c_str(), nullptr, u"Site", nullptr, nullptr, nullptr, nullptr, nullptr,
                   nullptr, nullptr, nullptr, nullptr, nullptr, tmpl.c_str(), 0, nullptr, nullptr,
                   nullptr, nullptr, nullptr);
+    window->armed = false;
     ASSERT_TRUE(box->seen) << r.name << ": nothing was told";
     EXPECT_EQ(box->title.toStdString(), "Incident Report");
     EXPECT_EQ(box->icon, QMessageBox::Critical);

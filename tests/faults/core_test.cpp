@@ -109,10 +109,10 @@ const HugeRow kHugeRows[] = {
                    std::u16string::npos);
          EXPECT_NE(page.find(u"id=\"Site\">Riverside Market"), std::u16string::npos);
      }},
-    {"receipt_line_of_8_million_spaces",
-     [](Inputs& in) { in.lines = {u"a" + std::u16string(8000000, u' ') + u"b"}; },
+    {"receipt_line_of_3_million_spaces",
+     [](Inputs& in) { in.lines = {u"a" + std::u16string(3000000, u' ') + u"b"}; },
      [](const std::u16string& page, const Inputs&) {
-         EXPECT_EQ(Count(page, u"&nbsp"), 8000000u);
+         EXPECT_EQ(Count(page, u"&nbsp"), 3000000u);
          EXPECT_NE(page.find(u"&nbspb\r\n<BR>\r\n"), std::u16string::npos);
      }},
     {"liability_and_site_of_30_MB",

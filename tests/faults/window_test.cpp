@@ -77,7 +77,8 @@ private:
     void Next() {
         auto seen = m_seen;
         auto alive = m_alive;
-        WhenModal([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+        // A box of a later test is not this one's to answer.
+        WhenModal([alive](QWidget* w) { return *alive && qobject_cast<QMessageBox*>(w) != nullptr; },
                   [this, seen, alive](QWidget* w) {
                       auto* box = qobject_cast<QMessageBox*>(w);
                       seen->push_back({true, box->windowTitle(), box->text(), box->icon()});

@@ -1,5 +1,7 @@
 #include "files.h"
 
+#include "faultpoint.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -11,6 +13,9 @@
 #include <unistd.h>
 
 namespace tessarel {
+
+seam::FaultHook seam::g_faultHook = nullptr;
+
 namespace {
 
 std::string NativePath(const CString& path) { return path.ToUtf8(); }

@@ -3,11 +3,16 @@
 #include "webbrowser2.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QThread>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 #include <xcb/xcb.h>
 
 namespace tessarel::entry {
@@ -18,15 +23,41 @@ bool Set(const char* name) {
     return v && *v;
 }
 
-// Qt aborts the process when its platform plugin cannot open the display: find out first.
-bool DisplayReachable(std::string& whyNot) {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    const bool wantsXcb = !platform || !*platform || std::strncmp(platform, "xcb", 3) == 0;
-    if (!wantsXcb)
-        return true;
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = text.find(separator, from);
+        parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos)
+            return parts;
+        from = at + 1;
+    }
+}
+
+// Whether Qt can find a platform plugin of that name (libqxcb.so, libqwayland-generic.so, ...).
+bool PluginInstalled(const std::string& name) {
+    std::vector<std::string> folders;
+    if (const char* p = std::getenv("QT_QPA_PLATFORM_PLUGIN_PATH"); p && *p)
+        folders.push_back(p);
+    if (const char* p = std::getenv("QT_PLUGIN_PATH"); p && *p) {
+        for (const std::string& f : Split(p, ':'))
+            folders.push_back(f + "/platforms");
+    }
+    folders.push_back(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/platforms");
+    const std::string prefix = "libq" + name;
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool XcbReachable(std::string& whyNot) {
     if (!Set("DISPLAY")) {
-        if (Set("WAYLAND_DISPLAY") && (!platform || !*platform))
-            return true;
         whyNot = "no display to open the report window on (DISPLAY is not set)";
         return false;
     }
@@ -40,9 +71,68 @@ bool DisplayReachable(std::string& whyNot) {
     return ok;
 }
 
+bool WaylandReachable(std::string& whyNot) {
+    std::string path = Set("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "wayland-0";
+    if (path[0] != '/')
+        path = std::string(Set("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "") + "/" + path;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    bool ok = path.size() < sizeof address.sun_path;
+    if (ok) {
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ok = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (!ok)
+        whyNot = "cannot connect to the Wayland display " + path;
+    return ok;
+}
+
+// Qt aborts the process when none of its platform plugins can start: find out first, trying
+// the candidates in Qt's order (QT_QPA_PLATFORM may list several, separated by ';').
+bool DisplayReachable(std::string& whyNot) {
+    std::vector<std::string> candidates;
+    if (Set("QT_QPA_PLATFORM")) {
+        candidates = Split(std::getenv("QT_QPA_PLATFORM"), ';');
+    } else {
+        const char* session = std::getenv("XDG_SESSION_TYPE");
+        if (Set("WAYLAND_DISPLAY") || (session && std::strcmp(session, "wayland") == 0))
+            candidates.push_back("wayland");
+        candidates.push_back("xcb");
+    }
+    std::string reasons;
+    for (const std::string& candidate : candidates) {
+        const std::string name = candidate.substr(0, candidate.find(':'));
+        std::string why;
+        bool ok = false;
+        if (name.empty())
+            continue;
+        if (!PluginInstalled(name))
+            why = "the Qt platform plugin \"" + name + "\" is not installed";
+        else if (name == "xcb")
+            ok = XcbReachable(why);
+        else if (name.rfind("wayland", 0) == 0)
+            ok = WaylandReachable(why);
+        else
+            ok = true;
+        if (ok)
+            return true;
+        reasons += (reasons.empty() ? "" : "; ") + why;
+    }
+    whyNot = reasons.empty() ? std::string("no display to open the report window on") : reasons;
+    return false;
+}
+
 } // namespace
 
 bool CReportApp::InitInstance(std::string& whyNot) {
+    // The web engine's sandbox cannot run as root: the engine ends the whole process when it
+    // starts there with the sandbox on. It starts with the first report window, also in a
+    // host that has its own QApplication. A user's own setting is left alone.
+    if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
+        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     if (QCoreApplication* app = QCoreApplication::instance()) {
         if (!qobject_cast<QApplication*>(app)) {
             whyNot = "the host's Qt application is not a QApplication: no window can be shown";
@@ -57,9 +147,6 @@ bool CReportApp::InitInstance(std::string& whyNot) {
     }
     if (!DisplayReachable(whyNot))
         return false;
-    // The web engine's sandbox cannot run as root; a user's own setting is left alone.
-    if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
-        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The report page's URL scheme must be known before the web engine starts.
     RegisterReportUrlScheme();

@@ -3,6 +3,7 @@
 // included, because hosts' templates and stylesheets are written against this markup.
 #include "incident.h"
 
+#include "faultpoint.h"
 #include "files.h"
 #include "stringtable.h"
 
@@ -97,6 +98,7 @@ void CIncidentRecord::InsertRow(LPCWSTR label, LPCWSTR value, int& cursor) {
 }
 
 int CIncidentRecord::ComposeReport() {
+    tessarel::seam::FaultPoint("the composer");
     const CString frameTimeLabel = Load(IDS_FRAME_TIME);
     const CString siteNumberLabel = Load(IDS_SITE_NUMBER);
     const CString transactionTimeLabel = Load(IDS_TRANSACTION_TIME);

@@ -1,5 +1,6 @@
 #include "incident.h"
 
+#include "faultpoint.h"
 #include "files.h"
 
 #include <algorithm>
@@ -58,6 +59,7 @@ CIncidentRecord::CIncidentRecord(LPCWSTR imagePath, const CStringArray* receiptL
                                  LPCWSTR logoPath, LPCWSTR reportHtml, int askMailSettings,
                                  int mailAuthenticate, LPCWSTR mailServer, LPCWSTR mailSender,
                                  LPCWSTR mailUser, LPCWSTR mailPassword) {
+    tessarel::seam::FaultPoint("the incident record");
     const CString folder = GetTempFolder();
     m_strReportPath = folder + u"tempIncident.htm";
 

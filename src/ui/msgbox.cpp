@@ -1,5 +1,7 @@
 #include "msgbox.h"
 
+#include "faultpoint.h"
+
 #include "qtext.h"
 #include "stringtable.h"
 
@@ -47,6 +49,7 @@ namespace tessarel::ui {
 void RunGuarded(const char* what, const std::function<void()>& handler) {
     CString message;
     try {
+        tessarel::seam::FaultPoint(what);
         handler();
         return;
     } catch (const std::exception& e) {

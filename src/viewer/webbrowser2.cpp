@@ -1,5 +1,6 @@
 #include "webbrowser2.h"
 
+#include "msgbox.h"
 #include "reportscheme.h"
 
 #include <QDesktopServices>
@@ -104,12 +105,22 @@ public:
     CReportPage(QWebEngineProfile* profile, CWebBrowser2* browser)
         : QWebEnginePage(profile, nullptr), m_browser(browser) {}
 
+    // Links are opened from inside the engine's navigation request, which must neither see an
+    // exception (thrown through the engine it ends the process) nor run a message box's event
+    // loop: the link is opened on the next turn of the loop, inside the handler guard.
+    static void OpenLinkLater(CWebBrowser2* browser, const QUrl& url) {
+        QTimer::singleShot(0, browser, [target = QPointer<CWebBrowser2>(browser), url] {
+            if (target)
+                tessarel::ui::RunGuarded("a link", [&] { target->OpenLink(url); });
+        });
+    }
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
         if (type == NavigationTypeLinkClicked) {
             if (isMainFrame && m_browser->IsShownUrl(url))
                 return url.hasFragment();  // a jump within the page
-            m_browser->OpenLink(url);
+            OpenLinkLater(m_browser, url);
             return false;
         }
         if (isMainFrame)
@@ -137,8 +148,8 @@ protected:
         if (isMainFrame && !m_done && m_browser && !url.isEmpty() &&
             url != QUrl(QStringLiteral("about:blank"))) {
             m_done = true;
-            m_browser->OpenLink(url);
             deleteLater();
+            CReportPage::OpenLinkLater(m_browser, url);
         }
         return false;
     }

@@ -1,0 +1,280 @@
+// Faults that need a process of their own: a temporary folder base that is missing, not a
+// folder, unwritable for an unprivileged user, or full (a file-size limit); and no display to
+// open a window on. The host prints what it was told and "returned"; it must exit normally.
+#include "faults_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <optional>
+#include <poll.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+using namespace tessarel::faults;
+
+namespace {
+
+struct Outcome {
+    bool finished = false;
+    int status = 0;
+    std::string output;  // standard output and error together
+    bool exitedZero() const { return finished && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+    std::string how() const {
+        if (!finished)
+            return "did not finish in time";
+        if (WIFSIGNALED(status))
+            return "killed by signal " + std::to_string(WTERMSIG(status));
+        return "exit " + std::to_string(WEXITSTATUS(status));
+    }
+};
+
+// Runs argv with the environment changed as given (a nullopt value unsets), within a time
+// limit; the child is killed when it runs over.
+Outcome RunChild(const std::vector<std::string>& argv,
+            const std::map<std::string, std::optional<std::string>>& change, int timeoutMs = 60000) {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string kv = *e;
+        const auto eq = kv.find('=');
+        if (eq != std::string::npos)
+            env[kv.substr(0, eq)] = kv.substr(eq + 1);
+    }
+    for (const auto& [k, v] : change) {
+        if (v)
+            env[k] = *v;
+        else
+            env.erase(k);
+    }
+    std::vector<std::string> envText;
+    for (const auto& [k, v] : env)
+        envText.push_back(k + "=" + v);
+    std::vector<char*> envp, args;
+    for (auto& s : envText)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argvCopy = argv;
+    for (auto& s : argvCopy)
+        args.push_back(s.data());
+    args.push_back(nullptr);
+
+    int out[2];
+    Outcome o;
+    if (::pipe2(out, O_CLOEXEC) != 0)
+        return o;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(out[1], 2);
+        ::execve(args[0], args.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    char buf[4096];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            break;
+        pollfd p{out[0], POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) <= 0)
+            continue;
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0)
+            break;
+        o.output.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    for (int i = 0; i < 100; ++i) {
+        if (::waitpid(pid, &o.status, WNOHANG) == pid) {
+            o.finished = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &o.status, 0);
+            break;
+        }
+        ::usleep(50000);
+    }
+    return o;
+}
+
+const std::map<std::string, std::optional<std::string>> kQuiet = {
+    {"TESSAREL_MAPI_LIBRARY", std::string()}, {"QT_QPA_PLATFORM", std::string("offscreen")}};
+
+// ---- F1: the base of the private folder ----------------------------------------------------
+
+struct BaseRow {
+    const char* name;
+    bool asNobody;
+    // Prepares the scratch base; returns TMPDIR for the host.
+    std::function<std::string(const std::string& base)> prepare;
+    long fileSizeLimit;  // bytes; 0: none
+    bool windowOpens;
+    // What the message must name: a path under the base, and the system's reason.
+    std::function<std::string(const std::string& tmpdir)> named;
+    const char* reason;
+    friend void PrintTo(const BaseRow& r, std::ostream* os) { *os << r.name; }
+};
+
+const BaseRow kBaseRows[] = {
+    {"missing", false, [](const std::string& b) { return b + "/missing/deeper"; }, 0, false,
+     [](const std::string& t) { return t + "/tessarel-" + std::to_string(::geteuid()); },
+     "No such file or directory"},
+    {"a_regular_file", false,
+     [](const std::string& b) {
+         std::ofstream(b + "/file") << "x";
+         return b + "/file";
+     },
+     0, false, [](const std::string& t) { return t + "/tessarel-" + std::to_string(::geteuid()); },
+     "Not a directory"},
+    {"unwritable_for_an_unprivileged_user", true,
+     [](const std::string& b) {
+         ::mkdir((b + "/root-only").c_str(), 0755);
+         return b + "/root-only";
+     },
+     0, false, [](const std::string& t) { return t + "/tessarel-65534"; }, "Permission denied"},
+    {"private_folder_read_only_for_an_unprivileged_user", true,
+     [](const std::string& b) {
+         const std::string base = b + "/nobody";
+         ::mkdir(base.c_str(), 0755);
+         ::mkdir((base + "/tessarel-65534").c_str(), 0500);
+         ::chown(base.c_str(), 65534, 65534);
+         ::chown((base + "/tessarel-65534").c_str(), 65534, 65534);
+         return base;
+     },
+     0, true, [](const std::string& t) { return t + "/tessarel-65534/tempIncident.htm"; },
+     "Permission denied"},
+    // The limit stays above what the web engine's shared memory needs (it ftruncates segments
+    // of a few megabytes in the host's process, and SIGXFSZ would end it there); the page is
+    // made larger than the limit instead.
+    {"full_file_size_limit", false, [](const std::string& b) { return b; }, 16 * 1024 * 1024, true,
+     [](const std::string& t) {
+         return t + "/tessarel-" + std::to_string(::geteuid()) + "/tempIncident.htm";
+     },
+     "File too large"},
+};
+
+class TempBase : public ScratchTest, public ::testing::WithParamInterface<BaseRow> {
+protected:
+    // The host and the library copied where an unprivileged user can read them: the build
+    // folder may sit under a home folder that others cannot enter.
+    std::string StageForNobody() {
+        const std::string dir = scratch("bin");
+        ::mkdir(dir.c_str(), 0755);
+        for (const char* from : {TESSAREL_FAULTS_HOST, TESSAREL_LIBRARY}) {
+            const std::string name = std::string(from).substr(std::string(from).rfind('/') + 1);
+            std::ofstream(dir + "/" + name, std::ios::binary) << ReadBytes(from);
+            ::chmod((dir + "/" + name).c_str(), 0755);
+        }
+        std::ofstream(dir + "/template.htm", std::ios::binary)
+            << ReadBytes(SourceDir() + "/samples/template.htm");
+        ::chmod((dir + "/template.htm").c_str(), 0644);
+        return dir;
+    }
+};
+
+TEST_P(TempBase, IsToldNamingTheFolderAndTheHostSurvives) {
+    const BaseRow& r = GetParam();
+    if (r.asNobody && ::geteuid() != 0)
+        GTEST_SKIP() << "changing to another user needs root";
+    ::chmod(m_base.c_str(), 0755);  // others may enter the scratch base
+    const std::string tmpdir = r.prepare(m_base);
+    auto env = kQuiet;
+    env["TMPDIR"] = tmpdir;
+    std::vector<std::string> argv;
+    std::string host = TESSAREL_FAULTS_HOST;
+    std::string tmpl = SourceDir() + "/samples/template.htm";
+    if (r.asNobody) {
+        const std::string dir = StageForNobody();
+        host = dir + "/" + host.substr(host.rfind('/') + 1);
+        tmpl = dir + "/template.htm";
+        env["LD_LIBRARY_PATH"] = dir;
+        env["HOME"] = tmpdir;
+        env["XDG_RUNTIME_DIR"] = std::nullopt;
+        // Without root the engine's sandbox would need namespaces; this test is not about it.
+        env["QTWEBENGINE_DISABLE_SANDBOX"] = std::string("1");
+        argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", host,
+                tmpl};
+    } else if (r.fileSizeLimit) {
+        // A template whose page is larger than the limit: 10 million units of comment.
+        std::string big = ReadBytes(tmpl);
+        big.insert(big.find("<BODY"), "<!--" + std::string(static_cast<std::size_t>(r.fileSizeLimit) / 2 + 2000000, 'f') + "-->");
+        tmpl = scratch("big.htm");
+        std::ofstream(tmpl, std::ios::binary) << big;
+        argv = {"/usr/bin/prlimit", "--fsize=" + std::to_string(r.fileSizeLimit), "--", host, tmpl};
+    } else {
+        argv = {host, tmpl};
+    }
+    const Outcome o = RunChild(argv, env);
+    EXPECT_TRUE(o.exitedZero()) << r.name << ": the host " << o.how() << "\n" << o.output;
+    EXPECT_NE(o.output.find("returned"), std::string::npos) << r.name << "\n" << o.output;
+    EXPECT_EQ(o.output.find("window\n") != std::string::npos, r.windowOpens) << r.name << "\n" << o.output;
+    const std::string named = r.named(tmpdir);
+    const std::string told = "box: Incident Report | " + named + ": " + r.reason;
+    EXPECT_NE(o.output.find(told), std::string::npos)
+        << r.name << ": expected [" << told << "] in\n" << o.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TempBase, ::testing::ValuesIn(kBaseRows),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// ---- U3: no display ------------------------------------------------------------------------
+
+struct DisplayRow {
+    const char* name;
+    std::map<std::string, std::optional<std::string>> env;
+    const char* told;
+    friend void PrintTo(const DisplayRow& r, std::ostream* os) { *os << r.name; }
+};
+
+const std::optional<std::string> kUnset;
+
+const DisplayRow kDisplayRows[] = {
+    {"x_display_that_nobody_serves",
+     {{"DISPLAY", std::string(":1987")}, {"WAYLAND_DISPLAY", kUnset}, {"QT_QPA_PLATFORM", kUnset}},
+     "cannot open the display :1987"},
+    {"xcb_asked_for_without_display",
+     {{"DISPLAY", kUnset}, {"WAYLAND_DISPLAY", kUnset}, {"QT_QPA_PLATFORM", std::string("xcb")}},
+     "no display"},
+    {"wayland_socket_that_does_not_exist",
+     {{"DISPLAY", kUnset},
+      {"WAYLAND_DISPLAY", std::string("tessarel-no-such-socket")},
+      {"QT_QPA_PLATFORM", kUnset}},
+     "no display"},
+    {"wayland_socket_missing_in_a_wayland_session",
+     {{"DISPLAY", kUnset},
+      {"WAYLAND_DISPLAY", std::string("tessarel-no-such-socket")},
+      {"XDG_SESSION_TYPE", std::string("wayland")},
+      {"QT_QPA_PLATFORM", kUnset}},
+     "no display"},
+    {"platform_plugin_that_does_not_exist",
+     {{"DISPLAY", kUnset}, {"WAYLAND_DISPLAY", kUnset}, {"QT_QPA_PLATFORM", std::string("nosuchplatform")}},
+     "nosuchplatform"},
+};
+
+class NoDisplay : public ScratchTest, public ::testing::WithParamInterface<DisplayRow> {};
+
+TEST_P(NoDisplay, IsToldOnStandardErrorAndTheCallReturns) {
+    const DisplayRow& r = GetParam();
+    auto env = r.env;
+    env["TMPDIR"] = m_base;
+    env["XDG_RUNTIME_DIR"] = m_base;
+    const Outcome o = RunChild({TESSAREL_HOST_C, SourceDir() + "/samples/template.htm"}, env);
+    EXPECT_TRUE(o.exitedZero()) << r.name << ": the host " << o.how() << "\n" << o.output;
+    EXPECT_NE(o.output.find("returned"), std::string::npos) << r.name << "\n" << o.output;
+    EXPECT_NE(o.output.find(std::string("tessarel: ")), std::string::npos) << r.name << "\n" << o.output;
+    EXPECT_NE(o.output.find(r.told), std::string::npos) << r.name << "\n" << o.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, NoDisplay, ::testing::ValuesIn(kDisplayRows),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace

@@ -26,7 +26,7 @@ demo: build
 	./scripts/demo
 
 bench: build
-	./scripts/bench
+	BUILD=$(BUILD) ./scripts/bench
 
 clean:
 	rm -rf $(BUILD) build-asan

@@ -10,9 +10,9 @@ peer of "BM_X/40", "BM_X_PeerCurl/iterations:10/manual_time" that of
 without a peer gets a row of its own figure. Pairs may come from different files (the window's
 benchmarks run in a process each, so that their peak memory is their own).
 
-Figures are the median of the repetitions (the "median" aggregate; the single run when there is
-none), in milliseconds, with the coefficient of variation when the program reports it. ratio is
-subject / peer.
+Figures are the median of all repetitions of a run, in milliseconds, with their coefficient of
+variation (±); repetitions of one run from several files are pooled. ratio is subject / peer.
+Counters are the medians of their repetitions too.
 
 Counters the programs set and this script reads:
   goal_ratio  on the subject: the largest ratio aimed at; the row shows whether it is met
@@ -24,6 +24,7 @@ Standard library only.
 """
 import json
 import re
+import statistics
 import sys
 
 PEER = re.compile(r"^(?P<base>.+)_Peer(?P<kind>[A-Za-z0-9]*)$")
@@ -33,7 +34,14 @@ NOISE = re.compile(r"^(iterations:\d+|repeats:\d+|manual_time|real_time|min_time
 
 
 def load(paths):
-    """run name -> {"ms", "cv", counters...}, in the order first seen."""
+    """run name -> {"ms", "cv", "counters", "order"}, from every file given.
+
+    Each repetition of a run is one value; repetitions of the same run from several files (one
+    program run several times, as the window's benchmarks are) are pooled. The figure is their
+    median. A file holding aggregates only gives its "median" and "cv" instead.
+    """
+    reps = {}
+    aggregates = {}
     runs = {}
     for number, path in enumerate(paths):
         with open(path, encoding="utf-8") as f:
@@ -43,27 +51,34 @@ def load(paths):
             kind = b.get("run_type", "iteration")
             if kind == "aggregate" and b.get("aggregate_name") not in ("median", "cv"):
                 continue  # mean, stddev, and the complexity fits (BigO, RMS)
-            if b.get("error_occurred"):
-                runs.setdefault(name, {})["error"] = b.get("error_message", "error")
-                continue
             entry = runs.setdefault(name, {})
+            if b.get("error_occurred"):
+                entry["error"] = b.get("error_message", "error")
+                continue
             # Interleaved repetitions come in random order: rows follow the programs' own.
             entry.setdefault("order", (number, b.get("family_index", 0),
                                        b.get("per_family_instance_index", 0)))
             scale = TO_MS.get(b.get("time_unit", "ns"), 1e-6)
             if kind == "aggregate":
-                agg = b.get("aggregate_name")
-                if agg == "median":
-                    entry["ms"] = b["real_time"] * scale
-                    entry["counters"] = counters(b)
-                    entry["from_iteration"] = False
-                elif agg == "cv":
-                    entry["cv"] = b["real_time"]
-            elif entry.get("from_iteration", True):
-                # No aggregate (a single repetition): the run stands for itself.
-                entry["ms"] = b["real_time"] * scale
-                entry["counters"] = counters(b)
-                entry["from_iteration"] = True
+                aggregates.setdefault(name, {})[b["aggregate_name"]] = b
+            else:
+                reps.setdefault(name, []).append((b["real_time"] * scale, counters(b)))
+    for name, entry in runs.items():
+        if name in reps:
+            values = sorted(reps[name], key=lambda v: v[0])
+            times = [v[0] for v in values]
+            entry["ms"] = statistics.median(times)
+            if len(times) > 1 and entry["ms"] > 0:
+                entry["cv"] = statistics.stdev(times) / statistics.mean(times)
+            keys = set().union(*(v[1] for v in values))
+            entry["counters"] = {
+                k: statistics.median([v[1][k] for v in values if k in v[1]]) for k in keys}
+        elif "median" in aggregates.get(name, {}):
+            b = aggregates[name]["median"]
+            entry["ms"] = b["real_time"] * TO_MS.get(b.get("time_unit", "ns"), 1e-6)
+            entry["counters"] = counters(b)
+            if "cv" in aggregates[name]:
+                entry["cv"] = aggregates[name]["cv"]["real_time"]
     return runs
 
 

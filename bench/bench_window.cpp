@@ -5,7 +5,8 @@
 //
 // Memory: peak_MiB is this process's high-water mark (run each benchmark in a process of its own
 // with --benchmark_filter to compare it); tree_MiB is the largest proportional set size of this
-// process and its children (the web engine's renderer and zygotes) seen when a page has loaded.
+// process and its children (the web engine's renderer and zygotes) when a page has loaded, the
+// median of the loads (a renderer of the window before may still be on its way out).
 //
 // Each benchmark loads its page once off the clock first, so that both measure a started engine.
 #include "tessarel/tessarel.h"
@@ -102,8 +103,16 @@ double TreePssMiB() {
     return total / 1024.0;
 }
 
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 // One run of the report window; seconds from the call to the page loaded.
-double OpenReportWindow(double* treeMiB) {
+double OpenReportWindow(std::vector<double>* treeMiB) {
     const TessarelStrings receipt{kLines, 2};
     QElapsedTimer clock;
     double seconds = 0;
@@ -122,7 +131,7 @@ double OpenReportWindow(double* treeMiB) {
             seconds = clock.nsecsElapsed() / 1e9;
             g_viewSize = view->size();
             if (treeMiB)
-                *treeMiB = std::max(*treeMiB, TreePssMiB());
+                treeMiB->push_back(TreePssMiB());
             dlg->reject();
         });
     });
@@ -139,11 +148,11 @@ void BM_ReportWindowToPageLoaded(benchmark::State& state) {
     if (!warm)
         OpenReportWindow(nullptr);
     warm = true;
-    double tree = 0;
+    std::vector<double> tree;
     for (auto _ : state)
         state.SetIterationTime(OpenReportWindow(&tree));
     state.counters["peak_MiB"] = PeakMiB();
-    state.counters["tree_MiB"] = tree;
+    state.counters["tree_MiB"] = Median(tree);
     state.counters["view_w"] = g_viewSize.width();
     state.counters["view_h"] = g_viewSize.height();
     state.counters["goal_ratio"] = 1.15;
@@ -175,7 +184,7 @@ QString BarePage() {
     return path;
 }
 
-double OpenBareView(double* treeMiB) {
+double OpenBareView(std::vector<double>* treeMiB) {
     const QUrl url = QUrl::fromLocalFile(BarePage());
     QElapsedTimer clock;
     clock.start();
@@ -188,7 +197,7 @@ double OpenBareView(double* treeMiB) {
     loop.exec();
     const double seconds = clock.nsecsElapsed() / 1e9;
     if (treeMiB)
-        *treeMiB = std::max(*treeMiB, TreePssMiB());
+        treeMiB->push_back(TreePssMiB());
     delete view;
     return seconds;
 }
@@ -198,11 +207,11 @@ void BM_ReportWindowToPageLoaded_PeerBareView(benchmark::State& state) {
     if (!warm)
         OpenBareView(nullptr);
     warm = true;
-    double tree = 0;
+    std::vector<double> tree;
     for (auto _ : state)
         state.SetIterationTime(OpenBareView(&tree));
     state.counters["peak_MiB"] = PeakMiB();
-    state.counters["tree_MiB"] = tree;
+    state.counters["tree_MiB"] = Median(tree);
     state.counters["view_w"] = g_viewSize.width();
     state.counters["view_h"] = g_viewSize.height();
 }

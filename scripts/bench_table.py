@@ -19,6 +19,7 @@ Counters the programs set and this script reads:
   page_bytes  bytes of the page written or copied: the row shows milliseconds per MiB
   peak_MiB    the process's high-water resident size
   tree_MiB    the proportional set size of the process and its children (the web engine)
+              when a page has loaded
 
 Standard library only.
 """

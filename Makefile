@@ -26,7 +26,7 @@ demo: build
 	TESSAREL_BUILD_DIR=$(BUILD) ./scripts/demo
 
 bench: build
-	./scripts/bench
+	BUILD=$(BUILD) ./scripts/bench
 
 clean:
 	rm -rf $(BUILD) build-asan

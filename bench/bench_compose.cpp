@@ -1,10 +1,13 @@
-// How composing a report scales with its receipt, and how it compares with copying a file of the
-// same size: composing and writing the 100,000-line page should stay within three copies.
+// How composing a report scales with its receipt, its description and its template, and how it
+// compares with copying a file of the page's size: composing and writing a page should stay within
+// three copies of it, and the time per megabyte should stay flat from 10 to 40 MB.
 //
 //   build/bin/bench_compose [--benchmark_filter=...]
 //
-// Files go to a private folder made for the run (TMPDIR is pointed into it) and are removed at the
-// end. The last lines printed give the ratio of composing to copying for the largest report.
+// Every BM_X/ARG has its peers BM_X_Peer<Kind>/ARG, copies of a file of the same size
+// (scripts/bench_table.py pairs them). Files go to a private folder made for the run (TMPDIR is
+// pointed into it) and are removed at the end. The last lines printed give the ratio of composing
+// to copying for the largest receipt.
 #include "files.h"
 #include "incident.h"
 
@@ -15,7 +18,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -55,37 +60,93 @@ CStringArray ReceiptLines(int count) {
     return lines;
 }
 
-std::unique_ptr<CIncidentRecord> MakeRecord(const CStringArray& lines) {
+// The inputs of one report: the receipt, the description and the template.
+struct Input {
+    CStringArray lines;
+    CString description = u"Item scanned without payment.\r\nCustomer left.";
+    CString reportHtml = kTemplate;
+};
+
+std::unique_ptr<CIncidentRecord> MakeRecord(const Input& in) {
     return std::make_unique<CIncidentRecord>(
-        u"", &lines, u"Riverside Market #0412", u"CAM 04", u"2026-11-27", u"14:32:07", u"0412",
-        u"Item scanned without payment.\r\nCustomer left.", u"T-0412-2-118734", u"14:31:52",
-        u"POS 2", u"For loss-prevention staff only.", u"", kTemplate, 1, 0, nullptr, nullptr,
-        nullptr, nullptr);
+        u"", &in.lines, u"Riverside Market #0412", u"CAM 04", u"2026-11-27", u"14:32:07", u"0412",
+        in.description, u"T-0412-2-118734", u"14:31:52", u"POS 2",
+        u"For loss-prevention staff only.", u"", in.reportHtml, 1, 0, nullptr, nullptr, nullptr,
+        nullptr);
 }
 
 std::string Folder() { return tessarel::GetTempFolder().ToUtf8(); }
 
-// Size in bytes of the page for count lines, so that the copies move the same amount.
-std::size_t PageBytes(int count) {
-    static std::map<int, std::size_t> sizes;
-    auto& size = sizes[count];
+constexpr std::size_t kMiB = 1024 * 1024;
+
+// Repeats numbered lines made from pattern (one %06zu in it) up to units characters.
+std::u16string NumberedText(const char* pattern, std::size_t units) {
+    std::u16string text;
+    text.reserve(units + 256);
+    char buf[256];
+    for (std::size_t i = 0; text.size() < units; ++i) {
+        const int n = std::snprintf(buf, sizeof buf, pattern, i);
+        text.append(buf, buf + n);
+    }
+    text.resize(units);
+    return text;
+}
+
+// The incident of an ordinary page with count receipt lines.
+Input ReceiptInput(int count) {
+    Input in;
+    in.lines = ReceiptLines(count);
+    return in;
+}
+
+// An operator's statement of megabytes MiB of characters, in lines of about 70.
+Input DescriptionInput(int megabytes) {
+    Input in;
+    in.lines = ReceiptLines(20);
+    in.description = NumberedText(
+        "Line %06zu: the customer passed the till with a full trolley and left.\r\n",
+        static_cast<std::size_t>(megabytes) * kMiB);
+    return in;
+}
+
+// A template with megabytes MiB of characters of fixed wording (terms, a store's notice) behind
+// the fields: every insertion in front of it moves it.
+Input TemplateInput(int megabytes) {
+    Input in;
+    in.lines = ReceiptLines(20);
+    std::u16string html(kTemplate);
+    const std::size_t at = html.find(u"</BODY>");
+    html.insert(at, u"<DIV class=\"terms\">\r\n" +
+                        NumberedText("\t<P>Clause %06zu. Recordings are kept for thirty days and "
+                                     "shown to staff only.</P>\r\n",
+                                     static_cast<std::size_t>(megabytes) * kMiB) +
+                        u"\r\n</DIV>\r\n");
+    in.reportHtml = CString(html);
+    return in;
+}
+
+using MakeInput = Input (*)(int);
+
+// Size in bytes of the composed page, so that the copies move the same amount.
+std::size_t PageBytes(MakeInput make, int arg) {
+    static std::map<std::pair<MakeInput, int>, std::size_t> sizes;
+    auto& size = sizes[{make, arg}];
     if (size == 0) {
-        const CStringArray lines = ReceiptLines(count);
-        auto record = MakeRecord(lines);
+        auto record = MakeRecord(make(arg));
         record->ComposeReport();
         size = static_cast<std::size_t>(record->m_strReportHtml.GetLength()) * 2;
     }
     return size;
 }
 
-// ComposeReport alone: the fills, the receipt cell and the write of the file.
-void BM_ComposeReport(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    const CStringArray lines = ReceiptLines(count);
+// ComposeReport alone: the fills, the receipt cell and the write of the file. The record is
+// built outside the clock.
+void ComposeOnly(benchmark::State& state, MakeInput make) {
+    const Input in = make(static_cast<int>(state.range(0)));
     std::size_t bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto record = MakeRecord(lines);
+        auto record = MakeRecord(in);
         state.ResumeTiming();
         benchmark::DoNotOptimize(record->ComposeReport());
         state.PauseTiming();
@@ -93,20 +154,24 @@ void BM_ComposeReport(benchmark::State& state) {
         record.reset();
         state.ResumeTiming();
     }
-    state.SetComplexityN(count);
+    state.SetComplexityN(state.range(0));
     state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
     state.counters["page_bytes"] = static_cast<double>(bytes);
+    state.counters["goal_ratio"] = 3;
 }
+
+void BM_ComposeReport(benchmark::State& state) { ComposeOnly(state, ReceiptInput); }
+void BM_ComposeHugeDescription(benchmark::State& state) { ComposeOnly(state, DescriptionInput); }
+void BM_ComposeHugeTemplate(benchmark::State& state) { ComposeOnly(state, TemplateInput); }
 
 // What a window does from its construction to its destruction, without the window.
 void BM_ConstructComposeDestroy(benchmark::State& state) {
-    const int count = static_cast<int>(state.range(0));
-    const CStringArray lines = ReceiptLines(count);
+    const Input in = ReceiptInput(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        auto record = MakeRecord(lines);
+        auto record = MakeRecord(in);
         benchmark::DoNotOptimize(record->ComposeReport());
     }
-    state.SetComplexityN(count);
+    state.SetComplexityN(state.range(0));
 }
 
 void MakeSource(const std::string& path, std::size_t size) {
@@ -118,8 +183,8 @@ void MakeSource(const std::string& path, std::size_t size) {
 
 // The peer: copying a file of the page's size with read and write, creating or truncating the
 // target as the composer does.
-void BM_CopyFileReadWrite(benchmark::State& state) {
-    const std::size_t size = PageBytes(static_cast<int>(state.range(0)));
+void CopyReadWrite(benchmark::State& state, MakeInput make) {
+    const std::size_t size = PageBytes(make, static_cast<int>(state.range(0)));
     const std::string from = Folder() + "copy-source";
     const std::string to = Folder() + "copy-target";
     MakeSource(from, size);
@@ -138,31 +203,57 @@ void BM_CopyFileReadWrite(benchmark::State& state) {
         ::close(out);
     }
     state.SetBytesProcessed(static_cast<int64_t>(size) * state.iterations());
+    state.counters["page_bytes"] = static_cast<double>(size);
     ::unlink(from.c_str());
     ::unlink(to.c_str());
 }
 
 // The same with the library's copy (copy_file_range or sendfile where the system has them).
-void BM_CopyFileFilesystem(benchmark::State& state) {
-    const std::size_t size = PageBytes(static_cast<int>(state.range(0)));
+void CopyFilesystem(benchmark::State& state, MakeInput make) {
+    const std::size_t size = PageBytes(make, static_cast<int>(state.range(0)));
     const std::string from = Folder() + "copy-source";
     const std::string to = Folder() + "copy-target";
     MakeSource(from, size);
     for (auto _ : state)
         std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
     state.SetBytesProcessed(static_cast<int64_t>(size) * state.iterations());
+    state.counters["page_bytes"] = static_cast<double>(size);
     ::unlink(from.c_str());
     ::unlink(to.c_str());
+}
+
+void BM_ComposeReport_PeerCopy(benchmark::State& state) { CopyReadWrite(state, ReceiptInput); }
+void BM_ComposeReport_PeerCopyFile(benchmark::State& state) {
+    CopyFilesystem(state, ReceiptInput);
+}
+void BM_ComposeHugeDescription_PeerCopy(benchmark::State& state) {
+    CopyReadWrite(state, DescriptionInput);
+}
+void BM_ComposeHugeTemplate_PeerCopy(benchmark::State& state) {
+    CopyReadWrite(state, TemplateInput);
 }
 
 BENCHMARK(BM_ComposeReport)
     ->Arg(1000)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ComposeReport_PeerCopy)
+    ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeReport_PeerCopyFile)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConstructComposeDestroy)
     ->Arg(1000)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_CopyFileReadWrite)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyFileFilesystem)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Arguments in MiB of characters of description or template (the page is twice that in
+// bytes, UTF-16).
+BENCHMARK(BM_ComposeHugeDescription)
+    ->ArgName("MiB")->Arg(10)->Arg(20)->Arg(40)
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ComposeHugeDescription_PeerCopy)
+    ->ArgName("MiB")->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposeHugeTemplate)
+    ->ArgName("MiB")->Arg(10)->Arg(20)->Arg(40)
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ComposeHugeTemplate_PeerCopy)
+    ->ArgName("MiB")->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 
 // Prints, after the table, how many copies of the largest page one composition costs.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -185,7 +276,8 @@ public:
         const auto compose = m_times.find("BM_ComposeReport/100000");
         if (compose == m_times.end())
             return;
-        for (const char* peer : {"BM_CopyFileReadWrite/100000", "BM_CopyFileFilesystem/100000"}) {
+        for (const char* peer : {"BM_ComposeReport_PeerCopy/100000",
+                                 "BM_ComposeReport_PeerCopyFile/100000"}) {
             const auto copy = m_times.find(peer);
             if (copy != m_times.end() && copy->second > 0)
                 std::printf("compose/copy ratio, 100000 lines vs %s: %.2f (goal <= 3)\n", peer,

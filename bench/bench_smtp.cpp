@@ -1,5 +1,7 @@
 // Sending the report mail with a 5 MB image through the mail component, against the curl tool
-// uploading the same MIME bytes to the same loopback aiosmtpd server in the same run.
+// uploading the same MIME bytes to the same loopback aiosmtpd server in the same run
+// (BM_X_Peer<Kind> is the peer of BM_X; scripts/bench_table.py pairs them). Run with
+// --benchmark_enable_random_interleaving=true so that both see the same machine.
 
 #include "serverprocess.h"
 
@@ -75,20 +77,20 @@ Setup& Shared() {
     return setup;
 }
 
-void BM_SendReportWith5MbImage(benchmark::State& state) {
-    Setup& s = Shared();
+bool Ready(benchmark::State& state, const Setup& s) {
     if (!s.error.empty()) {
         state.SkipWithError(s.error.c_str());
-        return;
+        return false;
     }
-    if (access("/usr/bin/curl", X_OK) != 0) {
-        state.SkipWithError("/usr/bin/curl is missing (Debian package curl)");
+    return true;
+}
+
+// The component: building the message (reading the image, encoding it) and the SMTP exchange.
+void BM_SendReportWith5MbImage(benchmark::State& state) {
+    Setup& s = Shared();
+    if (!Ready(state, s))
         return;
-    }
-    double cdoSeconds = 0;
-    double curlSeconds = 0;
     for (auto _ : state) {
-        // The component: building the message (reading the image) and the SMTP exchange.
         const auto start = Clock::now();
         try {
             s.BuildMessage()->Send();
@@ -96,30 +98,39 @@ void BM_SendReportWith5MbImage(benchmark::State& state) {
             state.SkipWithError(e.what());
             return;
         }
-        const double cdo = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    state.counters["goal_ratio"] = 1.3;
+}
 
-        const auto curlStart = Clock::now();
+// The peer: the curl tool uploading the component's MIME bytes to the same server.
+void BM_SendReportWith5MbImage_PeerCurl(benchmark::State& state) {
+    Setup& s = Shared();
+    if (!Ready(state, s))
+        return;
+    if (access("/usr/bin/curl", X_OK) != 0) {
+        state.SkipWithError("/usr/bin/curl is missing (Debian package curl)");
+        return;
+    }
+    for (auto _ : state) {
+        const auto start = Clock::now();
         const auto r = cdotest::RunProgram(
             {"/usr/bin/curl", "-sS", "--url", s.Url(), "--mail-from", "ops@example.com",
              "--mail-rcpt", "a@example.com", "--upload-file", s.mimeFile},
             std::chrono::seconds(60), s.dir.File("curl.log"));
-        const double curl = std::chrono::duration<double>(Clock::now() - curlStart).count();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (r.exitCode != 0) {
             state.SkipWithError(("curl failed: " + cdotest::ReadWholeFile(s.dir.File("curl.log")))
                                     .c_str());
             return;
         }
-        state.SetIterationTime(cdo);
-        cdoSeconds += cdo;
-        curlSeconds += curl;
+        state.SetIterationTime(seconds);
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["cdo_s"] = cdoSeconds / n;
-    state.counters["curl_s"] = curlSeconds / n;
-    state.counters["ratio"] = curlSeconds > 0 ? cdoSeconds / curlSeconds : 0;
 }
 
 BENCHMARK(BM_SendReportWith5MbImage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SendReportWith5MbImage_PeerCurl)
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -3,6 +3,8 @@
 BUILD     ?= build
 JOBS      ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+# The binaryDir of the asan preset.
+ASAN_BUILD := build-asan
 
 .PHONY: all deps configure build test demo bench clean
 
@@ -19,8 +21,13 @@ configure: $(BUILD)/build.ninja
 build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# After the full run, the suites not labelled webengine run again in the sanitizer build (the
+# asan preset: its tree, the sanitizer options and the suppressions, and the label filter).
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
 
 demo: build
 	TESSAREL_BUILD_DIR=$(BUILD) ./scripts/demo
@@ -29,4 +36,4 @@ bench: build
 	BUILD=$(BUILD) ./scripts/bench
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -4,7 +4,7 @@ BUILD     ?= build
 JOBS      ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build test demo bench clean
+.PHONY: all deps configure build test demo bench install clean
 
 all: build
 
@@ -27,6 +27,11 @@ demo: build
 
 bench: build
 	./scripts/bench
+
+# make install [CMAKE_INSTALL_PREFIX=/opt/tessarel] [DESTDIR=/tmp/stage]
+CMAKE_INSTALL_PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(CMAKE_INSTALL_PREFIX)"
 
 clean:
 	rm -rf $(BUILD) build-asan

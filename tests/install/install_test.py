@@ -9,11 +9,12 @@
   host-python  examples/host-python through ctypes on Xvfb, the same way
 
 Every wait has a time limit; each run has its own temporary folder and its own X display
-(Xvfb picks a free one through -displayfd).
+(drawn at random, see XServer).
 """
 
 import argparse
 import os
+import random
 import select
 import shutil
 import subprocess
@@ -180,29 +181,46 @@ def stage(args):
 # --- hosts on a real X server -----------------------------------------------------------------
 
 class XServer:
-    """Xvfb on a display number it chooses itself, free at that moment (-displayfd)."""
+    """Xvfb on a display of its own. The number is drawn at random from a range other suites
+    leave alone, so that a server that is shutting down elsewhere never hands its number (and
+    its still-open socket) to this one; -displayfd tells when the server is ready. -noreset:
+    the server would otherwise reset whenever its last client leaves (the library's own display
+    probe, an xdotool query), and refuse the host's connection while it does."""
 
     def __init__(self, work):
         self.log = open(os.path.join(work, "xvfb.log"), "w")
+        for _ in range(20):
+            number = random.SystemRandom().randint(1000, 9999)
+            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(
+                    f"/tmp/.X11-unix/X{number}"):
+                continue
+            if self._start(number):
+                self.display = f":{number}"
+                return
+        raise Failure("Xvfb did not start on any of 20 displays; see " + self.log.name)
+
+    def _start(self, number):
         r, w = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-            pass_fds=(w,), stdout=self.log, stderr=self.log)
+            ["Xvfb", f":{number}", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp", "-noreset"], pass_fds=(w,), stdout=self.log, stderr=self.log)
         os.close(w)
-        number = b""
+        told = b""
         deadline = time.monotonic() + 30
         try:
-            while not number.endswith(b"\n"):
+            while not told.endswith(b"\n"):
                 left = deadline - time.monotonic()
                 if left <= 0 or not select.select([r], [], [], left)[0]:
-                    raise Failure("Xvfb did not start within 30 s")
+                    raise Failure("Xvfb did not start within 30 s; see " + self.log.name)
                 chunk = os.read(r, 16)
                 if not chunk:
-                    raise Failure("Xvfb ended before it was ready; see " + self.log.name)
-                number += chunk
+                    # Ended before it was ready: the display was taken after all.
+                    self.proc.wait(10)
+                    return False
+                told += chunk
         finally:
             os.close(r)
-        self.display = ":" + number.decode().strip()
+        return told.strip() == str(number).encode()
 
     def close(self):
         self.proc.terminate()
@@ -226,13 +244,79 @@ def wait_for(what, timeout, probe, proc, errlog):
         if result:
             return result
         if proc.poll() is not None:
-            with open(errlog, encoding="utf-8", errors="replace") as f:
-                raise Failure(f"the host ended (exit {proc.returncode}) before {what}:\n{f.read()}")
+            logs = ""
+            for log in (errlog, os.path.join(os.path.dirname(errlog), "xvfb.log")):
+                with open(log, encoding="utf-8", errors="replace") as f:
+                    logs += f"--- {os.path.basename(log)}\n{f.read()}"
+            raise Failure(f"the host ended (exit {proc.returncode}) before {what}:\n{logs}")
         time.sleep(0.2)
     raise Failure(f"no {what} within {timeout} s")
 
 
-def run_host_on_x(cmd, work, library_dir, env_extra=None, cwd=None):
+def xdotool(env, *args):
+    return subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True,
+                          timeout=10, check=False).stdout
+
+
+def find_window(env, title):
+    ids = xdotool(env, "search", "--onlyvisible", "--name", f"^{title}$").split()
+    return ids[0] if ids else None
+
+
+def click(env, win, fx, fy):
+    """A click at a fraction of the window's size (no window manager: size = client area)."""
+    geometry = dict(line.split("=", 1) for line in
+                    xdotool(env, "getwindowgeometry", "--shell", win).split())
+    x, y = int(int(geometry["WIDTH"]) * fx), int(int(geometry["HEIGHT"]) * fy)
+    xdotool(env, "mousemove", "--window", win, str(x), str(y), "click", "1")
+
+
+def loaded_objects(pid, name):
+    with open(f"/proc/{pid}/maps", encoding="utf-8") as f:
+        return sorted({line.split()[-1] for line in f if name in line})
+
+
+def load_plugin_through_the_window(env, win, host, err_path, library_dir):
+    """Email... and the To address-book button: the library loads its plug-in from beside
+    itself (TESSAREL_MAPI_LIBRARY is unset). Until the first resize the controls stand where
+    the dialog templates put them: Email... at (444,106) 55x14 of 506x300 dialog units, the To
+    button at (292,7) 15x14 of 370x254."""
+    def compose():
+        return find_window(env, "E-mail Incident Report")
+
+    def clicked_compose():
+        click(env, win, 471.5 / 506, 113 / 300)
+        time.sleep(1)
+        return compose()
+
+    dialog = wait_for("compose dialog after Email...", 60, clicked_compose, host, err_path)
+
+    def clicked_address_book():
+        if not loaded_objects(host.pid, "libtessarel-mapi.so"):
+            click(env, dialog, 299.5 / 370, 14 / 254)
+            time.sleep(1)
+        return loaded_objects(host.pid, "libtessarel-mapi.so")
+
+    plugin = wait_for("plug-in load after the address-book button", 60, clicked_address_book,
+                      host, err_path)
+    want = os.path.realpath(library_dir)
+    expect([os.path.dirname(p) for p in plugin] == [want],
+           f"the library loaded the plug-in {plugin}, expected it from {want}")
+
+    # Whatever the plug-in showed (its address dialog, a message box) and the compose dialog go
+    # with Escape, leaving the report window.
+    def only_report_left():
+        others = [w for w in xdotool(env, "search", "--onlyvisible", "--name", ".+").split()
+                  if w != win]
+        for w in others:
+            xdotool(env, "key", "--window", w, "Escape")
+        time.sleep(0.5)
+        return not compose() and [w for w in others if w] == []
+
+    wait_for("the compose dialog to close", 60, only_report_left, host, err_path)
+
+
+def run_host_on_x(cmd, work, library_dir, env_extra=None, cwd=None, while_open=None):
     """Runs a host that opens the report window; closes it with Escape; checks the outcome."""
     x = XServer(work)
     host = None
@@ -254,13 +338,16 @@ def run_host_on_x(cmd, work, library_dir, env_extra=None, cwd=None):
         report, image = report_files(work)
         wait_for("report file while the window is open", 60, lambda: os.path.exists(report),
                  host, err_path)
-        with open(f"/proc/{host.pid}/maps", encoding="utf-8") as f:
-            maps = f.read()
+        # Let the page finish loading, as an operator would: a window closed mid-load can take
+        # the host down in its exit handlers (the engine's in-process GPU thread outlives them),
+        # a fault apart from what is checked here.
+        time.sleep(2)
         want = os.path.realpath(library_dir)
-        loaded = sorted({line.split()[-1] for line in maps.splitlines()
-                         if "libtessarel.so" in line})
+        loaded = loaded_objects(host.pid, "libtessarel.so")
         expect(loaded and all(os.path.dirname(p) == want for p in loaded),
                f"the host loaded {loaded}, expected the library in {want}")
+        if while_open:
+            while_open(env, win, host, err_path, library_dir)
 
         # Escape until the call returns: the first key may come before the window takes focus.
         deadline = time.monotonic() + 60
@@ -278,7 +365,8 @@ def run_host_on_x(cmd, work, library_dir, env_extra=None, cwd=None):
             stdout = f.read()
         with open(err_path, encoding="utf-8", errors="replace") as f:
             stderr = f.read()
-        expect(host.returncode == 0, f"host exit {host.returncode}\n{stderr}")
+        expect(host.returncode == 0,
+               f"host exit {host.returncode}\n--- stdout\n{stdout}\n--- stderr\n{stderr}")
         expect("returned" in stdout, f"the host did not report the call's return:\n{stdout}")
         expect(not os.path.exists(report), f"report file left behind: {report}")
         expect(os.path.exists(image), f"image copy missing: {image}")
@@ -332,8 +420,13 @@ def host_python(args, work):
     library = os.path.join(root, args.libdir, "libtessarel.so")
     script = os.path.join(args.source, "examples", "host-python", "tessarel_host.py")
     incident = os.path.join(args.source, "samples", "incident.json")
+    # No address book or mail transport of the machine's: only the plug-in's loading counts.
     run_host_on_x(["/usr/bin/python3", script, incident], work,
-                  os.path.join(root, args.libdir), env_extra={"TESSAREL_LIBRARY": library})
+                  os.path.join(root, args.libdir),
+                  env_extra={"TESSAREL_LIBRARY": library,
+                             "TESSAREL_CONTACTS": os.path.join(work, "contacts.vcf"),
+                             "TESSAREL_SENDMAIL": os.path.join(work, "no-sendmail")},
+                  while_open=load_plugin_through_the_window)
 
 
 def main():

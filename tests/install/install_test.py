@@ -6,7 +6,9 @@
   host-c-pkgconfig, host-c-cmake
                examples/host-c built against the stage (pkg-config / find_package), run on
                Xvfb: the window opens, Escape closes it, the call returns, the report file goes
-  host-python  examples/host-python through ctypes on Xvfb, the same way
+  host-python, host-python-ex
+               examples/host-python through ctypes on Xvfb, the same way: TessarelDlg (with
+               the plug-in loaded from beside the library) and TessarelDlgEx
 
 Every wait has a time limit; each run has its own temporary folder and its own X display
 (drawn at random, see XServer).
@@ -316,7 +318,7 @@ def load_plugin_through_the_window(env, win, host, err_path, library_dir):
     wait_for("the compose dialog to close", 60, only_report_left, host, err_path)
 
 
-def run_host_on_x(cmd, work, library_dir, env_extra=None, cwd=None, while_open=None):
+def run_host_on_x(cmd, work, library_dir, page_has, env_extra=None, cwd=None, while_open=None):
     """Runs a host that opens the report window; closes it with Escape; checks the outcome."""
     x = XServer(work)
     host = None
@@ -346,6 +348,11 @@ def run_host_on_x(cmd, work, library_dir, env_extra=None, cwd=None, while_open=N
         loaded = loaded_objects(host.pid, "libtessarel.so")
         expect(loaded and all(os.path.dirname(p) == want for p in loaded),
                f"the host loaded {loaded}, expected the library in {want}")
+        # The host's texts crossed the interface intact: the composed page holds them.
+        with open(report, "rb") as f:
+            page = f.read().decode("utf-16-le", "replace")
+        missing = [text for text in page_has if text not in page]
+        expect(not missing, f"the report page lacks {missing}")
         if while_open:
             while_open(env, win, host, err_path, library_dir)
 
@@ -387,16 +394,24 @@ def c_host_args(args):
             os.path.join(samples, "template.htm")]
 
 
+# What the page shows of c_host_args: receipt spaces become &nbsp, the description's lines
+# stay apart.
+C_HOST_PAGE = ["Riverside Market #0412", "CAM 04", "POS 2", "MILK&nbsp2%&nbsp1&nbspGAL",
+               "TOTAL&nbsp14.81", "first line", "second line"]
+
+
 def host_c_pkgconfig(args, work):
     root = root_of(args)
     src = os.path.join(work, "host-c")
     shutil.copytree(os.path.join(args.source, "examples", "host-c"), src)
     env = base_env(work)
-    env["PKG_CONFIG_PATH"] = os.path.join(root, args.libdir, "pkgconfig")
-    run(["make", "-C", src], 120, env=env, what="make (pkg-config)")
+    # As the example's README says: PKG_CONFIG_PATH as a make variable.
+    run(["make", "-C", src, "PKG_CONFIG_PATH=" + os.path.join(root, args.libdir, "pkgconfig")],
+        120, env=env, what="make (pkg-config)")
     program = os.path.join(src, "incident-host")
     # Built against the stage, and finding it without LD_LIBRARY_PATH.
-    run_host_on_x([program] + c_host_args(args), work, os.path.join(root, args.libdir))
+    run_host_on_x([program] + c_host_args(args), work, os.path.join(root, args.libdir),
+                  C_HOST_PAGE)
 
 
 def host_c_cmake(args, work):
@@ -412,7 +427,21 @@ def host_c_cmake(args, work):
            f"find_package(Tessarel) found {found}, expected {want}")
     run(["cmake", "--build", build], 120, env=env, what="cmake --build")
     run_host_on_x([os.path.join(build, "incident-host")] + c_host_args(args), work,
-                  os.path.join(root, args.libdir))
+                  os.path.join(root, args.libdir), C_HOST_PAGE)
+
+
+def host_python_ex(args, work):
+    """TessarelDlgEx's twenty arguments through ctypes: SMTP settings from the command line."""
+    root = root_of(args)
+    script = os.path.join(args.source, "examples", "host-python", "tessarel_host.py")
+    incident = os.path.join(args.source, "samples", "incident.json")
+    run_host_on_x(["/usr/bin/python3", script, incident,
+                   "--library", os.path.join(root, args.libdir, "libtessarel.so.0"),
+                   "--smtp-server", "127.0.0.1:2525", "--sender", "lp@example.com",
+                   "--user", "lp", "--authenticate"], work,
+                  os.path.join(root, args.libdir),
+                  ["Riverside Market #0412", "Customer left with the bag unpaid."],
+                  env_extra={"TESSAREL_SMTP_PASSWORD": "not-sent"})
 
 
 def host_python(args, work):
@@ -423,6 +452,8 @@ def host_python(args, work):
     # No address book or mail transport of the machine's: only the plug-in's loading counts.
     run_host_on_x(["/usr/bin/python3", script, incident], work,
                   os.path.join(root, args.libdir),
+                  ["Riverside Market #0412", "CAM 04 - Checkout 2", "T-0412-2-118734",
+                   "BATTERIES&nbspAA&nbsp8PK", "Customer left with the bag unpaid."],
                   env_extra={"TESSAREL_LIBRARY": library,
                              "TESSAREL_CONTACTS": os.path.join(work, "contacts.vcf"),
                              "TESSAREL_SENDMAIL": os.path.join(work, "no-sendmail")},
@@ -431,7 +462,8 @@ def host_python(args, work):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("what", choices=["stage", "host-c-pkgconfig", "host-c-cmake", "host-python"])
+    p.add_argument("what", choices=["stage", "host-c-pkgconfig", "host-c-cmake", "host-python",
+                                    "host-python-ex"])
     for name in ("build", "source", "stage", "prefix", "bindir", "libdir", "includedir",
                  "version"):
         p.add_argument("--" + name, required=True)
@@ -446,7 +478,8 @@ def main():
             work = tempfile.mkdtemp(prefix=f"tessarel-{args.what}-")
             try:
                 {"host-c-pkgconfig": host_c_pkgconfig, "host-c-cmake": host_c_cmake,
-                 "host-python": host_python}[args.what](args, work)
+                 "host-python": host_python,
+                 "host-python-ex": host_python_ex}[args.what](args, work)
             finally:
                 shutil.rmtree(work, ignore_errors=True)
             print(f"{args.what}: the window opened, Escape closed it, the call returned")

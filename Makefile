@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 # The binaryDir of the asan preset.
 ASAN_BUILD := build-asan
 
-.PHONY: all deps configure build test demo bench clean
+.PHONY: all deps configure build test demo bench install clean
 
 all: build
 
@@ -34,6 +34,11 @@ demo: build
 
 bench: build
 	BUILD=$(BUILD) ./scripts/bench
+
+# make install [CMAKE_INSTALL_PREFIX=/opt/tessarel] [DESTDIR=/tmp/stage]
+CMAKE_INSTALL_PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(CMAKE_INSTALL_PREFIX)"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

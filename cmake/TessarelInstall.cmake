@@ -1,0 +1,90 @@
+# Install rules: `cmake --install <build> [--prefix P]` (DESTDIR honoured), or `make install`.
+#
+#   <bindir>/tessarel                     the command-line tool
+#   <libdir>/libtessarel.so*              the library a host links (SONAME libtessarel.so.N)
+#   <libdir>/libtessarel-mapi.so          the mail-transport plug-in
+#   <includedir>/tessarel/tessarel.h      the host header
+#   <libdir>/pkgconfig/tessarel.pc        pkg-config
+#   <libdir>/cmake/Tessarel/              find_package(Tessarel) -> Tessarel::tessarel
+#
+# Everything is relocatable: the tool finds the library through $ORIGIN, the .pc file through
+# ${pcfiledir} and the CMake package through its own folder, so a DESTDIR stage or a moved
+# prefix works when found through PKG_CONFIG_PATH or CMAKE_PREFIX_PATH. The static internal
+# libraries are linked into these and installed nowhere.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+if(NOT TARGET tessarel_shared)
+  # Without the Qt layers there is no library to install, only the tool.
+  install(TARGETS tessarel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  return()
+endif()
+
+set(TESSAREL_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tessarel)
+
+# A path from one installed folder to another, both given relative to the prefix (an absolute
+# folder stays absolute, since nothing relative can reach it).
+function(tessarel_relative_path out from to)
+  if(IS_ABSOLUTE "${to}")
+    set(${out} "${to}" PARENT_SCOPE)
+    return()
+  endif()
+  file(RELATIVE_PATH rel "/prefix/${from}" "/prefix/${to}")
+  string(REGEX REPLACE "/$" "" rel "${rel}")
+  if(rel STREQUAL "")
+    set(rel ".")
+  endif()
+  set(${out} "${rel}" PARENT_SCOPE)
+endfunction()
+
+# The library. Hosts see it as Tessarel::tessarel.
+set_target_properties(tessarel_shared PROPERTIES EXPORT_NAME tessarel)
+install(TARGETS tessarel_shared EXPORT TessarelTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/include/tessarel/tessarel.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tessarel)
+
+# The plug-in goes beside the library under its unversioned name: the library opens
+# "libtessarel-mapi.so" in the folder of its own resolved file (dladdr + realpath), which is
+# <libdir> whichever of its names (libtessarel.so, .so.N, .so.N.M.P) the host loaded.
+if(TARGET tessarel-mapi)
+  install(TARGETS tessarel-mapi LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
+endif()
+
+# The tool links libtessarel.so.N; it looks for it in <libdir> relative to itself.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(_tessarel_tool_rpath "${CMAKE_INSTALL_LIBDIR}")
+else()
+  tessarel_relative_path(_tessarel_bin_to_lib "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_LIBDIR}")
+  set(_tessarel_tool_rpath "$ORIGIN/${_tessarel_bin_to_lib}")
+endif()
+set_target_properties(tessarel PROPERTIES INSTALL_RPATH "${_tessarel_tool_rpath}")
+install(TARGETS tessarel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# pkg-config: every folder relative to the .pc file's own.
+tessarel_relative_path(_tessarel_pc_to_prefix "${CMAKE_INSTALL_LIBDIR}/pkgconfig" "")
+set(TESSAREL_PC_PREFIX "\${pcfiledir}/${_tessarel_pc_to_prefix}")
+foreach(kind LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${kind}}")
+    set(TESSAREL_PC_${kind} "${CMAKE_INSTALL_${kind}}")
+  else()
+    set(TESSAREL_PC_${kind} "\${prefix}/${CMAKE_INSTALL_${kind}}")
+  endif()
+endforeach()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tessarel.pc.in
+               ${PROJECT_BINARY_DIR}/install/tessarel.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/install/tessarel.pc
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# CMake: the exported target with paths relative to the package folder.
+install(EXPORT TessarelTargets NAMESPACE Tessarel:: DESTINATION ${TESSAREL_INSTALL_CMAKEDIR})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/TessarelConfig.cmake.in
+                              ${PROJECT_BINARY_DIR}/install/TessarelConfig.cmake
+                              INSTALL_DESTINATION ${TESSAREL_INSTALL_CMAKEDIR})
+# One SONAME per major version: a host built against 0.x runs with any later 0.x.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/install/TessarelConfigVersion.cmake
+                                 VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/install/TessarelConfig.cmake
+              ${PROJECT_BINARY_DIR}/install/TessarelConfigVersion.cmake
+        DESTINATION ${TESSAREL_INSTALL_CMAKEDIR})

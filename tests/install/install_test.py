@@ -1,0 +1,493 @@
+#!/usr/bin/python3
+"""The installed Tessarel, as an integrator gets it.
+
+  stage        a clean DESTDIR install from the build tree; the exact file list, the links,
+               SONAME and run paths, relocatable .pc and CMake files, the installed tool runs
+  host-c-pkgconfig, host-c-cmake
+               examples/host-c built against the stage (pkg-config / find_package), run on
+               Xvfb: the window opens, Escape closes it, the call returns, the report file goes
+  host-python, host-python-ex
+               examples/host-python through ctypes on Xvfb, the same way: TessarelDlg (with
+               the plug-in loaded from beside the library) and TessarelDlgEx
+
+Every wait has a time limit; each run has its own temporary folder and its own X display
+(drawn at random, see XServer).
+"""
+
+import argparse
+import os
+import random
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+
+class Failure(Exception):
+    pass
+
+
+def run(cmd, timeout, env=None, cwd=None, what=None):
+    try:
+        r = subprocess.run(cmd, env=env, cwd=cwd, capture_output=True, text=True,
+                           timeout=timeout, check=False)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{what or cmd[0]}: no end within {timeout} s: {cmd}")
+    if r.returncode != 0:
+        raise Failure(f"{what or cmd[0]}: exit {r.returncode}: {cmd}\n"
+                      f"--- stdout\n{r.stdout}\n--- stderr\n{r.stderr}")
+    return r.stdout
+
+
+def expect(cond, message):
+    if not cond:
+        raise Failure(message)
+
+
+def root_of(args):
+    return os.path.join(args.stage, args.prefix.lstrip("/"))
+
+
+def installed_files(root):
+    """Every file and link below root: path -> link target, or None for a file."""
+    found = {}
+    for folder, dirs, files in os.walk(root):
+        for name in files + [d for d in dirs if os.path.islink(os.path.join(folder, d))]:
+            full = os.path.join(folder, name)
+            rel = os.path.relpath(full, root)
+            found[rel] = os.readlink(full) if os.path.islink(full) else None
+    return found
+
+
+def dynamic_section(path):
+    out = run(["readelf", "-d", "-W", path], 30)
+    tags = {}
+    for line in out.splitlines():
+        for tag in ("SONAME", "RUNPATH", "RPATH", "NEEDED"):
+            if f"({tag})" in line and "[" in line:
+                tags.setdefault(tag, []).append(line[line.index("[") + 1:line.rindex("]")])
+    return tags
+
+
+def base_env(work):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("LD_LIBRARY_PATH", "PKG_CONFIG_PATH", "CMAKE_PREFIX_PATH",
+                        "QT_QPA_PLATFORM", "TESSAREL_LIBRARY", "TESSAREL_MAPI_LIBRARY")}
+    env.update(LANG="C.UTF-8", LC_ALL="C.UTF-8", TZ="UTC", TMPDIR=work,
+               QT_LOGGING_RULES="qt.webenginecontext.info=false")
+    return env
+
+
+# --- stage ------------------------------------------------------------------------------------
+
+def stage(args):
+    if os.path.exists(args.stage):
+        shutil.rmtree(args.stage)
+    os.makedirs(args.stage)
+    expect(os.path.exists(os.path.join(args.build, "lib", "libtessarel.so")),
+           f"the build in {args.build} is not complete: build it before running the tests")
+    env = dict(os.environ, DESTDIR=args.stage)
+    run(["cmake", "--install", args.build, "--prefix", args.prefix], 120, env=env,
+        what="cmake --install")
+    root = root_of(args)
+    expect(os.path.isdir(root), f"nothing was installed under DESTDIR + prefix: {root}")
+
+    lib, bin_, inc = args.libdir, args.bindir, args.includedir
+    v = args.version
+    major = v.split(".")[0]
+    config = args.config.lower() if args.config else "noconfig"
+    expected = {
+        f"{bin_}/tessarel": None,
+        f"{inc}/tessarel/tessarel.h": None,
+        f"{lib}/libtessarel.so": f"libtessarel.so.{major}",
+        f"{lib}/libtessarel.so.{major}": f"libtessarel.so.{v}",
+        f"{lib}/libtessarel.so.{v}": None,
+        f"{lib}/libtessarel-mapi.so": None,
+        f"{lib}/pkgconfig/tessarel.pc": None,
+        f"{lib}/cmake/Tessarel/TessarelConfig.cmake": None,
+        f"{lib}/cmake/Tessarel/TessarelConfigVersion.cmake": None,
+        f"{lib}/cmake/Tessarel/TessarelTargets.cmake": None,
+        f"{lib}/cmake/Tessarel/TessarelTargets-{config}.cmake": None,
+    }
+    actual = installed_files(root)
+    missing = sorted(set(expected) - set(actual))
+    extra = sorted(set(actual) - set(expected))
+    wrong_links = sorted(f"{p}: expected -> {expected[p]}, actual -> {actual[p]}"
+                         for p in set(expected) & set(actual) if expected[p] != actual[p])
+    expect(not missing and not extra and not wrong_links,
+           "installed files differ\n  missing: %s\n  unexpected: %s\n  links: %s"
+           % (missing, extra, wrong_links))
+
+    # The library opens the plug-in under this name in the folder of its own resolved file.
+    real_lib = os.path.realpath(os.path.join(root, lib, "libtessarel.so"))
+    expect(os.path.dirname(real_lib) == os.path.dirname(
+        os.path.realpath(os.path.join(root, lib, "libtessarel-mapi.so"))),
+        f"the plug-in is not beside {real_lib}")
+
+    lib_tags = dynamic_section(os.path.join(root, lib, f"libtessarel.so.{v}"))
+    expect(lib_tags.get("SONAME") == [f"libtessarel.so.{major}"],
+           f"SONAME: expected libtessarel.so.{major}, actual {lib_tags.get('SONAME')}")
+    tool_tags = dynamic_section(os.path.join(root, bin_, "tessarel"))
+    rel = os.path.relpath(os.path.join("/p", lib), os.path.join("/p", bin_))
+    expect(tool_tags.get("RUNPATH") == [f"$ORIGIN/{rel}"],
+           f"tool RUNPATH: expected $ORIGIN/{rel}, actual {tool_tags.get('RUNPATH')}")
+    for name in (f"libtessarel.so.{v}", "libtessarel-mapi.so"):
+        tags = dynamic_section(os.path.join(root, lib, name))
+        paths = tags.get("RUNPATH", []) + tags.get("RPATH", [])
+        expect(not any(args.build in p for p in paths),
+               f"{name} keeps a run path into the build tree: {paths}")
+
+    # Relocatable: no text file knows where it was built or staged.
+    for rel_path in expected:
+        if rel_path.endswith((".pc", ".cmake")):
+            with open(os.path.join(root, rel_path), encoding="utf-8") as f:
+                text = f.read()
+            for where in (args.build, args.source, args.stage):
+                expect(where not in text, f"{rel_path} mentions {where}")
+
+    work = tempfile.mkdtemp(prefix="tessarel-install-")
+    try:
+        env = base_env(work)
+        # The installed tool finds the installed library through its run path alone.
+        tool = os.path.join(root, bin_, "tessarel")
+        out = os.path.join(work, "page.htm")
+        run([tool, "compose", os.path.join(args.source, "samples", "incident.json"), "-o", out],
+            60, env=env, what="installed tessarel compose")
+        expect(os.path.getsize(out) > 0, "tessarel compose wrote an empty page")
+        trace = run([tool], 30, env=dict(env, LD_TRACE_LOADED_OBJECTS="1"), what="ld.so trace")
+        want = os.path.realpath(os.path.join(root, lib, f"libtessarel.so.{major}"))
+        resolved = [os.path.realpath(line.split("=>")[1].split("(")[0].strip())
+                    for line in trace.splitlines() if "libtessarel.so" in line and "=>" in line]
+        expect(resolved == [os.path.realpath(want)],
+               f"the tool loads {resolved}, expected {want}\n{trace}")
+
+        # pkg-config through the stage: folders resolve into the stage.
+        pc_env = dict(env, PKG_CONFIG_PATH=os.path.join(root, lib, "pkgconfig"))
+        version = run(["pkg-config", "--modversion", "tessarel"], 30, env=pc_env).strip()
+        expect(version == v, f"pkg-config --modversion: expected {v}, actual {version}")
+        cflags = run(["pkg-config", "--cflags", "tessarel"], 30, env=pc_env).split()
+        libs = run(["pkg-config", "--libs", "tessarel"], 30, env=pc_env).split()
+        incs = [os.path.realpath(f[2:]) for f in cflags if f.startswith("-I")]
+        libdirs = [os.path.realpath(f[2:]) for f in libs if f.startswith("-L")]
+        expect(incs == [os.path.realpath(os.path.join(root, inc))],
+               f"pkg-config --cflags: {cflags}, expected -I{root}/{inc}")
+        expect(libdirs == [os.path.realpath(os.path.join(root, lib))] and "-ltessarel" in libs,
+               f"pkg-config --libs: {libs}, expected -L{root}/{lib} -ltessarel")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("stage: %d files, all checks passed" % len(actual))
+
+
+# --- hosts on a real X server -----------------------------------------------------------------
+
+class XServer:
+    """Xvfb on a display of its own. The number is drawn at random from a range other suites
+    leave alone, so that a server that is shutting down elsewhere never hands its number (and
+    its still-open socket) to this one; -displayfd tells when the server is ready. -noreset:
+    the server would otherwise reset whenever its last client leaves (the library's own display
+    probe, an xdotool query), and refuse the host's connection while it does."""
+
+    def __init__(self, work):
+        self.log = open(os.path.join(work, "xvfb.log"), "w")
+        for _ in range(20):
+            number = random.SystemRandom().randint(1000, 9999)
+            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(
+                    f"/tmp/.X11-unix/X{number}"):
+                continue
+            if self._start(number):
+                self.display = f":{number}"
+                return
+        raise Failure("Xvfb did not start on any of 20 displays; see " + self.log.name)
+
+    def _start(self, number):
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", f":{number}", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
+             "-nolisten", "tcp", "-noreset"], pass_fds=(w,), stdout=self.log, stderr=self.log)
+        os.close(w)
+        told = b""
+        deadline = time.monotonic() + 30
+        try:
+            while not told.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([r], [], [], left)[0]:
+                    raise Failure("Xvfb did not start within 30 s; see " + self.log.name)
+                chunk = os.read(r, 16)
+                if not chunk:
+                    # Ended before it was ready: the display was taken after all.
+                    self.proc.wait(10)
+                    return False
+                told += chunk
+        finally:
+            os.close(r)
+        return told.strip() == str(number).encode()
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait(10)
+        self.log.close()
+
+
+def report_files(work):
+    private = os.path.join(work, f"tessarel-{os.geteuid()}")
+    return os.path.join(private, "tempIncident.htm"), os.path.join(private, "image.jpg")
+
+
+def wait_for(what, timeout, probe, proc, errlog):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        result = probe()
+        if result:
+            return result
+        if proc.poll() is not None:
+            logs = ""
+            for log in (errlog, os.path.join(os.path.dirname(errlog), "xvfb.log")):
+                with open(log, encoding="utf-8", errors="replace") as f:
+                    logs += f"--- {os.path.basename(log)}\n{f.read()}"
+            raise Failure(f"the host ended (exit {proc.returncode}) before {what}:\n{logs}")
+        time.sleep(0.2)
+    raise Failure(f"no {what} within {timeout} s")
+
+
+def xdotool(env, *args):
+    return subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True,
+                          timeout=10, check=False).stdout
+
+
+def find_window(env, title):
+    ids = xdotool(env, "search", "--onlyvisible", "--name", f"^{title}$").split()
+    return ids[0] if ids else None
+
+
+def click(env, win, fx, fy):
+    """A click at a fraction of the window's size (no window manager: size = client area)."""
+    geometry = dict(line.split("=", 1) for line in
+                    xdotool(env, "getwindowgeometry", "--shell", win).split())
+    x, y = int(int(geometry["WIDTH"]) * fx), int(int(geometry["HEIGHT"]) * fy)
+    xdotool(env, "mousemove", "--window", win, str(x), str(y), "click", "1")
+
+
+def loaded_objects(pid, name):
+    with open(f"/proc/{pid}/maps", encoding="utf-8") as f:
+        return sorted({line.split()[-1] for line in f if name in line})
+
+
+def load_plugin_through_the_window(env, win, host, err_path, library_dir):
+    """Email... and the To address-book button: the library loads its plug-in from beside
+    itself (TESSAREL_MAPI_LIBRARY is unset). Until the first resize the controls stand where
+    the dialog templates put them: Email... at (444,106) 55x14 of 506x300 dialog units, the To
+    button at (292,7) 15x14 of 370x254."""
+    def compose():
+        return find_window(env, "E-mail Incident Report")
+
+    def clicked_compose():
+        click(env, win, 471.5 / 506, 113 / 300)
+        time.sleep(1)
+        return compose()
+
+    dialog = wait_for("compose dialog after Email...", 60, clicked_compose, host, err_path)
+
+    def clicked_address_book():
+        if not loaded_objects(host.pid, "libtessarel-mapi.so"):
+            click(env, dialog, 299.5 / 370, 14 / 254)
+            time.sleep(1)
+        return loaded_objects(host.pid, "libtessarel-mapi.so")
+
+    plugin = wait_for("plug-in load after the address-book button", 60, clicked_address_book,
+                      host, err_path)
+    want = os.path.realpath(library_dir)
+    expect([os.path.dirname(p) for p in plugin] == [want],
+           f"the library loaded the plug-in {plugin}, expected it from {want}")
+
+    # Whatever the plug-in showed (its address dialog, a message box) and the compose dialog go
+    # with Escape, leaving the report window.
+    def only_report_left():
+        others = [w for w in xdotool(env, "search", "--onlyvisible", "--name", ".+").split()
+                  if w != win]
+        for w in others:
+            xdotool(env, "key", "--window", w, "Escape")
+        time.sleep(0.5)
+        return not compose() and [w for w in others if w] == []
+
+    wait_for("the compose dialog to close", 60, only_report_left, host, err_path)
+
+
+def run_host_on_x(cmd, work, library_dir, page_has, env_extra=None, cwd=None, while_open=None):
+    """Runs a host that opens the report window; closes it with Escape; checks the outcome."""
+    x = XServer(work)
+    host = None
+    try:
+        env = base_env(work)
+        env["DISPLAY"] = x.display
+        env.update(env_extra or {})
+        out_path, err_path = os.path.join(work, "host.out"), os.path.join(work, "host.err")
+        with open(out_path, "w") as out, open(err_path, "w") as err:
+            host = subprocess.Popen(cmd, env=env, cwd=cwd, stdout=out, stderr=err)
+
+        def window():
+            r = subprocess.run(["xdotool", "search", "--name", "^Incident Report$"], env=env,
+                               capture_output=True, text=True, timeout=10, check=False)
+            ids = r.stdout.split()
+            return ids[0] if ids else None
+
+        win = wait_for("report window", 120, window, host, err_path)
+        report, image = report_files(work)
+        wait_for("report file while the window is open", 60, lambda: os.path.exists(report),
+                 host, err_path)
+        # Let the page finish loading, as an operator would: a window closed mid-load can take
+        # the host down in its exit handlers (the engine's in-process GPU thread outlives them),
+        # a fault apart from what is checked here.
+        time.sleep(2)
+        want = os.path.realpath(library_dir)
+        loaded = loaded_objects(host.pid, "libtessarel.so")
+        expect(loaded and all(os.path.dirname(p) == want for p in loaded),
+               f"the host loaded {loaded}, expected the library in {want}")
+        # The host's texts crossed the interface intact: the composed page holds them.
+        with open(report, "rb") as f:
+            page = f.read().decode("utf-16-le", "replace")
+        missing = [text for text in page_has if text not in page]
+        expect(not missing, f"the report page lacks {missing}")
+        if while_open:
+            while_open(env, win, host, err_path, library_dir)
+
+        # Escape until the call returns: the first key may come before the window takes focus.
+        deadline = time.monotonic() + 60
+        while host.poll() is None and time.monotonic() < deadline:
+            subprocess.run(["xdotool", "windowactivate", "--sync", win], env=env,
+                           capture_output=True, timeout=10, check=False)
+            subprocess.run(["xdotool", "key", "--window", win, "Escape"], env=env,
+                           capture_output=True, timeout=10, check=False)
+            try:
+                host.wait(3)
+            except subprocess.TimeoutExpired:
+                pass
+        expect(host.poll() is not None, "the call did not return after Escape")
+        with open(out_path, encoding="utf-8") as f:
+            stdout = f.read()
+        with open(err_path, encoding="utf-8", errors="replace") as f:
+            stderr = f.read()
+        expect(host.returncode == 0,
+               f"host exit {host.returncode}\n--- stdout\n{stdout}\n--- stderr\n{stderr}")
+        expect("returned" in stdout, f"the host did not report the call's return:\n{stdout}")
+        expect(not os.path.exists(report), f"report file left behind: {report}")
+        expect(os.path.exists(image), f"image copy missing: {image}")
+    finally:
+        if host and host.poll() is None:
+            host.kill()
+            host.wait(10)
+        x.close()
+
+
+def c_host_args(args):
+    samples = os.path.join(args.source, "samples")
+    return ["--image", os.path.join(samples, "frame.jpg"),
+            "--logo", os.path.join(samples, "logo.png"),
+            "--site", "Riverside Market #0412", "--camera", "CAM 04",
+            "--description", "first line\nsecond line", "--terminal", "POS 2",
+            "--line", "MILK 2% 1 GAL   3.49", "--line", "", "--line", "TOTAL 14.81",
+            os.path.join(samples, "template.htm")]
+
+
+# What the page shows of c_host_args: receipt spaces become &nbsp, the description's lines
+# stay apart.
+C_HOST_PAGE = ["Riverside Market #0412", "CAM 04", "POS 2", "MILK&nbsp2%&nbsp1&nbspGAL",
+               "TOTAL&nbsp14.81", "first line", "second line"]
+
+
+def host_c_pkgconfig(args, work):
+    root = root_of(args)
+    src = os.path.join(work, "host-c")
+    shutil.copytree(os.path.join(args.source, "examples", "host-c"), src)
+    env = base_env(work)
+    # As the example's README says: PKG_CONFIG_PATH as a make variable.
+    run(["make", "-C", src, "PKG_CONFIG_PATH=" + os.path.join(root, args.libdir, "pkgconfig")],
+        120, env=env, what="make (pkg-config)")
+    program = os.path.join(src, "incident-host")
+    # Built against the stage, and finding it without LD_LIBRARY_PATH.
+    run_host_on_x([program] + c_host_args(args), work, os.path.join(root, args.libdir),
+                  C_HOST_PAGE)
+
+
+def host_c_cmake(args, work):
+    root = root_of(args)
+    build = os.path.join(work, "build")
+    env = base_env(work)
+    run(["cmake", "-S", os.path.join(args.source, "examples", "host-c"), "-B", build,
+         f"-DCMAKE_PREFIX_PATH={root}"], 120, env=env, what="cmake configure (find_package)")
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+        found = [line.split("=", 1)[1].strip() for line in f if line.startswith("Tessarel_DIR:")]
+    want = os.path.join(root, args.libdir, "cmake", "Tessarel")
+    expect([os.path.realpath(p) for p in found] == [os.path.realpath(want)],
+           f"find_package(Tessarel) found {found}, expected {want}")
+    run(["cmake", "--build", build], 120, env=env, what="cmake --build")
+    run_host_on_x([os.path.join(build, "incident-host")] + c_host_args(args), work,
+                  os.path.join(root, args.libdir), C_HOST_PAGE)
+
+
+def host_python_ex(args, work):
+    """TessarelDlgEx's twenty arguments through ctypes: SMTP settings from the command line."""
+    root = root_of(args)
+    script = os.path.join(args.source, "examples", "host-python", "tessarel_host.py")
+    incident = os.path.join(args.source, "samples", "incident.json")
+    run_host_on_x(["/usr/bin/python3", script, incident,
+                   "--library", os.path.join(root, args.libdir, "libtessarel.so.0"),
+                   "--smtp-server", "127.0.0.1:2525", "--sender", "lp@example.com",
+                   "--user", "lp", "--authenticate"], work,
+                  os.path.join(root, args.libdir),
+                  ["Riverside Market #0412", "Customer left with the bag unpaid."],
+                  env_extra={"TESSAREL_SMTP_PASSWORD": "not-sent"})
+
+
+def host_python(args, work):
+    root = root_of(args)
+    library = os.path.join(root, args.libdir, "libtessarel.so")
+    script = os.path.join(args.source, "examples", "host-python", "tessarel_host.py")
+    incident = os.path.join(args.source, "samples", "incident.json")
+    # No address book or mail transport of the machine's: only the plug-in's loading counts.
+    run_host_on_x(["/usr/bin/python3", script, incident], work,
+                  os.path.join(root, args.libdir),
+                  ["Riverside Market #0412", "CAM 04 - Checkout 2", "T-0412-2-118734",
+                   "BATTERIES&nbspAA&nbsp8PK", "Customer left with the bag unpaid."],
+                  env_extra={"TESSAREL_LIBRARY": library,
+                             "TESSAREL_CONTACTS": os.path.join(work, "contacts.vcf"),
+                             "TESSAREL_SENDMAIL": os.path.join(work, "no-sendmail")},
+                  while_open=load_plugin_through_the_window)
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("what", choices=["stage", "host-c-pkgconfig", "host-c-cmake", "host-python",
+                                    "host-python-ex"])
+    for name in ("build", "source", "stage", "prefix", "bindir", "libdir", "includedir",
+                 "version"):
+        p.add_argument("--" + name, required=True)
+    p.add_argument("--config", default="")
+    args = p.parse_args()
+    try:
+        if args.what == "stage":
+            stage(args)
+        else:
+            expect(os.path.isdir(root_of(args)),
+                   f"no stage at {root_of(args)}: the stage test runs first")
+            work = tempfile.mkdtemp(prefix=f"tessarel-{args.what}-")
+            try:
+                {"host-c-pkgconfig": host_c_pkgconfig, "host-c-cmake": host_c_cmake,
+                 "host-python": host_python,
+                 "host-python-ex": host_python_ex}[args.what](args, work)
+            finally:
+                shutil.rmtree(work, ignore_errors=True)
+            print(f"{args.what}: the window opened, Escape closed it, the call returned")
+    except Failure as e:
+        print(f"FAILED {args.what}: {e}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

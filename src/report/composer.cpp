@@ -161,10 +161,13 @@ public:
             m_restStart += reach;
             append(front);
         } else {
-            // Back into the front (a cell goes five units before its "</TR>"): a short move.
-            std::u16string text;
-            append(text);
-            front.insert(static_cast<std::size_t>(at), text);
+            // Back into the front (a row goes behind the "</TR>" of the row just inserted, a
+            // cell five units before its "</TR>"): the units behind the index step aside, so
+            // that the text is still written only once.
+            const std::u16string behind = front.substr(static_cast<std::size_t>(at));
+            front.resize(static_cast<std::size_t>(at));
+            append(front);
+            front.append(behind);
         }
     }
     void Insert(int index, std::u16string_view text) {
@@ -282,6 +285,44 @@ void Row(CPageBuilder& page, std::u16string_view label, std::u16string_view valu
     Row(page, label, [value](std::u16string& out) { out.append(value); }, cursor);
 }
 
+// The description row's value: LinesWithBreaks(text) (every line, cut at "\r\n", followed by
+// "<BR>") as the row's C string holds it, that is up to its first zero unit. One pass over the
+// text, in blocks that are copied whole when they hold neither a carriage return nor a zero:
+// a description of 40 MB has 600,000 lines.
+void AppendDescriptionValue(std::u16string& out, std::u16string_view text) {
+    constexpr std::size_t kBlock = 32;
+    const std::size_t n = text.size();
+    const char16_t* t = text.data();
+    std::size_t run = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        while (i + kBlock <= n) {
+            unsigned hit = 0;
+            for (std::size_t k = 0; k < kBlock; ++k)
+                hit |= static_cast<unsigned>(t[i + k] == u'\r') |
+                       static_cast<unsigned>(t[i + k] == u'\0');
+            if (hit)
+                break;
+            i += kBlock;
+        }
+        for (const std::size_t end = std::min(n, i + kBlock); i < end; ++i) {
+            if (t[i] == u'\0') {
+                // The C string ends here, before the "<BR>" of its line.
+                out.append(text.substr(run, i - run));
+                return;
+            }
+            if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n') {
+                out.append(text.substr(run, i - run));
+                out.append(u"<BR>");
+                ++i;
+                run = i + 1;
+            }
+        }
+    }
+    out.append(text.substr(run));
+    out.append(u"<BR>");
+}
+
 // Units of a receipt line once trimmed and with its spaces made "&nbsp".
 std::size_t ReceiptLineUnits(const std::u16string& line) {
     const auto space = [](char16_t c) {
@@ -319,18 +360,12 @@ int CIncidentRecord::ComposeReport() {
     const CString terminalLabel = Load(IDS_TERMINAL);
     const CString descriptionLabel = Load(IDS_DESCRIPTION);
 
-    // The description row's value: every line followed by "<BR>" (LinesWithBreaks), cut at a
-    // zero unit as the row's C string would be, and written straight into the page.
-    const std::u16string& description = m_strDescription.str();
-    const std::size_t descriptionZero = description.find(u'\0');
-    const std::u16string_view descriptionText =
-        std::u16string_view(description).substr(0, descriptionZero);
-    const std::size_t descriptionUnits = LinesWithBreaksLength(descriptionText) -
-                                         (descriptionZero == std::u16string::npos ? 0 : 4);
-    const auto appendDescription = [&](std::u16string& out) {
-        AppendLinesWithBreaks(out, descriptionText);
-        if (descriptionZero != std::u16string::npos)
-            out.resize(out.size() - 4);
+    // The description row's value, written straight into the page. An upper bound is enough
+    // for the room: every "\r\n" at most doubles.
+    const std::u16string_view description(m_strDescription.str());
+    const std::size_t descriptionUnits = 2 * description.size() + 4;
+    const auto appendDescription = [description](std::u16string& out) {
+        AppendDescriptionValue(out, description);
     };
 
     // Room for everything that may go in, so that the page is allocated once.

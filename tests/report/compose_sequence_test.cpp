@@ -302,6 +302,23 @@ const SequenceCase kCases[] = {
     {"description_line_ends_of_every_kind", kPage, {u"a"}, With([](CIncidentRecord& r) {
          r.m_strDescription = u"\r\n\r\na\rb\nc\r\r\n\n\r\n";
      })},
+    // Line ends and zero units at every offset of the composer's blocks of 32 units.
+    {"line_ends_at_every_offset", kPage, {u"a"}, With([](CIncidentRecord& r) {
+         std::u16string d;
+         for (std::size_t n = 0; n < 70; ++n)
+             d += std::u16string(n, u'x') + (n % 3 ? u"\r\n" : u"\r");
+         r.m_strDescription = CString(d + u"\r");
+     })},
+    {"zero_unit_deep_in_a_long_description", kPage, {u"a"}, With([](CIncidentRecord& r) {
+         std::u16string d;
+         for (std::size_t n = 0; n < 40; ++n)
+             d += std::u16string(n, u'y') + u"\r\n";
+         r.m_strDescription = CString(d + std::u16string(45, u'z') + kNul + u"\r\nrest\r\n");
+     })},
+    {"zero_unit_right_after_a_line_end_in_a_block", kPage, {u"a"}, With([](CIncidentRecord& r) {
+         r.m_strDescription =
+             CString(std::u16string(62, u'w') + u"\r\n" + kNul + std::u16string(100, u'v'));
+     })},
     {"transaction_without_time", kPage, {u"a"}, With([](CIncidentRecord& r) {
          r.m_strTransactionTime.Empty();
      })},

@@ -98,7 +98,6 @@ void CIncidentRecord::InsertRow(LPCWSTR label, LPCWSTR value, int& cursor) {
     }
 }
 
-
 namespace {
 
 // The text that a CString hands on as an LPCWSTR: the insertion primitives take C strings, so
@@ -282,7 +281,8 @@ void Row(CPageBuilder& page, std::u16string_view label, Append value, int& curso
     }
 }
 void Row(CPageBuilder& page, std::u16string_view label, std::u16string_view value, int& cursor) {
-    Row(page, label, [value](std::u16string& out) { out.append(value); }, cursor);
+    Row(
+        page, label, [value](std::u16string& out) { out.append(value); }, cursor);
 }
 
 // The description row's value: LinesWithBreaks(text) (every line, cut at "\r\n", followed by
@@ -334,9 +334,9 @@ std::size_t ReceiptLineUnits(const std::u16string& line) {
         ++b;
     while (e > b && space(line[e - 1]))
         --e;
-    const auto spaces = static_cast<std::size_t>(
-        std::count(line.begin() + static_cast<std::ptrdiff_t>(b),
-                   line.begin() + static_cast<std::ptrdiff_t>(e), u' '));
+    const auto spaces =
+        static_cast<std::size_t>(std::count(line.begin() + static_cast<std::ptrdiff_t>(b),
+                                            line.begin() + static_cast<std::ptrdiff_t>(e), u' '));
     return e - b + spaces * 4;
 }
 
@@ -373,11 +373,13 @@ int CIncidentRecord::ComposeReport() {
                        static_cast<std::size_t>(m_strLogoPath.GetLength()) +
                        static_cast<std::size_t>(m_strImagePath.GetLength()) + descriptionUnits;
     for (const CString* s : std::initializer_list<const CString*>{
-             &frameTimeLabel, &siteNumberLabel, &transactionTimeLabel, &transactionLabel,
-          &noImageText, &siteNameLabel, &dateLabel, &cameraLabel, &imageHeading, &receiptHeading,
-          &terminalLabel, &descriptionLabel, &m_strDate, &m_strFrameTime, &m_strSite,
-          &m_strSiteNumber, &m_strCamera, &m_strTerminal, &m_strTransaction,
-          &m_strTransactionTime, &m_strLiability})
+             &frameTimeLabel,   &siteNumberLabel,      &transactionTimeLabel,
+             &transactionLabel, &noImageText,          &siteNameLabel,
+             &dateLabel,        &cameraLabel,          &imageHeading,
+             &receiptHeading,   &terminalLabel,        &descriptionLabel,
+             &m_strDate,        &m_strFrameTime,       &m_strSite,
+             &m_strSiteNumber,  &m_strCamera,          &m_strTerminal,
+             &m_strTransaction, &m_strTransactionTime, &m_strLiability})
         room += static_cast<std::size_t>(s->GetLength());
     const std::u16string_view lineEnd(kReceiptLineEnd);
     std::size_t receiptSize =
@@ -404,7 +406,8 @@ int CIncidentRecord::ComposeReport() {
                 });
             }
         } else {
-            page.Replace(u"id=\"tblTitle\" style=\"TOP: 2.4cm;", u"id=\"tblTitle\" style=\"TOP: 1.5cm;");
+            page.Replace(u"id=\"tblTitle\" style=\"TOP: 2.4cm;",
+                         u"id=\"tblTitle\" style=\"TOP: 1.5cm;");
         }
 
         cursor = 0;
@@ -433,7 +436,8 @@ int CIncidentRecord::ComposeReport() {
         else
             imageCell.Format(kNoImageCellFormat, noImageText);
         const std::u16string_view imageContent = AsCText(imageCell);
-        Cell(page, [&](std::u16string& out) { out.append(imageContent); }, cursor);
+        Cell(
+            page, [&](std::u16string& out) { out.append(imageContent); }, cursor);
 
         if (m_aReceiptLines.GetSize() > 0) {
             for (CString& line : m_aReceiptLines) {
@@ -442,14 +446,17 @@ int CIncidentRecord::ComposeReport() {
                 line.Replace(u" ", u"&nbsp");
             }
             // The receipt cell is built as a counted text (a receipt line may hold a zero unit).
-            Cell(page, [&](std::u16string& out) {
-                out.append(kReceiptStart);
-                for (const CString& line : m_aReceiptLines) {
-                    out.append(line.str());
-                    out.append(lineEnd);
-                }
-                out.append(kReceiptEnd);
-            }, cursor);
+            Cell(
+                page,
+                [&](std::u16string& out) {
+                    out.append(kReceiptStart);
+                    for (const CString& line : m_aReceiptLines) {
+                        out.append(line.str());
+                        out.append(lineEnd);
+                    }
+                    out.append(kReceiptEnd);
+                },
+                cursor);
         }
 
         AfterMarker(page, u"id=\"DateTitle\">", AsCText(dateLabel), cursor);

@@ -48,7 +48,8 @@ int PlainSequence(CIncidentRecord& r) {
             html.Insert(p + 10, CString(u"<IMG style=\"LEFT: 0px \" alt=\"\" src=\"") +
                                     r.m_strLogoPath + u"\" align=\"left\" id=\"imgLogo\">");
     } else {
-        html.Replace(u"id=\"tblTitle\" style=\"TOP: 2.4cm;", u"id=\"tblTitle\" style=\"TOP: 1.5cm;");
+        html.Replace(u"id=\"tblTitle\" style=\"TOP: 2.4cm;",
+                     u"id=\"tblTitle\" style=\"TOP: 1.5cm;");
     }
     cursor = 0;
     r.InsertAfterMarker(u"id=\"ReportTitle\">", title, cursor);
@@ -57,7 +58,8 @@ int PlainSequence(CIncidentRecord& r) {
     if (r.m_aReceiptLines.GetSize() > 0) {
         CString header;
         header.Format(
-            u"\t<TR> \t\t\t\t\t\t\t\t\t\t\t<TD style=\"WIDTH: 330px\"> \t\t\t\t\t\t\t\t\t\t\t\t<DIV "
+            u"\t<TR> \t\t\t\t\t\t\t\t\t\t\t<TD style=\"WIDTH: 330px\"> "
+            u"\t\t\t\t\t\t\t\t\t\t\t\t<DIV "
             u"class = \"sizedPt1\" style=\"FONT-WEIGHT: bold; WIDTH: 320px; HEIGHT: 31px; "
             u"TEXT-ALIGN: center\" ms_positioning=\"FlowLayout\" align=\"center\">%s</DIV> "
             u"\t\t\t\t\t\t\t\t\t\t\t</TD> \t\t\t\t\t\t\t\t\t\t\t<TD> \t\t\t\t\t\t\t\t\t\t\t<DIV "
@@ -76,9 +78,10 @@ int PlainSequence(CIncidentRecord& r) {
         name = r.m_strImagePath.Mid(slash + 1);
     CString image;
     if (!name.IsEmpty())
-        image.Format(u"<DIV align=\"center\">\t\t\t\t\t\t\t\t\t<IMG align=\"middle\" style=\"WIDTH: "
-                     u"320px; HEIGHT: 240px\" alt=\"\" src=\"%s\"> \t\t\t\t\t\t\t\t</DIV>\r\n",
-                     name);
+        image.Format(
+            u"<DIV align=\"center\">\t\t\t\t\t\t\t\t\t<IMG align=\"middle\" style=\"WIDTH: "
+            u"320px; HEIGHT: 240px\" alt=\"\" src=\"%s\"> \t\t\t\t\t\t\t\t</DIV>\r\n",
+            name);
     else
         image.Format(u"\t<DIV class = \"sizedPtxx\" align=\"center\"> \t\t\t\t\t\t\t\t\t%s "
                      u"\t\t\t\t\t\t\t\t</DIV>",
@@ -179,7 +182,9 @@ struct SequenceCase {
     std::function<void(CIncidentRecord&)> fill;
 };
 
-void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SequenceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 using Fill = std::function<void(CIncidentRecord&)>;
 Fill With(Fill more) {
@@ -201,53 +206,62 @@ const SequenceCase kCases[] = {
          r.m_strLogoPath = u"logo.png";
      })},
     {"logo_marker_in_front_of_title",
-     u"<DIV id=\"logo\"></DIV>" + Edit(u"<DIV id=\"logo\"></DIV>", u""), {u"a"},
+     u"<DIV id=\"logo\"></DIV>" + Edit(u"<DIV id=\"logo\"></DIV>", u""),
+     {u"a"},
      With([](CIncidentRecord& r) { r.m_strLogoPath = u"/tmp/x/logo.png"; })},
     {"logo_path_holds_the_report_title_marker",
-     Edit(u"<DIV id=\"ReportTitle\">", u"<DIV>", Edit(u"<DIV id=\"logo\">",
-          u"<DIV id=\"ReportTitle\"></DIV><DIV id=\"logo\">")),
-     {u"a"}, With([](CIncidentRecord& r) {
-         r.m_strLogoPath = u"/tmp/x/id=\"ReportTitle\">logo.png";
-     })},
-    {"logo_marker_at_index_0", Edit(u"<HTML>", u"id=\"logo\">"), {u"a"},
+     Edit(u"<DIV id=\"ReportTitle\">", u"<DIV>",
+          Edit(u"<DIV id=\"logo\">", u"<DIV id=\"ReportTitle\"></DIV><DIV id=\"logo\">")),
+     {u"a"},
+     With([](CIncidentRecord& r) { r.m_strLogoPath = u"/tmp/x/id=\"ReportTitle\">logo.png"; })},
+    {"logo_marker_at_index_0",
+     Edit(u"<HTML>", u"id=\"logo\">"),
+     {u"a"},
      With([](CIncidentRecord& r) { r.m_strLogoPath = u"/tmp/x/logo.png"; })},
     {"title_marker_at_index_0", u"<title>" + kPage, {u"a"}, AllFields},
     {"title_table_style_in_front_of_title",
-     u"<P id=\"tblTitle\" style=\"TOP: 2.4cm;\">" + kPage, {u"a"}, AllFields},
+     u"<P id=\"tblTitle\" style=\"TOP: 2.4cm;\">" + kPage,
+     {u"a"},
+     AllFields},
     {"title_table_style_twice_and_adjacent",
      Edit(u"<BODY>", u"<BODY>id=\"tblTitle\" style=\"TOP: 2.4cm;id=\"tblTitle\" style=\"TOP: "
                      u"2.4cm;id=\"tblTitle\" style=\"TOP: 2.4cm"),
-     {}, AllFields},
-    {"no_report_title_marker", Edit(u"id=\"ReportTitle\">", u"id=\"Report\">"), {u"a"},
+     {},
      AllFields},
+    {"no_report_title_marker", Edit(u"id=\"ReportTitle\">", u"id=\"Report\">"), {u"a"}, AllFields},
     {"no_table_marker", Edit(u"id=\"TrTable\">", u"id=\"Table\">"), {u"a"}, AllFields},
     {"table_marker_in_front_of_report_title",
      Edit(u"<TABLE id=\"TrTable\">", u"<TABLE>",
           Edit(u"<HEAD>", u"<HEAD><TABLE id=\"TrTable\"></TABLE>")),
-     {u"a"}, AllFields},
+     {u"a"},
+     AllFields},
     {"table_marker_in_front_of_report_title_no_lines",
      Edit(u"<TABLE id=\"TrTable\">", u"<TABLE>",
           Edit(u"<HEAD>", u"<HEAD><TABLE id=\"TrTable\"></TABLE>")),
-     {}, AllFields},
+     {},
+     AllFields},
     {"no_row_marker", Edit(u"<TR id=\"TRRow\">", u"<TR>"), {u"a"}, AllFields},
-    {"no_row_end_after_the_row", Edit(u"\t\t\t</TR>\r\n</TABLE>\r\n<TABLE>", u"</TABLE><TABLE>",
-                                      Edit(u"</TR>\r\n\t<TR><TD><DIV id=\"S", u"\t<TD><DIV id=\"S",
-                                           Edit(u"</TR>\r\n\t<TR><TD><DIV id=\"C",
-                                                u"\t<TD><DIV id=\"C",
-                                                Edit(u"</TD></TR>\r\n</TABLE>\r\n<DIV",
-                                                     u"</TD>\r\n</TABLE>\r\n<DIV")))),
-     {u"a"}, AllFields},
+    {"no_row_end_after_the_row",
+     Edit(u"\t\t\t</TR>\r\n</TABLE>\r\n<TABLE>", u"</TABLE><TABLE>",
+          Edit(u"</TR>\r\n\t<TR><TD><DIV id=\"S", u"\t<TD><DIV id=\"S",
+               Edit(u"</TR>\r\n\t<TR><TD><DIV id=\"C", u"\t<TD><DIV id=\"C",
+                    Edit(u"</TD></TR>\r\n</TABLE>\r\n<DIV", u"</TD>\r\n</TABLE>\r\n<DIV")))),
+     {u"a"},
+     AllFields},
     {"row_end_right_behind_the_row_marker",
-     Edit(u"<TR id=\"TRRow\">\r\n\t\t\t</TR>", u"<TR id=\"TRRow\"></TR>"), {u"a", u"b"},
+     Edit(u"<TR id=\"TRRow\">\r\n\t\t\t</TR>", u"<TR id=\"TRRow\"></TR>"),
+     {u"a", u"b"},
      AllFields},
     {"date_title_in_front_of_the_row",
      Edit(u"<TABLE id=\"TrTable\">", u"<P id=\"DateTitle\"></P><TABLE id=\"TrTable\">",
           Edit(u"id=\"DateTitle\">", u"id=\"DT\">")),
-     {u"a"}, AllFields},
+     {u"a"},
+     AllFields},
     {"no_camera_marker", Edit(u"id=\"Camera\">", u"id=\"Cam\">"), {u"a"}, AllFields},
-    {"markers_twice", Edit(u"</BODY>", kPage.substr(kPage.find(u"<TABLE id=\"TrTable\">")) +
-                                           u"</BODY>"),
-     {u"a"}, AllFields},
+    {"markers_twice",
+     Edit(u"</BODY>", kPage.substr(kPage.find(u"<TABLE id=\"TrTable\">")) + u"</BODY>"),
+     {u"a"},
+     AllFields},
     {"no_image_and_percent_signs", kPage, {u"100% %s %d"}, With([](CIncidentRecord& r) {
          r.m_strImagePath.Empty();
          r.m_strSite = u"%s%%d";
@@ -274,15 +288,22 @@ const SequenceCase kCases[] = {
     {"description_holds_the_liability_marker", kPage, {u"a"}, With([](CIncidentRecord& r) {
          r.m_strDescription = u"one\r\nid=\"liability\">\r\nthree";
      })},
-    {"receipt_line_holds_markers", kPage,
-     {u" id=\"Date\"> </TR> id=\"DateTitle\">", u"</TR>"}, AllFields},
+    {"receipt_line_holds_markers",
+     kPage,
+     {u" id=\"Date\"> </TR> id=\"DateTitle\">", u"</TR>"},
+     AllFields},
     // A marker that begins in a value just inserted and ends in the template.
     {"marker_straddles_value_and_template",
-     Edit(u"<DIV id=\"Date\"></DIV>", u"<DIV id=\"Date\">te\"></DIV>",
-          Edit(u"<DIV id=\"Site\">", u"<DIV>")),
-     {u"a"}, With([](CIncidentRecord& r) { r.m_strDate = u"id=\"Si"; })},
+     Edit(u"<DIV id=\"Date\"></DIV>", u"<DIV id=\"Date\">tle\"></DIV>",
+          Edit(u"id=\"SiteTitle\">", u"id=\"ST\">")),
+     {u"a"},
+     With([](CIncidentRecord& r) {
+         r.m_strFrameTime.Empty();
+         r.m_strDate = u"id=\"SiteTi";
+     })},
     {"row_end_straddles_value_and_template",
-     Edit(u"<DIV id=\"Date\"></DIV></TD></TR>", u"<DIV id=\"Date\">R></DIV></TD>"), {u"a"},
+     Edit(u"<DIV id=\"Date\"></DIV></TD></TR>", u"<DIV id=\"Date\">R></DIV></TD>"),
+     {u"a"},
      With([](CIncidentRecord& r) { r.m_strDate = u"x</T"; })},
     {"zero_units_in_values", kPage, {u"li" + kNul + u"ne  x", kNul}, With([](CIncidentRecord& r) {
          r.m_strDate = CString(u"2026" + kNul + u"-11");
@@ -329,18 +350,19 @@ const SequenceCase kCases[] = {
      [] {
          std::u16string page = kPage;
          for (const char16_t* marker :
-              {u"<title>", u"id=\"logo\">", u"id=\"ReportTitle\">", u"id=\"TrTable\">",
-               u"</TR>", u"id=\"Date\">", u"id=\"Site\">", u"id=\"Camera\">",
-               u"id=\"liability\">"}) {
+              {u"<title>", u"id=\"logo\">", u"id=\"ReportTitle\">", u"id=\"TrTable\">", u"</TR>",
+               u"id=\"Date\">", u"id=\"Site\">", u"id=\"Camera\">", u"id=\"liability\">"}) {
              const auto at = page.find(marker);
              page.insert(at, Filler(70000));
          }
          return Filler(5000) + page + Filler(300000);
      }(),
-     {u"  A  B  ", u"C"}, With([](CIncidentRecord& r) { r.m_strSite = Filler(40000); })},
-    {"long_description_and_missing_liability", Edit(u"id=\"liability\">", u"id=\"l\">") +
-                                                   Filler(1000),
-     {u"a"}, With([](CIncidentRecord& r) {
+     {u"  A  B  ", u"C"},
+     With([](CIncidentRecord& r) { r.m_strSite = Filler(40000); })},
+    {"long_description_and_missing_liability",
+     Edit(u"id=\"liability\">", u"id=\"l\">") + Filler(1000),
+     {u"a"},
+     With([](CIncidentRecord& r) {
          std::u16string d;
          for (int i = 0; i < 20000; ++i)
              d += u"Line " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"\r\n";
@@ -370,9 +392,9 @@ std::string FirstDifference(const std::u16string& expected, const std::u16string
     const std::size_t from = i < 40 ? 0 : i - 40;
     std::ostringstream os;
     os << "lengths " << expected.size() << " (plain) and " << actual.size()
-       << " (composed), first difference at unit " << i << "\n  plain:    "
-       << CString(expected.substr(from, 100)).ToUtf8() << "\n  composed: "
-       << CString(actual.substr(from, 100)).ToUtf8();
+       << " (composed), first difference at unit " << i
+       << "\n  plain:    " << CString(expected.substr(from, 100)).ToUtf8()
+       << "\n  composed: " << CString(actual.substr(from, 100)).ToUtf8();
     return os.str();
 }
 
@@ -389,9 +411,8 @@ TEST_P(ComposeSequence, GivesThePageOfThePlainSequence) {
     ASSERT_EQ(composed->m_aReceiptLines.GetSize(), plain->m_aReceiptLines.GetSize());
     for (int i = 0; i < plain->m_aReceiptLines.GetSize(); ++i)
         EXPECT_TRUE(composed->m_aReceiptLines[i] == plain->m_aReceiptLines[i])
-            << c.name << ": receipt line " << i << " is \""
-            << composed->m_aReceiptLines[i].ToUtf8() << "\", expected \""
-            << plain->m_aReceiptLines[i].ToUtf8() << "\"";
+            << c.name << ": receipt line " << i << " is \"" << composed->m_aReceiptLines[i].ToUtf8()
+            << "\", expected \"" << plain->m_aReceiptLines[i].ToUtf8() << "\"";
     const std::string file = ReadBytes(composed->m_strReportPath.ToUtf8());
     if (result == 1)
         EXPECT_EQ(file, std::string(reinterpret_cast<const char*>(got.data()), got.size() * 2))
@@ -409,7 +430,9 @@ struct BreaksCase {
     std::u16string text;
 };
 
-void PrintTo(const BreaksCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BreaksCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LinesWithBreaksOnePass : public ::testing::TestWithParam<BreaksCase> {};
 
@@ -417,8 +440,8 @@ TEST_P(LinesWithBreaksOnePass, MatchesSplitAndJoin) {
     const CString text(GetParam().text);
     const CString want = JoinedWithBreaks(text);
     const CString got = LinesWithBreaks(text);
-    EXPECT_TRUE(got == want) << GetParam().name << ": got \"" << got.ToUtf8()
-                             << "\", expected \"" << want.ToUtf8() << "\"";
+    EXPECT_TRUE(got == want) << GetParam().name << ": got \"" << got.ToUtf8() << "\", expected \""
+                             << want.ToUtf8() << "\"";
     EXPECT_EQ(LinesWithBreaksLength(text.str()), want.str().size()) << GetParam().name;
 }
 

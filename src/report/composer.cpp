@@ -7,6 +7,11 @@
 #include "files.h"
 #include "stringtable.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
 using namespace tessarel::res;
 
 namespace {
@@ -48,10 +53,6 @@ constexpr const char16_t* kReceiptEnd = u"</DIV> \t\t\t\t\t\t\t\t";
 
 constexpr const char16_t* kLogoStart = u"<IMG style=\"LEFT: 0px \" alt=\"\" src=\"";
 constexpr const char16_t* kLogoEnd = u"\" align=\"left\" id=\"imgLogo\">";
-
-// Room for the rows and values that follow the receipt cell, so that they do not reallocate a
-// page of many megabytes again.
-constexpr std::size_t kTailRoom = 64 * 1024;
 
 CString Load(UINT id) {
     CString s;
@@ -97,6 +98,252 @@ void CIncidentRecord::InsertRow(LPCWSTR label, LPCWSTR value, int& cursor) {
     }
 }
 
+namespace {
+
+// The text that a CString hands on as an LPCWSTR: the insertion primitives take C strings, so
+// a value stops at its first zero unit.
+std::u16string_view AsCText(const CString& s) {
+    const std::u16string& str = s.str();
+    return std::u16string_view(str.data(), std::min(str.size(), str.find(u'\0')));
+}
+
+// The page while it is composed: a front that holds every insertion so far, then the part of the
+// template not yet reached. Searches and insertions give exactly what CString::Find and
+// CString::Insert give on the whole page, but an insertion only appends to the front: inserting
+// 15 fields in front of a template of 40 MB would otherwise move the template 15 times.
+class CPageBuilder {
+public:
+    CPageBuilder(std::u16string source, std::size_t room) : m_rest(std::move(source)) {
+        m_front.str().reserve(m_rest.GetLength() + room);
+    }
+
+    int GetLength() const { return m_front.GetLength() + RestLength(); }
+
+    // CString::Find on the page.
+    int Find(const CString& text, int start) const {
+        if (start < 0 || start > GetLength())
+            return -1;
+        const int front = m_front.GetLength();
+        int from = start;
+        if (from < front) {
+            const int p = m_front.Find(text, from);
+            if (p >= 0)
+                return p;
+            // A match that begins in the front and ends in the rest.
+            const std::u16string_view needle(text.str());
+            const std::u16string_view rest = Rest();
+            const std::size_t m = needle.size();
+            const std::size_t f = static_cast<std::size_t>(front);
+            std::size_t q = std::max(static_cast<std::size_t>(from), f + 1 > m ? f + 1 - m : 0);
+            for (; q < f; ++q) {
+                const std::size_t inFront = f - q;
+                if (m - inFront > rest.size())
+                    break;
+                if (std::u16string_view(m_front.str()).substr(q) == needle.substr(0, inFront) &&
+                    rest.substr(0, m - inFront) == needle.substr(inFront))
+                    return static_cast<int>(q);
+            }
+            from = front;
+        }
+        const int p = m_rest.Find(text, m_restStart + (from - front));
+        return p < 0 ? -1 : front + (p - m_restStart);
+    }
+
+    // CString::Insert on the page of the text that append(out) appends to out.
+    template <typename Append> void Insert(int index, Append append) {
+        const int at = std::clamp(index, 0, GetLength());
+        std::u16string& front = m_front.str();
+        if (at >= m_front.GetLength()) {
+            const int reach = at - m_front.GetLength();
+            front.append(m_rest.str(), static_cast<std::size_t>(m_restStart),
+                         static_cast<std::size_t>(reach));
+            m_restStart += reach;
+            append(front);
+        } else {
+            // Back into the front (a row goes behind the "</TR>" of the row just inserted, a
+            // cell five units before its "</TR>"): the units behind the index step aside, so
+            // that the text is still written only once.
+            const std::u16string behind = front.substr(static_cast<std::size_t>(at));
+            front.resize(static_cast<std::size_t>(at));
+            append(front);
+            front.append(behind);
+        }
+    }
+    void Insert(int index, std::u16string_view text) {
+        Insert(index, [text](std::u16string& out) { out.append(text); });
+    }
+
+    // CString::Replace on the page.
+    int Replace(const CString& oldText, const CString& newText) {
+        if (oldText.IsEmpty() || GetLength() == 0)
+            return 0;
+        const int m = oldText.GetLength();
+        std::vector<int> hits;
+        for (int p = Find(oldText, 0); p >= 0; p = Find(oldText, p + m))
+            hits.push_back(p);
+        if (hits.empty())
+            return 0;
+        const std::u16string_view with(newText.str());
+        const int front = m_front.GetLength();
+        if (hits.front() >= front && newText.GetLength() == m) {
+            // All in the template's rest, and of the same length: overwritten where they stand.
+            for (const int p : hits)
+                std::copy(with.begin(), with.end(),
+                          m_rest.str().begin() + (m_restStart + p - front));
+        } else {
+            std::u16string page;
+            page.reserve(static_cast<std::size_t>(GetLength()) +
+                         hits.size() * std::max<std::size_t>(with.size(), m));
+            int from = 0;
+            for (const int p : hits) {
+                AppendRange(page, from, p);
+                page.append(with);
+                from = p + m;
+            }
+            AppendRange(page, from, GetLength());
+            m_rest.str() = std::move(page);
+            m_restStart = 0;
+            m_front.Empty();
+        }
+        return static_cast<int>(hits.size());
+    }
+
+    // The whole page; the builder is spent.
+    std::u16string Finish() {
+        m_front.str().append(m_rest.str(), static_cast<std::size_t>(m_restStart));
+        return std::move(m_front.str());
+    }
+
+private:
+    int RestLength() const { return m_rest.GetLength() - m_restStart; }
+    std::u16string_view Rest() const {
+        return std::u16string_view(m_rest.str()).substr(static_cast<std::size_t>(m_restStart));
+    }
+    void AppendRange(std::u16string& out, int from, int to) const {
+        const int front = m_front.GetLength();
+        if (from < front) {
+            const int end = std::min(to, front);
+            out.append(m_front.str(), static_cast<std::size_t>(from),
+                       static_cast<std::size_t>(end - from));
+            from = end;
+        }
+        if (from < to)
+            out.append(m_rest.str(), static_cast<std::size_t>(m_restStart + from - front),
+                       static_cast<std::size_t>(to - from));
+    }
+
+    CString m_front;
+    CString m_rest;
+    int m_restStart = 0;
+};
+
+// The insertion primitives of CIncidentRecord on a page being built; same searches, same cursor,
+// same inserted text.
+void AfterMarker(CPageBuilder& page, const char16_t* marker, std::u16string_view text,
+                 int& cursor) {
+    const CString m(marker);
+    const int p = page.Find(m, cursor);
+    cursor = p;
+    if (p > 0) {
+        cursor = p + m.GetLength();
+        page.Insert(cursor, text);
+    }
+}
+
+template <typename Append> void Cell(CPageBuilder& page, Append content, int& cursor) {
+    const int p = page.Find(kRowEnd, cursor);
+    cursor = p;
+    if (p > 0) {
+        cursor = p - 5;
+        const std::u16string_view format(kCellFormat);
+        const std::size_t arg = format.find(u"%s");
+        page.Insert(cursor, [&](std::u16string& out) {
+            out.append(format.substr(0, arg));
+            content(out);
+            out.append(format.substr(arg + 2));
+        });
+    }
+}
+
+template <typename Append>
+void Row(CPageBuilder& page, std::u16string_view label, Append value, int& cursor) {
+    const int p = page.Find(kRowEnd, cursor);
+    cursor = p;
+    if (p > 0) {
+        cursor = p + 5;
+        page.Insert(cursor, [&](std::u16string& out) {
+            out.append(kRowStart);
+            out.append(label);
+            out.append(kRowMiddle);
+            value(out);
+            out.append(kRowEndFragment);
+        });
+    }
+}
+void Row(CPageBuilder& page, std::u16string_view label, std::u16string_view value, int& cursor) {
+    Row(
+        page, label, [value](std::u16string& out) { out.append(value); }, cursor);
+}
+
+// The description row's value: LinesWithBreaks(text) (every line, cut at "\r\n", followed by
+// "<BR>") as the row's C string holds it, that is up to its first zero unit. One pass over the
+// text, in blocks that are copied whole when they hold neither a carriage return nor a zero:
+// a description of 40 MB has 600,000 lines.
+void AppendDescriptionValue(std::u16string& out, std::u16string_view text) {
+    constexpr std::size_t kBlock = 32;
+    const std::size_t n = text.size();
+    const char16_t* t = text.data();
+    std::size_t run = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        while (i + kBlock <= n) {
+            unsigned hit = 0;
+            for (std::size_t k = 0; k < kBlock; ++k)
+                hit |= static_cast<unsigned>(t[i + k] == u'\r') |
+                       static_cast<unsigned>(t[i + k] == u'\0');
+            if (hit)
+                break;
+            i += kBlock;
+        }
+        for (const std::size_t end = std::min(n, i + kBlock); i < end; ++i) {
+            if (t[i] == u'\0') {
+                // The C string ends here, before the "<BR>" of its line.
+                out.append(text.substr(run, i - run));
+                return;
+            }
+            if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n') {
+                out.append(text.substr(run, i - run));
+                out.append(u"<BR>");
+                ++i;
+                run = i + 1;
+            }
+        }
+    }
+    out.append(text.substr(run));
+    out.append(u"<BR>");
+}
+
+// Units of a receipt line once trimmed and with its spaces made "&nbsp".
+std::size_t ReceiptLineUnits(const std::u16string& line) {
+    const auto space = [](char16_t c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+    };
+    std::size_t b = 0;
+    std::size_t e = line.size();
+    while (b < e && space(line[b]))
+        ++b;
+    while (e > b && space(line[e - 1]))
+        --e;
+    const auto spaces =
+        static_cast<std::size_t>(std::count(line.begin() + static_cast<std::ptrdiff_t>(b),
+                                            line.begin() + static_cast<std::ptrdiff_t>(e), u' '));
+    return e - b + spaces * 4;
+}
+
+} // namespace
+
+// Steps in the order the window has always composed them; the page is built by CPageBuilder, so
+// that the template and every value are copied once, whatever their size.
 int CIncidentRecord::ComposeReport() {
     tessarel::seam::FaultPoint("the composer");
     const CString frameTimeLabel = Load(IDS_FRAME_TIME);
@@ -113,106 +360,139 @@ int CIncidentRecord::ComposeReport() {
     const CString terminalLabel = Load(IDS_TERMINAL);
     const CString descriptionLabel = Load(IDS_DESCRIPTION);
 
-    int cursor = 0;
-    InsertAfterMarker(u"<title>", title, cursor);
+    // The description row's value, written straight into the page. An upper bound is enough
+    // for the room: every "\r\n" at most doubles.
+    const std::u16string_view description(m_strDescription.str());
+    const std::size_t descriptionUnits = 2 * description.size() + 4;
+    const auto appendDescription = [description](std::u16string& out) {
+        AppendDescriptionValue(out, description);
+    };
 
-    if (!m_strLogoPath.IsEmpty()) {
-        const int p = m_strReportHtml.Find(u"id=\"logo\">");
-        if (p > 0 && m_strLogoPath.ReverseFind(u'/') > 0) {
-            m_strReportHtml.Insert(p + 10, CString(kLogoStart) + m_strLogoPath + kLogoEnd);
-        }
-    } else {
-        m_strReportHtml.Replace(u"id=\"tblTitle\" style=\"TOP: 2.4cm;",
-                                u"id=\"tblTitle\" style=\"TOP: 1.5cm;");
-    }
+    // Room for everything that may go in, so that the page is allocated once.
+    std::size_t room = 4096 + 2 * static_cast<std::size_t>(title.GetLength()) +
+                       static_cast<std::size_t>(m_strLogoPath.GetLength()) +
+                       static_cast<std::size_t>(m_strImagePath.GetLength()) + descriptionUnits;
+    for (const CString* s : std::initializer_list<const CString*>{
+             &frameTimeLabel,   &siteNumberLabel,      &transactionTimeLabel,
+             &transactionLabel, &noImageText,          &siteNameLabel,
+             &dateLabel,        &cameraLabel,          &imageHeading,
+             &receiptHeading,   &terminalLabel,        &descriptionLabel,
+             &m_strDate,        &m_strFrameTime,       &m_strSite,
+             &m_strSiteNumber,  &m_strCamera,          &m_strTerminal,
+             &m_strTransaction, &m_strTransactionTime, &m_strLiability})
+        room += static_cast<std::size_t>(s->GetLength());
+    const std::u16string_view lineEnd(kReceiptLineEnd);
+    std::size_t receiptSize =
+        std::u16string_view(kReceiptStart).size() + std::u16string_view(kReceiptEnd).size();
+    for (const CString& line : m_aReceiptLines)
+        receiptSize += ReceiptLineUnits(line.str()) + lineEnd.size();
+    room += receiptSize;
 
-    cursor = 0;
-    InsertAfterMarker(u"id=\"ReportTitle\">", title, cursor);
+    CPageBuilder page(std::move(m_strReportHtml.str()), room);
+    m_strReportHtml.Empty();
+    // The steps; every way out of them gives the page back to the record, as the primitives
+    // would have left it.
+    const auto steps = [&]() -> int {
+        int cursor = 0;
+        AfterMarker(page, u"<title>", AsCText(title), cursor);
 
-    if (m_strReportHtml.Find(u"id=\"TrTable\">") <= 0)
-        return 0;
-
-    if (m_aReceiptLines.GetSize() > 0) {
-        CString header;
-        header.Format(kHeaderRowFormat, imageHeading, receiptHeading);
-        InsertAfterMarker(u"id=\"TrTable\">", header, cursor);
-    }
-
-    cursor = m_strReportHtml.Find(u"<TR id=\"TRRow\">", cursor);
-    if (cursor <= 0)
-        return 0;
-
-    CString imageName;
-    const int slash = m_strImagePath.ReverseFind(u'/');
-    if (slash > 0)
-        imageName = m_strImagePath.Mid(slash + 1);
-    CString imageCell;
-    if (!imageName.IsEmpty())
-        imageCell.Format(kImageCellFormat, imageName);
-    else
-        imageCell.Format(kNoImageCellFormat, noImageText);
-    InsertCell(imageCell, cursor);
-
-    if (m_aReceiptLines.GetSize() > 0) {
-        const std::u16string_view lineEnd(kReceiptLineEnd);
-        std::size_t receiptSize =
-            std::u16string_view(kReceiptStart).size() + std::u16string_view(kReceiptEnd).size();
-        for (CString& line : m_aReceiptLines) {
-            line.TrimLeft();
-            line.TrimRight();
-            line.Replace(u" ", u"&nbsp");
-            receiptSize += line.str().size() + lineEnd.size();
-        }
-        // InsertCell with the receipt, written straight into a page of its final size: a
-        // receipt of 100,000 lines makes a page of 15 MB, and every extra copy of it shows.
-        const int p = m_strReportHtml.Find(kRowEnd, cursor);
-        cursor = p;
-        if (p > 0) {
-            cursor = p - 5;
-            const std::u16string_view cellFormat(kCellFormat);
-            const std::size_t arg = cellFormat.find(u"%s");
-            const std::u16string& html = m_strReportHtml.str();
-            // As Insert does, an index below 0 means the very beginning.
-            const auto at = static_cast<std::size_t>(cursor < 0 ? 0 : cursor);
-            std::u16string page;
-            page.reserve(html.size() + cellFormat.size() - 2 + receiptSize + kTailRoom);
-            page.append(html, 0, at);
-            page.append(cellFormat.substr(0, arg));
-            page.append(kReceiptStart);
-            for (const CString& line : m_aReceiptLines) {
-                page.append(line.str());
-                page.append(lineEnd);
+        if (!m_strLogoPath.IsEmpty()) {
+            const int p = page.Find(u"id=\"logo\">", 0);
+            if (p > 0 && m_strLogoPath.ReverseFind(u'/') > 0) {
+                page.Insert(p + 10, [&](std::u16string& out) {
+                    out.append(kLogoStart);
+                    out.append(m_strLogoPath.str());
+                    out.append(kLogoEnd);
+                });
             }
-            page.append(kReceiptEnd);
-            page.append(cellFormat.substr(arg + 2));
-            page.append(html, at, std::u16string::npos);
-            m_strReportHtml.str() = std::move(page);
+        } else {
+            page.Replace(u"id=\"tblTitle\" style=\"TOP: 2.4cm;",
+                         u"id=\"tblTitle\" style=\"TOP: 1.5cm;");
         }
+
+        cursor = 0;
+        AfterMarker(page, u"id=\"ReportTitle\">", AsCText(title), cursor);
+
+        if (page.Find(u"id=\"TrTable\">", 0) <= 0)
+            return 0;
+
+        if (m_aReceiptLines.GetSize() > 0) {
+            CString header;
+            header.Format(kHeaderRowFormat, imageHeading, receiptHeading);
+            AfterMarker(page, u"id=\"TrTable\">", AsCText(header), cursor);
+        }
+
+        cursor = page.Find(u"<TR id=\"TRRow\">", cursor);
+        if (cursor <= 0)
+            return 0;
+
+        CString imageName;
+        const int slash = m_strImagePath.ReverseFind(u'/');
+        if (slash > 0)
+            imageName = m_strImagePath.Mid(slash + 1);
+        CString imageCell;
+        if (!imageName.IsEmpty())
+            imageCell.Format(kImageCellFormat, imageName);
+        else
+            imageCell.Format(kNoImageCellFormat, noImageText);
+        const std::u16string_view imageContent = AsCText(imageCell);
+        Cell(
+            page, [&](std::u16string& out) { out.append(imageContent); }, cursor);
+
+        if (m_aReceiptLines.GetSize() > 0) {
+            for (CString& line : m_aReceiptLines) {
+                line.TrimLeft();
+                line.TrimRight();
+                line.Replace(u" ", u"&nbsp");
+            }
+            // The receipt cell is built as a counted text (a receipt line may hold a zero unit).
+            Cell(
+                page,
+                [&](std::u16string& out) {
+                    out.append(kReceiptStart);
+                    for (const CString& line : m_aReceiptLines) {
+                        out.append(line.str());
+                        out.append(lineEnd);
+                    }
+                    out.append(kReceiptEnd);
+                },
+                cursor);
+        }
+
+        AfterMarker(page, u"id=\"DateTitle\">", AsCText(dateLabel), cursor);
+        AfterMarker(page, u"id=\"Date\">", AsCText(m_strDate), cursor);
+        if (!m_strFrameTime.IsEmpty())
+            Row(page, AsCText(frameTimeLabel), AsCText(m_strFrameTime), cursor);
+
+        AfterMarker(page, u"id=\"SiteTitle\">", AsCText(siteNameLabel), cursor);
+        AfterMarker(page, u"id=\"Site\">", AsCText(m_strSite), cursor);
+        if (!m_strSiteNumber.IsEmpty())
+            Row(page, AsCText(siteNumberLabel), AsCText(m_strSiteNumber), cursor);
+
+        AfterMarker(page, u"id=\"CameraTitle\">", AsCText(cameraLabel), cursor);
+        AfterMarker(page, u"id=\"Camera\">", AsCText(m_strCamera), cursor);
+        if (!m_strTerminal.IsEmpty())
+            Row(page, AsCText(terminalLabel), AsCText(m_strTerminal), cursor);
+        if (!m_strTransaction.IsEmpty()) {
+            Row(page, AsCText(transactionLabel), AsCText(m_strTransaction), cursor);
+            Row(page, AsCText(transactionTimeLabel), AsCText(m_strTransactionTime), cursor);
+        }
+        if (!m_strDescription.IsEmpty())
+            Row(page, AsCText(descriptionLabel), appendDescription, cursor);
+        if (!m_strLiability.IsEmpty())
+            AfterMarker(page, u"id=\"liability\">", AsCText(m_strLiability), cursor);
+
+        return 1;
+    };
+    int result = 0;
+    try {
+        result = steps();
+    } catch (...) {
+        m_strReportHtml.str() = page.Finish();
+        throw;
     }
-
-    InsertAfterMarker(u"id=\"DateTitle\">", dateLabel, cursor);
-    InsertAfterMarker(u"id=\"Date\">", m_strDate, cursor);
-    if (!m_strFrameTime.IsEmpty())
-        InsertRow(frameTimeLabel, m_strFrameTime, cursor);
-
-    InsertAfterMarker(u"id=\"SiteTitle\">", siteNameLabel, cursor);
-    InsertAfterMarker(u"id=\"Site\">", m_strSite, cursor);
-    if (!m_strSiteNumber.IsEmpty())
-        InsertRow(siteNumberLabel, m_strSiteNumber, cursor);
-
-    InsertAfterMarker(u"id=\"CameraTitle\">", cameraLabel, cursor);
-    InsertAfterMarker(u"id=\"Camera\">", m_strCamera, cursor);
-    if (!m_strTerminal.IsEmpty())
-        InsertRow(terminalLabel, m_strTerminal, cursor);
-    if (!m_strTransaction.IsEmpty()) {
-        InsertRow(transactionLabel, m_strTransaction, cursor);
-        InsertRow(transactionTimeLabel, m_strTransactionTime, cursor);
-    }
-    if (!m_strDescription.IsEmpty())
-        InsertRow(descriptionLabel, LinesWithBreaks(m_strDescription), cursor);
-    if (!m_strLiability.IsEmpty())
-        InsertAfterMarker(u"id=\"liability\">", m_strLiability, cursor);
-
-    tessarel::WriteUtf16File(m_strReportPath, m_strReportHtml);
-    return 1;
+    m_strReportHtml.str() = page.Finish();
+    if (result)
+        tessarel::WriteUtf16File(m_strReportPath, m_strReportHtml);
+    return result;
 }

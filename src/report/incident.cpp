@@ -41,15 +41,35 @@ void SplitString(const CString& text, CStringArray& parts, const CString& separa
     }
 }
 
-CString LinesWithBreaks(const CString& text) {
-    CStringArray lines;
-    SplitString(text, lines, u"\r\n");
-    CString out;
-    for (const CString& line : lines) {
-        out += line;
-        out += u"<BR>";
+// The pieces of SplitString at "\r\n", each followed by "<BR>", in one pass and without a string
+// per line: a description of 40 MB has 600,000 lines.
+void AppendLinesWithBreaks(std::u16string& out, std::u16string_view text) {
+    const std::u16string_view separator(u"\r\n");
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t i = text.find(separator, start);
+        out.append(text.substr(start, i == std::u16string_view::npos ? i : i - start));
+        out.append(u"<BR>");
+        if (i == std::u16string_view::npos)
+            break;
+        start = i + separator.size();
     }
-    return out;
+}
+
+std::size_t LinesWithBreaksLength(std::u16string_view text) {
+    std::size_t separators = 0;
+    for (std::size_t i = text.find(u"\r\n"); i != std::u16string_view::npos;
+         i = text.find(u"\r\n", i + 2))
+        ++separators;
+    // Each "\r\n" becomes "<BR>", and one more ends the text.
+    return text.size() + 2 * separators + 4;
+}
+
+CString LinesWithBreaks(const CString& text) {
+    std::u16string out;
+    out.reserve(LinesWithBreaksLength(text.str()));
+    AppendLinesWithBreaks(out, text.str());
+    return CString(std::move(out));
 }
 
 CIncidentRecord::CIncidentRecord(LPCWSTR imagePath, const CStringArray* receiptLines,

@@ -5,6 +5,10 @@
 
 #include "cstring.h"
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+
 // The extension of a path: everything behind its last run of dots; the whole path when it has
 // no dot; empty when it is made of dots only.
 CString GetFileExtension(LPCWSTR path);
@@ -16,6 +20,10 @@ void SplitString(const CString& text, CStringArray& parts, const CString& separa
 // Every line of text (split at "\r\n", empty lines kept) followed by "<BR>": how the page
 // shows the description and the mail shows the operator's lines.
 CString LinesWithBreaks(const CString& text);
+// LinesWithBreaks of text, appended to out; and its length. For a page that takes a description
+// of many megabytes straight into its own text.
+void AppendLinesWithBreaks(std::u16string& out, std::u16string_view text);
+std::size_t LinesWithBreaksLength(std::u16string_view text);
 
 class CIncidentRecord {
 public:

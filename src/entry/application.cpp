@@ -181,9 +181,11 @@ void CReportApp::ArrangeExitInstance() {
 void CReportApp::ExitInstance() {
     QApplication* app = g_ownApplication.data();
     g_ownApplication = nullptr;
-    // On another thread Qt objects cannot be destroyed safely: leave them as they are.
+    // On another thread Qt objects cannot be destroyed safely, nor while a report window is
+    // still open (an exit from inside its loop): leave them as they are.
     if (!app || QCoreApplication::instance() != app ||
-        !::pthread_equal(::pthread_self(), g_ownApplicationThread))
+        !::pthread_equal(::pthread_self(), g_ownApplicationThread) ||
+        QApplication::activeModalWidget())
         return;
     // Left alive at exit, the web engine's in-process GPU and compositor threads keep drawing
     // while the exit handlers unload libGLdispatch and libGLX under them (SIGSEGV in

@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QThread>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -17,6 +19,13 @@
 
 namespace tessarel::entry {
 namespace {
+
+// The QApplication this library made for a host that had none, and the thread that made it.
+// Null when the host owns its application: that one is never ours to destroy.
+QPointer<QApplication> g_ownApplication;
+pthread_t g_ownApplicationThread;
+
+void ExitInstanceAtExit() { CReportApp::ExitInstance(); }
 
 bool Set(const char* name) {
     const char* v = std::getenv(name);
@@ -153,9 +162,38 @@ bool CReportApp::InitInstance(std::string& whyNot) {
     static int argc = 1;
     static char name[] = "tessarel";
     static char* argv[] = {name, nullptr};
-    // Kept for the process: a web engine torn down at unload takes the host with it.
-    new QApplication(argc, argv);
+    // Kept for the process (a second call reuses the running web engine, which cannot be
+    // started twice); ExitInstance ends it when the process exits.
+    g_ownApplication = new QApplication(argc, argv);
+    g_ownApplicationThread = ::pthread_self();
     return true;
+}
+
+void CReportApp::ArrangeExitInstance() {
+    if (!g_ownApplication)
+        return;
+    // Exit handlers run in the reverse order of their registration: registered again after
+    // every call, ExitInstance runs before the destructors of anything Qt set up during the
+    // calls, and before the libraries' own finalisers (_dl_fini) in any case.
+    std::atexit(ExitInstanceAtExit);
+}
+
+void CReportApp::ExitInstance() {
+    QApplication* app = g_ownApplication.data();
+    g_ownApplication = nullptr;
+    // On another thread Qt objects cannot be destroyed safely, nor while a report window is
+    // still open (an exit from inside its loop): leave them as they are.
+    if (!app || QCoreApplication::instance() != app ||
+        !::pthread_equal(::pthread_self(), g_ownApplicationThread) ||
+        QApplication::activeModalWidget())
+        return;
+    // Left alive at exit, the web engine's in-process GPU and compositor threads keep drawing
+    // while the exit handlers unload libGLdispatch and libGLX under them (SIGSEGV in
+    // glXGetCurrentContext). Destroying the QApplication runs the web engine's post routine,
+    // which stops those threads in order while the process is still whole. Objects whose
+    // deleteLater came from the last window's loop go first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete app;
 }
 
 } // namespace tessarel::entry

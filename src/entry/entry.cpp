@@ -55,6 +55,7 @@ void RunReport(const char16_t* imagePath, const TessarelStrings* receiptLines,
     } catch (...) {
         Report("the incident report failed for an unknown reason");
     }
+    CReportApp::ArrangeExitInstance();
 }
 
 } // namespace

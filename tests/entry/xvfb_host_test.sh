@@ -5,15 +5,12 @@ set -u
 host=$1
 template=$2
 image=$3
+. "$(dirname "$0")/xvfb.sh"
 work=$(mktemp -d)
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_xvfb; rm -rf "$work"' EXIT
 export TMPDIR="$work"
-display=:$(( 200 + $$ % 500 ))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY="$display"
+start_xvfb "$work" || exit 1
 unset QT_QPA_PLATFORM
-for i in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 "$host" "$template" "$image" >"$work/host.out" 2>"$work/host.err" &
 pid=$!
 win=""

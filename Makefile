@@ -3,8 +3,9 @@
 BUILD     ?= build
 JOBS      ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+FUZZ_BUILD ?= build-fuzz
 
-.PHONY: all deps configure build test demo bench clean
+.PHONY: all deps configure build test demo bench fuzz clean
 
 all: build
 
@@ -28,5 +29,13 @@ demo: build
 bench: build
 	./scripts/bench
 
+# The libFuzzer targets (clang, the fuzz preset), each run for FUZZ_SECONDS over a copy of
+# its committed corpus in fuzz/corpus/; fails on any finding.
+fuzz: deps
+	@./scripts/install-deps deps/fuzz-packages.txt
+	cmake --preset fuzz -B $(FUZZ_BUILD)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	./fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan $(FUZZ_BUILD)

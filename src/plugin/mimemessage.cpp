@@ -1,5 +1,6 @@
 #include "mimemessage.h"
 
+#include "encodedwords.h"
 #include "glib_ptr.h"
 
 #include <gmime/gmime.h>
@@ -76,9 +77,11 @@ void AddAddresses(GMimeMessage* message, GMimeAddressType type,
 {
     InternetAddressList* list = g_mime_message_get_addresses(message, type);
     for (const Recipient& r : recipients) {
-        const std::string name = ValidUtf8(r.name);
+        std::string name = ValidUtf8(r.name);
         const std::string address = ValidUtf8(r.address);
         const bool showName = !name.empty() && name != address;
+        if (showName && !mail::IsPlainHeaderText(name))
+            name = mail::JoinWords(mail::EncodedWords(name), " ");
         GObjectPtr<InternetAddress> mailbox(
             internet_address_mailbox_new(showName ? name.c_str() : nullptr, address.c_str()));
         internet_address_list_add(list, mailbox.get());
@@ -178,12 +181,33 @@ std::string BuildMessage(const OutgoingMail& mail)
     if (!mail.from.empty()) {
         GObjectPtr<InternetAddressList> from(
             internet_address_list_parse(nullptr, ValidUtf8(mail.from).c_str()));
-        if (from)
-            internet_address_list_append(g_mime_message_get_from(message.get()), from.get());
+        // Mailboxes written again with our encoded words for their names (encodedwords.h).
+        std::vector<Recipient> senders;
+        for (int i = 0; from && i < internet_address_list_length(from.get()); ++i) {
+            InternetAddress* a = internet_address_list_get_address(from.get(), i);
+            if (INTERNET_ADDRESS_IS_MAILBOX(a)) {
+                const char* name = internet_address_get_name(a);
+                const char* addr = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a));
+                senders.push_back(Recipient{MAPI_ORIG, name ? name : "", addr ? addr : ""});
+            } else {
+                internet_address_list_add(g_mime_message_get_from(message.get()), a);
+            }
+        }
+        AddAddresses(message.get(), GMIME_ADDRESS_TYPE_FROM, senders);
     }
     AddAddresses(message.get(), GMIME_ADDRESS_TYPE_TO, mail.to);
     AddAddresses(message.get(), GMIME_ADDRESS_TYPE_CC, mail.cc);
-    g_mime_message_set_subject(message.get(), ValidUtf8(mail.subject).c_str(), "utf-8");
+    const std::string subject = ValidUtf8(mail.subject);
+    g_mime_message_set_subject(message.get(), subject.c_str(), "utf-8");
+    if (!subject.empty() && !mail::IsPlainHeaderText(subject)) {
+        // Encoded words of our own (encodedwords.h); a line break in the subject stays inside
+        // them, so it never ends the header.
+        GMimeHeader* header = g_mime_header_list_get_header(
+            g_mime_object_get_header_list(GMIME_OBJECT(message.get())), "Subject");
+        if (header)
+            g_mime_header_set_raw_value(
+                header, (" " + mail::JoinWords(mail::EncodedWords(subject), "\n ") + "\n").c_str());
+    }
     {
         std::unique_ptr<GDateTime, DateTimeDeleter> now(g_date_time_new_now_local());
         g_mime_message_set_date(message.get(), now.get());

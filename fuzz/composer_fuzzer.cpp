@@ -131,13 +131,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    Show(base) + "\npage:     " + Show(page));
     FUZZ_CHECK(page.size() >= base.size(), "page shorter than the template");
 
-    // With neither title marker after the start and no logo inserted, the cursor is -1 from
-    // step 3 on: nothing is inserted and nothing is written.
+    // Without "<title>" after the start, without the report title marker anywhere (one at
+    // index 0 leaves the cursor at 0, not -1, and composing goes on) and with no logo
+    // inserted, the cursor is -1 from step 3 on: nothing is inserted and nothing is written.
     const bool logoInserted = !record.m_strLogoPath.IsEmpty() &&
                               FoundAfterStart(tmpl, u"id=\"logo\">") &&
                               record.m_strLogoPath.ReverseFind(u'/') > 0;
-    if (!FoundAfterStart(tmpl, u"<title>") && !FoundAfterStart(tmpl, u"id=\"ReportTitle\">") &&
-        !logoInserted) {
+    if (!FoundAfterStart(tmpl, u"<title>") &&
+        tmpl.find(u"id=\"ReportTitle\">") == std::u16string::npos && !logoInserted) {
         FUZZ_CHECK(page == base, "insertions without markers\ntemplate: " + Show(base) +
                                      "\npage:     " + Show(page));
         FUZZ_CHECK(result == 0, "composed without the title markers");

@@ -42,7 +42,10 @@ inline std::string CheckHeaderBlock(const std::string& message, std::string_view
             if (close == std::string::npos || q2 != q1 + 2)
                 continue;
             const std::string_view word = std::string_view(line).substr(at, close + 2 - at);
-            if (word.find(' ') != std::string_view::npos)
+            // Only printable ASCII without white space makes an encoded word; anything else
+            // (an address written as it stands, say) is not one.
+            if (std::any_of(word.begin(), word.end(),
+                            [](char c) { return c <= ' ' || c >= 0x7F; }))
                 continue;
             FUZZ_CHECK(word.size() <= 75, "encoded word of " + std::to_string(word.size()) +
                                                " characters: " + Show(line) + "\nheaders:\n" +

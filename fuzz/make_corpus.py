@@ -2,7 +2,8 @@
 """Writes the seed corpus of the fuzz targets (corpus/<target>/) and their dictionaries.
 
 Run from anywhere; the files are committed, so this only needs to run again when a seed
-changes. UTF-16 targets take fields cut at U+FFFF, byte targets fields cut at 0xFF.
+changes. The other files in corpus/ are inputs that once showed a fault, kept so that every
+replay checks them again. UTF-16 targets take fields cut at U+FFFF, byte targets fields cut at 0xFF.
 """
 import pathlib
 

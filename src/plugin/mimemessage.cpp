@@ -181,17 +181,16 @@ std::string BuildMessage(const OutgoingMail& mail)
     if (!mail.from.empty()) {
         GObjectPtr<InternetAddressList> from(
             internet_address_list_parse(nullptr, ValidUtf8(mail.from).c_str()));
-        // Mailboxes written again with our encoded words for their names (encodedwords.h).
+        // Its mailboxes written again with our encoded words for their names (encodedwords.h);
+        // a group has no place in a From (RFC 5322 3.6.2: a mailbox list).
         std::vector<Recipient> senders;
         for (int i = 0; from && i < internet_address_list_length(from.get()); ++i) {
             InternetAddress* a = internet_address_list_get_address(from.get(), i);
-            if (INTERNET_ADDRESS_IS_MAILBOX(a)) {
-                const char* name = internet_address_get_name(a);
-                const char* addr = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a));
-                senders.push_back(Recipient{MAPI_ORIG, name ? name : "", addr ? addr : ""});
-            } else {
-                internet_address_list_add(g_mime_message_get_from(message.get()), a);
-            }
+            if (!INTERNET_ADDRESS_IS_MAILBOX(a))
+                continue;
+            const char* name = internet_address_get_name(a);
+            const char* addr = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a));
+            senders.push_back(Recipient{MAPI_ORIG, name ? name : "", addr ? addr : ""});
         }
         AddAddresses(message.get(), GMIME_ADDRESS_TYPE_FROM, senders);
     }

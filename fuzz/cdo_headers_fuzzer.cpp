@@ -11,6 +11,7 @@
 #include "cdo/cdoerror.h"
 #include "cdo/message.h"
 #include "cdo/mimebuilder.h"
+#include "cdo/smtptransport.h"
 
 #include <gmime/gmime.h>
 
@@ -109,6 +110,30 @@ Parsed ParseBack(const std::string& bytes) {
     return parsed;
 }
 
+// The envelope: a sender or recipient with CR, LF or NUL is refused before any connection
+// (libcurl 7.88 would pass the line break into MAIL FROM or RCPT TO). Should the refusal be
+// missing, the send would reach for a closed loopback port and fail at another step.
+void CheckEnvelope(const std::u16string& from, const std::u16string& to) {
+    if (!HoldsCrLfOrNul(from) && !HoldsCrLfOrNul(to))
+        return;
+    tessarel::cdo::SmtpJob job;
+    job.host = "127.0.0.1";
+    job.port = 1;
+    job.mailFrom = from.empty() ? std::string("ops@example.com") : Utf16ToUtf8(from);
+    job.recipients = {to.empty() ? std::string("a@example.com") : Utf16ToUtf8(to)};
+    job.message = "Subject: x\r\n\r\nx\r\n";
+    const char* expected = HoldsCrLfOrNul(from) ? "MAIL FROM" : "RCPT TO";
+    std::string step = "(nothing thrown)";
+    try {
+        tessarel::cdo::SendSmtp(job);
+    } catch (const CdoError& e) {
+        step = e.Step().ToUtf8();
+        FUZZ_CHECK(e.Error() == tessarel::cdo::E_INVALIDARG, "error of " + step);
+    }
+    FUZZ_CHECK(step == expected, "envelope from " + Show(from) + " to " + Show(to) +
+                                     " failed at " + step + ", not " + expected);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -125,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (which == 2)
             to = std::move(boxes);
     }
+    CheckEnvelope(FieldOr(fields, 0), FieldOr(fields, 2));
     const std::u16string subject = FieldOr(fields, 4);
     message.put_Subject(CString(subject));
     message.put_HTMLBody(CString(FieldOr(fields, 5)));

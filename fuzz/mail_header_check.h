@@ -42,10 +42,16 @@ inline std::string CheckHeaderBlock(const std::string& message, std::string_view
             if (close == std::string::npos || q2 != q1 + 2)
                 continue;
             const std::string_view word = std::string_view(line).substr(at, close + 2 - at);
-            // Only printable ASCII without white space makes an encoded word; anything else
-            // (an address written as it stands, say) is not one.
+            // Only printable ASCII without white space makes an encoded word, and only as a
+            // whole word (RFC 2047 5) outside an address: "=?" inside an addr-spec is not one.
+            const char before = at == 0 ? ' ' : line[at - 1];
+            const char after = close + 2 < line.size() ? line[close + 2] : ' ';
+            const std::size_t open = line.rfind('<', at);
+            const bool inAngle = open != std::string::npos && line.find('>', open) > at;
             if (std::any_of(word.begin(), word.end(),
-                            [](char c) { return c <= ' ' || c >= 0x7F; }))
+                            [](char c) { return c <= ' ' || c >= 0x7F; }) ||
+                std::string_view(" \t(\"").find(before) == std::string_view::npos ||
+                std::string_view(" \t)\",").find(after) == std::string_view::npos || inAngle)
                 continue;
             FUZZ_CHECK(word.size() <= 75, "encoded word of " + std::to_string(word.size()) +
                                                " characters: " + Show(line) + "\nheaders:\n" +

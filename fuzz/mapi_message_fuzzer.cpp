@@ -14,6 +14,8 @@
 
 #include <gmime/gmime.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -50,19 +52,30 @@ void CheckRecipientBlock(const std::vector<Recipient>& recipients) {
         FUZZ_CHECK(!FreeHandedOut(block), "block taken back twice");
 }
 
-std::string ParsedSubject(const std::string& bytes) {
+struct Parsed {
+    std::string subject = "(no message)";
+    int to = -1;
+    int cc = -1;
+};
+
+// The message as a reader sees it: the decoded subject and how many recipients To and Cc name.
+Parsed ParseBack(const std::string& bytes) {
+    Parsed parsed;
     GMimeStream* stream = g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size());
     GMimeParser* parser = g_mime_parser_new_with_stream(stream);
     GMimeMessage* message = g_mime_parser_construct_message(parser, nullptr);
-    std::string subject = "(no message)";
     if (message) {
         const char* s = g_mime_message_get_subject(message);
-        subject = s ? s : "";
+        parsed.subject = tessarel::fuzz::Collapse(s ? s : "");
+        parsed.to = internet_address_list_length(
+            g_mime_message_get_addresses(message, GMIME_ADDRESS_TYPE_TO));
+        parsed.cc = internet_address_list_length(
+            g_mime_message_get_addresses(message, GMIME_ADDRESS_TYPE_CC));
         g_object_unref(message);
     }
     g_object_unref(parser);
     g_object_unref(stream);
-    return tessarel::fuzz::Collapse(subject);
+    return parsed;
 }
 
 std::string ValidUtf8(const std::string& text) {
@@ -96,11 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CheckRecipientBlock(all);
 
-    // MAPISendMail refuses these recipients before a message is built.
+    // MAPISendMail refuses the others before a message is built; the ones it takes must hold
+    // no line break and no leading '-'.
     for (const Recipient& r : all) {
-        if (r.address.empty() || r.address.front() == '-' || HoldsLineBreak(r.address) ||
-            HoldsLineBreak(r.name))
+        if (!IsSendableRecipient(r))
             continue;
+        FUZZ_CHECK(!HoldsLineBreak(r.address) && !HoldsLineBreak(r.name) &&
+                       r.address.front() != '-',
+                   "recipient taken: " + Show(r.name) + " " + Show(r.address));
         if (r.recipClass == MAPI_TO)
             mail.to.push_back(r);
         else if (r.recipClass == MAPI_CC)
@@ -119,7 +135,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                       "mime-version", "content-type",
                                       "content-transfer-encoding"});
     const std::string expected = tessarel::fuzz::Collapse(ValidUtf8(mail.subject));
-    const std::string parsed = ParsedSubject(bytes);
+    const Parsed back = ParseBack(bytes);
+    const std::string& parsed = back.subject;
+    // One header entry per recipient: an address with a "," or ";" must not become two. Only
+    // where every address has a local part and a plain domain: a reader may drop or join one
+    // without (say "x" or "@"), which is not what this checks.
+    auto plain = [](const Recipient& r) {
+        const std::size_t at = r.address.rfind('@');
+        const std::string domain = at == std::string::npos ? "" : r.address.substr(at + 1);
+        return at != std::string::npos && at > 0 && !domain.empty() && domain.front() != '.' &&
+               domain.back() != '.' && domain.find("..") == std::string::npos &&
+               std::all_of(r.address.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                           r.address.end(), [](unsigned char c) {
+                               return std::isalnum(c) || c == '.' || c == '-';
+                           });
+    };
+    if (std::all_of(mail.to.begin(), mail.to.end(), plain) &&
+        std::all_of(mail.cc.begin(), mail.cc.end(), plain))
+        FUZZ_CHECK(back.to == static_cast<int>(mail.to.size()) &&
+                   back.cc == static_cast<int>(mail.cc.size()),
+               "To " + std::to_string(mail.to.size()) + " and Cc " +
+                   std::to_string(mail.cc.size()) + " recipients read back as " +
+                   std::to_string(back.to) + " and " + std::to_string(back.cc) +
+                   "\nheaders:\n" + Show(headers, 4000));
     FUZZ_CHECK(parsed == expected, "subject " + Show(mail.subject) + " came back as " +
                                        Show(parsed) + ", expected " + Show(expected) + "\nheaders:\n" +
                                        Show(headers, 4000));

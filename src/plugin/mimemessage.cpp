@@ -1,5 +1,6 @@
 #include "mimemessage.h"
 
+#include "addrspec.h"
 #include "encodedwords.h"
 #include "glib_ptr.h"
 
@@ -72,14 +73,49 @@ void SetContent(GMimePart* part, std::string_view bytes, GMimeContentEncoding en
     g_mime_part_set_content_encoding(part, encoding);
 }
 
+// The address as the header shows it. One that is not a bare addr-spec (spaces, a "," or ";"
+// that the transport takes as part of one argument) is quoted: in the header "a,b@x" would be
+// two recipients, "x@y;z" something else again. The domain stays outside the quotes when it
+// is a plain one.
+std::string HeaderAddress(const std::string& address)
+{
+    // A dot-atom local part has no dot at either end and no two in a row (RFC 5322 3.2.3);
+    // readers drop an address whose local part breaks that unless it is quoted.
+    const size_t lastAt = address.rfind('@');
+    const std::string_view local = std::string_view(address).substr(0, lastAt);
+    const bool dotAtom = local.empty() || local.front() == '"'
+        || (local.front() != '.' && local.back() != '.' && local.find("..") == local.npos);
+    if (dotAtom && mail::IsBareAddress(std::string_view(address)))
+        return address;
+    auto quoted = [](std::string_view text) {
+        std::string out = "\"";
+        for (const char c : text) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        return out + "\"";
+    };
+    const size_t at = address.rfind('@');
+    if (at != std::string::npos && at > 0 && at + 1 < address.size()) {
+        const std::string domain = address.substr(at + 1);
+        const bool plain = std::all_of(domain.begin(), domain.end(), [](unsigned char c) {
+            return std::isalnum(c) || c == '.' || c == '-' || c >= 0x80;
+        });
+        if (plain)
+            return quoted(std::string_view(address).substr(0, at)) + "@" + domain;
+    }
+    return quoted(address);
+}
+
 void AddAddresses(GMimeMessage* message, GMimeAddressType type,
                   const std::vector<Recipient>& recipients)
 {
     InternetAddressList* list = g_mime_message_get_addresses(message, type);
     for (const Recipient& r : recipients) {
         std::string name = ValidUtf8(r.name);
-        const std::string address = ValidUtf8(r.address);
-        const bool showName = !name.empty() && name != address;
+        const std::string address = HeaderAddress(ValidUtf8(r.address));
+        const bool showName = !name.empty() && name != ValidUtf8(r.address);
         if (showName && !mail::IsPlainHeaderText(name))
             name = mail::JoinWords(mail::EncodedWords(name), " ");
         GObjectPtr<InternetAddress> mailbox(

@@ -20,6 +20,13 @@ std::unordered_set<void*>& HandedOut()
 
 } // namespace
 
+bool IsSendableRecipient(const Recipient& r)
+{
+    return !r.address.empty() && r.address.front() != '-'
+        && r.address.find_first_of("\r\n") == std::string::npos
+        && r.name.find_first_of("\r\n") == std::string::npos;
+}
+
 MapiRecipDesc* AllocateRecipients(const std::vector<Recipient>& recipients)
 {
     if (recipients.empty())

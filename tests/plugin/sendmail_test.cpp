@@ -578,6 +578,37 @@ TEST_P(HeaderTextTest, SubjectAndNamesComeBackWholeInShortEncodedWords)
         << Visible(headers);
 }
 
+// Found by fuzz_mapi_message: an address that goes to the transport verbatim went into the To
+// header as it stood, where "a,b@x" is two recipients and ".a@x" none. It is quoted there.
+class HeaderAddressTest : public HeaderTextTest {};
+
+TEST_P(HeaderAddressTest, OddAddressIsOneRecipientInTheHeaderAndVerbatimInTheEnvelope)
+{
+    const std::string& address = GetParam().text;
+    installSendmail(kRecorder);
+    MessageBuilder mail;
+    mail.subject("s").note("n").recipient(MAPI_TO, "Anna", "SMTP:" + address);
+    ASSERT_EQ(send(mail), SUCCESS_SUCCESS);
+    const std::string headers = HeaderBlock(ReadFile(dir / "stdin"));
+    const QJsonObject mailRead = inspect();
+    const QJsonArray to = mailRead["to"].toArray();
+    ASSERT_EQ(to.size(), 1) << Visible(headers);
+    EXPECT_EQ(mailRead["rfc2047_names"].toObject()["to"].toArray().at(0).toString().toStdString(),
+              "Anna")
+        << Visible(headers);
+    EXPECT_EQ(recordedArgs(), (std::vector<std::string>{"-oi", "--", address}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, HeaderAddressTest,
+    ::testing::Values(HeaderTextCase{"comma_in_local_part", "a,b@example.com"},
+                      HeaderTextCase{"spaces_in_local_part", "a b  c@example.com"},
+                      HeaderTextCase{"semicolon_in_domain", "x@example.com;touch y"},
+                      HeaderTextCase{"leading_dot", ".jx@example.com"},
+                      HeaderTextCase{"quote_inside", "o\"brien@example.com"},
+                      HeaderTextCase{"plain", "anna@example.com"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, HeaderTextTest,
     ::testing::Values(

@@ -2,6 +2,8 @@
 
 #include "cdoerror.h"
 
+#include "addrspec.h"
+
 namespace tessarel::cdo {
 namespace {
 
@@ -45,45 +47,7 @@ std::u16string Unquote(std::u16string_view text) {
     return Trim(out);
 }
 
-// An address goes into To, CC, From and Sender as a bare addr-spec: an unquoted special
-// (RFC 5322 3.2.3) would change what the header says to its reader ("a,b@x" is two
-// recipients there, "team:a@x" a group, "a(b)@x" a comment) while the envelope holds one
-// address. Quoted local parts and a domain literal ("a@[192.0.2.1]") keep theirs.
-bool IsAcceptableAddress(std::u16string_view address) {
-    if (address.empty())
-        return false;
-    bool quoted = false;
-    int ats = 0;
-    for (std::size_t i = 0; i < address.size(); ++i) {
-        const char16_t c = address[i];
-        if (c < 0x20 || c == 0x7F || c == u'<' || c == u'>')
-            return false;
-        if (c == u'"') {
-            quoted = !quoted;
-        } else if (quoted) {
-            continue;
-        } else if (IsSpace(c)) {
-            return false;
-        } else if (c == u'@') {
-            if (++ats > 1)
-                return false;
-            if (i + 1 < address.size() && address[i + 1] == u'[') {
-                // The domain literal, up to and with its "]", ends the address.
-                const std::u16string_view literal = address.substr(i + 2);
-                if (literal.size() < 2 || literal.back() != u']')
-                    return false;
-                for (const char16_t d : literal.substr(0, literal.size() - 1))
-                    if (d <= 0x20 || d == 0x7F || d == u'<' || d == u'>' || d == u'[' ||
-                        d == u']' || d == u'\\')
-                        return false;
-                return true;
-            }
-        } else if (std::u16string_view(u"()[]:;,\\").find(c) != std::u16string_view::npos) {
-            return false;
-        }
-    }
-    return !quoted;
-}
+bool IsAcceptableAddress(std::u16string_view address) { return mail::IsBareAddress(address); }
 
 Mailbox ParseEntry(std::u16string_view entry, const CString& property) {
     // The angle brackets of the last top-level "<...>" hold the address.

@@ -79,13 +79,16 @@ void SetContent(GMimePart* part, std::string_view bytes, GMimeContentEncoding en
 // is a plain one.
 std::string HeaderAddress(const std::string& address)
 {
-    // A dot-atom local part has no dot at either end and no two in a row (RFC 5322 3.2.3);
-    // readers drop an address whose local part breaks that unless it is quoted.
-    const size_t lastAt = address.rfind('@');
-    const std::string_view local = std::string_view(address).substr(0, lastAt);
-    const bool dotAtom = local.empty() || local.front() == '"'
-        || (local.front() != '.' && local.back() != '.' && local.find("..") == local.npos);
-    if (dotAtom && mail::IsBareAddress(std::string_view(address)))
+    // The local part is a dot-atom (no quote, no dot at either end, no two in a row) or one
+    // quoted string (RFC 5322 3.4.1); readers drop an address whose local part is neither,
+    // such as "\"a\"b@x" or ".a@x".
+    const size_t at = address.rfind('@');
+    const std::string_view local = std::string_view(address).substr(0, at);
+    const bool dotAtom = !local.empty() && local.find('"') == local.npos && local.front() != '.'
+        && local.back() != '.' && local.find("..") == local.npos;
+    const bool quotedString = local.size() >= 2 && local.front() == '"' && local.back() == '"'
+        && local.substr(1, local.size() - 2).find('"') == local.npos;
+    if ((dotAtom || quotedString) && mail::IsBareAddress(std::string_view(address)))
         return address;
     auto quoted = [](std::string_view text) {
         std::string out = "\"";
@@ -96,7 +99,6 @@ std::string HeaderAddress(const std::string& address)
         }
         return out + "\"";
     };
-    const size_t at = address.rfind('@');
     if (at != std::string::npos && at > 0 && at + 1 < address.size()) {
         const std::string domain = address.substr(at + 1);
         const bool plain = std::all_of(domain.begin(), domain.end(), [](unsigned char c) {

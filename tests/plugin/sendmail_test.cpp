@@ -606,6 +606,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderTextCase{"semicolon_in_domain", "x@example.com;touch y"},
                       HeaderTextCase{"leading_dot", ".jx@example.com"},
                       HeaderTextCase{"quote_inside", "o\"brien@example.com"},
+                      HeaderTextCase{"quoted_string_then_text", "\"Last, First\"bob@example.com"},
+                      HeaderTextCase{"quoted_local_part", "\"o'brien\"@example.com"},
                       HeaderTextCase{"plain", "anna@example.com"}),
     [](const auto& row) { return std::string(row.param.name); });
 

@@ -335,7 +335,14 @@ INSTANTIATE_TEST_SUITE_P(
                       MAPI_E_INVALID_RECIPS, ""},
         RecipientCase{"no_name_no_address", std::nullopt, std::nullopt, MAPI_E_INVALID_RECIPS,
                       ""},
-        RecipientCase{"empty_address", std::nullopt, "", MAPI_E_INVALID_RECIPS, ""}),
+        RecipientCase{"empty_address", std::nullopt, "", MAPI_E_INVALID_RECIPS, ""},
+        // Found by fuzz_mapi_message: an address too long for any server, and for a header
+        // line of 998 octets.
+        RecipientCase{"address_over_256_octets", std::nullopt,
+                      std::string(245, 'a') + "@example.com", MAPI_E_INVALID_RECIPS, ""},
+        RecipientCase{"address_of_256_octets", std::nullopt,
+                      std::string(244, 'a') + "@example.com", SUCCESS_SUCCESS,
+                      std::string(244, 'a') + "@example.com"}),
     [](const ::testing::TestParamInfo<RecipientCase>& row) { return row.param.name; });
 
 // ---- a transport that fails, hangs, will not read or floods ----

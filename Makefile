@@ -5,8 +5,9 @@ JOBS      ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 # The binaryDir of the asan preset.
 ASAN_BUILD := build-asan
+FUZZ_BUILD ?= build-fuzz
 
-.PHONY: all deps configure build test demo bench install clean
+.PHONY: all deps configure build test demo bench install fuzz clean
 
 all: build
 
@@ -40,5 +41,13 @@ CMAKE_INSTALL_PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(CMAKE_INSTALL_PREFIX)"
 
+# The libFuzzer targets (clang, the fuzz preset), each run for FUZZ_SECONDS over a copy of
+# its committed corpus in fuzz/corpus/; fails on any finding.
+fuzz: deps
+	@./scripts/install-deps deps/fuzz-packages.txt
+	cmake --preset fuzz -B $(FUZZ_BUILD)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	./fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -284,10 +284,7 @@ TESSAREL_MAPI_EXPORT ULONG MAPISendMail(LHANDLE lhSession, ULONG_PTR /*ulUIParam
             if (d.ulRecipClass > MAPI_BCC)
                 return MAPI_E_BAD_RECIPTYPE;
             Recipient r{d.ulRecipClass, d.lpszName ? d.lpszName : "", AddressOf(d)};
-            // An argument that starts with '-' would be an option to some transports even
-            // after "--"; a line break would forge a header or an SMTP command.
-            if (r.address.empty() || r.address.front() == '-' || HoldsLineBreak(r.address)
-                || HoldsLineBreak(r.name))
+            if (!IsSendableRecipient(r))
                 return MAPI_E_INVALID_RECIPS;
             envelope.push_back(r.address);
             if (r.recipClass == MAPI_TO)

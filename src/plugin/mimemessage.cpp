@@ -1,5 +1,7 @@
 #include "mimemessage.h"
 
+#include "addrspec.h"
+#include "encodedwords.h"
 #include "glib_ptr.h"
 
 #include <gmime/gmime.h>
@@ -71,14 +73,53 @@ void SetContent(GMimePart* part, std::string_view bytes, GMimeContentEncoding en
     g_mime_part_set_content_encoding(part, encoding);
 }
 
+// The address as the header shows it. One that is not a bare addr-spec (spaces, a "," or ";"
+// that the transport takes as part of one argument) is quoted: in the header "a,b@x" would be
+// two recipients, "x@y;z" something else again. The domain stays outside the quotes when it
+// is a plain one.
+std::string HeaderAddress(const std::string& address)
+{
+    // The local part is a dot-atom (no quote, no dot at either end, no two in a row) or one
+    // quoted string (RFC 5322 3.4.1); readers drop an address whose local part is neither,
+    // such as "\"a\"b@x" or ".a@x".
+    const size_t at = address.rfind('@');
+    const std::string_view local = std::string_view(address).substr(0, at);
+    const bool dotAtom = !local.empty() && local.find('"') == local.npos && local.front() != '.'
+        && local.back() != '.' && local.find("..") == local.npos;
+    const bool quotedString = local.size() >= 2 && local.front() == '"' && local.back() == '"'
+        && local.substr(1, local.size() - 2).find('"') == local.npos;
+    if ((dotAtom || quotedString) && mail::IsBareAddress(std::string_view(address)))
+        return address;
+    auto quoted = [](std::string_view text) {
+        std::string out = "\"";
+        for (const char c : text) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        return out + "\"";
+    };
+    if (at != std::string::npos && at > 0 && at + 1 < address.size()) {
+        const std::string domain = address.substr(at + 1);
+        const bool plain = std::all_of(domain.begin(), domain.end(), [](unsigned char c) {
+            return std::isalnum(c) || c == '.' || c == '-' || c >= 0x80;
+        });
+        if (plain)
+            return quoted(std::string_view(address).substr(0, at)) + "@" + domain;
+    }
+    return quoted(address);
+}
+
 void AddAddresses(GMimeMessage* message, GMimeAddressType type,
                   const std::vector<Recipient>& recipients)
 {
     InternetAddressList* list = g_mime_message_get_addresses(message, type);
     for (const Recipient& r : recipients) {
-        const std::string name = ValidUtf8(r.name);
-        const std::string address = ValidUtf8(r.address);
-        const bool showName = !name.empty() && name != address;
+        std::string name = ValidUtf8(r.name);
+        const std::string address = HeaderAddress(ValidUtf8(r.address));
+        const bool showName = !name.empty() && name != ValidUtf8(r.address);
+        if (showName && !mail::IsPlainHeaderText(name))
+            name = mail::JoinWords(mail::EncodedWords(name), " ");
         GObjectPtr<InternetAddress> mailbox(
             internet_address_mailbox_new(showName ? name.c_str() : nullptr, address.c_str()));
         internet_address_list_add(list, mailbox.get());
@@ -178,12 +219,32 @@ std::string BuildMessage(const OutgoingMail& mail)
     if (!mail.from.empty()) {
         GObjectPtr<InternetAddressList> from(
             internet_address_list_parse(nullptr, ValidUtf8(mail.from).c_str()));
-        if (from)
-            internet_address_list_append(g_mime_message_get_from(message.get()), from.get());
+        // Its mailboxes written again with our encoded words for their names (encodedwords.h);
+        // a group has no place in a From (RFC 5322 3.6.2: a mailbox list).
+        std::vector<Recipient> senders;
+        for (int i = 0; from && i < internet_address_list_length(from.get()); ++i) {
+            InternetAddress* a = internet_address_list_get_address(from.get(), i);
+            if (!INTERNET_ADDRESS_IS_MAILBOX(a))
+                continue;
+            const char* name = internet_address_get_name(a);
+            const char* addr = internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(a));
+            senders.push_back(Recipient{MAPI_ORIG, name ? name : "", addr ? addr : ""});
+        }
+        AddAddresses(message.get(), GMIME_ADDRESS_TYPE_FROM, senders);
     }
     AddAddresses(message.get(), GMIME_ADDRESS_TYPE_TO, mail.to);
     AddAddresses(message.get(), GMIME_ADDRESS_TYPE_CC, mail.cc);
-    g_mime_message_set_subject(message.get(), ValidUtf8(mail.subject).c_str(), "utf-8");
+    const std::string subject = ValidUtf8(mail.subject);
+    g_mime_message_set_subject(message.get(), subject.c_str(), "utf-8");
+    if (!subject.empty() && !mail::IsPlainHeaderText(subject)) {
+        // Encoded words of our own (encodedwords.h); a line break in the subject stays inside
+        // them, so it never ends the header.
+        GMimeHeader* header = g_mime_header_list_get_header(
+            g_mime_object_get_header_list(GMIME_OBJECT(message.get())), "Subject");
+        if (header)
+            g_mime_header_set_raw_value(
+                header, (" " + mail::JoinWords(mail::EncodedWords(subject), "\n ") + "\n").c_str());
+    }
     {
         std::unique_ptr<GDateTime, DateTimeDeleter> now(g_date_time_new_now_local());
         g_mime_message_set_date(message.get(), now.get());

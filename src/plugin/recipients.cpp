@@ -20,6 +20,16 @@ std::unordered_set<void*>& HandedOut()
 
 } // namespace
 
+bool IsSendableRecipient(const Recipient& r)
+{
+    // RFC 5321 4.5.3.1.3: a path is at most 256 octets. A longer address would be refused by
+    // any server and, one unbreakable word, cannot stay within a header line of 998 octets.
+    constexpr size_t kMaxAddress = 256;
+    return !r.address.empty() && r.address.size() <= kMaxAddress && r.address.front() != '-'
+        && r.address.find_first_of("\r\n") == std::string::npos
+        && r.name.find_first_of("\r\n") == std::string::npos;
+}
+
 MapiRecipDesc* AllocateRecipients(const std::vector<Recipient>& recipients)
 {
     if (recipients.empty())

@@ -14,6 +14,12 @@ struct Recipient {
     std::string address; // bare address; empty gives a null lpszAddress, else "SMTP:" + address
 };
 
+// Whether MAPISendMail takes the recipient: an address of at most 256 octets that does not
+// start with '-' (an option to some transports even after "--"), and no line break in the name
+// or the address (a forged header or SMTP command). Anything else goes to the transport
+// verbatim.
+bool IsSendableRecipient(const Recipient& recipient);
+
 // One malloc'ed block holding recipients.size() descriptors followed by their strings, so
 // that a single MAPIFreeBuffer releases everything. Never null for a non-empty list (throws
 // std::bad_alloc); null for an empty one.

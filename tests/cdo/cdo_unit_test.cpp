@@ -115,7 +115,20 @@ INSTANTIATE_TEST_SUITE_P(
         AddressListCase{"empty_angle", u"Name <>", {}, true},
         AddressListCase{"text_after_angle", u"<a@x> trailing", {}, true},
         AddressListCase{"crlf", u"a@x\r\nb@y", {}, true},
-        AddressListCase{"tab_in_address", u"a\t@x", {}, true}),
+        AddressListCase{"tab_in_address", u"a\t@x", {}, true},
+        // Found by fuzz_cdo_headers: the address goes into the header bare, where an unquoted
+        // special makes another recipient, a group or a comment of it.
+        AddressListCase{"comma_inside_angle", u"<a,evil@x>", {}, true},
+        AddressListCase{"colon_makes_a_group", u"team:a@x", {}, true},
+        AddressListCase{"comment_inside_angle", u"<a(b)@x>", {}, true},
+        AddressListCase{"two_at_signs", u"a@b@x", {}, true},
+        AddressListCase{"backslash", u"a\\b@x", {}, true},
+        AddressListCase{"bracket_in_local_part", u"a[1]@x", {}, true},
+        AddressListCase{"unclosed_domain_literal", u"a@[192.0.2.1", {}, true},
+        AddressListCase{"domain_literal", u"<a@[192.0.2.1]>", {{"", "a@[192.0.2.1]"}}},
+        AddressListCase{"ipv6_domain_literal", u"a@[IPv6:2001:db8::1]",
+                        {{"", "a@[IPv6:2001:db8::1]"}}},
+        AddressListCase{"quoted_local_part", u"\"a,b\"@x", {{"", "\"a,b\"@x"}}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct PlainCase {
@@ -364,6 +377,66 @@ TEST_F(MimeTest, NonAsciiHeadersAreEncodedWordsAndLoneSurrogatesBecomeReplacemen
     EXPECT_EQ(mail.Get("part.1.body"), "<p>a\xEF\xBF\xBD" "b\xF0\x9F\x98\x80</p>");
     EXPECT_EQ(mail.Get("structure"), "multipart/alternative(text/plain,text/html)");
 }
+
+// Found by fuzz_cdo_headers: GMime wrote long runs without white space as encoded words far
+// over the 75 characters of RFC 2047, "B" words with padding inside a run (which GMime's own
+// reader decoded with characters missing), and a name that looked like an encoded word as it
+// stood, so that readers decoded it into another name.
+struct HeaderTextCase {
+    const char* name;
+    std::u16string text;
+};
+void PrintTo(const HeaderTextCase& row, std::ostream* os) { *os << row.name; }
+class HeaderTextTest : public CdoTest, public ::testing::WithParamInterface<HeaderTextCase> {};
+
+// Every "=?charset?x?text?=" of the header block, with its length.
+std::vector<std::string> EncodedWordsOf(const std::string& headers) {
+    std::vector<std::string> words;
+    for (std::size_t at = headers.find("=?"); at != std::string::npos;
+         at = headers.find("=?", at + 2)) {
+        const std::size_t q1 = headers.find('?', at + 2);
+        const std::size_t q2 = q1 == std::string::npos ? q1 : headers.find('?', q1 + 1);
+        const std::size_t end = q2 == std::string::npos ? q2 : headers.find("?=", q2 + 1);
+        if (end == std::string::npos || q2 != q1 + 2)
+            continue;
+        words.push_back(headers.substr(at, end + 2 - at));
+        at = end;
+    }
+    return words;
+}
+
+TEST_P(HeaderTextTest, SubjectAndNameComeBackWholeInShortEncodedWords) {
+    const CString text(GetParam().text);
+    Message message;
+    message.put_From(u"ops@example.com");
+    message.put_To(text + u" <a@example.com>");
+    message.put_Subject(text);
+    message.put_HTMLBody(u"<p>x</p>");
+    const std::string mime = message.GetStream();
+    const std::string headers = mime.substr(0, mime.find("\r\n\r\n"));
+    for (const std::string& word : EncodedWordsOf(headers))
+        EXPECT_LE(word.size(), 75u) << word << "\nin " << Visible(headers);
+    const Inspected mail = InspectBytes(mime);
+    EXPECT_EQ(mail.Get("header.Subject"), text.ToUtf8()) << Visible(headers);
+    EXPECT_EQ(mail.Get("name.To"), text.ToUtf8()) << Visible(headers);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HeaderTextTest,
+    ::testing::Values(
+        HeaderTextCase{"long_ascii_word_then_umlauts",
+                       std::u16string(120, u'x') + u" " + std::u16string(40, u'\u00FC')},
+        HeaderTextCase{"umlaut_run_after_one_letter", u"x" + std::u16string(40, u'\u00FC')},
+        HeaderTextCase{"cjk_run", std::u16string(50, u'\u76E3')},
+        HeaderTextCase{"emoji_run", [] {
+                           std::u16string s;
+                           for (int i = 0; i < 30; ++i)
+                               s += u"\xD83D\xDE00";
+                           return s;
+                       }()},
+        HeaderTextCase{"looks_like_an_encoded_word", u"=?utf-8?q?x?="},
+        HeaderTextCase{"plain_ascii_stays_readable", u"Incident Report 12"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace tessarel::cdotest

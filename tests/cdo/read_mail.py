@@ -1,13 +1,17 @@
 """Reads one received message with Python's email package and prints what the tests check,
 one "key<TAB>hex(utf-8 value)" line each, so that any byte survives the trip.
 
-Keys: structure, header.<Name> (decoded; one line per occurrence), header_names, raw.max_line,
+Keys: structure, header.<Name> (decoded; one line per occurrence), header_names,
+name.<From|To|Cc> (each display name, decoded as RFC 2047 6.2 says: white space between
+adjacent encoded words dropped, which the default policy's address parser keeps), raw.max_line,
 raw.bare_lf, raw.bare_cr, and for each leaf part i (depth-first): part.<i>.type,
 part.<i>.charset, part.<i>.cte, part.<i>.location, part.<i>.cid, part.<i>.param.type,
 part.<i>.body (decoded payload bytes; text decoded by its charset and encoded as UTF-8).
 """
 import email
+import email.header
 import email.policy
+import email.utils
 import sys
 
 
@@ -37,6 +41,11 @@ def main():
                  "MIME-Version"):
         for value in msg.get_all(name) or []:
             out("header." + name, str(value))
+    legacy = email.message_from_bytes(raw, policy=email.policy.compat32)
+    for name in ("From", "To", "Cc"):
+        for display, _ in email.utils.getaddresses(legacy.get_all(name) or []):
+            decoded = email.header.make_header(email.header.decode_header(display))
+            out("name." + name, str(decoded))
     i = 0
     for part in msg.walk():
         if part.is_multipart():

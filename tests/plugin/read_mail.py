@@ -4,7 +4,9 @@ usage: read_mail.py MESSAGE OUTDIR
 Each attachment's decoded bytes are written to OUTDIR/part-N; the JSON names those files.
 """
 import email
+import email.header
 import email.policy
+import email.utils
 import json
 import os
 import sys
@@ -14,6 +16,7 @@ def main(path, outdir):
     with open(path, "rb") as f:
         raw = f.read()
     msg = email.message_from_bytes(raw, policy=email.policy.default)
+    legacy = email.message_from_bytes(raw, policy=email.policy.compat32)
     head = raw.split(b"\r\n\r\n", 1)[0] if b"\r\n\r\n" in raw else raw.split(b"\n\n", 1)[0]
     result = {
         "header_names": [name.lower() for name in msg.keys()],
@@ -23,6 +26,12 @@ def main(path, outdir):
         "to": [a.addr_spec for a in msg["to"].addresses] if msg["to"] else [],
         "to_names": [a.display_name for a in msg["to"].addresses] if msg["to"] else [],
         "cc": [a.addr_spec for a in msg["cc"].addresses] if msg["cc"] else [],
+        # Display names as RFC 2047 6.2 reads them: white space between adjacent encoded words
+        # dropped (the default policy's address parser keeps it).
+        "rfc2047_names": {
+            field: [str(email.header.make_header(email.header.decode_header(display)))
+                    for display, _ in email.utils.getaddresses(legacy.get_all(field) or [])]
+            for field in ("from", "to", "cc")},
         "defects": [type(d).__name__ for d in msg.defects],
         "text": None,
         "text_charset": None,

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <algorithm>
 #include <csignal>
 #include <cstring>
@@ -331,7 +335,14 @@ INSTANTIATE_TEST_SUITE_P(
                       MAPI_E_INVALID_RECIPS, ""},
         RecipientCase{"no_name_no_address", std::nullopt, std::nullopt, MAPI_E_INVALID_RECIPS,
                       ""},
-        RecipientCase{"empty_address", std::nullopt, "", MAPI_E_INVALID_RECIPS, ""}),
+        RecipientCase{"empty_address", std::nullopt, "", MAPI_E_INVALID_RECIPS, ""},
+        // Found by fuzz_mapi_message: an address too long for any server, and for a header
+        // line of 998 octets.
+        RecipientCase{"address_over_256_octets", std::nullopt,
+                      std::string(245, 'a') + "@example.com", MAPI_E_INVALID_RECIPS, ""},
+        RecipientCase{"address_of_256_octets", std::nullopt,
+                      std::string(244, 'a') + "@example.com", SUCCESS_SUCCESS,
+                      std::string(244, 'a') + "@example.com"}),
     [](const ::testing::TestParamInfo<RecipientCase>& row) { return row.param.name; });
 
 // ---- a transport that fails, hangs, will not read or floods ----
@@ -504,5 +515,128 @@ TEST_F(SendmailTest, TransportGoneAfterLogonFailsTheSend)
               static_cast<ULONG>(MAPI_E_LOGON_FAILURE));
     Plugin().logoff(session, 0, 0, 0);
 }
+
+// Found by fuzz_mapi_message: a group in the configured From went into the header as GMime
+// wrote it (its name in an encoded word of any length); a From holds mailboxes only.
+TEST_F(SendmailTest, GroupInConfiguredFromIsLeftOut)
+{
+    installSendmail(kRecorder);
+    env.set("TESSAREL_MAIL_FROM",
+            "Reports <reports@example.com>, Night Shift: a@example.com, b@example.com;");
+    MessageBuilder mail;
+    mail.subject("s").note("n").to("anna@example.com");
+    ASSERT_EQ(send(mail), SUCCESS_SUCCESS);
+    const std::string headers = HeaderBlock(ReadFile(dir / "stdin"));
+    EXPECT_NE(("\n" + headers).find("\nFrom: Reports <reports@example.com>\n"), std::string::npos)
+        << Visible(headers);
+    EXPECT_EQ(headers.find("Night Shift"), std::string::npos) << Visible(headers);
+    EXPECT_EQ(recordedArgs(), (std::vector<std::string>{"-oi", "-f", "reports@example.com", "--",
+                                                        "anna@example.com"}));
+}
+
+// Found by fuzz_mapi_message: GMime wrote long runs without white space in the subject and in
+// display names as encoded words far over the 75 characters of RFC 2047, "B" words with
+// padding inside a run (which GMime's own reader decoded with characters missing), and a name
+// that looked like an encoded word as it stood.
+struct HeaderTextCase {
+    const char* name;
+    std::string text;
+    // The configured From is header syntax, so an encoded word in it is read as one.
+    std::optional<std::string> fromName = std::nullopt;
+};
+void PrintTo(const HeaderTextCase& row, std::ostream* os) { *os << row.name; }
+class HeaderTextTest : public SendmailTest, public ::testing::WithParamInterface<HeaderTextCase> {
+protected:
+    // The recorded message as Python's email package reads it.
+    QJsonObject inspect()
+    {
+        fs::create_directory(dir / "parts");
+        const ProcessResult r = RunProcess({"/usr/bin/python3", (ScriptDir() / "read_mail.py").string(),
+                                            (dir / "stdin").string(), (dir / "parts").string()},
+                                           60s);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+    }
+};
+
+TEST_P(HeaderTextTest, SubjectAndNamesComeBackWholeInShortEncodedWords)
+{
+    const std::string& text = GetParam().text;
+    installSendmail(kRecorder);
+    env.set("TESSAREL_MAIL_FROM", text + " <reports@example.com>");
+    MessageBuilder mail;
+    mail.subject(text).note("n").recipient(MAPI_TO, text, "SMTP:anna@example.com");
+    ASSERT_EQ(send(mail), SUCCESS_SUCCESS);
+
+    const std::string headers = HeaderBlock(ReadFile(dir / "stdin"));
+    for (size_t at = headers.find("=?"); at != std::string::npos; at = headers.find("=?", at + 2)) {
+        const size_t end = headers.find("?=", headers.find('?', headers.find('?', at + 2) + 1) + 1);
+        ASSERT_NE(end, std::string::npos) << Visible(headers);
+        EXPECT_LE(end + 2 - at, 75u) << headers.substr(at, end + 2 - at) << "\nin "
+                                     << Visible(headers);
+        at = end;
+    }
+    const QJsonObject mailRead = inspect();
+    EXPECT_EQ(mailRead["subject"].toString().toStdString(), text) << Visible(headers);
+    const QJsonObject names = mailRead["rfc2047_names"].toObject();
+    EXPECT_EQ(names["to"].toArray().at(0).toString().toStdString(), text) << Visible(headers);
+    EXPECT_EQ(names["from"].toArray().at(0).toString().toStdString(),
+              GetParam().fromName.value_or(text))
+        << Visible(headers);
+}
+
+// Found by fuzz_mapi_message: an address that goes to the transport verbatim went into the To
+// header as it stood, where "a,b@x" is two recipients and ".a@x" none. It is quoted there.
+class HeaderAddressTest : public HeaderTextTest {};
+
+TEST_P(HeaderAddressTest, OddAddressIsOneRecipientInTheHeaderAndVerbatimInTheEnvelope)
+{
+    const std::string& address = GetParam().text;
+    installSendmail(kRecorder);
+    MessageBuilder mail;
+    mail.subject("s").note("n").recipient(MAPI_TO, "Anna", "SMTP:" + address);
+    ASSERT_EQ(send(mail), SUCCESS_SUCCESS);
+    const std::string headers = HeaderBlock(ReadFile(dir / "stdin"));
+    const QJsonObject mailRead = inspect();
+    const QJsonArray to = mailRead["to"].toArray();
+    ASSERT_EQ(to.size(), 1) << Visible(headers);
+    EXPECT_EQ(mailRead["rfc2047_names"].toObject()["to"].toArray().at(0).toString().toStdString(),
+              "Anna")
+        << Visible(headers);
+    EXPECT_EQ(recordedArgs(), (std::vector<std::string>{"-oi", "--", address}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, HeaderAddressTest,
+    ::testing::Values(HeaderTextCase{"comma_in_local_part", "a,b@example.com"},
+                      HeaderTextCase{"spaces_in_local_part", "a b  c@example.com"},
+                      HeaderTextCase{"semicolon_in_domain", "x@example.com;touch y"},
+                      HeaderTextCase{"leading_dot", ".jx@example.com"},
+                      HeaderTextCase{"quote_inside", "o\"brien@example.com"},
+                      HeaderTextCase{"quoted_string_then_text", "\"Last, First\"bob@example.com"},
+                      HeaderTextCase{"quoted_local_part", "\"o'brien\"@example.com"},
+                      HeaderTextCase{"plain", "anna@example.com"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HeaderTextTest,
+    ::testing::Values(
+        HeaderTextCase{"long_ascii_word_then_umlauts",
+                       std::string(120, 'x') + " " + [] {
+                           std::string s;
+                           for (int i = 0; i < 40; ++i)
+                               s += "\xC3\xBC";
+                           return s;
+                       }()},
+        HeaderTextCase{"cjk_run",
+                       [] {
+                           std::string s;
+                           for (int i = 0; i < 50; ++i)
+                               s += "\xE7\x9B\xA3";
+                           return s;
+                       }()},
+        HeaderTextCase{"looks_like_an_encoded_word", "=?utf-8?q?x?=", "x"},
+        HeaderTextCase{"plain_ascii_stays_readable", "Incident Report 12"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "cdoerror.h"
 
+#include "addrspec.h"
+
 namespace tessarel::cdo {
 namespace {
 
@@ -45,20 +47,7 @@ std::u16string Unquote(std::u16string_view text) {
     return Trim(out);
 }
 
-bool IsAcceptableAddress(std::u16string_view address) {
-    if (address.empty())
-        return false;
-    bool quoted = false;
-    for (const char16_t c : address) {
-        if (c < 0x20 || c == 0x7F || c == u'<' || c == u'>')
-            return false;
-        if (c == u'"')
-            quoted = !quoted;
-        else if (IsSpace(c) && !quoted)
-            return false;
-    }
-    return !quoted;
-}
+bool IsAcceptableAddress(std::u16string_view address) { return mail::IsBareAddress(address); }
 
 Mailbox ParseEntry(std::u16string_view entry, const CString& property) {
     // The angle brackets of the last top-level "<...>" hold the address.

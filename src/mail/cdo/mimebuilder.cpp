@@ -4,6 +4,8 @@
 #include "handles.h"
 #include "htmltext.h"
 
+#include "encodedwords.h"
+
 #include <algorithm>
 #include <cctype>
 #include <mutex>
@@ -133,7 +135,9 @@ std::string NewId(const std::string& domain) {
 void AddMailboxes(GMimeMessage* message, GMimeAddressType type, const std::vector<Mailbox>& boxes) {
     InternetAddressList* list = g_mime_message_get_addresses(message, type);  // owned by message
     for (const auto& box : boxes) {
-        const std::string name = Utf16ToUtf8(box.name);
+        std::string name = Utf16ToUtf8(box.name);
+        if (!mail::IsPlainHeaderText(name))
+            name = mail::JoinWords(mail::EncodedWords(name), " ");
         const std::string address = Utf16ToUtf8(box.address);
         GObjectPtr<InternetAddress> mailbox(
             internet_address_mailbox_new(name.empty() ? nullptr : name.c_str(), address.c_str()));
@@ -158,6 +162,19 @@ std::string SubjectText(const CString& subject) {
         text += c == 0 ? u'\xFFFD' : c;
     }
     return Utf16ToUtf8(text);
+}
+
+void SetSubject(GMimeMessage* message, const std::string& utf8) {
+    g_mime_message_set_subject(message, utf8.c_str(), "utf-8");
+    if (utf8.empty() || mail::IsPlainHeaderText(utf8))
+        return;
+    GMimeHeader* header =
+        g_mime_header_list_get_header(g_mime_object_get_header_list(GMIME_OBJECT(message)),
+                                      "Subject");  // owned by the message
+    if (header)
+        // GMime's raw value: the folded text behind the colon, one fold per word.
+        g_mime_header_set_raw_value(
+            header, (" " + mail::JoinWords(mail::EncodedWords(utf8), "\n ") + "\n").c_str());
 }
 
 } // namespace
@@ -193,7 +210,7 @@ std::string BuildMimeMessage(const MimeContent& content) {
     AddMailboxes(message.get(), GMIME_ADDRESS_TYPE_SENDER, content.sender);
     AddMailboxes(message.get(), GMIME_ADDRESS_TYPE_TO, content.to);
     AddMailboxes(message.get(), GMIME_ADDRESS_TYPE_CC, content.cc);
-    g_mime_message_set_subject(message.get(), SubjectText(content.subject).c_str(), "utf-8");
+    SetSubject(message.get(), SubjectText(content.subject));
     DateTimePtr now(g_date_time_new_now_local());
     g_mime_message_set_date(message.get(), now.get());
     const std::string domain = DomainFor(content.from);

@@ -1,6 +1,6 @@
 #include "mimemessage.h"
 
-#include "addrspec.h"
+#include "bareaddress.h"
 #include "encodedwords.h"
 #include "glib_ptr.h"
 

@@ -2,7 +2,7 @@
 
 #include "cdoerror.h"
 
-#include "addrspec.h"
+#include "bareaddress.h"
 
 namespace tessarel::cdo {
 namespace {

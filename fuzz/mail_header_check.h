@@ -43,7 +43,7 @@ inline std::string CheckHeaderBlock(const std::string& message, std::string_view
                 continue;
             const std::string_view word = std::string_view(line).substr(at, close + 2 - at);
             // Only printable ASCII without white space makes an encoded word, and only as a
-            // whole word (RFC 2047 5) outside an address: "=?" inside an addr-spec is not one.
+            // whole word (RFC 2047 5) outside an address: "=?" inside a bare address is not one.
             const char before = at == 0 ? ' ' : line[at - 1];
             const char after = close + 2 < line.size() ? line[close + 2] : ' ';
             const std::size_t open = line.rfind('<', at);

@@ -1,4 +1,4 @@
-// Whether a text can stand in a header as one bare address (an addr-spec of RFC 5322 3.4.1),
+// Whether a text can stand in a header as one bare address (local-part@domain, RFC 5322 3.4.1),
 // shared by the mail message component and the plug-in.
 #pragma once
 

@@ -73,7 +73,7 @@ void SetContent(GMimePart* part, std::string_view bytes, GMimeContentEncoding en
     g_mime_part_set_content_encoding(part, encoding);
 }
 
-// The address as the header shows it. One that is not a bare addr-spec (spaces, a "," or ";"
+// The address as the header shows it. One that is not a bare address (spaces, a "," or ";"
 // that the transport takes as part of one argument) is quoted: in the header "a,b@x" would be
 // two recipients, "x@y;z" something else again. The domain stays outside the quotes when it
 // is a plain one.

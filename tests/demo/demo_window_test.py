@@ -13,7 +13,6 @@ import email
 import glob
 import os
 import re
-import select
 import shutil
 import signal
 import socket
@@ -23,6 +22,9 @@ import tempfile
 import time
 import unittest
 from email import policy
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xvfb import Xvfb  # noqa: E402
 
 SOURCE_DIR = BUILD_DIR = None
 RECIPIENT = "ops@example.com"
@@ -71,81 +73,6 @@ def group_members(pgid):
         if fields[0] != "Z" and int(fields[2]) == pgid:
             members.append(int(stat.split("/")[2]))
     return members
-
-
-class Xvfb:
-    def __init__(self, folder):
-        self.log = open(os.path.join(folder, "xvfb.log"), "wb")
-        self.display = "(none)"
-        self.process = None
-        self._read = -1
-        problems = []
-        # Servers started at the same moment can pick the same number: try again.
-        for attempt in range(5):
-            problem = self._start()
-            if not problem:
-                return
-            problems.append(problem)
-            self.stop()
-        self.log.close()
-        raise AssertionError("Xvfb did not start: %s" % "; ".join(problems))
-
-    def _start(self):
-        read, write = os.pipe()
-        # -displayfd: Xvfb picks a free display itself and says which once it accepts clients;
-        # it writes there again at a reset, so the pipe stays open as long as the server runs.
-        # -noreset: no reset when the last client (a killed window) goes.
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             "-noreset"],
-            pass_fds=(write,), stdout=self.log, stderr=subprocess.STDOUT,
-            preexec_fn=die_with_parent)
-        os.close(write)
-        self._read = read
-        text = b""
-        deadline = time.monotonic() + 30
-        while not text.endswith(b"\n"):
-            left = deadline - time.monotonic()
-            if left <= 0 or not select.select([read], [], [], left)[0]:
-                return "no display number within 30 s"
-            chunk = os.read(read, 32)
-            if not chunk:
-                return "ended without a display number"
-            text += chunk
-        number = text.decode().strip()
-        if not number.isdigit():
-            return "display number %r" % number
-        self.display = ":" + number
-        # Ours is the server on that display only if it still runs once clients get in.
-        for _ in range(50):
-            if subprocess.run(["xdpyinfo", "-display", self.display], capture_output=True,
-                              timeout=10).returncode == 0:
-                break
-            time.sleep(0.1)
-        time.sleep(0.3)
-        if self.process.poll() is not None:
-            return "the server on %s ended with %s" % (self.display, self.process.returncode)
-        return None
-
-    def state(self):
-        self.log.flush()
-        with open(self.log.name, errors="replace") as f:
-            log = f.read()
-        code = self.process.poll()
-        return "%s on %s; log:\n%s" % ("running" if code is None else "ended with %s" % code,
-                                       self.display, log)
-
-    def stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.kill()
-            self.process.wait(timeout=10)
-        if self._read >= 0:
-            os.close(self._read)
-            self._read = -1
-
-    def close(self):
-        self.stop()
-        self.log.close()
 
 
 class Demo:

@@ -11,18 +11,19 @@
                the plug-in loaded from beside the library) and TessarelDlgEx
 
 Every wait has a time limit; each run has its own temporary folder and its own X display
-(drawn at random, see XServer).
+(tests/support/xvfb.py).
 """
 
 import argparse
 import os
-import random
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xvfb import Xvfb, XvfbError  # noqa: E402
 
 
 class Failure(Exception):
@@ -182,58 +183,6 @@ def stage(args):
 
 # --- hosts on a real X server -----------------------------------------------------------------
 
-class XServer:
-    """Xvfb on a display of its own. The number is drawn at random from a range other suites
-    leave alone, so that a server that is shutting down elsewhere never hands its number (and
-    its still-open socket) to this one; -displayfd tells when the server is ready. -noreset:
-    the server would otherwise reset whenever its last client leaves (the library's own display
-    probe, an xdotool query), and refuse the host's connection while it does."""
-
-    def __init__(self, work):
-        self.log = open(os.path.join(work, "xvfb.log"), "w")
-        for _ in range(20):
-            number = random.SystemRandom().randint(1000, 9999)
-            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(
-                    f"/tmp/.X11-unix/X{number}"):
-                continue
-            if self._start(number):
-                self.display = f":{number}"
-                return
-        raise Failure("Xvfb did not start on any of 20 displays; see " + self.log.name)
-
-    def _start(self, number):
-        r, w = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", f":{number}", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp", "-noreset"], pass_fds=(w,), stdout=self.log, stderr=self.log)
-        os.close(w)
-        told = b""
-        deadline = time.monotonic() + 30
-        try:
-            while not told.endswith(b"\n"):
-                left = deadline - time.monotonic()
-                if left <= 0 or not select.select([r], [], [], left)[0]:
-                    raise Failure("Xvfb did not start within 30 s; see " + self.log.name)
-                chunk = os.read(r, 16)
-                if not chunk:
-                    # Ended before it was ready: the display was taken after all.
-                    self.proc.wait(10)
-                    return False
-                told += chunk
-        finally:
-            os.close(r)
-        return told.strip() == str(number).encode()
-
-    def close(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait(10)
-        self.log.close()
-
-
 def report_files(work):
     private = os.path.join(work, f"tessarel-{os.geteuid()}")
     return os.path.join(private, "tempIncident.htm"), os.path.join(private, "image.jpg")
@@ -320,7 +269,10 @@ def load_plugin_through_the_window(env, win, host, err_path, library_dir):
 
 def run_host_on_x(cmd, work, library_dir, page_has, env_extra=None, cwd=None, while_open=None):
     """Runs a host that opens the report window; closes it with Escape; checks the outcome."""
-    x = XServer(work)
+    try:
+        x = Xvfb(work)
+    except XvfbError as e:
+        raise Failure(str(e)) from e
     host = None
     try:
         env = base_env(work)
@@ -340,9 +292,7 @@ def run_host_on_x(cmd, work, library_dir, page_has, env_extra=None, cwd=None, wh
         report, image = report_files(work)
         wait_for("report file while the window is open", 60, lambda: os.path.exists(report),
                  host, err_path)
-        # Let the page finish loading, as an operator would: a window closed mid-load can take
-        # the host down in its exit handlers (the engine's in-process GPU thread outlives them),
-        # a fault apart from what is checked here.
+        # Let the page finish loading, as an operator would, before its file is read back.
         time.sleep(2)
         want = os.path.realpath(library_dir)
         loaded = loaded_objects(host.pid, "libtessarel.so")

@@ -1,20 +1,16 @@
 #include "composed.h"
 
 #include "commands.h"
-#include "files.h"
 #include "incident_file.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <unistd.h>
 
 namespace tessarel::tool {
 
 ComposedIncident ComposeIncident(const std::string& incidentPath, const MailArgs* mail) {
     const IncidentFile f = LoadIncidentFile(incidentPath);
     const IncidentArgs args(f);
-    if (::chdir(f.folder.c_str()) != 0)
-        throw InputError("cannot enter " + f.folder + ": " + ErrnoText(errno));
+    EnterIncidentFolder(f);
 
     const MailArgs none;
     const MailArgs& m = mail ? *mail : none;

@@ -23,9 +23,7 @@ struct ComposedIncident {
     bool composed = false;
 };
 
-// Loads the incident file, enters its folder (the record sees the paths exactly as written, so
-// they resolve from there, as they would in a host that runs there), builds the record and
-// composes it. Throws InputError or tessarel::CFileException for bad input.
+// Loads the incident file, enters its folder, builds the record and composes it. Throws InputError or tessarel::CFileException for bad input.
 ComposedIncident ComposeIncident(const std::string& incidentPath, const MailArgs* mail = nullptr);
 
 // The exit-1 message: the template lacks the receipt table or its row. outcome: what did not

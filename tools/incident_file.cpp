@@ -39,6 +39,11 @@ std::string AbsolutePath(const std::string& path) {
     return std::string(buf) + "/" + path;
 }
 
+void EnterIncidentFolder(const IncidentFile& f) {
+    if (::chdir(f.folder.c_str()) != 0)
+        throw InputError("cannot enter " + f.folder + ": " + ErrnoText(errno));
+}
+
 std::string ReadWholeFile(const std::string& path, const char* what) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)

@@ -30,6 +30,10 @@ struct IncidentFile {
 // byte-order mark; the mark is not part of the text). Throws InputError.
 IncidentFile LoadIncidentFile(const std::string& path);
 
+// Changes into the incident's folder, so that the paths it holds, passed on exactly as written,
+// resolve from there as they would in a host that runs there. Throws InputError.
+void EnterIncidentFolder(const IncidentFile& f);
+
 // Decodes a template file's bytes.
 std::u16string DecodeTemplate(const std::string& bytes);
 

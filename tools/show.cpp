@@ -2,13 +2,10 @@
 //                [--authenticate]: the report window, through the library a host links.
 #include "commands.h"
 
-#include "files.h"
 #include "tessarel/tessarel.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace tessarel::tool {
 namespace {
@@ -58,8 +55,7 @@ int RunShow(int argc, char** argv) {
     try {
         const IncidentFile f = LoadIncidentFile(incidentPath);
         const IncidentArgs args(f);
-        if (::chdir(f.folder.c_str()) != 0)
-            throw InputError("cannot enter " + f.folder + ": " + ErrnoText(errno));
+        EnterIncidentFolder(f);
         TessarelStrings lines{args.receiptLinePointers().data(),
                               args.receiptLinePointers().size()};
         const TessarelStrings* linesArg = args.hasReceiptLines() ? &lines : nullptr;

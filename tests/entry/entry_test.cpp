@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -58,8 +59,14 @@ TEST(Exports, TheLibraryDefinesExactlyTheTwoFunctions) {
 class Entry : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tessarel-entry-test-XXXXXX";
-        m_base = ::mkdtemp(tmpl);
+        // The caller's TMPDIR, read before the first test points it at a folder of its own.
+        static const std::string callers = [] {
+            const char* t = std::getenv("TMPDIR");
+            return std::string(t && *t ? t : "/tmp");
+        }();
+        std::string tmpl = callers + "/tessarel-entry-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr) << tmpl;
+        m_base = tmpl;
         ::setenv("TMPDIR", m_base.c_str(), 1);
     }
     void TearDown() override { std::system(("rm -rf '" + m_base + "'").c_str()); }

@@ -59,13 +59,23 @@ inline std::u16string SampleTemplate() {
     return Widen(t);  // the sample is ASCII
 }
 
+// The temporary folder the process was started with ($TMPDIR, else /tmp), read before any test
+// points TMPDIR at a scratch folder of its own.
+inline const std::string& CallersTempFolder() {
+    static const std::string folder = [] {
+        const char* t = std::getenv("TMPDIR");
+        return std::string(t && *t ? t : "/tmp");
+    }();
+    return folder;
+}
+
 // A fresh base folder for TMPDIR, removed afterwards; the process is killed by SIGALRM when a
 // test runs past its time limit, so that a hang shows as this test's failure.
 class ScratchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tessarel-faults-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr) << std::strerror(errno);
+        std::string tmpl = CallersTempFolder() + "/tessarel-faults-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr) << tmpl << ": " << std::strerror(errno);
         m_base = tmpl;
         ::setenv("TMPDIR", m_base.c_str(), 1);
         ::alarm(kTimeLimitSeconds);

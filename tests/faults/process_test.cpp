@@ -11,6 +11,8 @@
 #include <map>
 #include <optional>
 #include <poll.h>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -162,38 +164,108 @@ const BaseRow kBaseRows[] = {
      "File too large"},
 };
 
+// Whether uid 65534 can reach PATH: every folder on the way must be searchable by others (a
+// clone under a private home, or a private TMPDIR, is not).
+bool OthersCanReach(const std::string& path) {
+    std::string p = path;
+    while (!p.empty()) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            return false;
+        const auto slash = p.rfind('/');
+        p = slash == std::string::npos || slash == 0 ? std::string() : p.substr(0, slash);
+    }
+    return true;
+}
+
+// The libraries PROGRAM loads from outside the system's folders (the build tree's), as the
+// loader finds them now: {name it asks for, file}.
+std::vector<std::pair<std::string, std::string>> OwnLibraries(const std::string& program) {
+    std::vector<std::pair<std::string, std::string>> found;
+    const Outcome o = RunChild({"/usr/bin/ldd", program}, {});
+    std::istringstream lines(o.output);
+    for (std::string line; std::getline(lines, line);) {
+        const auto arrow = line.find(" => ");
+        if (arrow == std::string::npos)
+            continue;
+        std::string name = line.substr(0, arrow);
+        name.erase(0, name.find_first_not_of(" \t"));
+        std::string file = line.substr(arrow + 4);
+        file = file.substr(0, file.rfind(" ("));
+        if (file.rfind("/lib/", 0) == 0 || file.rfind("/lib64/", 0) == 0 ||
+            file.rfind("/usr/", 0) == 0 || file.find('/') != 0)
+            continue;
+        found.emplace_back(name, file);
+    }
+    return found;
+}
+
 class TempBase : public ScratchTest, public ::testing::WithParamInterface<BaseRow> {
 protected:
-    // The host and the library copied where an unprivileged user can read them: the build
-    // folder may sit under a home folder that others cannot enter.
-    std::string StageForNobody() {
-        const std::string dir = scratch("bin");
+    void TearDown() override {
+        if (!m_nobodyBase.empty())
+            std::system(("chmod -R u+rwx '" + m_nobodyBase + "' 2>/dev/null; rm -rf '" +
+                         m_nobodyBase + "'").c_str());
+        ScratchTest::TearDown();
+    }
+
+    // A base for the unprivileged user's rows that it can reach: the scratch base when the
+    // caller's temporary folder is open to others, else a fresh folder in the first of the
+    // system's temporary folders that is. Empty when there is none.
+    std::string BaseForNobody() {
+        if (OthersCanReach(CallersTempFolder()))
+            return m_base;
+        for (const char* system : {"/tmp", "/var/tmp", "/dev/shm"}) {
+            if (!OthersCanReach(system))
+                continue;
+            std::string tmpl = std::string(system) + "/tessarel-faults-XXXXXX";
+            if (::mkdtemp(tmpl.data()))
+                return m_nobodyBase = tmpl;
+        }
+        return {};
+    }
+
+    // Everything the host needs, copied where the unprivileged user can read it: the host, the
+    // libraries it loads from the build tree (under the names it asks for), and the template.
+    // The checkout may sit in a folder that others cannot enter.
+    std::string StageForNobody(const std::string& base) {
+        const std::string dir = base + "/bin";
         ::mkdir(dir.c_str(), 0755);
-        for (const char* from : {TESSAREL_FAULTS_HOST, TESSAREL_LIBRARY}) {
-            const std::string name = std::string(from).substr(std::string(from).rfind('/') + 1);
+        const std::string host = TESSAREL_FAULTS_HOST;
+        std::vector<std::pair<std::string, std::string>> files = OwnLibraries(host);
+        EXPECT_FALSE(files.empty()) << "ldd found no library of the build tree for " << host;
+        files.emplace_back(host.substr(host.rfind('/') + 1), host);
+        files.emplace_back("template.htm", SourceDir() + "/samples/template.htm");
+        for (const auto& [name, from] : files) {
             std::ofstream(dir + "/" + name, std::ios::binary) << ReadBytes(from);
             ::chmod((dir + "/" + name).c_str(), 0755);
         }
-        std::ofstream(dir + "/template.htm", std::ios::binary)
-            << ReadBytes(SourceDir() + "/samples/template.htm");
-        ::chmod((dir + "/template.htm").c_str(), 0644);
         return dir;
     }
+
+    std::string m_nobodyBase;
 };
 
 TEST_P(TempBase, IsToldNamingTheFolderAndTheHostSurvives) {
     const BaseRow& r = GetParam();
-    if (r.asNobody && ::geteuid() != 0)
-        GTEST_SKIP() << "changing to another user needs root";
-    ::chmod(m_base.c_str(), 0755);  // others may enter the scratch base
-    const std::string tmpdir = r.prepare(m_base);
+    if (r.asNobody && (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0))
+        GTEST_SKIP() << "running the host as uid 65534 needs root and /usr/bin/setpriv";
+    std::string base = m_base;
+    if (r.asNobody) {
+        base = BaseForNobody();
+        if (base.empty())
+            GTEST_SKIP() << "no temporary folder here that uid 65534 can reach ($TMPDIR, /tmp, "
+                            "/var/tmp and /dev/shm are closed to others)";
+    }
+    ::chmod(base.c_str(), 0755);  // others may enter the scratch base
+    const std::string tmpdir = r.prepare(base);
     auto env = kQuiet;
     env["TMPDIR"] = tmpdir;
     std::vector<std::string> argv;
     std::string host = TESSAREL_FAULTS_HOST;
     std::string tmpl = SourceDir() + "/samples/template.htm";
     if (r.asNobody) {
-        const std::string dir = StageForNobody();
+        const std::string dir = StageForNobody(base);
         host = dir + "/" + host.substr(host.rfind('/') + 1);
         tmpl = dir + "/template.htm";
         env["LD_LIBRARY_PATH"] = dir;

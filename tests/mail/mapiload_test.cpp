@@ -1,7 +1,8 @@
 // Finding and loading the mail plug-in. Each test chooses its plug-in before the first client
-// of its process is made; ctest runs every test in a process of its own.
+// of its process is made, so each runs in a process where none is loaded yet.
 #include "mail_test_support.h"
 #include "mapimail.h"
+#include "own_process.h"
 
 #include <QWidget>
 
@@ -18,9 +19,6 @@ namespace {
 
 class MapiLoadTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(g_hMapiModule, nullptr) << "needs a process of its own";
-    }
     // What a client without a plug-in does: 102 from Logon and Send, FALSE from Address,
     // every code posted to the owner, nothing counted.
     void ExpectNoMailSystem() {
@@ -47,17 +45,20 @@ protected:
 };
 
 TEST_F(MapiLoadTest, MissingPluginIsNoMailSystem) {
+    TESSAREL_IN_OWN_PROCESS(g_hMapiModule == nullptr);
     ::setenv("TESSAREL_MAPI_LIBRARY", "/nonexistent/libtessarel-mapi.so", 1);
     ExpectNoMailSystem();
 }
 
 TEST_F(MapiLoadTest, EmptyVariableChoosesNone) {
+    TESSAREL_IN_OWN_PROCESS(g_hMapiModule == nullptr);
     // A plug-in sits beside this program, and is still not loaded.
     ::setenv("TESSAREL_MAPI_LIBRARY", "", 1);
     ExpectNoMailSystem();
 }
 
 TEST_F(MapiLoadTest, PluginLackingAnEntryPointIsNoMailSystemAndIsLetGo) {
+    TESSAREL_IN_OWN_PROCESS(g_hMapiModule == nullptr);
     ::setenv("TESSAREL_MAPI_LIBRARY", TESSAREL_TEST_INCOMPLETE_PLUGIN, 1);
     ExpectNoMailSystem();
     EXPECT_EQ(::dlopen(TESSAREL_TEST_INCOMPLETE_PLUGIN, RTLD_NOW | RTLD_NOLOAD), nullptr)
@@ -72,6 +73,7 @@ TEST_F(MapiLoadTest, PluginLackingAnEntryPointIsNoMailSystemAndIsLetGo) {
 }
 
 TEST_F(MapiLoadTest, FailedLoadIsRetriedByTheNextClient) {
+    TESSAREL_IN_OWN_PROCESS(g_hMapiModule == nullptr);
     ::setenv("TESSAREL_MAPI_LIBRARY", "/nonexistent/libtessarel-mapi.so", 1);
     CMapiMail before(&owner);
     EXPECT_EQ(g_hMapiModule, nullptr);
@@ -85,6 +87,7 @@ TEST_F(MapiLoadTest, FailedLoadIsRetriedByTheNextClient) {
 }
 
 TEST_F(MapiLoadTest, WithoutVariableThePluginBesideTheProgramIsLoaded) {
+    TESSAREL_IN_OWN_PROCESS(g_hMapiModule == nullptr);
     ::unsetenv("TESSAREL_MAPI_LIBRARY");
     CMapiMail mail(&owner);
     ASSERT_NE(g_hMapiModule, nullptr);

@@ -2,6 +2,7 @@
 // is posted back to the owner.
 #include "mail_test_support.h"
 #include "mapimail.h"
+#include "own_process.h"
 
 #include <QWidget>
 
@@ -200,8 +201,7 @@ TEST_F(MapiMailTest, EachSendThatLogsOnUsesANumberAndPostsIt) {
 }
 
 TEST_F(MapiMailTest, FirstSendOfTheProcessIsNumberOne) {
-    // ctest runs each test in a fresh process.
-    ASSERT_EQ(g_nSendCount, 0) << "needs a process of its own";
+    TESSAREL_IN_OWN_PROCESS(g_nSendCount == 0);
     CMapiMail mail(&owner);
     EXPECT_EQ(mail.Send(u"a@example.test", nullptr, nullptr, "s", "n", nullptr), 1);
     EXPECT_EQ(mail.Send(u"a@example.test", nullptr, nullptr, "s", "n", nullptr), 2);

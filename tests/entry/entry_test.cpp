@@ -23,6 +23,14 @@ using tessarel::test::WaitUntil;
 
 namespace {
 
+// A path as one word of a shell command, whatever it holds (a checkout path with a space).
+std::string ShellWord(const std::string& s) {
+    std::string out = "'";
+    for (char c : s)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 std::string RunCommand(const std::string& command, int* status = nullptr) {
     std::string out;
     FILE* p = ::popen(command.c_str(), "r");
@@ -43,7 +51,7 @@ bool Exists(const std::string& path) {
 }
 
 TEST(Exports, TheLibraryDefinesExactlyTheTwoFunctions) {
-    const std::string out = RunCommand(std::string("nm -D --defined-only ") + TESSAREL_LIBRARY);
+    const std::string out = RunCommand("nm -D --defined-only " + ShellWord(TESSAREL_LIBRARY));
     std::set<std::string> names;
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
@@ -139,8 +147,8 @@ TEST_F(Entry, ARefusedTemporaryFolderIsToldAndTheHostSurvives) {
 TEST(CHost, WithoutADisplayTheCallSaysSoAndReturns) {
     int status = 0;
     const std::string out =
-        RunCommand(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") + TESSAREL_HOST_C +
-                " 2>&1",
+        RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                       ShellWord(TESSAREL_HOST_C) + " 2>&1",
             &status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
     EXPECT_NE(out.find("no display"), std::string::npos) << out;

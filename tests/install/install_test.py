@@ -16,6 +16,7 @@ Every wait has a time limit; each run has its own temporary folder and its own X
 
 import argparse
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -168,8 +169,9 @@ def stage(args):
         pc_env = dict(env, PKG_CONFIG_PATH=os.path.join(root, lib, "pkgconfig"))
         version = run(["pkg-config", "--modversion", "tessarel"], 30, env=pc_env).strip()
         expect(version == v, f"pkg-config --modversion: expected {v}, actual {version}")
-        cflags = run(["pkg-config", "--cflags", "tessarel"], 30, env=pc_env).split()
-        libs = run(["pkg-config", "--libs", "tessarel"], 30, env=pc_env).split()
+        # pkg-config escapes white space in paths as a shell would.
+        cflags = shlex.split(run(["pkg-config", "--cflags", "tessarel"], 30, env=pc_env))
+        libs = shlex.split(run(["pkg-config", "--libs", "tessarel"], 30, env=pc_env))
         incs = [os.path.realpath(f[2:]) for f in cflags if f.startswith("-I")]
         libdirs = [os.path.realpath(f[2:]) for f in libs if f.startswith("-L")]
         expect(incs == [os.path.realpath(os.path.join(root, inc))],

@@ -225,8 +225,10 @@ def click(env, win, fx, fy):
 
 
 def loaded_objects(pid, name):
+    # The path is the sixth field and may hold spaces.
     with open(f"/proc/{pid}/maps", encoding="utf-8") as f:
-        return sorted({line.split()[-1] for line in f if name in line})
+        return sorted({line.rstrip("\n").split(maxsplit=5)[5] for line in f
+                       if name in line and len(line.split(maxsplit=5)) == 6})
 
 
 def load_plugin_through_the_window(env, win, host, err_path, library_dir):

@@ -39,6 +39,43 @@ std::vector<std::string> Inspected::All(const std::string& key) const {
     return it == m_values.end() ? std::vector<std::string>() : it->second;
 }
 
+Certificates::Certificates() {
+    const std::string d = m_dir.Path();
+    const std::string ext = d + "/server.ext";
+    WriteWholeFile(ext, "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
+                        "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+    WriteWholeFile(d + "/wrongname.ext", "subjectAltName=DNS:other.invalid\n"
+                                         "basicConstraints=CA:FALSE\n");
+    const std::vector<std::vector<std::string>> steps{
+        {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+         "-keyout", d + "/ca.key", "-out", d + "/ca.crt", "-days", "2", "-subj",
+         "/CN=Tessarel Test CA", "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+         "keyUsage=critical,keyCertSign,cRLSign"},
+        {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+         "-keyout", d + "/server.key", "-out", d + "/server.csr", "-subj", "/CN=127.0.0.1"},
+        {"x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.crt", "-CAkey",
+         d + "/ca.key", "-CAcreateserial", "-out", d + "/server.crt", "-days", "2",
+         "-extfile", ext},
+        {"x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.crt", "-CAkey",
+         d + "/ca.key", "-CAcreateserial", "-out", d + "/wrongname.crt", "-days", "2",
+         "-extfile", d + "/wrongname.ext"},
+        {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+         "-keyout", d + "/selfsigned.key", "-out", d + "/selfsigned.crt", "-days", "2",
+         "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
+    };
+    for (auto args : steps) {
+        args.insert(args.begin(), "/usr/bin/openssl");
+        const ProgramResult r = RunProgram(args, std::chrono::seconds(30), d + "/openssl.log");
+        if (r.exitCode != 0)
+            m_failure = "openssl " + args[1] + " failed: " + ReadWholeFile(d + "/openssl.log");
+    }
+}
+
+const Certificates& Certs() {
+    static const Certificates certs;
+    return certs;
+}
+
 cdo::SmtpSettings FastSettings() {
     cdo::SmtpSettings s;
     s.connectTimeout = std::chrono::seconds(3);
@@ -72,6 +109,9 @@ void CdoTest::SetUp() {
     setenv("TMPDIR", m_dir.Path().c_str(), 1);
     unsetenv("TESSAREL_SMTP_CA_FILE");
     unsetenv("TESSAREL_SMTP_TIMEOUT_SCALE");
+    unsetenv("TESSAREL_SMTP_OAUTH2_TOKEN");
+    unsetenv("TESSAREL_SMTP_TOKEN_COMMAND");
+    unsetenv("TESSAREL_SMTP_SECURITY");
     m_record = m_dir.File("record");
     mkdir(m_record.c_str(), 0700);
 }

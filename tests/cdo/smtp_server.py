@@ -99,7 +99,8 @@ async def bearer_auth(server, args, mechanism):
         try:
             raw = base64.b64decode(args[1], validate=True)
         except ValueError:
-            return AuthResult(success=False, message="501 5.5.2 Can't decode base64")
+            return AuthResult(success=False, handled=False,
+                              message="501 5.5.2 Can't decode base64")
     else:
         raw = await server.challenge_auth("")
         if raw is MISSING:
@@ -122,7 +123,8 @@ async def bearer_auth(server, args, mechanism):
     # client has acknowledged it (RFC 7628 3.2.2).
     error = json.dumps({"status": "invalid_token", "schemes": "Bearer"})
     await server.challenge_auth(error)
-    return AuthResult(success=False, message="535 5.7.8 Authentication unsuccessful: invalid token")
+    return AuthResult(success=False, handled=False,
+                      message="535 5.7.8 Authentication unsuccessful: invalid token")
 
 
 class Handler:

@@ -63,6 +63,37 @@ std::string Base64(std::string_view bytes) {
     return out;
 }
 
+// The bytes of a base64 text; empty when it is not one.
+std::string FromBase64(std::string_view text) {
+    std::string out;
+    unsigned buffer = 0;
+    int bits = 0;
+    for (const char c : text) {
+        int v;
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+')
+            v = 62;
+        else if (c == '/')
+            v = 63;
+        else if (c == '=')
+            break;
+        else
+            return {};
+        buffer = (buffer << 6) | static_cast<unsigned>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((buffer >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
 // Every form in which the password could reach a text: itself, its base64 (AUTH LOGIN), and
 // the base64 of the AUTH PLAIN response (RFC 4616), with and without an authorisation id.
 std::vector<std::string> SecretForms(const SmtpJob& job) {
@@ -162,6 +193,10 @@ size_t ReadBody(char* buffer, size_t size, size_t count, void* userdata) {
 
 // The server's replies as they come, and the SIZE limit of the latest EHLO (RFC 1870).
 struct ReplySink {
+    CURL* curl = nullptr;
+    // Set for a connection check: TLS details are read while the connection is attached to
+    // the handle (after the transfer libcurl detaches it).
+    struct SmtpCheckReport* report = nullptr;
     ReplyCollector collector;
     ExchangePlan plan;
     std::size_t followed = 0;
@@ -171,8 +206,12 @@ struct ReplySink {
     bool tooLarge = false;
 };
 
+void ReadTlsDetails(CURL* curl, SmtpCheckReport& report);
+
 size_t CollectReply(char* data, size_t size, size_t count, void* userdata) {
     auto* sink = static_cast<ReplySink*>(userdata);
+    if (sink->report && !sink->report->tls)
+        ReadTlsDetails(sink->curl, *sink->report);
     sink->collector.Feed(std::string_view(data, size * count));
     if (sink->collector.Replies().size() != sink->followed) {
         sink->followed = sink->collector.Replies().size();
@@ -323,6 +362,21 @@ CdoError Describe(CURLcode result, const char* errorBuffer, const SmtpJob& job,
                            " does not offer STARTTLS; the login is sent only over TLS",
                        0, secrets);
     case CURLE_LOGIN_DENIED:
+        // A refused token comes back as a challenge holding an error document (RFC 7628 3.2.2;
+        // XOAUTH2 alike), after which libcurl gives up without a final reply.
+        if (!job.bearerToken.empty() && state.stage == SmtpStage::Auth && state.reply &&
+            state.reply->code == 334 && !state.reply->lines.empty()) {
+            std::string document;
+            for (const char c : FromBase64(state.reply->lines.front()))
+                if (c >= 0x20 && c < 0x7F && document.size() < 300)
+                    document += c;
+            if (!document.empty())
+                return Failure(CDO_E_LOGON_FAILURE, "AUTH",
+                               "login as \"" + job.userName +
+                                   "\" with a bearer token refused: the server answered " +
+                                   document,
+                               334, secrets);
+        }
         if (!job.bearerToken.empty() && state.lastEhlo) {
             const EhloOffer offer = ParseEhlo(*state.lastEhlo);
             if (!Offers(offer, "OAUTHBEARER") && !Offers(offer, "XOAUTH2"))
@@ -592,6 +646,8 @@ void ReadTlsDetails(CURL* curl, SmtpCheckReport& report) {
         info->backend != CURLSSLBACKEND_OPENSSL || !info->internals)
         return;
     SSL* ssl = static_cast<SSL*>(info->internals);
+    if (!SSL_is_init_finished(ssl))
+        return;
     report.tls = true;
     report.tlsVersion = SSL_get_version(ssl);
     if (X509* cert = SSL_get1_peer_certificate(ssl)) {
@@ -649,13 +705,14 @@ void CheckSmtp(const SmtpJob& job, SmtpCheckReport& report) {
     Session session(job);
     session.Open();
     CURL* curl = session.Curl();
+    session.sink.curl = curl;
+    session.sink.report = &report;
     // Connect, greet, TLS and AUTH, then stop; the cleanup below says QUIT.
     Set(curl, CURLOPT_CONNECT_ONLY, 1L);
     const CURLcode result = curl_easy_perform(curl);
     FillReport(session, report);
     if (result != CURLE_OK)
         throw session.Failed(result);
-    ReadTlsDetails(curl, report);
     report.signedIn = job.login && report.offer.auth;
 }
 

@@ -29,7 +29,11 @@ void PrintUsage(std::FILE* to) {
                      "                                            save the report as PDF\n"
                      "  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]\n"
                      "       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]\n"
-                     "       --sender ADDR [--user NAME]          send the report over SMTP\n");
+                     "       --sender ADDR [--user NAME [--oauth2]] [--security MODE]\n"
+                     "                                            send the report over SMTP\n"
+                     "  mail --check --smtp-server HOST[:PORT] [--user NAME [--oauth2]]\n"
+                     "       [--security MODE]                    check the SMTP server, send nothing\n"
+                     "  (tessarel mail --help: the mail options, sign-in and TLS choices)\n");
 }
 
 } // namespace

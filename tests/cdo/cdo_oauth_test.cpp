@@ -20,27 +20,6 @@ const std::string kUser = "ops@example.com";
 const std::string kToken = "ya29.Tessarel-Test_Token~a/b+c==";
 const std::string kOtherToken = "ya29.Expired-Token_0000";
 
-std::string Base64(const std::string& bytes) {
-    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
-                           (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                           static_cast<unsigned char>(bytes[i + 2]);
-        out += {a[v >> 18], a[(v >> 12) & 63], a[(v >> 6) & 63], a[v & 63]};
-    }
-    if (i < bytes.size()) {
-        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        out += {a[v >> 18], a[(v >> 12) & 63]};
-        out += i + 1 < bytes.size() ? a[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
 // The token and the two responses that carry it.
 std::vector<std::string> TokenForms(const std::string& token, int port) {
     return {token, Base64("user=" + kUser + "\x01" + "auth=Bearer " + token + "\x01\x01"),
@@ -48,18 +27,10 @@ std::vector<std::string> TokenForms(const std::string& token, int port) {
                    "\x01" + "auth=Bearer " + token + "\x01\x01")};
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (const char c : text) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += c;
-        }
-    }
-    return lines;
+void ExpectFragments(const std::string& error, const std::vector<std::string>& fragments) {
+    for (const auto& fragment : fragments)
+        EXPECT_NE(error.find(fragment), std::string::npos)
+            << "expected " << Visible(fragment) << " in " << Visible(error);
 }
 
 // Server kinds: STARTTLS demanded (the usual submission server), none, TLS from the first byte.
@@ -163,9 +134,7 @@ TEST_P(TokenSignIn, Send) {
     } catch (const CdoError& e) {
         error = e.what();
         EXPECT_EQ(e.Step().ToUtf8(), c.step) << error;
-        for (const auto& fragment : c.fragments)
-            EXPECT_NE(error.find(fragment), std::string::npos)
-                << "expected " << Visible(fragment) << " in " << Visible(error);
+        ExpectFragments(error, c.fragments);
     }
     EXPECT_EQ(Lines(ReadWholeFile(Record("auth"))), c.auth) << "the server's AUTH record";
     EXPECT_EQ(Lines(ReadWholeFile(Record("mechanisms"))), c.mechanisms);
@@ -295,9 +264,7 @@ TEST_P(Security, Send) {
     } catch (const CdoError& e) {
         error = e.what();
         EXPECT_EQ(e.Step().ToUtf8(), c.step) << error;
-        for (const auto& fragment : c.fragments)
-            EXPECT_NE(error.find(fragment), std::string::npos)
-                << "expected " << Visible(fragment) << " in " << Visible(error);
+        ExpectFragments(error, c.fragments);
         EXPECT_FALSE(std::filesystem::exists(Record("msg-1.eml"))) << "a message was accepted";
     }
     EXPECT_EQ(CountLines(Record("connections")), c.connects ? 1 : 0) << "no retry loop";

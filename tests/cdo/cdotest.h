@@ -46,6 +46,11 @@ const Certificates& Certs();
 // Limits short enough for the fault rows to end in seconds.
 cdo::SmtpSettings FastSettings();
 
+// Standard base64 with padding, to look for encoded secrets in texts.
+std::string Base64(const std::string& bytes);
+// The complete lines of a text, without their line feeds.
+std::vector<std::string> Lines(const std::string& text);
+
 // Shows white space and control characters: "a\r\nb" -> "a\\r\\nb".
 std::string Visible(const std::string& text);
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 using namespace tessarel::testing;
+using tessarel::cdotest::Base64;
 using tessarel::cdotest::Certs;
 using tessarel::cdotest::ServerProcess;
 
@@ -27,27 +28,6 @@ const std::string kSample = std::string(TESSAREL_SOURCE_DIR) + "/samples/inciden
 const std::string kUser = "ops@example.test";
 const std::string kToken = "ya29.Tool-Test_Token~q/r+s=";
 const std::string kWrongToken = "ya29.Revoked-Token_1111";
-
-std::string Base64(const std::string& bytes) {
-    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
-                           (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                           static_cast<unsigned char>(bytes[i + 2]);
-        out += {a[v >> 18], a[(v >> 12) & 63], a[(v >> 6) & 63], a[v & 63]};
-    }
-    if (i < bytes.size()) {
-        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        out += {a[v >> 18], a[(v >> 12) & 63]};
-        out += i + 1 < bytes.size() ? a[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
 
 void ExpectNoToken(const RunResult& r, const std::string& name) {
     for (const std::string& token : {kToken, kWrongToken})

@@ -84,7 +84,8 @@ void CheckMailServer(const MailArgs& mail, const cdo::SmtpSettings& settings) {
         throw cdo::CdoError(cdo::CDO_E_LOGON_FAILURE, u"AUTH",
                             u"the SMTP server offers no sign-in (no AUTH in its EHLO reply): " +
                                 CString::FromUtf8("\"" + user + "\"") + u" was not signed in");
-    Progress("check passed; QUIT sent, nothing was sent");
+    Progress("QUIT: " + (report.quitReply.empty() ? std::string("no reply") : report.quitReply));
+    Progress("check passed; nothing was sent");
 }
 
 } // namespace tessarel::tool

@@ -405,6 +405,7 @@ TEST_F(CdoOAuthTest, CheckReportsEachStepAndSendsNothing) {
     EXPECT_EQ(report.offer.authMechanisms, (std::vector<std::string>{"OAUTHBEARER", "XOAUTH2"}));
     EXPECT_EQ(report.offer.sizeLimit, std::optional<std::uint64_t>(1000000));
     EXPECT_TRUE(report.signedIn);
+    EXPECT_EQ(report.quitReply.substr(0, 4), "221 ") << "the check ends with QUIT";
     EXPECT_EQ(Lines(ReadWholeFile(Record("auth"))), (std::vector<std::string>{"tls=1 ok=1"}));
     EXPECT_FALSE(std::filesystem::exists(Record("msg-1.eml")));
 

@@ -18,6 +18,7 @@
 #include <ctime>
 #include <optional>
 #include <mutex>
+#include <poll.h>
 #include <unistd.h>
 
 namespace tessarel::cdo {
@@ -657,6 +658,58 @@ void ReadTlsDetails(CURL* curl, SmtpCheckReport& report) {
     }
 }
 
+// libcurl leaves a connect-only connection without QUIT: say it over the open connection and
+// wait for the reply line. Returns the reply, or empty when none came in time.
+std::string SayQuit(CURL* curl, std::chrono::seconds limit) {
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
+        socket == CURL_SOCKET_BAD)
+        return {};
+    const auto end = std::chrono::steady_clock::now() + limit;
+    auto wait = [&](short events) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{socket, events, 0};
+        return ::poll(&p, 1, static_cast<int>(left.count())) > 0;
+    };
+    const std::string quit = "QUIT\r\n";
+    std::size_t done = 0;
+    while (done < quit.size()) {
+        std::size_t n = 0;
+        const CURLcode rc = curl_easy_send(curl, quit.data() + done, quit.size() - done, &n);
+        if (rc == CURLE_AGAIN) {
+            if (!wait(POLLOUT))
+                return {};
+            continue;
+        }
+        if (rc != CURLE_OK)
+            return {};
+        done += n;
+    }
+    std::string reply;
+    while (reply.find('\n') == std::string::npos && reply.size() < 512) {
+        char buffer[256];
+        std::size_t n = 0;
+        const CURLcode rc = curl_easy_recv(curl, buffer, sizeof buffer, &n);
+        if (rc == CURLE_AGAIN) {
+            if (!wait(POLLIN))
+                break;
+            continue;
+        }
+        if (rc != CURLE_OK || n == 0)
+            break;
+        reply.append(buffer, n);
+    }
+    reply = reply.substr(0, reply.find('\n'));
+    if (!reply.empty() && reply.back() == '\r')
+        reply.pop_back();
+    ReplyCollector collector;
+    collector.Feed(reply + "\r\n");
+    return collector.Replies().empty() ? std::string() : collector.Replies().front().Text();
+}
+
 void FillReport(const Session& session, SmtpCheckReport& report) {
     const auto& replies = session.sink.collector.Replies();
     if (!replies.empty())
@@ -714,6 +767,7 @@ void CheckSmtp(const SmtpJob& job, SmtpCheckReport& report) {
     if (result != CURLE_OK)
         throw session.Failed(result);
     report.signedIn = job.login && report.offer.auth;
+    report.quitReply = SayQuit(curl, job.settings.responseTimeout);
 }
 
 } // namespace tessarel::cdo

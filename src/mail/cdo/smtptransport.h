@@ -50,6 +50,7 @@ struct SmtpCheckReport {
     bool ehloSeen = false;
     EhloOffer offer;                 // what the latest EHLO offered
     bool signedIn = false;           // login wanted, offered, and accepted
+    std::string quitReply;           // the reply to QUIT, "221 2.0.0 Bye"; empty: none came
 };
 
 // Connects, greets, starts TLS as the job's security asks, signs in when job.login, and says

@@ -8,6 +8,7 @@
 #include "cdo/smtptransport.h"
 #include "cdo/tokensource.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -223,6 +224,33 @@ INSTANTIATE_TEST_SUITE_P(
                   .step = "AUTH", .fragments = {"TESSAREL_SMTP_OAUTH2_TOKEN"},
                   .connects = false}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// A server that quotes the client's AUTH response back, raw and decoded: the error text keeps
+// the server's words and none of the token's forms.
+class BearerEcho : public CdoOAuthTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(BearerEcho, TheRefusalShowsNoFormOfTheToken) {
+    StartOddServer(GetParam());
+    setenv("TESSAREL_SMTP_OAUTH2_TOKEN", kToken.c_str(), 1);
+    Message message;
+    PrepareLogin(message, false);
+    try {
+        message.Send();
+        ADD_FAILURE() << "the echoing server accepted the message";
+    } catch (const CdoError& e) {
+        const std::string error = e.what();
+        EXPECT_EQ(e.Step(), u"AUTH") << error;
+        ExpectFragments(error, {"535 5.7.8 rejected", "****"});
+        ExpectNoToken(error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Echo, BearerEcho, ::testing::Values("bearer-echo", "xoauth2-echo"),
+                         [](const auto& row) {
+                             std::string name = row.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // TESSAREL_SMTP_SECURITY (or the setting) against the three kinds of server, without login.
 struct SecurityCase {

@@ -113,10 +113,12 @@ std::vector<std::string> SecretForms(const SmtpJob& job) {
         const std::string& t = job.bearerToken;
         const std::string& u = job.userName;
         add(t);
-        add(Base64("user=" + u + "\x01auth=Bearer " + t + "\x01\x01"));
-        add(Base64("n,a=" + u + ",\x01host=" + job.host + "\x01port=" + std::to_string(job.port) +
-                   "\x01auth=Bearer " + t + "\x01\x01"));
-        add(Base64("n,a=" + u + ",\x01host=" + job.host + "\x01auth=Bearer " + t + "\x01\x01"));
+        // "\x01" stands alone in each literal: "\x01a" would be one character.
+        add(Base64("user=" + u + "\x01" "auth=Bearer " + t + "\x01\x01"));
+        add(Base64("n,a=" + u + ",\x01" "host=" + job.host + "\x01" "port=" +
+                   std::to_string(job.port) + "\x01" "auth=Bearer " + t + "\x01\x01"));
+        add(Base64("n,a=" + u + ",\x01" "host=" + job.host + "\x01" "auth=Bearer " + t +
+                   "\x01\x01"));
     }
     if (job.password.empty())
         return forms;

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tessarel::cdotest {
 namespace {
@@ -224,6 +226,30 @@ INSTANTIATE_TEST_SUITE_P(
                   .step = "AUTH", .fragments = {"TESSAREL_SMTP_OAUTH2_TOKEN"},
                   .connects = false}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// A descriptor the host left open without close-on-exec does not reach the token command.
+TEST_F(CdoOAuthTest, TheTokenCommandGetsOnlyTheStandardDescriptors) {
+    std::vector<std::string> args = ServerArgs("starttls");
+    args.insert(args.end(), {"--oauth2", kOAuth});
+    StartServer(args);
+    const int open = ::open(m_dir.File("token").c_str(), O_RDONLY | O_CREAT, 0600);
+    ASSERT_GE(open, 0);
+    const int leaked = ::dup2(open, 57);
+    ::close(open);
+    ASSERT_EQ(leaked, 57);
+    setenv("TESSAREL_SMTP_TOKEN_COMMAND",
+           TokenCommand("[ -e /proc/$$/fd/57 ] && exit 7; cat \"$(dirname \"$0\")/token\"").c_str(),
+           1);
+    Message message;
+    PrepareLogin(message, true);
+    try {
+        message.Send();
+    } catch (const CdoError& e) {
+        ADD_FAILURE() << e.what();
+    }
+    ::close(leaked);
+    EXPECT_EQ(Lines(ReadWholeFile(Record("auth"))), (std::vector<std::string>{"tls=1 ok=1"}));
+}
 
 // A server that quotes the client's AUTH response back, raw and decoded: the error text keeps
 // the server's words and none of the token's forms.

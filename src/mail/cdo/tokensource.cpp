@@ -43,6 +43,16 @@ private:
     int m_fd;
 };
 
+// A pipe end numbered above 2 (close-on-exec): should the host have closed a standard
+// descriptor, an end numbered 0 or 1 would be lost to the dup2 onto it in the child.
+int AboveStandard(int fd) {
+    if (fd < 0 || fd > 2)
+        return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    ::close(fd);
+    return moved;
+}
+
 // Overwrites a secret before its memory is released.
 void Wipe(std::string& secret) {
     std::fill(secret.begin(), secret.end(), '\0');
@@ -159,13 +169,18 @@ std::string ObtainBearerToken(const TokenSource& source, std::chrono::seconds li
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)
         throw TokenFailure(program + " cannot be started: " + std::strerror(errno));
-    Fd readEnd(pipeFds[0]);
-    Fd writeEnd(pipeFds[1]);
+    Fd readEnd(AboveStandard(pipeFds[0]));
+    Fd writeEnd(AboveStandard(pipeFds[1]));
+    if (readEnd.get() < 0 || writeEnd.get() < 0)
+        throw TokenFailure(program + " cannot be started: " + std::strerror(errno));
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), STDOUT_FILENO);
+    // Only the standard descriptors reach the command; whatever the host left open without
+    // close-on-exec stays with the host.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // Its own process group, so that a time-out stops what it started too; default signal

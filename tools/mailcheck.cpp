@@ -32,11 +32,11 @@ void SayWhatWasSeen(const cdo::SmtpCheckReport& report) {
     else if (report.ehloSeen)
         Progress("TLS: not in use");
     if (report.ehloSeen) {
-        Progress(report.offer.auth ? "sign-in mechanisms offered: " +
-                                         (report.offer.authMechanisms.empty()
-                                              ? std::string("(none named)")
-                                              : Joined(report.offer.authMechanisms))
-                                   : std::string("sign-in mechanisms offered: none (no AUTH)"));
+        Progress(report.offer.auth
+                     ? "sign-in mechanisms offered: " + (report.offer.authMechanisms.empty()
+                                                             ? std::string("(none named)")
+                                                             : Joined(report.offer.authMechanisms))
+                     : std::string("sign-in mechanisms offered: none (no AUTH)"));
         if (report.offer.sizeLimit)
             Progress("message size limit: " + std::to_string(*report.offer.sizeLimit) +
                      " bytes (SIZE)");
@@ -60,7 +60,7 @@ void CheckMailServer(const MailArgs& mail, const cdo::SmtpSettings& settings) {
     message.TransportSettings() = settings;
 
     const char* variable = std::getenv("TESSAREL_SMTP_SECURITY");
-    const std::string security = settings.security ? cdo::SmtpSecurityName(*settings.security)
+    const std::string security = settings.security       ? cdo::SmtpSecurityName(*settings.security)
                                  : variable && *variable ? std::string(variable)
                                                          : std::string("auto");
     Progress("checking " + CString(mail.server.c_str()).ToUtf8() + " (security " + security +
@@ -79,7 +79,7 @@ void CheckMailServer(const MailArgs& mail, const cdo::SmtpSettings& settings) {
     else if (report.signedIn)
         Progress("sign-in as \"" + user + "\" worked" +
                  (settings.signIn == cdo::SmtpSignIn::Token ? " with the bearer token"
-                                                           : " with the password"));
+                                                            : " with the password"));
     else
         throw cdo::CdoError(cdo::CDO_E_LOGON_FAILURE, u"AUTH",
                             u"the SMTP server offers no sign-in (no AUTH in its EHLO reply): " +

@@ -9,8 +9,8 @@
 #include "cdo/tokensource.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,8 +26,8 @@ const std::string kOtherToken = "ya29.Expired-Token_0000";
 // The token and the two responses that carry it.
 std::vector<std::string> TokenForms(const std::string& token, int port) {
     return {token, Base64("user=" + kUser + "\x01" + "auth=Bearer " + token + "\x01\x01"),
-            Base64("n,a=" + kUser + ",\x01host=127.0.0.1\x01port=" + std::to_string(port) +
-                   "\x01" + "auth=Bearer " + token + "\x01\x01")};
+            Base64("n,a=" + kUser + ",\x01host=127.0.0.1\x01port=" + std::to_string(port) + "\x01" +
+                   "auth=Bearer " + token + "\x01\x01")};
 }
 
 void ExpectFragments(const std::string& error, const std::vector<std::string>& fragments) {
@@ -59,8 +59,8 @@ protected:
     // command with two arguments, one of them with a blank too; it records its arguments.
     std::string TokenCommand(const std::string& body) {
         const std::string script = m_dir.File("token helper.sh");
-        WriteWholeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + m_dir.File("args") +
-                                   "'\n" + body + "\n");
+        WriteWholeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + m_dir.File("args") + "'\n" +
+                                   body + "\n");
         chmod(script.c_str(), 0700);
         WriteWholeFile(m_dir.File("token"), kToken + "\nsecond line\n");
         return "'" + script + "' --account \"ops mailbox\"";
@@ -87,24 +87,26 @@ protected:
 
 struct TokenCase {
     const char* name = "";
-    std::string server = "starttls";        // starttls, none, implicit
-    std::vector<std::string> serverArgs{};  // more smtp_server.py flags
-    std::string envToken{};                 // TESSAREL_SMTP_OAUTH2_TOKEN
-    std::string command{};                  // body of the token command's script
+    std::string server = "starttls";       // starttls, none, implicit
+    std::vector<std::string> serverArgs{}; // more smtp_server.py flags
+    std::string envToken{};                // TESSAREL_SMTP_OAUTH2_TOKEN
+    std::string command{};                 // body of the token command's script
     SmtpSignIn signIn = SmtpSignIn::PasswordOrToken;
     std::optional<SmtpSecurity> security{};
     bool remote = true;
     std::string password{};
     std::chrono::seconds commandLimit{10};
-    std::string step{};  // empty: the send succeeds
+    std::string step{}; // empty: the send succeeds
     std::vector<std::string> fragments{};
-    std::vector<std::string> auth{};        // the server's AUTH record
-    std::vector<std::string> mechanisms{};  // which mechanism each AUTH used
+    std::vector<std::string> auth{};       // the server's AUTH record
+    std::vector<std::string> mechanisms{}; // which mechanism each AUTH used
     bool connects = true;
-    std::string session = "tls=1\nauth=1\n";  // start of msg-1.session when it is sent
+    std::string session = "tls=1\nauth=1\n"; // start of msg-1.session when it is sent
 };
 
-void PrintTo(const TokenCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const TokenCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 const std::string kOAuth = "ops@example.com:" + kToken;
 
@@ -157,73 +159,124 @@ INSTANTIATE_TEST_SUITE_P(
     OAuth, TokenSignIn,
     ::testing::Values(
         TokenCase{.name = "token_from_the_environment_takes_oauthbearer",
-                  .serverArgs = {"--oauth2", kOAuth}, .envToken = kToken,
-                  .auth = {"tls=1 ok=1"}, .mechanisms = {"OAUTHBEARER"}},
+                  .serverArgs = {"--oauth2", kOAuth},
+                  .envToken = kToken,
+                  .auth = {"tls=1 ok=1"},
+                  .mechanisms = {"OAUTHBEARER"}},
         TokenCase{.name = "token_from_the_environment_over_xoauth2",
                   .serverArgs = {"--oauth2", kOAuth, "--oauth2-mechanisms", "XOAUTH2"},
-                  .envToken = kToken, .auth = {"tls=1 ok=1"}, .mechanisms = {"XOAUTH2"}},
+                  .envToken = kToken,
+                  .auth = {"tls=1 ok=1"},
+                  .mechanisms = {"XOAUTH2"}},
         TokenCase{.name = "token_from_a_command",
-                  .serverArgs = {"--oauth2", kOAuth}, .command = "cat \"$(dirname \"$0\")/token\"",
-                  .auth = {"tls=1 ok=1"}, .mechanisms = {"OAUTHBEARER"}},
+                  .serverArgs = {"--oauth2", kOAuth},
+                  .command = "cat \"$(dirname \"$0\")/token\"",
+                  .auth = {"tls=1 ok=1"},
+                  .mechanisms = {"OAUTHBEARER"}},
         TokenCase{.name = "the_environment_token_comes_before_the_command",
-                  .serverArgs = {"--oauth2", kOAuth}, .envToken = kToken, .command = "exit 9",
-                  .auth = {"tls=1 ok=1"}, .mechanisms = {"OAUTHBEARER"}},
+                  .serverArgs = {"--oauth2", kOAuth},
+                  .envToken = kToken,
+                  .command = "exit 9",
+                  .auth = {"tls=1 ok=1"},
+                  .mechanisms = {"OAUTHBEARER"}},
         TokenCase{.name = "token_on_implicit_tls",
-                  .server = "implicit", .serverArgs = {"--oauth2", kOAuth}, .envToken = kToken,
-                  .security = SmtpSecurity::Tls, .auth = {"tls=1 ok=1"},
+                  .server = "implicit",
+                  .serverArgs = {"--oauth2", kOAuth},
+                  .envToken = kToken,
+                  .security = SmtpSecurity::Tls,
+                  .auth = {"tls=1 ok=1"},
                   .mechanisms = {"OAUTHBEARER"}},
         TokenCase{.name = "wrong_token_oauthbearer",
-                  .serverArgs = {"--oauth2", kOAuth}, .envToken = kOtherToken, .step = "AUTH",
+                  .serverArgs = {"--oauth2", kOAuth},
+                  .envToken = kOtherToken,
+                  .step = "AUTH",
                   .fragments = {"login as \"ops@example.com\" with a bearer token refused: 535"},
-                  .auth = {"tls=1 ok=0"}, .mechanisms = {"OAUTHBEARER"}},
+                  .auth = {"tls=1 ok=0"},
+                  .mechanisms = {"OAUTHBEARER"}},
         TokenCase{.name = "wrong_token_xoauth2",
                   .serverArgs = {"--oauth2", kOAuth, "--oauth2-mechanisms", "XOAUTH2"},
-                  .envToken = kOtherToken, .step = "AUTH",
+                  .envToken = kOtherToken,
+                  .step = "AUTH",
                   .fragments = {"with a bearer token refused", "invalid_token"},
-                  .auth = {"tls=1 ok=0"}, .mechanisms = {"XOAUTH2"}},
+                  .auth = {"tls=1 ok=0"},
+                  .mechanisms = {"XOAUTH2"}},
         TokenCase{.name = "command_fails",
-                  .serverArgs = {"--oauth2", kOAuth}, .command = "echo " + kOtherToken + "; exit 3",
+                  .serverArgs = {"--oauth2", kOAuth},
+                  .command = "echo " + kOtherToken + "; exit 3",
                   .step = "token command",
-                  .fragments = {"token helper.sh", "failed with exit status 3"}, .connects = false},
+                  .fragments = {"token helper.sh", "failed with exit status 3"},
+                  .connects = false},
         TokenCase{.name = "command_hangs_past_its_limit",
-                  .serverArgs = {"--oauth2", kOAuth}, .command = "sleep 60 & sleep 60",
-                  .commandLimit = std::chrono::seconds(1), .step = "token command",
-                  .fragments = {"gave no token within 1 s and was stopped"}, .connects = false},
+                  .serverArgs = {"--oauth2", kOAuth},
+                  .command = "sleep 60 & sleep 60",
+                  .commandLimit = std::chrono::seconds(1),
+                  .step = "token command",
+                  .fragments = {"gave no token within 1 s and was stopped"},
+                  .connects = false},
         TokenCase{.name = "command_prints_nothing",
-                  .serverArgs = {"--oauth2", kOAuth}, .command = "exit 0", .step = "token command",
-                  .fragments = {"printed no token"}, .connects = false},
+                  .serverArgs = {"--oauth2", kOAuth},
+                  .command = "exit 0",
+                  .step = "token command",
+                  .fragments = {"printed no token"},
+                  .connects = false},
         TokenCase{.name = "command_prints_an_empty_first_line",
-                  .serverArgs = {"--oauth2", kOAuth}, .command = "printf '\\n%s\\n' " + kToken,
-                  .step = "token command", .fragments = {"printed no token"},
+                  .serverArgs = {"--oauth2", kOAuth},
+                  .command = "printf '\\n%s\\n' " + kToken,
+                  .step = "token command",
+                  .fragments = {"printed no token"},
                   .connects = false},
         TokenCase{.name = "command_prints_no_token_but_words",
-                  .serverArgs = {"--oauth2", kOAuth}, .command = "echo 'Visit the page, then "
-                  "enter code 12-34'", .step = "token command",
-                  .fragments = {"not a bearer token"}, .connects = false},
+                  .serverArgs = {"--oauth2", kOAuth},
+                  .command = "echo 'Visit the page, then "
+                             "enter code 12-34'",
+                  .step = "token command",
+                  .fragments = {"not a bearer token"},
+                  .connects = false},
         TokenCase{.name = "token_without_tls_to_a_remote_server",
-                  .server = "none", .serverArgs = {"--oauth2", kOAuth}, .envToken = kToken,
-                  .step = "STARTTLS", .fragments = {"does not offer STARTTLS", "only over TLS"}},
+                  .server = "none",
+                  .serverArgs = {"--oauth2", kOAuth},
+                  .envToken = kToken,
+                  .step = "STARTTLS",
+                  .fragments = {"does not offer STARTTLS", "only over TLS"}},
         TokenCase{.name = "token_with_security_none_to_a_remote_server",
-                  .server = "none", .serverArgs = {"--oauth2", kOAuth}, .envToken = kToken,
-                  .security = SmtpSecurity::None, .step = "TLS",
-                  .fragments = {"\"none\"", "token goes only over TLS"}, .connects = false},
+                  .server = "none",
+                  .serverArgs = {"--oauth2", kOAuth},
+                  .envToken = kToken,
+                  .security = SmtpSecurity::None,
+                  .step = "TLS",
+                  .fragments = {"\"none\"", "token goes only over TLS"},
+                  .connects = false},
         TokenCase{.name = "token_without_tls_to_loopback",
-                  .server = "none", .serverArgs = {"--oauth2", kOAuth}, .envToken = kToken,
-                  .remote = false, .step = "", .auth = {"tls=0 ok=1"},
-                  .mechanisms = {"OAUTHBEARER"}, .session = "tls=0\nauth=1\n"},
+                  .server = "none",
+                  .serverArgs = {"--oauth2", kOAuth},
+                  .envToken = kToken,
+                  .remote = false,
+                  .step = "",
+                  .auth = {"tls=0 ok=1"},
+                  .mechanisms = {"OAUTHBEARER"},
+                  .session = "tls=0\nauth=1\n"},
         TokenCase{.name = "server_offers_only_passwords",
-                  .serverArgs = {"--auth", kUser + ":pw"}, .envToken = kToken, .step = "AUTH",
+                  .serverArgs = {"--auth", kUser + ":pw"},
+                  .envToken = kToken,
+                  .step = "AUTH",
                   .fragments = {"offers no sign-in with a bearer token", "LOGIN PLAIN"}},
         TokenCase{.name = "token_with_a_blank_is_refused",
-                  .serverArgs = {"--oauth2", kOAuth}, .envToken = kToken + " x",
-                  .step = "token command", .fragments = {"does not hold a bearer token"},
+                  .serverArgs = {"--oauth2", kOAuth},
+                  .envToken = kToken + " x",
+                  .step = "token command",
+                  .fragments = {"does not hold a bearer token"},
                   .connects = false},
         TokenCase{.name = "password_sign_in_ignores_a_configured_token",
-                  .serverArgs = {"--auth", kUser + ":pw-1"}, .envToken = kToken,
-                  .signIn = SmtpSignIn::Password, .password = "pw-1", .auth = {"tls=1 ok=1"}},
+                  .serverArgs = {"--auth", kUser + ":pw-1"},
+                  .envToken = kToken,
+                  .signIn = SmtpSignIn::Password,
+                  .password = "pw-1",
+                  .auth = {"tls=1 ok=1"}},
         TokenCase{.name = "token_sign_in_without_a_source",
-                  .serverArgs = {"--oauth2", kOAuth}, .signIn = SmtpSignIn::Token,
-                  .step = "AUTH", .fragments = {"TESSAREL_SMTP_OAUTH2_TOKEN"},
+                  .serverArgs = {"--oauth2", kOAuth},
+                  .signIn = SmtpSignIn::Token,
+                  .step = "AUTH",
+                  .fragments = {"TESSAREL_SMTP_OAUTH2_TOKEN"},
                   .connects = false}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -281,18 +334,20 @@ INSTANTIATE_TEST_SUITE_P(Echo, BearerEcho, ::testing::Values("bearer-echo", "xoa
 // TESSAREL_SMTP_SECURITY (or the setting) against the three kinds of server, without login.
 struct SecurityCase {
     const char* name = "";
-    std::string server{};    // starttls, starttls-offered, none, implicit
-    std::string variable{};  // TESSAREL_SMTP_SECURITY; empty: unset
+    std::string server{};   // starttls, starttls-offered, none, implicit
+    std::string variable{}; // TESSAREL_SMTP_SECURITY; empty: unset
     std::optional<SmtpSecurity> setting{};
-    bool seam465 = false;    // the server's port counts as the implicit-TLS port
+    bool seam465 = false; // the server's port counts as the implicit-TLS port
     std::string step{};
     std::vector<std::string> fragments{};
-    std::string session{};   // start of msg-1.session when it is sent
+    std::string session{}; // start of msg-1.session when it is sent
     // aiosmtpd records a TLS connection only once the handshake is done.
     bool connects = true;
 };
 
-void PrintTo(const SecurityCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const SecurityCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class Security : public CdoOAuthTest, public ::testing::WithParamInterface<SecurityCase> {};
 
@@ -330,50 +385,85 @@ const char* const kChooseStartTls = "choose the security \"starttls\"";
 INSTANTIATE_TEST_SUITE_P(
     Choice, Security,
     ::testing::Values(
-        SecurityCase{.name = "auto_implicit_on_465", .server = "implicit", .seam465 = true,
+        SecurityCase{.name = "auto_implicit_on_465",
+                     .server = "implicit",
+                     .seam465 = true,
                      .session = "tls=1\n"},
         SecurityCase{.name = "auto_starttls", .server = "starttls", .session = "tls=1\n"},
-        SecurityCase{.name = "auto_starttls_offered", .server = "starttls-offered",
-                     .session = "tls=1\n"},
+        SecurityCase{
+            .name = "auto_starttls_offered", .server = "starttls-offered", .session = "tls=1\n"},
         SecurityCase{.name = "auto_none", .server = "none", .session = "tls=0\n"},
-        SecurityCase{.name = "auto_against_implicit_tls_off_465", .server = "implicit",
-                     .step = "connect", .fragments = {"the greeting", kChooseTls},
-                     .connects = false},
-        SecurityCase{.name = "starttls_starttls", .server = "starttls",
-                     .setting = SmtpSecurity::StartTls, .session = "tls=1\n"},
-        SecurityCase{.name = "starttls_required_without_a_secret", .server = "none",
-                     .setting = SmtpSecurity::StartTls, .step = "STARTTLS",
-                     .fragments = {"does not offer STARTTLS"}},
-        SecurityCase{.name = "starttls_on_the_implicit_tls_port", .server = "implicit",
-                     .setting = SmtpSecurity::StartTls, .seam465 = true, .step = "connect",
+        SecurityCase{.name = "auto_against_implicit_tls_off_465",
+                     .server = "implicit",
+                     .step = "connect",
                      .fragments = {"the greeting", kChooseTls},
                      .connects = false},
-        SecurityCase{.name = "tls_on_any_port", .server = "implicit", .setting = SmtpSecurity::Tls,
+        SecurityCase{.name = "starttls_starttls",
+                     .server = "starttls",
+                     .setting = SmtpSecurity::StartTls,
                      .session = "tls=1\n"},
-        SecurityCase{.name = "tls_against_starttls", .server = "starttls",
-                     .setting = SmtpSecurity::Tls, .step = "TLS",
+        SecurityCase{.name = "starttls_required_without_a_secret",
+                     .server = "none",
+                     .setting = SmtpSecurity::StartTls,
+                     .step = "STARTTLS",
+                     .fragments = {"does not offer STARTTLS"}},
+        SecurityCase{.name = "starttls_on_the_implicit_tls_port",
+                     .server = "implicit",
+                     .setting = SmtpSecurity::StartTls,
+                     .seam465 = true,
+                     .step = "connect",
+                     .fragments = {"the greeting", kChooseTls},
+                     .connects = false},
+        SecurityCase{.name = "tls_on_any_port",
+                     .server = "implicit",
+                     .setting = SmtpSecurity::Tls,
+                     .session = "tls=1\n"},
+        SecurityCase{.name = "tls_against_starttls",
+                     .server = "starttls",
+                     .setting = SmtpSecurity::Tls,
+                     .step = "TLS",
                      .fragments = {kChooseStartTls}},
-        SecurityCase{.name = "tls_against_plain", .server = "none", .setting = SmtpSecurity::Tls,
-                     .step = "TLS", .fragments = {kChooseStartTls}},
-        SecurityCase{.name = "none_with_starttls_offered", .server = "starttls-offered",
-                     .setting = SmtpSecurity::None, .session = "tls=0\n"},
-        SecurityCase{.name = "none_plain", .server = "none", .setting = SmtpSecurity::None,
+        SecurityCase{.name = "tls_against_plain",
+                     .server = "none",
+                     .setting = SmtpSecurity::Tls,
+                     .step = "TLS",
+                     .fragments = {kChooseStartTls}},
+        SecurityCase{.name = "none_with_starttls_offered",
+                     .server = "starttls-offered",
+                     .setting = SmtpSecurity::None,
                      .session = "tls=0\n"},
-        SecurityCase{.name = "none_against_implicit_tls", .server = "implicit",
-                     .setting = SmtpSecurity::None, .seam465 = true, .step = "connect",
+        SecurityCase{.name = "none_plain",
+                     .server = "none",
+                     .setting = SmtpSecurity::None,
+                     .session = "tls=0\n"},
+        SecurityCase{.name = "none_against_implicit_tls",
+                     .server = "implicit",
+                     .setting = SmtpSecurity::None,
+                     .seam465 = true,
+                     .step = "connect",
                      .fragments = {kChooseTls},
                      .connects = false},
-        SecurityCase{.name = "variable_tls_in_capitals", .server = "implicit", .variable = "TLS",
+        SecurityCase{.name = "variable_tls_in_capitals",
+                     .server = "implicit",
+                     .variable = "TLS",
                      .session = "tls=1\n"},
-        SecurityCase{.name = "variable_starttls", .server = "none", .variable = "starttls",
-                     .step = "STARTTLS", .fragments = {"does not offer STARTTLS"}},
-        SecurityCase{.name = "setting_before_variable", .server = "none", .variable = "tls",
-                     .setting = SmtpSecurity::Auto, .session = "tls=0\n"},
-        SecurityCase{.name = "variable_not_a_choice", .server = "none", .variable = "maybe",
-                     .step = "Configuration",
-                     .fragments = {"TESSAREL_SMTP_SECURITY is \"maybe\"",
-                                   "auto, starttls, tls or none"},
-                     .connects = false}),
+        SecurityCase{.name = "variable_starttls",
+                     .server = "none",
+                     .variable = "starttls",
+                     .step = "STARTTLS",
+                     .fragments = {"does not offer STARTTLS"}},
+        SecurityCase{.name = "setting_before_variable",
+                     .server = "none",
+                     .variable = "tls",
+                     .setting = SmtpSecurity::Auto,
+                     .session = "tls=0\n"},
+        SecurityCase{
+            .name = "variable_not_a_choice",
+            .server = "none",
+            .variable = "maybe",
+            .step = "Configuration",
+            .fragments = {"TESSAREL_SMTP_SECURITY is \"maybe\"", "auto, starttls, tls or none"},
+            .connects = false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A message larger than the server's SIZE ends before MAIL FROM and gives both sizes; one that
@@ -384,7 +474,9 @@ struct SizeCase {
     bool fits;
 };
 
-void PrintTo(const SizeCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const SizeCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class SizeLimit : public CdoOAuthTest, public ::testing::WithParamInterface<SizeCase> {};
 
@@ -419,8 +511,8 @@ TEST_P(SizeLimit, Send) {
         const auto at = error.find("the message is ");
         ASSERT_NE(at, std::string::npos) << error;
         std::string digits;
-        for (std::size_t i = at + 15; i < error.size() && (std::isdigit(error[i]) || error[i] == ' ');
-             ++i)
+        for (std::size_t i = at + 15;
+             i < error.size() && (std::isdigit(error[i]) || error[i] == ' '); ++i)
             if (error[i] != ' ')
                 digits += error[i];
         ASSERT_FALSE(digits.empty()) << error;
@@ -486,7 +578,9 @@ struct SplitCase {
     std::vector<std::string> words;
 };
 
-void PrintTo(const SplitCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const SplitCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class SplitCommand : public ::testing::TestWithParam<SplitCase> {};
 
@@ -497,14 +591,20 @@ TEST_P(SplitCommand, Words) {
 INSTANTIATE_TEST_SUITE_P(
     Shell, SplitCommand,
     ::testing::Values(
-        SplitCase{"blanks_separate", "  /usr/bin/helper  get\ttoken ", {"/usr/bin/helper", "get", "token"}},
-        SplitCase{"single_quotes_keep_everything", "a 'b  $HOME \\ \"c\"'", {"a", "b  $HOME \\ \"c\""}},
-        SplitCase{"double_quotes_keep_blanks", "a \"b c\" \"d\\\"e\\\\f\\$g\\x\"",
+        SplitCase{"blanks_separate",
+                  "  /usr/bin/helper  get\ttoken ",
+                  {"/usr/bin/helper", "get", "token"}},
+        SplitCase{
+            "single_quotes_keep_everything", "a 'b  $HOME \\ \"c\"'", {"a", "b  $HOME \\ \"c\""}},
+        SplitCase{"double_quotes_keep_blanks",
+                  "a \"b c\" \"d\\\"e\\\\f\\$g\\x\"",
                   {"a", "b c", "d\"e\\f$g\\x"}},
         SplitCase{"backslash_outside_quotes", "a\\ b c\\'d", {"a b", "c'd"}},
         SplitCase{"quotes_join_a_word", "--scope='mail '\"send\"x", {"--scope=mail sendx"}},
         SplitCase{"empty_quotes_are_a_word", "a '' \"\"", {"a", "", ""}},
-        SplitCase{"nothing_expanded", "a $(id) `id` ~ *; | b", {"a", "$(id)", "`id`", "~", "*;", "|", "b"}},
+        SplitCase{"nothing_expanded",
+                  "a $(id) `id` ~ *; | b",
+                  {"a", "$(id)", "`id`", "~", "*;", "|", "b"}},
         SplitCase{"empty", "   ", {}}),
     [](const auto& row) { return std::string(row.param.name); });
 

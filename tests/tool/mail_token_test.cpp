@@ -34,8 +34,9 @@ void ExpectNoToken(const RunResult& r, const std::string& name) {
         for (const std::string& form :
              {token, Base64("user=" + kUser + "\x01" + "auth=Bearer " + token + "\x01\x01")}) {
             EXPECT_EQ(r.out.find(form), std::string::npos) << name << ": stdout shows " << form;
-            EXPECT_EQ(r.err.find(form), std::string::npos) << name << ": stderr shows " << form
-                                                           << "\n" << r.err;
+            EXPECT_EQ(r.err.find(form), std::string::npos)
+                << name << ": stderr shows " << form << "\n"
+                << r.err;
         }
 }
 
@@ -66,19 +67,21 @@ std::string Replace(std::string s, const std::string& from, const std::string& t
 
 struct ToolRow {
     const char* name;
-    std::vector<std::string> serverArgs;  // behind --record; @CERT@ and @KEY@ are the test's
-    std::vector<std::string> toolArgs;    // @SERVER@ is host:port
-    std::vector<std::string> env;         // @COMMAND@ is the token command
-    std::string commandBody;              // the token command's script
+    std::vector<std::string> serverArgs; // behind --record; @CERT@ and @KEY@ are the test's
+    std::vector<std::string> toolArgs;   // @SERVER@ is host:port
+    std::vector<std::string> env;        // @COMMAND@ is the token command
+    std::string commandBody;             // the token command's script
     int exitCode;
-    std::vector<std::string> words;       // in standard error, in this order
+    std::vector<std::string> words; // in standard error, in this order
     bool sent = false;
     bool connects = true;
-    std::vector<std::string> auth{};      // the server's AUTH record
-    bool outside = false;                 // reached through a non-loopback address
+    std::vector<std::string> auth{}; // the server's AUTH record
+    bool outside = false;            // reached through a non-loopback address
 };
 
-void PrintTo(const ToolRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const ToolRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 const std::vector<std::string> kTls = {"--require-starttls", "--cert", "@CERT@", "--key", "@KEY@"};
 std::vector<std::string> Server(std::vector<std::string> more, bool tls = true) {
@@ -88,7 +91,7 @@ std::vector<std::string> Server(std::vector<std::string> more, bool tls = true) 
 }
 const std::vector<std::string> kOAuth = {"--oauth2", kUser + ":" + kToken};
 std::vector<std::string> Send(std::vector<std::string> more) {
-    std::vector<std::string> all = {kSample, "--to", "lead@example.test", "--smtp-server",
+    std::vector<std::string> all = {kSample,    "--to",     "lead@example.test", "--smtp-server",
                                     "@SERVER@", "--sender", "loss@example.test"};
     all.insert(all.end(), more.begin(), more.end());
     return all;
@@ -103,48 +106,157 @@ const std::string kEnvToken = "TESSAREL_SMTP_OAUTH2_TOKEN=" + kToken;
 const std::string kEnvCommand = "TESSAREL_SMTP_TOKEN_COMMAND=@COMMAND@";
 
 const ToolRow kRows[] = {
-    {"token_from_the_environment", Server(kOAuth), Send(kAsUser), {kEnvToken}, "", 0,
-     {"connecting to", "sent to lead@example.test"}, true, true, {"tls=1 ok=1"}},
-    {"token_from_a_command", Server(kOAuth), Send(kAsUser), {kEnvCommand},
-     "cat \"$(dirname \"$0\")/token\"", 0, {"sent to lead@example.test"}, true, true,
+    {"token_from_the_environment",
+     Server(kOAuth),
+     Send(kAsUser),
+     {kEnvToken},
+     "",
+     0,
+     {"connecting to", "sent to lead@example.test"},
+     true,
+     true,
      {"tls=1 ok=1"}},
-    {"wrong_token", Server(kOAuth), Send(kAsUser), {"TESSAREL_SMTP_OAUTH2_TOKEN=" + kWrongToken},
-     "", 5, {"login failed", "with a bearer token refused", "535"}, false, true, {"tls=1 ok=0"}},
-    {"token_command_fails", Server(kOAuth), Send(kAsUser), {kEnvCommand},
-     "echo " + kToken + "; exit 3", 5, {"login failed", "exit status 3"}, false, false},
-    {"token_command_hangs", Server(kOAuth), Send(kAsUser),
-     {kEnvCommand, "TESSAREL_SMTP_TIMEOUT_SCALE=0.05"}, "sleep 60", 5,
-     {"login failed", "gave no token within 2 s"}, false, false},
-    {"token_command_prints_nothing", Server(kOAuth), Send(kAsUser), {kEnvCommand}, "true", 5,
-     {"login failed", "printed no token"}, false, false},
-    {"token_without_tls_to_another_machine", Server(kOAuth, false), Send(kAsUser), {kEnvToken},
-     "", 4, {"no secure connection", "does not offer STARTTLS"}, false, true, {}, true},
-    {"oauth2_without_a_token_source", Server(kOAuth), Send(kAsUser), {}, "", 2,
-     {"--oauth2 needs a token", "TESSAREL_SMTP_TOKEN_COMMAND"}, false, false},
-    {"oauth2_without_a_user", Server(kOAuth), Send({"--oauth2"}), {kEnvToken}, "", 2,
-     {"--user"}, false, false},
-    {"message_over_the_size_limit", Server({"--size-limit", "10000"}, false), Send({}), {}, "",
-     7, {"refused the message", "larger than the 10 000 bytes", "(SIZE); nothing was sent"}},
-    {"security_tls_against_starttls", Server({}), Send({"--security", "tls"}), {}, "", 4,
-     {"no secure connection", "choose the security \"starttls\""}, false, true},
-    {"security_not_a_choice", Server({}), Send({"--security", "sometimes"}), {}, "", 2,
-     {"--security sometimes: choose auto, starttls, tls or none"}, false, false},
-    {"check_accepts_the_token", Server(kOAuth), Check(kAsUser), {kEnvToken}, "", 0,
+    {"token_from_a_command",
+     Server(kOAuth),
+     Send(kAsUser),
+     {kEnvCommand},
+     "cat \"$(dirname \"$0\")/token\"",
+     0,
+     {"sent to lead@example.test"},
+     true,
+     true,
+     {"tls=1 ok=1"}},
+    {"wrong_token",
+     Server(kOAuth),
+     Send(kAsUser),
+     {"TESSAREL_SMTP_OAUTH2_TOKEN=" + kWrongToken},
+     "",
+     5,
+     {"login failed", "with a bearer token refused", "535"},
+     false,
+     true,
+     {"tls=1 ok=0"}},
+    {"token_command_fails",
+     Server(kOAuth),
+     Send(kAsUser),
+     {kEnvCommand},
+     "echo " + kToken + "; exit 3",
+     5,
+     {"login failed", "exit status 3"},
+     false,
+     false},
+    {"token_command_hangs",
+     Server(kOAuth),
+     Send(kAsUser),
+     {kEnvCommand, "TESSAREL_SMTP_TIMEOUT_SCALE=0.05"},
+     "sleep 60",
+     5,
+     {"login failed", "gave no token within 2 s"},
+     false,
+     false},
+    {"token_command_prints_nothing",
+     Server(kOAuth),
+     Send(kAsUser),
+     {kEnvCommand},
+     "true",
+     5,
+     {"login failed", "printed no token"},
+     false,
+     false},
+    {"token_without_tls_to_another_machine",
+     Server(kOAuth, false),
+     Send(kAsUser),
+     {kEnvToken},
+     "",
+     4,
+     {"no secure connection", "does not offer STARTTLS"},
+     false,
+     true,
+     {},
+     true},
+    {"oauth2_without_a_token_source",
+     Server(kOAuth),
+     Send(kAsUser),
+     {},
+     "",
+     2,
+     {"--oauth2 needs a token", "TESSAREL_SMTP_TOKEN_COMMAND"},
+     false,
+     false},
+    {"oauth2_without_a_user",
+     Server(kOAuth),
+     Send({"--oauth2"}),
+     {kEnvToken},
+     "",
+     2,
+     {"--user"},
+     false,
+     false},
+    {"message_over_the_size_limit",
+     Server({"--size-limit", "10000"}, false),
+     Send({}),
+     {},
+     "",
+     7,
+     {"refused the message", "larger than the 10 000 bytes", "(SIZE); nothing was sent"}},
+    {"security_tls_against_starttls",
+     Server({}),
+     Send({"--security", "tls"}),
+     {},
+     "",
+     4,
+     {"no secure connection", "choose the security \"starttls\""},
+     false,
+     true},
+    {"security_not_a_choice",
+     Server({}),
+     Send({"--security", "sometimes"}),
+     {},
+     "",
+     2,
+     {"--security sometimes: choose auto, starttls, tls or none"},
+     false,
+     false},
+    {"check_accepts_the_token",
+     Server(kOAuth),
+     Check(kAsUser),
+     {kEnvToken},
+     "",
+     0,
      {"checking 127.0.0.1:", "greeting: 220 ", "TLS: TLSv1.", "subject CN=127.0.0.1",
       "valid until 20", "sign-in mechanisms offered: OAUTHBEARER XOAUTH2",
       "sign-in as \"ops@example.test\" worked with the bearer token", "QUIT: 221",
       "check passed; nothing was sent"},
-     false, true, {"tls=1 ok=1"}},
-    {"check_refuses_the_token", Server(kOAuth), Check(kAsUser),
-     {"TESSAREL_SMTP_OAUTH2_TOKEN=" + kWrongToken}, "", 5,
+     false,
+     true,
+     {"tls=1 ok=1"}},
+    {"check_refuses_the_token",
+     Server(kOAuth),
+     Check(kAsUser),
+     {"TESSAREL_SMTP_OAUTH2_TOKEN=" + kWrongToken},
+     "",
+     5,
      {"greeting: 220 ", "TLS: TLSv1.", "sign-in mechanisms offered: OAUTHBEARER XOAUTH2",
       "login failed", "535"},
-     false, true, {"tls=1 ok=0"}},
-    {"check_without_a_user", Server({"--size-limit", "12345"}), Check({}), {}, "", 0,
-     {"greeting: 220 ", "TLS: TLSv1.", "message size limit: 12345 bytes",
-      "sign-in: not tried"}},
-    {"check_with_an_incident_is_a_usage_error", Server({}), Check({kSample}), {}, "", 2,
-     {"usage"}, false, false},
+     false,
+     true,
+     {"tls=1 ok=0"}},
+    {"check_without_a_user",
+     Server({"--size-limit", "12345"}),
+     Check({}),
+     {},
+     "",
+     0,
+     {"greeting: 220 ", "TLS: TLSv1.", "message size limit: 12345 bytes", "sign-in: not tried"}},
+    {"check_with_an_incident_is_a_usage_error",
+     Server({}),
+     Check({kSample}),
+     {},
+     "",
+     2,
+     {"usage"},
+     false,
+     false},
 };
 
 class MailToken : public ::testing::TestWithParam<ToolRow> {};
@@ -179,10 +291,10 @@ TEST_P(MailToken, ExitsWithItsCodeAndNeverShowsTheToken) {
     std::vector<std::string> toolArgs{"mail"};
     for (const auto& a : row.toolArgs)
         toolArgs.push_back(Replace(a, "@SERVER@", host + ":" + std::to_string(port)));
-    std::vector<std::string> env{"TMPDIR=" + s.tmpdir(), "-TESSAREL_SMTP_PASSWORD",
-                                 "-TESSAREL_SMTP_OAUTH2_TOKEN", "-TESSAREL_SMTP_TOKEN_COMMAND",
-                                 "-TESSAREL_SMTP_SECURITY",
-                                 "TESSAREL_SMTP_CA_FILE=" + Certs().Path("ca.crt")};
+    std::vector<std::string> env{
+        "TMPDIR=" + s.tmpdir(),        "-TESSAREL_SMTP_PASSWORD",
+        "-TESSAREL_SMTP_OAUTH2_TOKEN", "-TESSAREL_SMTP_TOKEN_COMMAND",
+        "-TESSAREL_SMTP_SECURITY",     "TESSAREL_SMTP_CA_FILE=" + Certs().Path("ca.crt")};
     for (const auto& e : row.env)
         env.push_back(Replace(e, "@COMMAND@", "'" + script + "'"));
 
@@ -209,7 +321,8 @@ TEST_P(MailToken, ExitsWithItsCodeAndNeverShowsTheToken) {
               }())
         << row.name << ": the server's AUTH record";
     if (!row.connects)
-        EXPECT_EQ(ReadBytes(s.path("record/connections")), "") << row.name << ": nothing may connect";
+        EXPECT_EQ(ReadBytes(s.path("record/connections")), "")
+            << row.name << ": nothing may connect";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MailToken, ::testing::ValuesIn(kRows),
@@ -221,8 +334,9 @@ TEST(MailHelp, NamesTheTokenSettingsWithAnExample) {
     Scratch s;
     const RunResult r = RunProgram(kTool, {"mail", "--help"}, s.dir());
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    for (const char* words : {"--oauth2", "TESSAREL_SMTP_OAUTH2_TOKEN", "TESSAREL_SMTP_TOKEN_COMMAND=",
-                              "--security", "auto", "starttls", "none", "--check"})
+    for (const char* words :
+         {"--oauth2", "TESSAREL_SMTP_OAUTH2_TOKEN", "TESSAREL_SMTP_TOKEN_COMMAND=", "--security",
+          "auto", "starttls", "none", "--check"})
         EXPECT_NE(r.out.find(words), std::string::npos) << words << "\n" << r.out;
 }
 

@@ -164,7 +164,8 @@ std::string ObtainBearerToken(const TokenSource& source, std::chrono::seconds li
     const std::vector<std::string> argv = SplitCommandLine(source.command);
     if (argv.empty())
         throw TokenFailure("TESSAREL_SMTP_TOKEN_COMMAND names no program");
-    const std::string program = "the token command \"" + argv[0] + "\" (TESSAREL_SMTP_TOKEN_COMMAND)";
+    const std::string program =
+        "the token command \"" + argv[0] + "\" (TESSAREL_SMTP_TOKEN_COMMAND)";
 
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0)

@@ -11,8 +11,8 @@
 namespace tessarel::cdo {
 
 struct TokenSource {
-    std::string token;    // $TESSAREL_SMTP_OAUTH2_TOKEN
-    std::string command;  // $TESSAREL_SMTP_TOKEN_COMMAND
+    std::string token;   // $TESSAREL_SMTP_OAUTH2_TOKEN
+    std::string command; // $TESSAREL_SMTP_TOKEN_COMMAND
     bool Configured() const { return !token.empty() || !command.empty(); }
     // The two variables as they are now; a variable set but empty counts as unset.
     static TokenSource FromEnvironment();

@@ -9,8 +9,8 @@
 
 #include "cdo/cdo.h"
 #include "cdo/smtptransport.h"
-#include "files.h"
 #include "cdo/tokensource.h"
+#include "files.h"
 #include "incident_file.h"
 #include "mailcheck.h"
 #include "reportmail.h"

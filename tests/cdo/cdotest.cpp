@@ -51,17 +51,16 @@ Certificates::Certificates() {
          "-keyout", d + "/ca.key", "-out", d + "/ca.crt", "-days", "2", "-subj",
          "/CN=Tessarel Test CA", "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
          "keyUsage=critical,keyCertSign,cRLSign"},
-        {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-         "-keyout", d + "/server.key", "-out", d + "/server.csr", "-subj", "/CN=127.0.0.1"},
-        {"x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.crt", "-CAkey",
-         d + "/ca.key", "-CAcreateserial", "-out", d + "/server.crt", "-days", "2",
-         "-extfile", ext},
-        {"x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.crt", "-CAkey",
-         d + "/ca.key", "-CAcreateserial", "-out", d + "/wrongname.crt", "-days", "2",
-         "-extfile", d + "/wrongname.ext"},
+        {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+         d + "/server.key", "-out", d + "/server.csr", "-subj", "/CN=127.0.0.1"},
+        {"x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.crt", "-CAkey", d + "/ca.key",
+         "-CAcreateserial", "-out", d + "/server.crt", "-days", "2", "-extfile", ext},
+        {"x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.crt", "-CAkey", d + "/ca.key",
+         "-CAcreateserial", "-out", d + "/wrongname.crt", "-days", "2", "-extfile",
+         d + "/wrongname.ext"},
         {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-         "-keyout", d + "/selfsigned.key", "-out", d + "/selfsigned.crt", "-days", "2",
-         "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
+         "-keyout", d + "/selfsigned.key", "-out", d + "/selfsigned.crt", "-days", "2", "-subj",
+         "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
     };
     for (auto args : steps) {
         args.insert(args.begin(), "/usr/bin/openssl");
@@ -106,7 +105,6 @@ std::string Base64(const std::string& bytes) {
     return out;
 }
 
-
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::string line;
@@ -120,7 +118,6 @@ std::vector<std::string> Lines(const std::string& text) {
     }
     return lines;
 }
-
 
 std::string Visible(const std::string& text) {
     std::string out;

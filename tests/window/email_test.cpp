@@ -342,8 +342,8 @@ TEST_F(Email, TessarelDlgExSignsInWithTheConfiguredToken) {
     const QString folder = m_dir.path() + "/token";
     QDir().mkpath(folder);
     QProcess server;
-    server.start("/usr/bin/python3", {SourceDir() + "/tests/cdo/smtp_server.py", "--record",
-                                      folder, "--oauth2", "ops@example.com:ya29.Window-Token"});
+    server.start("/usr/bin/python3", {SourceDir() + "/tests/cdo/smtp_server.py", "--record", folder,
+                                      "--oauth2", "ops@example.com:ya29.Window-Token"});
     ASSERT_TRUE(WaitUntil([&] { return server.canReadLine(); }, 20000));
     const int port = server.readLine().trimmed().split(' ').value(1).toInt();
     ASSERT_GT(port, 0);
@@ -354,9 +354,9 @@ TEST_F(Email, TessarelDlgExSignsInWithTheConfiguredToken) {
     m_server = FromQString(QStringLiteral("127.0.0.1:%1").arg(port));
     m_sender = u"loss@example.com";
     auto dlg = std::make_unique<CReportDlg>(
-        m_image, &m_lines, u"Riverside Market", u"CAM 04", u"2026-11-27", nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, u"Confidential.", m_logo, m_template, 0, 1, m_server,
-        m_sender, u"ops@example.com", u"", nullptr);
+        m_image, &m_lines, u"Riverside Market", u"CAM 04", u"2026-11-27", nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, u"Confidential.", m_logo, m_template, 0, 1, m_server, m_sender,
+        u"ops@example.com", u"", nullptr);
     SendFromTheWindow(*dlg, 1);
 
     EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});

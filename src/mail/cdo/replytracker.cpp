@@ -195,8 +195,9 @@ EhloOffer ParseEhlo(const SmtpReply& reply) {
                     offer.authMechanisms.end())
                     offer.authMechanisms.push_back(words[w]);
         } else if (words[0] == "SIZE" && words.size() > 1 && words[1].size() <= 19 &&
-                   std::all_of(words[1].begin(), words[1].end(),
-                               [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+                   std::all_of(words[1].begin(), words[1].end(), [](char c) {
+                       return std::isdigit(static_cast<unsigned char>(c));
+                   })) {
             const std::uint64_t limit = std::stoull(words[1]);
             offer.sizeLimit = limit > 0 ? std::optional<std::uint64_t>(limit) : std::nullopt;
         }

@@ -52,10 +52,14 @@ bool ParseSmtpSecurity(std::string_view text, SmtpSecurity& security) {
 
 const char* SmtpSecurityName(SmtpSecurity security) {
     switch (security) {
-    case SmtpSecurity::Auto: return "auto";
-    case SmtpSecurity::StartTls: return "starttls";
-    case SmtpSecurity::Tls: return "tls";
-    case SmtpSecurity::None: return "none";
+    case SmtpSecurity::Auto:
+        return "auto";
+    case SmtpSecurity::StartTls:
+        return "starttls";
+    case SmtpSecurity::Tls:
+        return "tls";
+    case SmtpSecurity::None:
+        return "none";
     }
     return "auto";
 }

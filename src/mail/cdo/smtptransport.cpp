@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <poll.h>
 #include <unistd.h>
 
@@ -112,13 +112,13 @@ std::vector<std::string> SecretForms(const SmtpJob& job) {
         // The token, and the XOAUTH2 and OAUTHBEARER (RFC 7628) responses that carry it.
         const std::string& t = job.bearerToken;
         const std::string& u = job.userName;
+        const std::string sep(1, '\x01');  // the field separator of both mechanisms
         add(t);
-        // "\x01" stands alone in each literal: "\x01a" would be one character.
-        add(Base64("user=" + u + "\x01" "auth=Bearer " + t + "\x01\x01"));
-        add(Base64("n,a=" + u + ",\x01" "host=" + job.host + "\x01" "port=" +
-                   std::to_string(job.port) + "\x01" "auth=Bearer " + t + "\x01\x01"));
-        add(Base64("n,a=" + u + ",\x01" "host=" + job.host + "\x01" "auth=Bearer " + t +
-                   "\x01\x01"));
+        add(Base64("user=" + u + sep + "auth=Bearer " + t + sep + sep));
+        add(Base64("n,a=" + u + "," + sep + "host=" + job.host + sep + "port=" +
+                   std::to_string(job.port) + sep + "auth=Bearer " + t + sep + sep));
+        add(Base64("n,a=" + u + "," + sep + "host=" + job.host + sep + "auth=Bearer " + t + sep +
+                   sep));
     }
     if (job.password.empty())
         return forms;
@@ -327,9 +327,8 @@ CdoError Describe(CURLcode result, const char* errorBuffer, const SmtpJob& job,
     const std::string where = HostPort(job);
     if (sink.tooLarge)
         return Failure(CDO_E_SMTP_SEND_FAILED, "MAIL FROM",
-                       "the message is " + Grouped(sink.messageSize) +
-                           " bytes, larger than the " + Grouped(*sink.sizeLimit) +
-                           " bytes the SMTP server " + where +
+                       "the message is " + Grouped(sink.messageSize) + " bytes, larger than the " +
+                           Grouped(*sink.sizeLimit) + " bytes the SMTP server " + where +
                            " accepts (SIZE); nothing was sent",
                        0, secrets);
     const std::string hint = TlsChoiceHint(result, implicitTls, state);
@@ -537,7 +536,8 @@ struct Session {
             throw CdoError(E_OUTOFMEMORY, u"Send", u"the SMTP transport could not be created");
         CURL* curl = Curl();
 
-        const bool loopbackPlain = IsLoopbackHost(job.host) && job.settings.allowPlainLoginToLoopback;
+        const bool loopbackPlain =
+            IsLoopbackHost(job.host) && job.settings.allowPlainLoginToLoopback;
         // RFC 8314: a client that wants TLS does nothing but STARTTLS before it has it.
         bool tlsRequired = false;
         long useSsl = CURLUSESSL_TRY;

@@ -42,15 +42,15 @@ void SendSmtp(const SmtpJob& job);
 
 // What a connection check learned, as far as it got.
 struct SmtpCheckReport {
-    std::string greeting;  // the greeting reply, "220 mail.example.com ESMTP"
+    std::string greeting; // the greeting reply, "220 mail.example.com ESMTP"
     bool tls = false;
-    std::string tlsVersion;          // "TLSv1.3"
-    std::string certificateSubject;  // "CN=mail.example.com" (RFC 2253)
-    std::string certificateExpiry;   // "2027-03-01 12:00:00 UTC"
+    std::string tlsVersion;         // "TLSv1.3"
+    std::string certificateSubject; // "CN=mail.example.com" (RFC 2253)
+    std::string certificateExpiry;  // "2027-03-01 12:00:00 UTC"
     bool ehloSeen = false;
-    EhloOffer offer;                 // what the latest EHLO offered
-    bool signedIn = false;           // login wanted, offered, and accepted
-    std::string quitReply;           // the reply to QUIT, "221 2.0.0 Bye"; empty: none came
+    EhloOffer offer;       // what the latest EHLO offered
+    bool signedIn = false; // login wanted, offered, and accepted
+    std::string quitReply; // the reply to QUIT, "221 2.0.0 Bye"; empty: none came
 };
 
 // Connects, greets, starts TLS as the job's security asks, signs in when job.login, and says

@@ -368,4 +368,38 @@ TEST_F(Email, TessarelDlgExSignsInWithTheConfiguredToken) {
     server.waitForFinished(5000);
 }
 
+// TessarelDlg's compose dialog with "Authentication" checked and the password left empty: with a
+// token configured the send signs in with it.
+TEST_F(Email, TheComposeDialogSignsInWithTheTokenWhenThePasswordIsEmpty) {
+    const QString folder = m_dir.path() + "/dialog-token";
+    QDir().mkpath(folder);
+    QProcess server;
+    server.start("/usr/bin/python3", {SourceDir() + "/tests/cdo/smtp_server.py", "--record",
+                                      folder, "--oauth2", "ops@example.com:ya29.Dialog-Token"});
+    ASSERT_TRUE(WaitUntil([&] { return server.canReadLine(); }, 20000));
+    const int port = server.readLine().trimmed().split(' ').value(1).toInt();
+    ASSERT_GT(port, 0);
+    struct TokenVariable {
+        TokenVariable() { ::setenv("TESSAREL_SMTP_OAUTH2_TOKEN", "ya29.Dialog-Token", 1); }
+        ~TokenVariable() { ::unsetenv("TESSAREL_SMTP_OAUTH2_TOKEN"); }
+    } token;
+    auto dlg = Make(QString(), QString(), 1);
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
+    SendFromTheWindow(*dlg, 1, [address](QWidget* w) {
+        w->findChild<QAbstractButton*>("ctl1002")->click();
+        w->findChild<QLineEdit*>("ctl1003")->setText(address);
+        w->findChild<QLineEdit*>("ctl1012")->setText("operator@example.com");
+        w->findChild<QAbstractButton*>("ctl1004")->click();
+        w->findChild<QLineEdit*>("ctl1006")->setText("ops@example.com");
+    });
+
+    EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
+    EXPECT_EQ(QString::fromUtf8(ReadAll(folder + "/auth")), "tls=0 ok=1\n");
+    EXPECT_TRUE(ReadAll(folder + "/msg-1.session").contains("auth=1"));
+    EXPECT_EQ(dlg->m_bMailAuthenticate, 1);
+    EXPECT_TRUE(dlg->m_strMailPassword.IsEmpty());
+    server.kill();
+    server.waitForFinished(5000);
+}
+
 } // namespace

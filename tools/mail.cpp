@@ -1,14 +1,18 @@
 // tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]] [--subject TEXT]
-//               [--message TEXT] --smtp-server HOST[:PORT] --sender ADDR [--user NAME]:
+//               [--message TEXT] --smtp-server HOST[:PORT] --sender ADDR [--user NAME [--oauth2]]
+//               [--security auto|starttls|tls|none]:
 // the report sent as the Email command sends it over SMTP, without a window and without the
-// plug-in fallback.
+// plug-in fallback. tessarel mail --check --smtp-server HOST[:PORT] [--user NAME [--oauth2]]
+// [--security ...]: the connection check, nothing sent.
 #include "commands.h"
 #include "composed.h"
 
 #include "cdo/cdo.h"
 #include "cdo/smtptransport.h"
+#include "cdo/tokensource.h"
 #include "files.h"
 #include "incident_file.h"
+#include "mailcheck.h"
 #include "reportmail.h"
 #include "stringtable.h"
 
@@ -38,13 +42,32 @@ enum MailExit {
     kSendFailed = 8,
 };
 
+constexpr char kUsage[] =
+    "usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]\n"
+    "       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]\n"
+    "       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]\n"
+    "       tessarel mail --check --smtp-server HOST[:PORT] [--user NAME [--oauth2]]\n"
+    "       [--security auto|starttls|tls|none]\n"
+    "  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line\n"
+    "  from standard input\n"
+    "  --oauth2    sign in with a bearer token (OAUTHBEARER or XOAUTH2) instead of a\n"
+    "              password: TESSAREL_SMTP_OAUTH2_TOKEN, else the first line printed by\n"
+    "              TESSAREL_SMTP_TOKEN_COMMAND, a program with arguments split like a\n"
+    "              shell would, run without one, for each send, within 30 s, e.g.\n"
+    "              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'\n"
+    "  --security  instead of TESSAREL_SMTP_SECURITY, which defaults to auto;\n"
+    "              auto: TLS from the first byte on port 465, else STARTTLS when\n"
+    "              offered, demanded when a password or token goes out;\n"
+    "              starttls: STARTTLS demanded; tls: TLS from the first byte on any port;\n"
+    "              none: no TLS, and no password or token except to this machine\n"
+    "  --check     connect, greet, start TLS, sign in when --user is given, and quit:\n"
+    "              one line a step on standard error; nothing is sent\n"
+    "  exit codes: 0 sent (checked), 1 no receipt table, 2 bad input, 3 server not\n"
+    "  reached, 4 no TLS, 5 sign-in failed, 6 recipient refused, 7 message refused,\n"
+    "  8 other failure\n";
+
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]\n"
-                 "       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]\n"
-                 "       --sender ADDR [--user NAME]\n"
-                 "  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line\n"
-                 "  from standard input\n");
+    std::fputs(kUsage, stderr);
     return kBadInput;
 }
 
@@ -149,9 +172,19 @@ std::u16string DialogLines(const std::string& text) {
 
 int RunMail(int argc, char** argv) {
     std::string incidentPath;
-    std::optional<std::string> to, cc, subject, message, server, sender, user;
+    std::optional<std::string> to, cc, subject, message, server, sender, user, security;
+    bool oauth2 = false;
+    bool check = false;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
+        if (a == "--help") {
+            std::fputs(kUsage, stdout);
+            return kSent;
+        }
+        if ((a == "--oauth2" && !oauth2) || (a == "--check" && !check)) {
+            (a == "--oauth2" ? oauth2 : check) = true;
+            continue;
+        }
         std::optional<std::string>* target = a == "--to"            ? &to
                                              : a == "--cc"          ? &cc
                                              : a == "--subject"     ? &subject
@@ -159,6 +192,7 @@ int RunMail(int argc, char** argv) {
                                              : a == "--smtp-server" ? &server
                                              : a == "--sender"      ? &sender
                                              : a == "--user"        ? &user
+                                             : a == "--security"    ? &security
                                                                     : nullptr;
         if (target) {
             if (i + 1 >= argc || *target)
@@ -176,8 +210,29 @@ int RunMail(int argc, char** argv) {
             return Usage();
         }
     }
-    if (incidentPath.empty() || !to || !server || !sender)
+    if (check ? !incidentPath.empty() || to || cc || subject || message || sender || !server
+              : incidentPath.empty() || !to || !server || !sender)
         return Usage();
+    cdo::SmtpSettings transport = cdo::SmtpSettings::Defaults();
+    if (security) {
+        cdo::SmtpSecurity choice{};
+        if (!cdo::ParseSmtpSecurity(*security, choice)) {
+            std::fprintf(stderr, "tessarel: --security %s: choose auto, starttls, tls or none\n",
+                         security->c_str());
+            return kBadInput;
+        }
+        transport.security = choice;
+    }
+    if (oauth2 && !user) {
+        std::fprintf(stderr, "tessarel: --oauth2 signs in as a user: give --user NAME\n");
+        return kBadInput;
+    }
+    if (oauth2 && !cdo::TokenSource::FromEnvironment().Configured()) {
+        std::fprintf(stderr, "tessarel: --oauth2 needs a token: set TESSAREL_SMTP_OAUTH2_TOKEN, "
+                             "or TESSAREL_SMTP_TOKEN_COMMAND to a program that prints one\n");
+        return kBadInput;
+    }
+    transport.signIn = oauth2 ? cdo::SmtpSignIn::Token : cdo::SmtpSignIn::Password;
 
     std::string host;
     int port = 25;
@@ -190,10 +245,10 @@ int RunMail(int argc, char** argv) {
 
     MailArgs mail;
     mail.server = Utf8ToUtf16(*server);
-    mail.sender = Utf8ToUtf16(*sender);
+    mail.sender = Utf8ToUtf16(sender.value_or(std::string()));
     if (user) {
         std::string password;
-        if (!ReadPassword(*user, password)) {
+        if (!oauth2 && !ReadPassword(*user, password)) {
             std::fprintf(stderr, "tessarel: --user %s needs a password: set "
                                  "TESSAREL_SMTP_PASSWORD or give it as one line on standard "
                                  "input\n",
@@ -208,6 +263,11 @@ int RunMail(int argc, char** argv) {
 
     int exitCode = kSent;
     try {
+        if (check) {
+            CheckMailServer(mail, transport);
+            Wipe(mail.password);
+            return kSent;
+        }
         Progress("composing " + incidentPath + "...");
         ComposedIncident c = ComposeIncident(incidentPath, &mail);
         Wipe(mail.password);
@@ -222,6 +282,7 @@ int RunMail(int argc, char** argv) {
             const CString ccText = CString::FromUtf8(cc.value_or(std::string()));
             cdo::Message mailMessage;
             BuildReportMail(mailMessage, *c.record, subjectText, content, toText, ccText);
+            mailMessage.TransportSettings() = transport;
             const bool v6 = host.find(':') != std::string::npos;
             Progress("connecting to " + (v6 ? "[" + host + "]" : host) + ":" +
                      std::to_string(port) + " and sending...");

@@ -21,15 +21,20 @@ IncidentArgs::IncidentArgs(const IncidentFile& f) : m_file(f) {
 namespace {
 
 void PrintUsage(std::FILE* to) {
-    std::fprintf(to, "usage: tessarel COMMAND ...\n"
-                     "  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page\n"
-                     "  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]\n"
-                     "       [--user NAME] [--authenticate]        open the report window\n"
-                     "  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS]\n"
-                     "                                            save the report as PDF\n"
-                     "  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]\n"
-                     "       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]\n"
-                     "       --sender ADDR [--user NAME]          send the report over SMTP\n");
+    std::fprintf(to,
+                 "usage: tessarel COMMAND ...\n"
+                 "  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page\n"
+                 "  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]\n"
+                 "       [--user NAME] [--authenticate]        open the report window\n"
+                 "  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS]\n"
+                 "                                            save the report as PDF\n"
+                 "  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]\n"
+                 "       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]\n"
+                 "       --sender ADDR [--user NAME [--oauth2]] [--security MODE]\n"
+                 "                                            send the report over SMTP\n"
+                 "  mail --check --smtp-server HOST[:PORT] [--user NAME [--oauth2]]\n"
+                 "       [--security MODE]                    check the SMTP server, send nothing\n"
+                 "  (tessarel mail --help: the mail options, sign-in and TLS choices)\n");
 }
 
 } // namespace

@@ -16,75 +16,6 @@ const std::string kUser = "reporter";
 const std::string kPassword = "S3cr3t-Pa55word!";
 const std::string kWrongPassword = "Wr0ng-Pa55word?";
 
-std::string Base64(const std::string& bytes) {
-    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
-                           (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                           static_cast<unsigned char>(bytes[i + 2]);
-        out += {a[v >> 18], a[(v >> 12) & 63], a[(v >> 6) & 63], a[v & 63]};
-    }
-    if (i < bytes.size()) {
-        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        if (i + 1 < bytes.size())
-            v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        out += {a[v >> 18], a[(v >> 12) & 63]};
-        out += i + 1 < bytes.size() ? a[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
-// Test CA, a server certificate it signed for 127.0.0.1, one it signed for another name, and a
-// self-signed one; made once per test program.
-class Certificates {
-public:
-    Certificates() {
-        const std::string d = m_dir.Path();
-        const std::string ext = d + "/server.ext";
-        WriteWholeFile(ext, "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
-                            "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
-        WriteWholeFile(d + "/wrongname.ext", "subjectAltName=DNS:other.invalid\n"
-                                             "basicConstraints=CA:FALSE\n");
-        const std::vector<std::vector<std::string>> steps{
-            {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-             "-keyout", d + "/ca.key", "-out", d + "/ca.crt", "-days", "2", "-subj",
-             "/CN=Tessarel Test CA", "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
-             "keyUsage=critical,keyCertSign,cRLSign"},
-            {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-             "-keyout", d + "/server.key", "-out", d + "/server.csr", "-subj", "/CN=127.0.0.1"},
-            {"x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.crt", "-CAkey",
-             d + "/ca.key", "-CAcreateserial", "-out", d + "/server.crt", "-days", "2",
-             "-extfile", ext},
-            {"x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.crt", "-CAkey",
-             d + "/ca.key", "-CAcreateserial", "-out", d + "/wrongname.crt", "-days", "2",
-             "-extfile", d + "/wrongname.ext"},
-            {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-             "-keyout", d + "/selfsigned.key", "-out", d + "/selfsigned.crt", "-days", "2",
-             "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
-        };
-        for (auto args : steps) {
-            args.insert(args.begin(), "/usr/bin/openssl");
-            const ProgramResult r = RunProgram(args, std::chrono::seconds(30), d + "/openssl.log");
-            if (r.exitCode != 0)
-                m_failure = "openssl " + args[1] + " failed: " + ReadWholeFile(d + "/openssl.log");
-        }
-    }
-    const std::string& Failure() const { return m_failure; }
-    std::string Path(const std::string& name) const { return m_dir.File(name); }
-
-private:
-    TempDir m_dir;
-    std::string m_failure;
-};
-
-const Certificates& Certs() {
-    static const Certificates certs;
-    return certs;
-}
-
 struct TlsCase {
     const char* name = "";
     std::vector<std::string> serverArgs{};  // smtp_server.py flags, or {"odd", mode}
@@ -102,20 +33,6 @@ struct TlsCase {
 };
 
 void PrintTo(const TlsCase& row, std::ostream* os) { *os << row.name; }
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (const char c : text) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += c;
-        }
-    }
-    return lines;
-}
 
 class TlsTest : public CdoTest, public ::testing::WithParamInterface<TlsCase> {};
 

@@ -39,6 +39,42 @@ std::vector<std::string> Inspected::All(const std::string& key) const {
     return it == m_values.end() ? std::vector<std::string>() : it->second;
 }
 
+Certificates::Certificates() {
+    const std::string d = m_dir.Path();
+    const std::string ext = d + "/server.ext";
+    WriteWholeFile(ext, "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
+                        "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+    WriteWholeFile(d + "/wrongname.ext", "subjectAltName=DNS:other.invalid\n"
+                                         "basicConstraints=CA:FALSE\n");
+    const std::vector<std::vector<std::string>> steps{
+        {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+         "-keyout", d + "/ca.key", "-out", d + "/ca.crt", "-days", "2", "-subj",
+         "/CN=Tessarel Test CA", "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+         "keyUsage=critical,keyCertSign,cRLSign"},
+        {"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+         d + "/server.key", "-out", d + "/server.csr", "-subj", "/CN=127.0.0.1"},
+        {"x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.crt", "-CAkey", d + "/ca.key",
+         "-CAcreateserial", "-out", d + "/server.crt", "-days", "2", "-extfile", ext},
+        {"x509", "-req", "-in", d + "/server.csr", "-CA", d + "/ca.crt", "-CAkey", d + "/ca.key",
+         "-CAcreateserial", "-out", d + "/wrongname.crt", "-days", "2", "-extfile",
+         d + "/wrongname.ext"},
+        {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+         "-keyout", d + "/selfsigned.key", "-out", d + "/selfsigned.crt", "-days", "2", "-subj",
+         "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
+    };
+    for (auto args : steps) {
+        args.insert(args.begin(), "/usr/bin/openssl");
+        const ProgramResult r = RunProgram(args, std::chrono::seconds(30), d + "/openssl.log");
+        if (r.exitCode != 0)
+            m_failure = "openssl " + args[1] + " failed: " + ReadWholeFile(d + "/openssl.log");
+    }
+}
+
+const Certificates& Certs() {
+    static const Certificates certs;
+    return certs;
+}
+
 cdo::SmtpSettings FastSettings() {
     cdo::SmtpSettings s;
     s.connectTimeout = std::chrono::seconds(3);
@@ -46,6 +82,41 @@ cdo::SmtpSettings FastSettings() {
     s.lowSpeedTime = std::chrono::seconds(3);
     s.totalTimeout = std::chrono::seconds(12);
     return s;
+}
+
+std::string Base64(const std::string& bytes) {
+    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                           (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                           static_cast<unsigned char>(bytes[i + 2]);
+        out += {a[v >> 18], a[(v >> 12) & 63], a[(v >> 6) & 63], a[v & 63]};
+    }
+    if (i < bytes.size()) {
+        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size())
+            v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += {a[v >> 18], a[(v >> 12) & 63]};
+        out += i + 1 < bytes.size() ? a[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (const char c : text) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    return lines;
 }
 
 std::string Visible(const std::string& text) {
@@ -72,6 +143,9 @@ void CdoTest::SetUp() {
     setenv("TMPDIR", m_dir.Path().c_str(), 1);
     unsetenv("TESSAREL_SMTP_CA_FILE");
     unsetenv("TESSAREL_SMTP_TIMEOUT_SCALE");
+    unsetenv("TESSAREL_SMTP_OAUTH2_TOKEN");
+    unsetenv("TESSAREL_SMTP_TOKEN_COMMAND");
+    unsetenv("TESSAREL_SMTP_SECURITY");
     m_record = m_dir.File("record");
     mkdir(m_record.c_str(), 0700);
 }

@@ -28,8 +28,28 @@ private:
     std::map<std::string, std::vector<std::string>> m_values;
 };
 
+// Test CA, a server certificate it signed for 127.0.0.1, one it signed for another name, and a
+// self-signed one: ca, server, wrongname, selfsigned (.crt, .key); made once per test program.
+class Certificates {
+public:
+    Certificates();
+    // Empty, or what openssl said when a step failed.
+    const std::string& Failure() const { return m_failure; }
+    std::string Path(const std::string& name) const { return m_dir.File(name); }
+
+private:
+    TempDir m_dir;
+    std::string m_failure;
+};
+const Certificates& Certs();
+
 // Limits short enough for the fault rows to end in seconds.
 cdo::SmtpSettings FastSettings();
+
+// Standard base64 with padding, to look for encoded secrets in texts.
+std::string Base64(const std::string& bytes);
+// The complete lines of a text, without their line feeds.
+std::vector<std::string> Lines(const std::string& text);
 
 // Shows white space and control characters: "a\r\nb" -> "a\\r\\nb".
 std::string Visible(const std::string& text);

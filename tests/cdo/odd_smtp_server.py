@@ -14,9 +14,12 @@ Modes:
   silent-at-data     never answer the DATA command
   silent-after-body  read the whole body, never answer
   auth-echo          offer AUTH, refuse it quoting what the client sent
+  bearer-echo        the same offering OAUTHBEARER and XOAUTH2, also quoting the decoded response
+  xoauth2-echo       the same offering XOAUTH2 only
 """
 import argparse
 import asyncio
+import base64
 import os
 import sys
 
@@ -62,15 +65,24 @@ async def session(reader, writer):
             if verb in ("EHLO", "HELO"):
                 if mode == "auth-echo":
                     await send("250-odd.invalid\r\n250 AUTH PLAIN LOGIN")
+                elif mode == "bearer-echo":
+                    await send("250-odd.invalid\r\n250 AUTH OAUTHBEARER XOAUTH2")
+                elif mode == "xoauth2-echo":
+                    await send("250-odd.invalid\r\n250 AUTH XOAUTH2")
                 else:
                     await send("250-odd.invalid\r\n250 8BITMIME")
-            elif verb == "AUTH" and mode == "auth-echo":
+            elif verb == "AUTH" and mode.endswith("-echo"):
                 words = line.split(" ")
                 if len(words) == 2:
                     await send("334 ")
                     answer = (await reader.readline()).decode("utf-8", "replace").strip()
                     append("commands", answer)
                     words.append(answer)
+                if mode != "auth-echo":
+                    try:
+                        words.append(base64.b64decode(words[-1]).decode("utf-8", "replace"))
+                    except ValueError:
+                        pass
                 await send("535 5.7.8 rejected: " + " ".join(words[1:]))
             elif verb == "MAIL":
                 if mode == "drop-at-mail":

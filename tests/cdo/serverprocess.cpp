@@ -91,8 +91,15 @@ std::string ScriptDir() {
 #endif
 }
 
+// TMPDIR as the test program found it: the fixtures point TMPDIR into their own folders, which
+// go away with each test.
+const std::string g_tmpBase = [] {
+    const char* base = std::getenv("TMPDIR");
+    return std::string(base && *base ? base : "/tmp");
+}();
+
 TempDir::TempDir() {
-    std::string pattern = "/tmp/tessarel-cdo-XXXXXX";
+    std::string pattern = g_tmpBase + "/tessarel-cdo-XXXXXX";
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp: " + std::string(std::strerror(errno)));
     m_path = pattern;

@@ -2,7 +2,7 @@
 
 Listens on 127.0.0.1 on a free port and prints "PORT <n>" once it accepts connections. Into
 --record it writes: "connections" (one line per connection), "auth" (one line per AUTH:
-"tls=<0|1> ok=<0|1>"), and per message msg-<n>.eml (the content as received, dot-stuffing
+"tls=<0|1> ok=<0|1>"), "mechanisms" (the mechanism of each AUTH), and per message msg-<n>.eml (the content as received, dot-stuffing
 undone), msg-<n>.envelope (MAIL FROM, then one RCPT per line) and msg-<n>.session
 ("tls=<0|1>" and "auth=<0|1>").
 """
@@ -12,7 +12,10 @@ import os
 import ssl
 import sys
 
-from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+import base64
+import json
+
+from aiosmtpd.smtp import MISSING, SMTP, AuthResult, LoginPassword
 
 
 def parse_args():
@@ -33,6 +36,11 @@ def parse_args():
     p.add_argument("--data-cmd-reply", help="reply to the DATA command instead of 354")
     p.add_argument("--data-reply", help="reply after the message body instead of 250")
     p.add_argument("--sink", action="store_true", help="keep only the size of each message")
+    p.add_argument("--oauth2", help="USER:TOKEN accepted by XOAUTH2 and OAUTHBEARER; with it "
+                   "the server offers no password mechanism")
+    p.add_argument("--oauth2-mechanisms", default="XOAUTH2,OAUTHBEARER",
+                   help="which bearer mechanisms to offer, comma-separated")
+    p.add_argument("--size-limit", type=int, help="SIZE advertised and enforced, in bytes")
     return p.parse_args()
 
 
@@ -76,7 +84,56 @@ class RecordingSMTP(SMTP):
         await super().smtp_DATA(arg)
 
 
+def bearer_fields(text):
+    """The key=value pairs of an XOAUTH2 or OAUTHBEARER response (separated by 0x01)."""
+    fields = {}
+    for item in text.split("\x01"):
+        if "=" in item:
+            key, value = item.split("=", 1)
+            fields[key] = value
+    return fields
+
+
+async def bearer_auth(server, args, mechanism):
+    if len(args) > 1:
+        try:
+            raw = base64.b64decode(args[1], validate=True)
+        except ValueError:
+            return AuthResult(success=False, handled=False,
+                              message="501 5.5.2 Can't decode base64")
+    else:
+        raw = await server.challenge_auth("")
+        if raw is MISSING:
+            return AuthResult(success=False, handled=True)
+    text = raw.decode("utf-8", "replace")
+    fields = bearer_fields(text)
+    if mechanism == "XOAUTH2":
+        user = fields.get("user", "")
+    else:
+        # gs2 header "n,a=USER," before the first 0x01 (RFC 7628 3.1).
+        header = text.split("\x01", 1)[0]
+        user = next((p[2:] for p in header.split(",") if p.startswith("a=")), "")
+    want_user, want_token = ARGS.oauth2.split(":", 1)
+    ok = user == want_user and fields.get("auth", "") == "Bearer " + want_token
+    append("auth", "tls=%d ok=%d" % (is_tls(server), ok))
+    append("mechanisms", mechanism)
+    if ok:
+        return AuthResult(success=True)
+    # As the large providers answer: an error document as a challenge, then 535 once the
+    # client has acknowledged it (RFC 7628 3.2.2).
+    error = json.dumps({"status": "invalid_token", "schemes": "Bearer"})
+    await server.challenge_auth(error)
+    return AuthResult(success=False, handled=False,
+                      message="535 5.7.8 Authentication unsuccessful: invalid token")
+
+
 class Handler:
+    async def auth_XOAUTH2(self, server, args):
+        return await bearer_auth(server, args, "XOAUTH2")
+
+    async def auth_OAUTHBEARER(self, server, args):
+        return await bearer_auth(server, args, "OAUTHBEARER")
+
     async def handle_MAIL(self, server, session, envelope, address, mail_options):
         if ARGS.mail_reply:
             return ARGS.mail_reply
@@ -130,7 +187,7 @@ async def main():
     kwargs = dict(
         hostname="test.invalid",
         decode_data=False,
-        data_size_limit=64 * 1024 * 1024,
+        data_size_limit=ARGS.size_limit or 64 * 1024 * 1024,
         # AUTH is accepted without TLS so that a client sending the password in the clear is
         # caught in the record instead of stopped by the server.
         auth_require_tls=False,
@@ -141,6 +198,11 @@ async def main():
         kwargs["require_starttls"] = ARGS.require_starttls
     if ARGS.auth:
         kwargs["authenticator"] = authenticator
+    offered = set(ARGS.oauth2_mechanisms.split(",")) if ARGS.oauth2 else set()
+    excluded = [m for m in ("XOAUTH2", "OAUTHBEARER") if m not in offered]
+    if ARGS.oauth2 and not ARGS.auth:
+        excluded += ["LOGIN", "PLAIN"]
+    kwargs["auth_exclude_mechanism"] = excluded
     server = await loop.create_server(
         lambda: RecordingSMTP(Handler(), **kwargs), host="127.0.0.1", port=0,
         ssl=tls_context() if ARGS.implicit_tls else None)

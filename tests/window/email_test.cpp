@@ -335,4 +335,71 @@ TEST_F(Email, WhileItSendsTheWindowKeepsPaintingUnderTheWaitCursor) {
     server.waitForFinished(5000);
 }
 
+// TessarelDlgEx with authenticate set and a token configured: the Email command signs in with
+// the user name and the token (the host's password stays empty), to a server that takes no
+// password at all.
+TEST_F(Email, TessarelDlgExSignsInWithTheConfiguredToken) {
+    const QString folder = m_dir.path() + "/token";
+    QDir().mkpath(folder);
+    QProcess server;
+    server.start("/usr/bin/python3", {SourceDir() + "/tests/cdo/smtp_server.py", "--record", folder,
+                                      "--oauth2", "ops@example.com:ya29.Window-Token"});
+    ASSERT_TRUE(WaitUntil([&] { return server.canReadLine(); }, 20000));
+    const int port = server.readLine().trimmed().split(' ').value(1).toInt();
+    ASSERT_GT(port, 0);
+    struct TokenVariable {
+        TokenVariable() { ::setenv("TESSAREL_SMTP_OAUTH2_TOKEN", "ya29.Window-Token", 1); }
+        ~TokenVariable() { ::unsetenv("TESSAREL_SMTP_OAUTH2_TOKEN"); }
+    } token;
+    m_server = FromQString(QStringLiteral("127.0.0.1:%1").arg(port));
+    m_sender = u"loss@example.com";
+    auto dlg = std::make_unique<CReportDlg>(
+        m_image, &m_lines, u"Riverside Market", u"CAM 04", u"2026-11-27", nullptr, nullptr, nullptr,
+        nullptr, nullptr, nullptr, u"Confidential.", m_logo, m_template, 0, 1, m_server, m_sender,
+        u"ops@example.com", u"", nullptr);
+    SendFromTheWindow(*dlg, 1);
+
+    EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
+    EXPECT_EQ(QString::fromUtf8(ReadAll(folder + "/auth")), "tls=0 ok=1\n");
+    EXPECT_EQ(QString::fromUtf8(ReadAll(folder + "/mechanisms")), "OAUTHBEARER\n");
+    EXPECT_TRUE(ReadAll(folder + "/msg-1.session").contains("auth=1"));
+    EXPECT_FALSE(QFile::exists(folder + "/msg-2.eml")) << "one message";
+    server.kill();
+    server.waitForFinished(5000);
+}
+
+// TessarelDlg's compose dialog with "Authentication" checked and the password left empty: with a
+// token configured the send signs in with it.
+TEST_F(Email, TheComposeDialogSignsInWithTheTokenWhenThePasswordIsEmpty) {
+    const QString folder = m_dir.path() + "/dialog-token";
+    QDir().mkpath(folder);
+    QProcess server;
+    server.start("/usr/bin/python3", {SourceDir() + "/tests/cdo/smtp_server.py", "--record",
+                                      folder, "--oauth2", "ops@example.com:ya29.Dialog-Token"});
+    ASSERT_TRUE(WaitUntil([&] { return server.canReadLine(); }, 20000));
+    const int port = server.readLine().trimmed().split(' ').value(1).toInt();
+    ASSERT_GT(port, 0);
+    struct TokenVariable {
+        TokenVariable() { ::setenv("TESSAREL_SMTP_OAUTH2_TOKEN", "ya29.Dialog-Token", 1); }
+        ~TokenVariable() { ::unsetenv("TESSAREL_SMTP_OAUTH2_TOKEN"); }
+    } token;
+    auto dlg = Make(QString(), QString(), 1);
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
+    SendFromTheWindow(*dlg, 1, [address](QWidget* w) {
+        w->findChild<QAbstractButton*>("ctl1002")->click();
+        w->findChild<QLineEdit*>("ctl1003")->setText(address);
+        w->findChild<QLineEdit*>("ctl1012")->setText("operator@example.com");
+        w->findChild<QAbstractButton*>("ctl1004")->click();
+        w->findChild<QLineEdit*>("ctl1006")->setText("ops@example.com");
+    });
+
+    EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
+    EXPECT_EQ(QString::fromUtf8(ReadAll(folder + "/auth")), "tls=0 ok=1\n");
+    EXPECT_TRUE(ReadAll(folder + "/msg-1.session").contains("auth=1"));
+    EXPECT_EQ(dlg->m_bMailAuthenticate, 1);
+    EXPECT_TRUE(dlg->m_strMailPassword.IsEmpty());
+    server.kill();
+    server.waitForFinished(5000);
+}
+
 } // namespace

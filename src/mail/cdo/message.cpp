@@ -6,8 +6,11 @@
 #include "mimebuilder.h"
 #include "readfile.h"
 #include "smtptransport.h"
+#include "tokensource.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace tessarel::cdo {
@@ -49,6 +52,17 @@ std::string LocalPath(const CString& url) {
                        u"only local files can be joined to the message: " + url);
     return url.ToUtf8();
 }
+
+// Overwrites the password and the token of a job when it goes out of scope.
+struct SecretWiper {
+    SmtpJob& job;
+    ~SecretWiper() {
+        for (std::string* secret : {&job.password, &job.bearerToken}) {
+            std::fill(secret->begin(), secret->end(), '\0');
+            secret->clear();
+        }
+    }
+};
 
 std::string FirstAddress(const std::vector<Mailbox>& boxes) {
     return boxes.empty() ? std::string() : Utf16ToUtf8(boxes.front().address);
@@ -141,7 +155,7 @@ std::string Message::GetStream() const {
     return BuildMimeMessage(content);
 }
 
-void Message::Send() {
+SmtpJob Message::ConnectionJob() const {
     const Fields& fields = m_configuration.Fields();
     const Variant sendUsing = fields.Committed(cdoSendUsingMethod);
     if (!sendUsing.IsEmpty() && sendUsing.ChangeTypeToI4() != cdoSendUsingPort)
@@ -171,27 +185,71 @@ void Message::Send() {
     if (const Variant timeout = fields.Committed(cdoSMTPConnectionTimeout); !timeout.IsEmpty())
         if (const int seconds = timeout.ChangeTypeToI4(); seconds > 0)
             job.settings.connectTimeout = std::chrono::seconds(seconds);
-    job.login = fields.Committed(cdoSMTPAuthenticate).ChangeTypeToI4() == cdoBasic;
-    if (job.login) {
-        job.userName = fields.Committed(cdoSendUserName).ChangeTypeToBstr().ToUtf8();
-        job.password = fields.Committed(cdoSendPassword).ChangeTypeToBstr().ToUtf8();
+
+    if (m_settings.security) {
+        job.security = *m_settings.security;
+    } else if (const char* text = std::getenv("TESSAREL_SMTP_SECURITY"); text && *text) {
+        if (!ParseSmtpSecurity(text, job.security))
+            throw CdoError(E_INVALIDARG, u"Configuration",
+                           u"TESSAREL_SMTP_SECURITY is \"" + CString::FromUtf8(text) +
+                               u"\": choose auto, starttls, tls or none");
     }
 
+    job.login = fields.Committed(cdoSMTPAuthenticate).ChangeTypeToI4() == cdoBasic;
+    if (job.login)
+        job.userName = fields.Committed(cdoSendUserName).ChangeTypeToBstr().ToUtf8();
+    return job;
+}
+
+void Message::ChooseSecret(SmtpJob& job) const {
+    if (job.login) {
+        const TokenSource tokens = m_settings.signIn == SmtpSignIn::Password
+                                       ? TokenSource()
+                                       : TokenSource::FromEnvironment();
+        if (tokens.Configured())
+            job.bearerToken = ObtainBearerToken(tokens, m_settings.tokenCommandTimeout);
+        else if (m_settings.signIn == SmtpSignIn::Token)
+            throw CdoError(CDO_E_LOGON_FAILURE, u"AUTH",
+                           u"no bearer token to sign in with: set TESSAREL_SMTP_OAUTH2_TOKEN or "
+                           u"TESSAREL_SMTP_TOKEN_COMMAND");
+        else
+            job.password =
+                m_configuration.Fields().Committed(cdoSendPassword).ChangeTypeToBstr().ToUtf8();
+    }
+}
+
+void Message::CheckConnection(SmtpCheckReport& report) {
+    report = SmtpCheckReport();
+    SmtpJob job = ConnectionJob();
+    const SecretWiper wiper{job};
+    ChooseSecret(job);
+    CheckSmtp(job, report);
+}
+
+void Message::Send() {
+    const Fields& fields = m_configuration.Fields();
+    SmtpJob job = ConnectionJob();
+    const SecretWiper wiper{job};
     // The envelope sender is the Sender when one is set, else the (first) From address.
     std::vector<Mailbox> from = ParseAddressList(m_from, u"From");
     if (from.empty())
         from = ParseAddressList(fields.Committed(cdoSendEmailAddress).ChangeTypeToBstr(), u"From");
     const std::vector<Mailbox> sender = ParseAddressList(m_sender, u"Sender");
-    job.mailFrom = FirstAddress(sender.empty() ? from : sender);
-    if (job.mailFrom.empty())
+    std::string mailFrom = FirstAddress(sender.empty() ? from : sender);
+    if (mailFrom.empty())
         throw CdoError(CDO_E_NO_SENDER, u"Send",
                        u"no sender address: the From and Sender of the message are empty");
+    std::vector<std::string> recipients;
     for (const auto* list : {&m_to, &m_cc})
         for (const auto& box : ParseAddressList(*list, list == &m_to ? u"To" : u"CC"))
-            job.recipients.push_back(Utf16ToUtf8(box.address));
-    if (job.recipients.empty())
+            recipients.push_back(Utf16ToUtf8(box.address));
+    if (recipients.empty())
         throw CdoError(CDO_E_NO_RECIPIENTS, u"Send", u"the message has no recipient");
 
+    // Last before connecting: a message that cannot go out runs no token command.
+    ChooseSecret(job);
+    job.mailFrom = std::move(mailFrom);
+    job.recipients = std::move(recipients);
     job.message = GetStream();
     SendSmtp(job);
 }

@@ -92,10 +92,21 @@ public:
     // fresh on each call.
     std::string GetStream() const;
 
+    // Connects to the SMTP server of the configuration, greets, starts TLS, signs in when
+    // authentication is on, and quits without sending anything; the report says what was
+    // seen, also when it throws CdoError as Send() does. No sender or recipient is needed.
+    void CheckConnection(struct SmtpCheckReport& report);
+
     // Limits and policy of the SMTP exchange; SmtpSettings::Defaults() unless changed.
     SmtpSettings& TransportSettings() { return m_settings; }
 
 private:
+    // The server, TLS choice and sign-in of the committed configuration; a bearer token is
+    // fetched here, right before the connection.
+    struct SmtpJob ConnectionJob() const;
+    // The password, or the bearer token when one is configured (the token command runs here).
+    void ChooseSecret(struct SmtpJob& job) const;
+
     class Configuration m_configuration;
     SmtpSettings m_settings;
     CString m_from;

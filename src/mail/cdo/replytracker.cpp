@@ -1,5 +1,6 @@
 #include "replytracker.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace tessarel::cdo {
@@ -101,6 +102,7 @@ ExchangeState FollowExchange(const std::vector<SmtpReply>& replies, const Exchan
                 offersTls = offersTls || word == "STARTTLS";
                 offersAuth = offersAuth || word == "AUTH";
             }
+            state.lastEhlo = &reply;
             state.stage = afterHello();
             break;
         case SmtpStage::Helo:
@@ -165,6 +167,42 @@ ExchangeState FollowExchange(const std::vector<SmtpReply>& replies, const Exchan
         }
     }
     return state;
+}
+
+EhloOffer ParseEhlo(const SmtpReply& reply) {
+    EhloOffer offer;
+    // The first line greets; each further line names one extension and its parameters.
+    for (std::size_t i = 1; i < reply.lines.size(); ++i) {
+        std::vector<std::string> words;
+        std::string word;
+        for (const char c : reply.lines[i] + ' ') {
+            if (c == ' ' || c == '=') {
+                if (!word.empty())
+                    words.push_back(std::move(word));
+                word.clear();
+            } else {
+                word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            }
+        }
+        if (words.empty())
+            continue;
+        if (words[0] == "STARTTLS") {
+            offer.startTls = true;
+        } else if (words[0] == "AUTH") {
+            offer.auth = true;
+            for (std::size_t w = 1; w < words.size(); ++w)
+                if (std::find(offer.authMechanisms.begin(), offer.authMechanisms.end(), words[w]) ==
+                    offer.authMechanisms.end())
+                    offer.authMechanisms.push_back(words[w]);
+        } else if (words[0] == "SIZE" && words.size() > 1 && words[1].size() <= 19 &&
+                   std::all_of(words[1].begin(), words[1].end(), [](char c) {
+                       return std::isdigit(static_cast<unsigned char>(c));
+                   })) {
+            const std::uint64_t limit = std::stoull(words[1]);
+            offer.sizeLimit = limit > 0 ? std::optional<std::uint64_t>(limit) : std::nullopt;
+        }
+    }
+    return offer;
 }
 
 const char* StepName(SmtpStage stage) {

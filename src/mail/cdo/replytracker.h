@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,7 +51,18 @@ struct ExchangeState {
     bool refused = false;
     const SmtpReply* reply = nullptr;  // the refusal, or the last reply seen
     std::size_t recipient = 0;         // RcptTo: the index of the recipient concerned
+    const SmtpReply* lastEhlo = nullptr; // the latest accepted EHLO reply, if any
 };
+
+// What an EHLO reply offers (RFC 3207, RFC 4954, RFC 1870).
+struct EhloOffer {
+    bool startTls = false;
+    bool auth = false;
+    std::vector<std::string> authMechanisms; // as the server names them, upper case
+    // SIZE with a positive limit; a SIZE of 0 means no fixed limit and leaves this empty.
+    std::optional<std::uint64_t> sizeLimit;
+};
+EhloOffer ParseEhlo(const SmtpReply& reply);
 
 ExchangeState FollowExchange(const std::vector<SmtpReply>& replies, const ExchangePlan& plan);
 

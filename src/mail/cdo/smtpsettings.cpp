@@ -1,10 +1,12 @@
 #include "smtpsettings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <locale>
 #include <sstream>
+#include <utility>
 
 namespace tessarel::cdo {
 namespace {
@@ -29,6 +31,39 @@ std::chrono::seconds Scaled(std::chrono::seconds value, double scale) {
 
 } // namespace
 
+bool ParseSmtpSecurity(std::string_view text, SmtpSecurity& security) {
+    std::string lower;
+    for (const char c : text)
+        lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static constexpr std::pair<const char*, SmtpSecurity> kNames[] = {
+        {"auto", SmtpSecurity::Auto},
+        {"starttls", SmtpSecurity::StartTls},
+        {"tls", SmtpSecurity::Tls},
+        {"none", SmtpSecurity::None},
+    };
+    for (const auto& [name, value] : kNames) {
+        if (lower == name) {
+            security = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* SmtpSecurityName(SmtpSecurity security) {
+    switch (security) {
+    case SmtpSecurity::Auto:
+        return "auto";
+    case SmtpSecurity::StartTls:
+        return "starttls";
+    case SmtpSecurity::Tls:
+        return "tls";
+    case SmtpSecurity::None:
+        return "none";
+    }
+    return "auto";
+}
+
 SmtpSettings SmtpSettings::Defaults() {
     SmtpSettings settings;
     const double scale = TimeoutScale();
@@ -37,6 +72,7 @@ SmtpSettings SmtpSettings::Defaults() {
         settings.responseTimeout = Scaled(settings.responseTimeout, scale);
         settings.lowSpeedTime = Scaled(settings.lowSpeedTime, scale);
         settings.totalTimeout = Scaled(settings.totalTimeout, scale);
+        settings.tokenCommandTimeout = Scaled(settings.tokenCommandTimeout, scale);
     }
     return settings;
 }

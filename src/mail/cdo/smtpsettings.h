@@ -3,9 +3,26 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tessarel::cdo {
+
+// How TLS is used. Auto: TLS from the first byte on the implicit-TLS port (or with smtpusessl),
+// else STARTTLS when offered, demanded when a secret goes out. StartTls: STARTTLS demanded even
+// with no secret. Tls: TLS from the first byte on any port. None: no TLS at all, and then no
+// secret to anything but loopback.
+enum class SmtpSecurity { Auto, StartTls, Tls, None };
+
+// "auto", "starttls", "tls", "none" (any case); false for anything else.
+bool ParseSmtpSecurity(std::string_view text, SmtpSecurity& security);
+const char* SmtpSecurityName(SmtpSecurity security);
+
+// What signing in sends. PasswordOrToken: a bearer token when $TESSAREL_SMTP_OAUTH2_TOKEN or
+// $TESSAREL_SMTP_TOKEN_COMMAND is set, else the password. Token: a bearer token, and a failure
+// when neither is set.
+enum class SmtpSignIn { PasswordOrToken, Password, Token };
 
 struct SmtpSettings {
     // Connecting, the greeting, STARTTLS, the TLS handshake and AUTH together.
@@ -25,6 +42,12 @@ struct SmtpSettings {
     int implicitTlsPort = 465;
     // The system's certificate store, joined with $TESSAREL_SMTP_CA_FILE when that is set.
     std::string systemCaBundle = "/etc/ssl/certs/ca-certificates.crt";
+
+    // Empty: $TESSAREL_SMTP_SECURITY as it is at the send, auto when that is unset.
+    std::optional<SmtpSecurity> security;
+    SmtpSignIn signIn = SmtpSignIn::PasswordOrToken;
+    // The token command of $TESSAREL_SMTP_TOKEN_COMMAND, from start to its exit.
+    std::chrono::seconds tokenCommandTimeout{30};
 
     // The defaults, every limit multiplied by $TESSAREL_SMTP_TIMEOUT_SCALE when that is a
     // positive number (at least one second each).

@@ -5,12 +5,20 @@
 #include "readfile.h"
 #include "replytracker.h"
 
+#include <openssl/asn1.h>
+#include <openssl/bio.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
+#include <optional>
+#include <poll.h>
 #include <unistd.h>
 
 namespace tessarel::cdo {
@@ -56,12 +64,41 @@ std::string Base64(std::string_view bytes) {
     return out;
 }
 
+// The bytes of a base64 text; empty when it is not one.
+std::string FromBase64(std::string_view text) {
+    std::string out;
+    unsigned buffer = 0;
+    int bits = 0;
+    for (const char c : text) {
+        int v;
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+')
+            v = 62;
+        else if (c == '/')
+            v = 63;
+        else if (c == '=')
+            break;
+        else
+            return {};
+        buffer = (buffer << 6) | static_cast<unsigned>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((buffer >> bits) & 0xFF);
+        }
+    }
+    return out;
+}
+
 // Every form in which the password could reach a text: itself, its base64 (AUTH LOGIN), and
 // the base64 of the AUTH PLAIN response (RFC 4616), with and without an authorisation id.
 std::vector<std::string> SecretForms(const SmtpJob& job) {
     std::vector<std::string> forms;
-    if (job.password.empty())
-        return forms;
     auto add = [&](std::string form) {
         // Padding may be cut off in an echo: the padded form first, then the bare one.
         if (form.size() >= 3)
@@ -71,6 +108,20 @@ std::vector<std::string> SecretForms(const SmtpJob& job) {
         if (form.size() >= 3 && (forms.empty() || form != forms.back()))
             forms.push_back(std::move(form));
     };
+    if (!job.bearerToken.empty()) {
+        // The token, and the XOAUTH2 and OAUTHBEARER (RFC 7628) responses that carry it.
+        const std::string& t = job.bearerToken;
+        const std::string& u = job.userName;
+        const std::string sep(1, '\x01');  // the field separator of both mechanisms
+        add(t);
+        add(Base64("user=" + u + sep + "auth=Bearer " + t + sep + sep));
+        add(Base64("n,a=" + u + "," + sep + "host=" + job.host + sep + "port=" +
+                   std::to_string(job.port) + sep + "auth=Bearer " + t + sep + sep));
+        add(Base64("n,a=" + u + "," + sep + "host=" + job.host + sep + "auth=Bearer " + t + sep +
+                   sep));
+    }
+    if (job.password.empty())
+        return forms;
     add(job.password);
     add(Base64(job.password));
     add(Base64(std::string(1, '\0') + job.userName + '\0' + job.password));
@@ -143,9 +194,49 @@ size_t ReadBody(char* buffer, size_t size, size_t count, void* userdata) {
     return n;
 }
 
+// The server's replies as they come, and the SIZE limit of the latest EHLO (RFC 1870).
+struct ReplySink {
+    CURL* curl = nullptr;
+    // Set for a connection check: TLS details are read while the connection is attached to
+    // the handle (after the transfer libcurl detaches it).
+    struct SmtpCheckReport* report = nullptr;
+    ReplyCollector collector;
+    ExchangePlan plan;
+    std::size_t followed = 0;
+    std::optional<std::uint64_t> sizeLimit;
+    std::uint64_t messageSize = 0;
+    bool checkSize = false;
+    bool tooLarge = false;
+};
+
+void ReadTlsDetails(CURL* curl, SmtpCheckReport& report);
+
 size_t CollectReply(char* data, size_t size, size_t count, void* userdata) {
-    static_cast<ReplyCollector*>(userdata)->Feed(std::string_view(data, size * count));
+    auto* sink = static_cast<ReplySink*>(userdata);
+    if (sink->report && !sink->report->tls)
+        ReadTlsDetails(sink->curl, *sink->report);
+    sink->collector.Feed(std::string_view(data, size * count));
+    if (sink->collector.Replies().size() != sink->followed) {
+        sink->followed = sink->collector.Replies().size();
+        const ExchangeState state = FollowExchange(sink->collector.Replies(), sink->plan);
+        if (state.lastEhlo)
+            sink->sizeLimit = ParseEhlo(*state.lastEhlo).sizeLimit;
+        // Stopping here ends the session before MAIL FROM: a message the server would refuse
+        // for its size does not go out in part.
+        if (sink->checkSize && sink->sizeLimit && sink->messageSize > *sink->sizeLimit) {
+            sink->tooLarge = true;
+            return 0;
+        }
+    }
     return size * count;
+}
+
+// Digits grouped by thousands, so that two sizes compare at a glance.
+std::string Grouped(std::uint64_t value) {
+    std::string digits = std::to_string(value);
+    for (auto i = static_cast<long>(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(static_cast<std::size_t>(i), " ");
+    return digits;
 }
 
 template <typename T> void Set(CURL* curl, CURLoption option, T value) {
@@ -177,7 +268,10 @@ CdoError Refusal(const SmtpJob& job, const ExchangeState& state,
                        secrets);
     case SmtpStage::Auth:
         return Failure(CDO_E_LOGON_FAILURE, step,
-                       "login as \"" + job.userName + "\" refused: " + reply, code, secrets);
+                       "login as \"" + job.userName + "\"" +
+                           (job.bearerToken.empty() ? "" : " with a bearer token") +
+                           " refused: " + reply,
+                       code, secrets);
     case SmtpStage::MailFrom:
         return Failure(CDO_E_SENDER_REJECTED, step,
                        "MAIL FROM <" + job.mailFrom + "> refused: " + reply, code, secrets);
@@ -200,10 +294,44 @@ CdoError Refusal(const SmtpJob& job, const ExchangeState& state,
                    secrets);
 }
 
+// The hint for a TLS choice that does not fit the port: a TLS port answered with plain text,
+// or a port that waits for a TLS handshake while the client waits for the greeting.
+std::string TlsChoiceHint(CURLcode result, bool implicitTls, const ExchangeState& state) {
+    if (state.reply)
+        return {};
+    if (implicitTls && result == CURLE_SSL_CONNECT_ERROR)
+        return "; if the server speaks plain SMTP first (as usual on ports 25 and 587), choose "
+               "the security \"starttls\" or \"auto\" (TESSAREL_SMTP_SECURITY)";
+    if (!implicitTls && result == CURLE_OPERATION_TIMEDOUT)
+        return "; if the server expects TLS from the first byte (as usual on port 465), choose "
+               "the security \"tls\" (TESSAREL_SMTP_SECURITY)";
+    return {};
+}
+
+bool Offers(const EhloOffer& offer, const char* mechanism) {
+    return std::find(offer.authMechanisms.begin(), offer.authMechanisms.end(), mechanism) !=
+           offer.authMechanisms.end();
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const auto& w : words)
+        text += (text.empty() ? "" : " ") + w;
+    return text;
+}
+
 CdoError Describe(CURLcode result, const char* errorBuffer, const SmtpJob& job,
-                  const ExchangeState& state, const std::vector<std::string>& secrets) {
+                  const ExchangeState& state, const std::vector<std::string>& secrets,
+                  bool implicitTls, const ReplySink& sink) {
     const std::string detail = *errorBuffer ? errorBuffer : curl_easy_strerror(result);
     const std::string where = HostPort(job);
+    if (sink.tooLarge)
+        return Failure(CDO_E_SMTP_SEND_FAILED, "MAIL FROM",
+                       "the message is " + Grouped(sink.messageSize) + " bytes, larger than the " +
+                           Grouped(*sink.sizeLimit) + " bytes the SMTP server " + where +
+                           " accepts (SIZE); nothing was sent",
+                       0, secrets);
+    const std::string hint = TlsChoiceHint(result, implicitTls, state);
     switch (result) {
     case CURLE_COULDNT_RESOLVE_HOST:
         return Failure(CDO_E_FAILED_TO_CONNECT, "connect",
@@ -221,7 +349,8 @@ CdoError Describe(CURLcode result, const char* errorBuffer, const SmtpJob& job,
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
         return Failure(CDO_E_TLS_FAILED, "TLS",
-                       "TLS with the SMTP server " + where + " failed: " + detail, 0, secrets);
+                       "TLS with the SMTP server " + where + " failed: " + detail + hint, 0,
+                       secrets);
     default:
         break;
     }
@@ -235,6 +364,32 @@ CdoError Describe(CURLcode result, const char* errorBuffer, const SmtpJob& job,
                            " does not offer STARTTLS; the login is sent only over TLS",
                        0, secrets);
     case CURLE_LOGIN_DENIED:
+        // A refused token comes back as a challenge holding an error document (RFC 7628 3.2.2;
+        // XOAUTH2 alike), after which libcurl gives up without a final reply.
+        if (!job.bearerToken.empty() && state.stage == SmtpStage::Auth && state.reply &&
+            state.reply->code == 334 && !state.reply->lines.empty()) {
+            std::string document;
+            for (const char c : FromBase64(state.reply->lines.front()))
+                if (c >= 0x20 && c < 0x7F && document.size() < 300)
+                    document += c;
+            if (!document.empty())
+                return Failure(CDO_E_LOGON_FAILURE, "AUTH",
+                               "login as \"" + job.userName +
+                                   "\" with a bearer token refused: the server answered " +
+                                   document,
+                               334, secrets);
+        }
+        if (!job.bearerToken.empty() && state.lastEhlo) {
+            const EhloOffer offer = ParseEhlo(*state.lastEhlo);
+            if (!Offers(offer, "OAUTHBEARER") && !Offers(offer, "XOAUTH2"))
+                return Failure(CDO_E_LOGON_FAILURE, "AUTH",
+                               "the SMTP server " + where +
+                                   " offers no sign-in with a bearer token (OAUTHBEARER or "
+                                   "XOAUTH2); it offers: " +
+                                   (offer.authMechanisms.empty() ? std::string("nothing")
+                                                                 : Joined(offer.authMechanisms)),
+                               0, secrets);
+        }
         return Failure(CDO_E_LOGON_FAILURE, "AUTH",
                        "login as \"" + job.userName + "\" failed: " + detail, lastCode, secrets);
     case CURLE_REMOTE_ACCESS_DENIED:
@@ -252,7 +407,7 @@ CdoError Describe(CURLcode result, const char* errorBuffer, const SmtpJob& job,
         return Failure(CDO_E_TIMEOUT, StepName(state.stage),
                        std::string("no answer from the SMTP server ") + where +
                            " in time while waiting for " + AwaitedReply(state.stage) + " (" +
-                           detail + ")",
+                           detail + ")" + hint,
                        0, secrets);
     default:
         break;
@@ -341,7 +496,9 @@ void ParseServerText(const std::string& text, std::string& host, int& port) {
     }
 }
 
-void SendSmtp(const SmtpJob& job) {
+namespace {
+
+void RefuseLineBreaks(const SmtpJob& job) {
     // Debian's libcurl 7.88 passes CR and LF in envelope addresses through into the commands.
     if (HasLineBreakOrNul(job.mailFrom))
         throw CdoError(E_INVALIDARG, u"MAIL FROM",
@@ -350,25 +507,231 @@ void SendSmtp(const SmtpJob& job) {
         if (HasLineBreakOrNul(rcpt))
             throw CdoError(E_INVALIDARG, u"RCPT TO",
                            u"a recipient address holds a line break or NUL character");
-    if (HasLineBreakOrNul(job.userName) || job.password.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+    if (HasLineBreakOrNul(job.userName) || HasLineBreakOrNul(job.password) ||
+        HasLineBreakOrNul(job.bearerToken))
         throw CdoError(E_INVALIDARG, u"AUTH",
-                       u"the user name or password holds a line break or NUL character");
+                       u"the user name, password or token holds a line break or NUL character");
+}
 
-    EnsureCurl();
-    const std::vector<std::string> secrets = SecretForms(job);
-    CurlEasyPtr handle(curl_easy_init());
-    if (!handle)
-        throw CdoError(E_OUTOFMEMORY, u"Send", u"the SMTP transport could not be created");
-    CURL* curl = handle.get();
-
-    const bool loopback = IsLoopbackHost(job.host);
-    const bool tlsRequired =
-        job.implicitTls || (job.login && !(loopback && job.settings.allowPlainLoginToLoopback));
-    const std::string url = std::string(job.implicitTls ? "smtps://" : "smtp://") +
-                            HostPort(job) + "/" + EhloName();
-
+// One libcurl session with everything a send and a check share: the URL, the TLS choice, the
+// trust store, the login and the limits.
+struct Session {
+    explicit Session(const SmtpJob& j) : job(j), secrets(SecretForms(j)) {}
+    const SmtpJob& job;
+    std::vector<std::string> secrets;
+    CurlEasyPtr handle;
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    ReplyCollector replies;
+    ReplySink sink;
+    bool implicitTls = false;
+    std::string url;
+    std::string caBlob;
+
+    CURL* Curl() const { return handle.get(); }
+
+    void Open() {
+        RefuseLineBreaks(job);
+        EnsureCurl();
+        handle.reset(curl_easy_init());
+        if (!handle)
+            throw CdoError(E_OUTOFMEMORY, u"Send", u"the SMTP transport could not be created");
+        CURL* curl = Curl();
+
+        const bool loopbackPlain =
+            IsLoopbackHost(job.host) && job.settings.allowPlainLoginToLoopback;
+        // RFC 8314: a client that wants TLS does nothing but STARTTLS before it has it.
+        bool tlsRequired = false;
+        long useSsl = CURLUSESSL_TRY;
+        switch (job.security) {
+        case SmtpSecurity::Auto:
+            implicitTls = job.implicitTls;
+            tlsRequired = implicitTls || (job.login && !loopbackPlain);
+            useSsl = tlsRequired ? CURLUSESSL_ALL : CURLUSESSL_TRY;
+            break;
+        case SmtpSecurity::StartTls:
+            implicitTls = false;
+            tlsRequired = true;
+            useSsl = CURLUSESSL_ALL;
+            break;
+        case SmtpSecurity::Tls:
+            implicitTls = true;
+            tlsRequired = true;
+            useSsl = CURLUSESSL_ALL;
+            break;
+        case SmtpSecurity::None:
+            implicitTls = false;
+            useSsl = CURLUSESSL_NONE;
+            if (job.login && !loopbackPlain)
+                throw Failure(CDO_E_TLS_FAILED, "TLS",
+                              std::string("the security \"none\" starts no TLS, and the ") +
+                                  (job.bearerToken.empty() ? "password" : "token") +
+                                  " goes only over TLS to a server that is not on this machine (" +
+                                  HostPort(job) +
+                                  "); nothing was sent: choose the security \"auto\", "
+                                  "\"starttls\" or \"tls\"",
+                              0, secrets);
+            break;
+        }
+        sink.plan.implicitTls = implicitTls;
+        sink.plan.tlsWanted = job.security != SmtpSecurity::None;
+        sink.plan.tlsRequired = tlsRequired;
+        sink.plan.loginWanted = job.login;
+        sink.plan.recipients = job.recipients.size();
+        url = std::string(implicitTls ? "smtps://" : "smtp://") + HostPort(job) + "/" + EhloName();
+
+        Set(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+        Set(curl, CURLOPT_NOSIGNAL, 1L);
+        Set(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+        Set(curl, CURLOPT_URL, url.c_str());
+        Set(curl, CURLOPT_USE_SSL, useSsl);
+        Set(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        Set(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        std::string caFailure;
+        if (LoadCaBlob(job, caBlob, caFailure)) {
+            curl_blob blob{caBlob.data(), caBlob.size(), CURL_BLOB_COPY};
+            Set(curl, CURLOPT_CAINFO_BLOB, &blob);
+        } else if (!caFailure.empty()) {
+            throw Failure(CDO_E_TLS_FAILED, "TLS", caFailure, 0, secrets);
+        }
+        if (job.login) {
+            Set(curl, CURLOPT_USERNAME, job.userName.c_str());
+            if (job.bearerToken.empty()) {
+                Set(curl, CURLOPT_PASSWORD, job.password.c_str());
+            } else {
+                Set(curl, CURLOPT_XOAUTH2_BEARER, job.bearerToken.c_str());
+                // Only the two bearer mechanisms: without this libcurl would fall back to PLAIN
+                // with an empty password on a server that offers neither.
+                Set(curl, CURLOPT_LOGIN_OPTIONS, "AUTH=OAUTHBEARER;AUTH=XOAUTH2");
+            }
+        }
+        // The server's replies reach the header callback; they name what was refused.
+        Set(curl, CURLOPT_HEADERFUNCTION, &CollectReply);
+        Set(curl, CURLOPT_HEADERDATA, &sink);
+        Set(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(job.settings.connectTimeout.count()));
+        Set(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+            static_cast<long>(job.settings.responseTimeout.count()));
+        Set(curl, CURLOPT_LOW_SPEED_LIMIT, job.settings.lowSpeedBytes);
+        Set(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(job.settings.lowSpeedTime.count()));
+        Set(curl, CURLOPT_TIMEOUT, static_cast<long>(job.settings.totalTimeout.count()));
+    }
+
+    ExchangeState State() const { return FollowExchange(sink.collector.Replies(), sink.plan); }
+
+    CdoError Failed(CURLcode result) const {
+        return Describe(result, errorBuffer, job, State(), secrets, implicitTls, sink);
+    }
+};
+
+std::string TimeText(const ASN1_TIME* time) {
+    std::tm tm{};
+    if (!time || ASN1_TIME_to_tm(time, &tm) != 1)
+        return {};
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &tm);
+    return text;
+}
+
+std::string NameText(const X509_NAME* name) {
+    BIO* bio = BIO_new(BIO_s_mem());
+    if (!bio)
+        return {};
+    X509_NAME_print_ex(bio, name, 0, XN_FLAG_RFC2253);
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(bio, &data);
+    std::string text(data ? data : "", size > 0 ? static_cast<std::size_t>(size) : 0);
+    BIO_free(bio);
+    return text;
+}
+
+// The TLS version and the server certificate of the open connection.
+void ReadTlsDetails(CURL* curl, SmtpCheckReport& report) {
+    curl_tlssessioninfo* info = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_TLS_SSL_PTR, &info) != CURLE_OK || !info ||
+        info->backend != CURLSSLBACKEND_OPENSSL || !info->internals)
+        return;
+    SSL* ssl = static_cast<SSL*>(info->internals);
+    if (!SSL_is_init_finished(ssl))
+        return;
+    report.tls = true;
+    report.tlsVersion = SSL_get_version(ssl);
+    if (X509* cert = SSL_get1_peer_certificate(ssl)) {
+        report.certificateSubject = NameText(X509_get_subject_name(cert));
+        report.certificateExpiry = TimeText(X509_get0_notAfter(cert));
+        X509_free(cert);
+    }
+}
+
+// libcurl leaves a connect-only connection without QUIT: say it over the open connection and
+// wait for the reply line. Returns the reply, or empty when none came in time.
+std::string SayQuit(CURL* curl, std::chrono::seconds limit) {
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
+        socket == CURL_SOCKET_BAD)
+        return {};
+    const auto end = std::chrono::steady_clock::now() + limit;
+    auto wait = [&](short events) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{socket, events, 0};
+        return ::poll(&p, 1, static_cast<int>(left.count())) > 0;
+    };
+    const std::string quit = "QUIT\r\n";
+    std::size_t done = 0;
+    while (done < quit.size()) {
+        std::size_t n = 0;
+        const CURLcode rc = curl_easy_send(curl, quit.data() + done, quit.size() - done, &n);
+        if (rc == CURLE_AGAIN) {
+            if (!wait(POLLOUT))
+                return {};
+            continue;
+        }
+        if (rc != CURLE_OK)
+            return {};
+        done += n;
+    }
+    std::string reply;
+    while (reply.find('\n') == std::string::npos && reply.size() < 512) {
+        char buffer[256];
+        std::size_t n = 0;
+        const CURLcode rc = curl_easy_recv(curl, buffer, sizeof buffer, &n);
+        if (rc == CURLE_AGAIN) {
+            if (!wait(POLLIN))
+                break;
+            continue;
+        }
+        if (rc != CURLE_OK || n == 0)
+            break;
+        reply.append(buffer, n);
+    }
+    reply = reply.substr(0, reply.find('\n'));
+    if (!reply.empty() && reply.back() == '\r')
+        reply.pop_back();
+    ReplyCollector collector;
+    collector.Feed(reply + "\r\n");
+    return collector.Replies().empty() ? std::string() : collector.Replies().front().Text();
+}
+
+void FillReport(const Session& session, SmtpCheckReport& report) {
+    const auto& replies = session.sink.collector.Replies();
+    if (!replies.empty())
+        report.greeting = replies.front().Text();
+    const ExchangeState state = session.State();
+    if (state.lastEhlo) {
+        report.ehloSeen = true;
+        report.offer = ParseEhlo(*state.lastEhlo);
+    }
+}
+
+} // namespace
+
+void SendSmtp(const SmtpJob& job) {
+    Session session(job);
+    session.Open();
+    CURL* curl = session.Curl();
+    session.sink.checkSize = true;
+    session.sink.messageSize = job.message.size();
+
     Upload upload{&job.message, 0};
     CurlSlistPtr recipients;
     for (const auto& rcpt : job.recipients) {
@@ -379,55 +742,34 @@ void SendSmtp(const SmtpJob& job) {
         recipients.reset(grown);
     }
     const std::string mailFrom = "<" + job.mailFrom + ">";
-
-    Set(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    Set(curl, CURLOPT_NOSIGNAL, 1L);
-    Set(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    Set(curl, CURLOPT_URL, url.c_str());
-    // STARTTLS whenever offered; a login demands it (RFC 8314: nothing but STARTTLS before TLS).
-    Set(curl, CURLOPT_USE_SSL, static_cast<long>(tlsRequired ? CURLUSESSL_ALL : CURLUSESSL_TRY));
-    Set(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    Set(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    std::string caBlob;
-    std::string caFailure;
-    if (LoadCaBlob(job, caBlob, caFailure)) {
-        curl_blob blob{caBlob.data(), caBlob.size(), CURL_BLOB_COPY};
-        Set(curl, CURLOPT_CAINFO_BLOB, &blob);
-    } else if (!caFailure.empty()) {
-        throw Failure(CDO_E_TLS_FAILED, "TLS", caFailure, 0, secrets);
-    }
-    if (job.login) {
-        Set(curl, CURLOPT_USERNAME, job.userName.c_str());
-        Set(curl, CURLOPT_PASSWORD, job.password.c_str());
-    }
     Set(curl, CURLOPT_MAIL_FROM, mailFrom.c_str());
     Set(curl, CURLOPT_MAIL_RCPT, recipients.get());
     Set(curl, CURLOPT_UPLOAD, 1L);
     Set(curl, CURLOPT_READFUNCTION, &ReadBody);
     Set(curl, CURLOPT_READDATA, &upload);
     Set(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(job.message.size()));
-    // The server's replies reach the header callback; they name what was refused.
-    Set(curl, CURLOPT_HEADERFUNCTION, &CollectReply);
-    Set(curl, CURLOPT_HEADERDATA, &replies);
-    Set(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(job.settings.connectTimeout.count()));
-    Set(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT,
-        static_cast<long>(job.settings.responseTimeout.count()));
-    Set(curl, CURLOPT_LOW_SPEED_LIMIT, job.settings.lowSpeedBytes);
-    Set(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(job.settings.lowSpeedTime.count()));
-    Set(curl, CURLOPT_TIMEOUT, static_cast<long>(job.settings.totalTimeout.count()));
 
     const CURLcode result = curl_easy_perform(curl);
     if (result == CURLE_OK)
         return;
+    throw session.Failed(result);
+}
 
-    ExchangePlan plan;
-    plan.implicitTls = job.implicitTls;
-    plan.tlsWanted = true;
-    plan.tlsRequired = tlsRequired;
-    plan.loginWanted = job.login;
-    plan.recipients = job.recipients.size();
-    const ExchangeState state = FollowExchange(replies.Replies(), plan);
-    throw Describe(result, errorBuffer, job, state, secrets);
+void CheckSmtp(const SmtpJob& job, SmtpCheckReport& report) {
+    report = SmtpCheckReport();
+    Session session(job);
+    session.Open();
+    CURL* curl = session.Curl();
+    session.sink.curl = curl;
+    session.sink.report = &report;
+    // Connect, greet, TLS and AUTH, then stop; the cleanup below says QUIT.
+    Set(curl, CURLOPT_CONNECT_ONLY, 1L);
+    const CURLcode result = curl_easy_perform(curl);
+    FillReport(session, report);
+    if (result != CURLE_OK)
+        throw session.Failed(result);
+    report.signedIn = job.login && report.offer.auth;
+    report.quitReply = SayQuit(curl, job.settings.responseTimeout);
 }
 
 } // namespace tessarel::cdo

@@ -1,6 +1,7 @@
 // The SMTP exchange of one message over libcurl.
 #pragma once
 
+#include "replytracker.h"
 #include "smtpsettings.h"
 
 #include <string>
@@ -15,6 +16,10 @@ struct SmtpJob {
     bool login = false;
     std::string userName;
     std::string password;
+    // Not empty: signing in sends the user name and this bearer token (OAUTHBEARER or XOAUTH2,
+    // whichever the server offers) instead of the password, under the password's TLS rule.
+    std::string bearerToken;
+    SmtpSecurity security = SmtpSecurity::Auto;
     std::string mailFrom;                 // bare address, no brackets
     std::vector<std::string> recipients;  // bare addresses, no brackets
     std::string message;                  // CRLF line ends, not dot-stuffed
@@ -30,7 +35,27 @@ bool IsLoopbackHost(const std::string& host);
 void ParseServerText(const std::string& text, std::string& host, int& port);
 
 // Hands the message over; throws CdoError naming the step and the server's reply. The error
-// texts never contain the password or its base64 forms.
+// texts never contain the password, the token or their base64 forms. When the server
+// advertises a SIZE limit below the message's size, nothing is sent: the failure (step "MAIL
+// FROM") gives both sizes.
 void SendSmtp(const SmtpJob& job);
+
+// What a connection check learned, as far as it got.
+struct SmtpCheckReport {
+    std::string greeting; // the greeting reply, "220 mail.example.com ESMTP"
+    bool tls = false;
+    std::string tlsVersion;         // "TLSv1.3"
+    std::string certificateSubject; // "CN=mail.example.com" (RFC 2253)
+    std::string certificateExpiry;  // "2027-03-01 12:00:00 UTC"
+    bool ehloSeen = false;
+    EhloOffer offer;       // what the latest EHLO offered
+    bool signedIn = false; // login wanted, offered, and accepted
+    std::string quitReply; // the reply to QUIT, "221 2.0.0 Bye"; empty: none came
+};
+
+// Connects, greets, starts TLS as the job's security asks, signs in when job.login, and says
+// QUIT: no MAIL FROM, nothing is sent. Throws CdoError as SendSmtp does; report then holds
+// what was learned before the failure. mailFrom, recipients and message are not used.
+void CheckSmtp(const SmtpJob& job, SmtpCheckReport& report);
 
 } // namespace tessarel::cdo

@@ -158,7 +158,17 @@ TEST_F(Email, OverSmtpTheReportArrivesWithTheOperatorsLinesAndItsImages) {
     EXPECT_EQ(mail["sender"].toString(), "loss@example.com");
     const QString html = mail["html"].toString();
     EXPECT_TRUE(html.contains("<div style=\"top:0\">Please review.<BR>Thanks<BR>")) << html.toStdString();
-    EXPECT_TRUE(html.contains("src=\"logo.png\"")) << "the logo is referred to by its name";
+    std::map<QString, QString> cids;
+    for (const auto& p : mail["parts"].toArray())
+        cids[p.toObject()["name"].toString()] = p.toObject()["cid"].toString();
+    EXPECT_TRUE(html.contains("src=\"cid:" + cids["logo.png"] + "\""))
+        << "the logo is referred to by its Content-ID";
+    EXPECT_TRUE(html.contains("src=\"cid:" + cids["image.jpg"] + "\""))
+        << "the frame is referred to by its Content-ID";
+    EXPECT_FALSE(cids["logo.png"].isEmpty());
+    EXPECT_FALSE(html.contains("charset=utf-16")) << "the part is UTF-8";
+    EXPECT_TRUE(html.contains("charset=utf-8"));
+    EXPECT_EQ(mail["html_charset"].toString(), "utf-8");
     EXPECT_FALSE(html.contains(m_dir.path())) << "no temporary path in the mail";
     EXPECT_TRUE(html.contains("MILK&nbsp2%"));
 

@@ -107,11 +107,32 @@ BodyPart& Message::AddRelatedBodyPart(const CString& url, const CString& referen
                        u"cannot read \"" + url + u"\": " + CString::FromUtf8(reason));
     }
     auto part = std::make_unique<BodyPart>(SniffContentType(bytes), u"base64");
+    part->m_contentId = refType == cdoRefTypeId ? CString::FromUtf8(ContentIdText(reference.str()))
+                                                : CString::FromUtf8(NewContentId(m_from));
     part->m_bytes = std::move(bytes);
     part->m_reference = reference.str();
     part->m_refType = refType;
     m_related.push_back(std::move(part));
     return *m_related.back();
+}
+
+void Message::Envelope(std::string& mailFrom, std::vector<std::string>& recipients) const {
+    // The envelope sender is the Sender when one is set, else the (first) From address.
+    std::vector<Mailbox> from = ParseAddressList(m_from, u"From");
+    if (from.empty())
+        from = ParseAddressList(
+            m_configuration.Fields().Committed(cdoSendEmailAddress).ChangeTypeToBstr(), u"From");
+    const std::vector<Mailbox> sender = ParseAddressList(m_sender, u"Sender");
+    mailFrom = FirstAddress(sender.empty() ? from : sender);
+    if (mailFrom.empty())
+        throw CdoError(CDO_E_NO_SENDER, u"Send",
+                       u"no sender address: the From and Sender of the message are empty");
+    recipients.clear();
+    for (const auto* list : {&m_to, &m_cc})
+        for (const auto& box : ParseAddressList(*list, list == &m_to ? u"To" : u"CC"))
+            recipients.push_back(Utf16ToUtf8(box.address));
+    if (recipients.empty())
+        throw CdoError(CDO_E_NO_RECIPIENTS, u"Send", u"the message has no recipient");
 }
 
 std::string Message::GetStream() const {
@@ -136,6 +157,7 @@ std::string Message::GetStream() const {
         data.reference = part->m_reference;
         data.refType = part->m_refType;
         data.encoding = part->m_encoding.ToUtf8();
+        data.contentId = part->m_contentId.ToUtf8();
         content.related.push_back(std::move(data));
     }
     return BuildMimeMessage(content);
@@ -177,21 +199,8 @@ void Message::Send() {
         job.password = fields.Committed(cdoSendPassword).ChangeTypeToBstr().ToUtf8();
     }
 
-    // The envelope sender is the Sender when one is set, else the (first) From address.
-    std::vector<Mailbox> from = ParseAddressList(m_from, u"From");
-    if (from.empty())
-        from = ParseAddressList(fields.Committed(cdoSendEmailAddress).ChangeTypeToBstr(), u"From");
-    const std::vector<Mailbox> sender = ParseAddressList(m_sender, u"Sender");
-    job.mailFrom = FirstAddress(sender.empty() ? from : sender);
-    if (job.mailFrom.empty())
-        throw CdoError(CDO_E_NO_SENDER, u"Send",
-                       u"no sender address: the From and Sender of the message are empty");
-    for (const auto* list : {&m_to, &m_cc})
-        for (const auto& box : ParseAddressList(*list, list == &m_to ? u"To" : u"CC"))
-            job.recipients.push_back(Utf16ToUtf8(box.address));
-    if (job.recipients.empty())
-        throw CdoError(CDO_E_NO_RECIPIENTS, u"Send", u"the message has no recipient");
-
+    Envelope(job.mailFrom, job.recipients);
+    job.progress = m_progress;
     job.message = GetStream();
     SendSmtp(job);
 }

@@ -143,9 +143,23 @@ size_t ReadBody(char* buffer, size_t size, size_t count, void* userdata) {
     return n;
 }
 
+struct Collecting {
+    ReplyCollector replies;
+    ExchangePlan plan;
+    SmtpProgress* progress = nullptr;
+};
+
 size_t CollectReply(char* data, size_t size, size_t count, void* userdata) {
-    static_cast<ReplyCollector*>(userdata)->Feed(std::string_view(data, size * count));
+    auto* collecting = static_cast<Collecting*>(userdata);
+    collecting->replies.Feed(std::string_view(data, size * count));
+    if (collecting->progress)
+        collecting->progress->stage =
+            FollowExchange(collecting->replies.Replies(), collecting->plan).stage;
     return size * count;
+}
+
+int WatchCancel(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<SmtpProgress*>(userdata)->cancel.load() ? 1 : 0;
 }
 
 template <typename T> void Set(CURL* curl, CURLoption option, T value) {
@@ -368,7 +382,15 @@ void SendSmtp(const SmtpJob& job) {
                             HostPort(job) + "/" + EhloName();
 
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    ReplyCollector replies;
+    Collecting collecting;
+    collecting.plan.implicitTls = job.implicitTls;
+    collecting.plan.tlsWanted = true;
+    collecting.plan.tlsRequired = tlsRequired;
+    collecting.plan.loginWanted = job.login;
+    collecting.plan.recipients = job.recipients.size();
+    collecting.progress = job.progress;
+    if (job.progress)
+        job.progress->stage = SmtpStage::Greeting;
     Upload upload{&job.message, 0};
     CurlSlistPtr recipients;
     for (const auto& rcpt : job.recipients) {
@@ -408,7 +430,12 @@ void SendSmtp(const SmtpJob& job) {
     Set(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(job.message.size()));
     // The server's replies reach the header callback; they name what was refused.
     Set(curl, CURLOPT_HEADERFUNCTION, &CollectReply);
-    Set(curl, CURLOPT_HEADERDATA, &replies);
+    Set(curl, CURLOPT_HEADERDATA, &collecting);
+    if (job.progress) {
+        Set(curl, CURLOPT_XFERINFOFUNCTION, &WatchCancel);
+        Set(curl, CURLOPT_XFERINFODATA, job.progress);
+        Set(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     Set(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(job.settings.connectTimeout.count()));
     Set(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT,
         static_cast<long>(job.settings.responseTimeout.count()));
@@ -420,14 +447,29 @@ void SendSmtp(const SmtpJob& job) {
     if (result == CURLE_OK)
         return;
 
-    ExchangePlan plan;
-    plan.implicitTls = job.implicitTls;
-    plan.tlsWanted = true;
-    plan.tlsRequired = tlsRequired;
-    plan.loginWanted = job.login;
-    plan.recipients = job.recipients.size();
-    const ExchangeState state = FollowExchange(replies.Replies(), plan);
-    throw Describe(result, errorBuffer, job, state, secrets);
+    const ExchangeState state = FollowExchange(collecting.replies.Replies(), collecting.plan);
+    // The server holds the whole message once the body is out and only its verdict is missing;
+    // a refusal is a verdict.
+    const bool handedOver = state.stage == SmtpStage::EndOfData && !state.refused &&
+                            upload.offset == job.message.size();
+    const bool cancelled = result == CURLE_ABORTED_BY_CALLBACK && job.progress &&
+                           job.progress->cancel.load();
+    CdoError error =
+        cancelled
+            ? Failure(E_ABORT, StepName(state.stage),
+                      handedOver ? "the send was cancelled after the message was handed to the "
+                                   "SMTP server " + HostPort(job) + "; it is not sent again"
+                                 : "the send was cancelled before the message was handed to "
+                                   "the SMTP server " + HostPort(job) + "; nothing was sent",
+                      0, secrets)
+            : Describe(result, errorBuffer, job, state, secrets);
+    long systemError = 0;
+    if (curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &systemError) != CURLE_OK)
+        systemError = 0;
+    const std::string reply = state.refused && state.reply ? state.reply->Text() : std::string();
+    error.SetExchange(CString::FromUtf8(HostPort(job)), CString::FromUtf8(Scrub(reply, secrets)),
+                      static_cast<int>(systemError), handedOver, cancelled);
+    throw error;
 }
 
 } // namespace tessarel::cdo

@@ -54,6 +54,9 @@ constexpr Entry kStrings[] = {
     {IDS_EMAIL_NOT_CONFIRMED, u"it did not confirm the message in time"},
     {IDS_EMAIL_CONNECTION_ENDED, u"the connection ended before it confirmed the message"},
     {IDS_EMAIL_CANCELED_AFTER, u"the send was canceled after the message had reached it"},
+    {IDS_EMAIL_SMTP_DROPPED,
+     u"The connection to the SMTP server %s ended at step %s, before the message was handed "
+     u"over."},
     {IDS_STEP_SESSION, u"the session"},
     {IDS_STEP_EHLO, u"the greeting of this machine (EHLO)"},
     {IDS_STEP_STARTTLS, u"encryption (STARTTLS)"},
@@ -61,6 +64,9 @@ constexpr Entry kStrings[] = {
     {IDS_STEP_SENDER, u"the sender"},
     {IDS_STEP_RECIPIENT, u"a recipient"},
     {IDS_STEP_MESSAGE, u"the message"},
+    {IDS_EMAIL_SMTP_TIMEOUT,
+     u"The SMTP server %s did not answer in time at step %s, before the message was handed "
+     u"over."},
     {IDS_APP_TITLE, u"Incident Report"},
     {IDS_CAMERA, u"Camera"},
     {IDS_SITE_NUMBER, u"Site Number"},

@@ -134,6 +134,11 @@ CString DescribeSmtpFailure(const cdo::CdoError& e, const CString& serverText) {
     if (!e.ServerReply().IsEmpty())
         return Formatted(IDS_EMAIL_SMTP_REFUSED, server, Text(StepWords(e.Step())),
                          e.ServerReply());
+    // curl's own words for a drop or a time-out vary with the moment; the step says enough.
+    if (e.Error() == cdo::CDO_E_CONNECTION_DROPPED)
+        return Formatted(IDS_EMAIL_SMTP_DROPPED, server, e.Step());
+    if (e.Error() == cdo::CDO_E_TIMEOUT)
+        return Formatted(IDS_EMAIL_SMTP_TIMEOUT, server, e.Step());
     if (e.Error() == cdo::CDO_E_FAILED_TO_CONNECT && e.Step() == u"connect" &&
         e.SystemError() != 0)
         return Formatted(IDS_EMAIL_SMTP_UNREACHABLE, server,

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
@@ -32,6 +33,83 @@
 using tessarel::test::WaitUntil;
 
 namespace {
+
+// Mail programs that resolve only Content-IDs: the pages of this scheme are served by id.
+[[maybe_unused]] const bool kCidSchemeRegistered = [] {
+    QWebEngineUrlScheme scheme("cid");
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(scheme);
+    return true;
+}();
+
+class PartsByContentId : public QWebEngineUrlSchemeHandler {
+public:
+    void add(const QString& id, const QByteArray& type, const QByteArray& bytes) {
+        m_parts[id] = {type, bytes};
+    }
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        const auto it = m_parts.find(job->requestUrl().path());
+        if (it == m_parts.end()) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto* buffer = new QBuffer(job);
+        buffer->setData(it->second.second);
+        buffer->open(QIODevice::ReadOnly);
+        job->reply(it->second.first, buffer);
+    }
+
+private:
+    std::map<QString, std::pair<QByteArray, QByteArray>> m_parts;
+};
+
+// Loads url in a fresh view of its own profile; false when it did not finish loading.
+bool LoadInView(QWebEngineView& view, const QUrl& url) {
+    bool finished = false;
+    bool ok = false;
+    QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool success) {
+        finished = true;
+        ok = success;
+    });
+    view.resize(900, 700);
+    view.show();
+    view.load(url);
+    WaitUntil([&] { return finished; }, 30000);
+    return ok;
+}
+
+QVariant RunScript(QWebEngineView& view, const QString& script) {
+    QVariant result;
+    bool done = false;
+    view.page()->runJavaScript(script, [&](const QVariant& v) {
+        result = v;
+        done = true;
+    });
+    WaitUntil([&] { return done; }, 10000);
+    return result;
+}
+
+QString PlainText(QWebEngineView& view) {
+    QString text;
+    bool done = false;
+    view.page()->toPlainText([&](const QString& t) {
+        text = t;
+        done = true;
+    });
+    WaitUntil([&] { return done; }, 10000);
+    return text;
+}
+
+// Where a test leaves what a person would look at, when TESSAREL_TEST_SHOT_DIR names a folder.
+void KeepShot(QWidget& widget, const QString& name) {
+    const QString folder = qEnvironmentVariable("TESSAREL_TEST_SHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    // The engine paints its frame a moment after the load has finished.
+    WaitUntil([] { return false; }, 1000);
+    widget.grab().save(folder + "/" + name);
+}
 
 QString SourceDir() { return qEnvironmentVariable("TESSAREL_TEST_SOURCE_DIR"); }
 
@@ -225,6 +303,27 @@ TEST_F(Email, WhenSmtpIsRefusedThePluginSendsWithTheAttachmentsAndTheWindowSaysS
     EXPECT_EQ(ToQString(dlg->m_strEmailPath).section('/', -1), "tempEmail.htm");
     const QString emailPath = ToQString(dlg->m_strEmailPath);
     EXPECT_TRUE(QFile::exists(emailPath));
+    EXPECT_FALSE(ReadAll(ToQString(dlg->m_strReportPath)).startsWith("\xFF\xFE"))
+        << "the report file keeps its bytes";
+
+    // The recipient saves the attachment and opens it in a browser, in a folder of its own.
+    QByteArray attachment;
+    for (const auto& p : mail["parts"].toArray())
+        if (p.toObject()["name"].toString() == "tempEmail.htm")
+            attachment = ReadAll(p.toObject()["path"].toString());
+    EXPECT_TRUE(attachment.startsWith("\xFF\xFE")) << "no UTF-16LE byte-order mark";
+    EXPECT_EQ(attachment.mid(2), ReadAll(emailPath).mid(2));
+    QDir().mkpath(m_dir.path() + "/saved");
+    QFile saved(m_dir.path() + "/saved/tempEmail.htm");
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    saved.write(attachment);
+    saved.close();
+    QWebEngineView view;
+    ASSERT_TRUE(LoadInView(view, QUrl::fromLocalFile(saved.fileName())));
+    const QString text = PlainText(view);
+    EXPECT_TRUE(text.contains("Incident Report")) << text.left(300).toStdString();
+    EXPECT_TRUE(text.contains("Riverside Market")) << text.left(300).toStdString();
+    KeepShot(view, "tempEmail-in-a-browser.png");
     dlg.reset();
     EXPECT_FALSE(QFile::exists(emailPath)) << "the e-mail copy goes with the window";
 }
@@ -735,6 +834,90 @@ TEST_F(EmailByKeyboard, CancelDuringASendToASilentServerKeepsWhatWasTyped) {
     EXPECT_TRUE(next.password.isEmpty()) << "the password is not kept";
     server.kill();
     server.waitForFinished(5000);
+}
+
+// A mail program that resolves only Content-IDs shows the frame and the logo.
+TEST_F(Email, TheReceivedMailShowsItsImagesWhereOnlyContentIdsResolve) {
+    QDir().mkpath(m_dir.path() + "/smtp");
+    Sink sink(m_dir.path() + "/smtp");
+    ASSERT_GT(sink.port(), 0);
+    auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(sink.port()), "loss@example.com");
+    SendFromTheWindow(*dlg, 1);
+    ASSERT_TRUE(QFile::exists(sink.message(1)));
+    const QJsonObject mail = Inspect(sink.message(1), m_dir.path());
+
+    PartsByContentId parts;
+    for (const auto& p : mail["parts"].toArray()) {
+        const QJsonObject part = p.toObject();
+        parts.add(part["cid"].toString(), part["type"].toString().toUtf8(),
+                  ReadAll(part["path"].toString()));
+    }
+    parts.add("page", "text/html", mail["html"].toString().toUtf8());
+    QWebEngineProfile profile;
+    profile.installUrlSchemeHandler("cid", &parts);
+    QWebEnginePage* page = new QWebEnginePage(&profile);
+    {
+        QWebEngineView view;
+        view.setPage(page);
+        ASSERT_TRUE(LoadInView(view, QUrl("cid:page")));
+        const QVariant sizes = RunScript(
+            view, "Array.from(document.images).map(i => i.id + ' ' + i.naturalWidth + 'x' + "
+                  "i.naturalHeight).join(';')");
+        const QStringList images = sizes.toString().split(';');
+        ASSERT_EQ(images.size(), 2) << sizes.toString().toStdString();
+        for (const QString& image : images)
+            EXPECT_FALSE(image.endsWith(" 0x0")) << "not shown: " << image.toStdString();
+        EXPECT_TRUE(images[0].startsWith("imgLogo ")) << images[0].toStdString();
+        KeepShot(view, "mail-by-content-id.png");
+        view.setPage(nullptr);
+    }
+    delete page;
+}
+
+// The plug-in's transport may take its time; the window keeps painting under the wait cursor.
+TEST_F(EmailByKeyboard, DuringTheFallbackTheWindowKeepsPaintingUnderTheWaitCursor) {
+    QDir().mkpath(m_dir.path() + "/local");
+    Sink sink(m_dir.path() + "/local");
+    ASSERT_GT(sink.port(), 0);
+    InstallMsmtp(sink.port(), "sleep 1.5\n");
+    auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(ClosedPort()), "loss@example.com");
+    int ticks = 0;
+    int paints = 0;
+    auto sending = [] {
+        const QCursor* cursor = QApplication::overrideCursor();
+        return cursor && cursor->shape() == Qt::WaitCursor &&
+               !qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    };
+    struct PaintCounter : QObject {
+        std::function<void()> onPaint;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                onPaint();
+            return false;
+        }
+    } counter;
+    counter.onPaint = [&] {
+        if (sending())
+            ++paints;
+    };
+    dlg->installEventFilter(&counter);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (!sending())
+            return;
+        ++ticks;
+        dlg->update();
+    });
+    tick.start(20);
+    Send(*dlg, kNote, 1);
+    tick.stop();
+    dlg->removeEventFilter(&counter);
+
+    EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
+    ASSERT_TRUE(QFile::exists(sink.message(1)));
+    EXPECT_GE(ticks, 20) << "no turn of the event loop while the transport ran";
+    EXPECT_GE(paints, 5) << "the window did not paint while the transport ran";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

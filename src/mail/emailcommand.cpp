@@ -29,6 +29,8 @@
 
 using namespace tessarel::res;
 namespace cdo = tessarel::cdo;
+using tessarel::FormatText;
+using tessarel::LoadText;
 
 namespace {
 
@@ -60,20 +62,8 @@ MailMemory& MemoryOf(CReportDlg* window) {
     return it->second;
 }
 
-CString Text(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
-template <typename... Args> CString Formatted(UINT id, const Args&... args) {
-    CString text;
-    text.Format(id, args...);
-    return text;
-}
-
 void ShowFailure(const CString& reason) {
-    AfxMessageBox(Formatted(IDS_EMAIL_FAILED_FMT, reason), MB_ICONERROR);
+    AfxMessageBox(FormatText(IDS_EMAIL_FAILED_FMT, reason), MB_ICONERROR);
 }
 
 // How a try of one way ended: sent; failed so that the fallback may run; or failed so that
@@ -123,12 +113,12 @@ Attempt SendOverSmtp(QWidget* window, cdo::Message& message, const CString& serv
     message.SetProgress(&progress);
     auto label = [&] {
         if (progress.cancel)
-            return ToQString(Formatted(IDS_EMAIL_CANCELING, server));
-        return ToQString(Formatted(IDS_EMAIL_SENDING, server,
+            return ToQString(FormatText(IDS_EMAIL_CANCELING, server));
+        return ToQString(FormatText(IDS_EMAIL_SENDING, server,
                                    CString::FromUtf8(cdo::StepName(progress.stage.load()))));
     };
-    QProgressDialog dialog(label(), ToQString(Text(IDS_EMAIL_CANCEL)), 0, 0, window);
-    dialog.setWindowTitle(ToQString(Text(IDS_APP_TITLE)));
+    QProgressDialog dialog(label(), ToQString(LoadText(IDS_EMAIL_CANCEL)), 0, 0, window);
+    dialog.setWindowTitle(ToQString(LoadText(IDS_APP_TITLE)));
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAutoReset(false);
     dialog.setAutoClose(false);
@@ -275,13 +265,13 @@ void CReportDlg::OnEmail() {
 
     // A text that is no address would reach a transport that reads it as a local user name.
     if (const CString unknown = FirstUnmailable(dlg.m_strTo, dlg.m_strCc); !unknown.IsEmpty()) {
-        ShowFailure(Formatted(IDS_EMAIL_NOT_AN_ADDRESS, unknown));
+        ShowFailure(FormatText(IDS_EMAIL_NOT_AN_ADDRESS, unknown));
         return;
     }
 
     int alreadyConnected = 0;
     if (!CheckInternetConnection(&alreadyConnected))
-        ShowFailure(Text(IDS_EMAIL_NO_CONNECTION));
+        ShowFailure(LoadText(IDS_EMAIL_NO_CONNECTION));
 
     Attempt attempt;
     if (versionClass >= 5)
@@ -343,17 +333,17 @@ LRESULT CReportDlg::OnEmailFeedback(WPARAM code, LPARAM /*value*/) {
     case 3:
     case 5:
     case 8:
-    case EMAIL_LOGON_FAILED: detail = Text(IDS_EMAIL_NO_SESSION); break;
-    case EMAIL_USER_CANCELED: detail = Text(IDS_EMAIL_USER_CANCELED); break;
-    case EMAIL_NO_CONNECTION: detail = Text(IDS_EMAIL_NO_CONNECTION); break;
-    case EMAIL_NO_MAPI: detail = Text(IDS_EMAIL_SETUP_ACCOUNT); break;
+    case EMAIL_LOGON_FAILED: detail = LoadText(IDS_EMAIL_NO_SESSION); break;
+    case EMAIL_USER_CANCELED: detail = LoadText(IDS_EMAIL_USER_CANCELED); break;
+    case EMAIL_NO_CONNECTION: detail = LoadText(IDS_EMAIL_NO_CONNECTION); break;
+    case EMAIL_NO_MAPI: detail = LoadText(IDS_EMAIL_SETUP_ACCOUNT); break;
     default: break;
     }
     if (!memory.firstWayFailure.IsEmpty()) {
         // Both ways failed: the operator learns what went wrong with each.
         if (detail.IsEmpty())
-            detail = Formatted(IDS_EMAIL_TRANSPORT_FAILED, static_cast<unsigned long long>(code));
-        const CString both = Formatted(IDS_EMAIL_BOTH_WAYS, memory.firstWayFailure, detail);
+            detail = FormatText(IDS_EMAIL_TRANSPORT_FAILED, static_cast<unsigned long long>(code));
+        const CString both = FormatText(IDS_EMAIL_BOTH_WAYS, memory.firstWayFailure, detail);
         memory.firstWayFailure.Empty();
         ShowFailure(both);
         return 0;

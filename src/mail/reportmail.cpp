@@ -71,18 +71,6 @@ std::string FullyQualifiedHostName() {
     return fqdn;
 }
 
-CString Text(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
-template <typename... Args> CString Formatted(UINT id, const Args&... args) {
-    CString text;
-    text.Format(id, args...);
-    return text;
-}
-
 UINT StepWords(const CString& step) {
     if (step == u"connect")
         return IDS_STEP_SESSION;
@@ -121,29 +109,29 @@ CString DescribeSmtpFailure(const cdo::CdoError& e, const CString& serverText) {
     const CString server = e.Server().IsEmpty() ? ServerShown(serverText) : e.Server();
     if (e.Cancelled())
         return e.BodyHandedOver()
-                   ? Formatted(IDS_EMAIL_MAY_BE_ACCEPTED, server, Text(IDS_EMAIL_CANCELED_AFTER))
-                   : Formatted(IDS_EMAIL_CANCELED_BEFORE, server);
+                   ? FormatText(IDS_EMAIL_MAY_BE_ACCEPTED, server, LoadText(IDS_EMAIL_CANCELED_AFTER))
+                   : FormatText(IDS_EMAIL_CANCELED_BEFORE, server);
     if (e.BodyHandedOver())
-        return Formatted(IDS_EMAIL_MAY_BE_ACCEPTED, server,
-                         Text(e.Error() == cdo::CDO_E_TIMEOUT ? IDS_EMAIL_NOT_CONFIRMED
+        return FormatText(IDS_EMAIL_MAY_BE_ACCEPTED, server,
+                         LoadText(e.Error() == cdo::CDO_E_TIMEOUT ? IDS_EMAIL_NOT_CONFIRMED
                                                               : IDS_EMAIL_CONNECTION_ENDED));
     if (e.Error() == cdo::CDO_E_TLS_FAILED && e.Step() == u"STARTTLS")
-        return e.ServerReply().IsEmpty() ? Formatted(IDS_EMAIL_SMTP_NO_TLS, server)
-                                         : Formatted(IDS_EMAIL_SMTP_TLS_REFUSED, server,
+        return e.ServerReply().IsEmpty() ? FormatText(IDS_EMAIL_SMTP_NO_TLS, server)
+                                         : FormatText(IDS_EMAIL_SMTP_TLS_REFUSED, server,
                                                      e.ServerReply());
     if (!e.ServerReply().IsEmpty())
-        return Formatted(IDS_EMAIL_SMTP_REFUSED, server, Text(StepWords(e.Step())),
+        return FormatText(IDS_EMAIL_SMTP_REFUSED, server, LoadText(StepWords(e.Step())),
                          e.ServerReply());
     // curl's own words for a drop or a time-out vary with the moment; the step says enough.
     if (e.Error() == cdo::CDO_E_CONNECTION_DROPPED)
-        return Formatted(IDS_EMAIL_SMTP_DROPPED, server, e.Step());
+        return FormatText(IDS_EMAIL_SMTP_DROPPED, server, e.Step());
     if (e.Error() == cdo::CDO_E_TIMEOUT)
-        return Formatted(IDS_EMAIL_SMTP_TIMEOUT, server, e.Step());
+        return FormatText(IDS_EMAIL_SMTP_TIMEOUT, server, e.Step());
     if (e.Error() == cdo::CDO_E_FAILED_TO_CONNECT && e.Step() == u"connect" &&
         e.SystemError() != 0)
-        return Formatted(IDS_EMAIL_SMTP_UNREACHABLE, server,
+        return FormatText(IDS_EMAIL_SMTP_UNREACHABLE, server,
                          CString::FromUtf8(std::strerror(e.SystemError())));
-    return Formatted(IDS_EMAIL_SMTP_FAILED, server, e.Description());
+    return FormatText(IDS_EMAIL_SMTP_FAILED, server, e.Description());
 }
 
 
@@ -160,7 +148,7 @@ bool HandToLocalTransport(const cdo::Message& message, const std::string& progra
     // Some transports take an argument that starts with '-' as an option wherever it stands.
     for (const std::string& address : envelope) {
         if (address.empty() || address.front() == '-') {
-            reason = Formatted(IDS_EMAIL_LOCAL_FAILED, programText,
+            reason = FormatText(IDS_EMAIL_LOCAL_FAILED, programText,
                                CString::FromUtf8("the address \"" + address +
                                                  "\" cannot be handed to it"));
             return false;
@@ -180,7 +168,7 @@ bool HandToLocalTransport(const cdo::Message& message, const std::string& progra
     run([&] { report = tessarel::mapi::RunSendmailReporting(program, args, lines, limit); });
     if (report.outcome == tessarel::mapi::SendmailOutcome::Delivered)
         return true;
-    reason = Formatted(IDS_EMAIL_LOCAL_FAILED, programText,
+    reason = FormatText(IDS_EMAIL_LOCAL_FAILED, programText,
                        CString::FromUtf8(tessarel::mapi::DescribeSendmailReport(report, limit)));
     return false;
 }

@@ -20,6 +20,19 @@ namespace tessarel {
 // of 0 counts as not found), else empty: the name under which the mail carries a file.
 CString MailFileName(const CString& path);
 
+// A text of the string table, and one formatted from it: the words of the mail's messages.
+inline CString LoadText(UINT id) {
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
+template <typename... Args> CString FormatText(UINT id, const Args&... args) {
+    CString text;
+    text.Format(id, args...);
+    return text;
+}
+
 // "host:port" as the mail component connects for the server text (localhost:25 for none), or
 // the text itself when it names no server.
 CString ServerShown(const CString& serverText);

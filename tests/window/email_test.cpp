@@ -161,6 +161,41 @@ QJsonObject Inspect(const QString& message, const QString& folder) {
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
+// Counts, while a send runs under the wait cursor with no message box up, the turns of the
+// event loop (each asking the window to repaint) and the paints the window got.
+struct PaintWatch : QObject {
+    explicit PaintWatch(QWidget& window) : m_window(window) {
+        m_window.installEventFilter(this);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            if (!Sending())
+                return;
+            ++ticks;
+            m_window.update();
+        });
+        m_tick.start(20);
+    }
+    void stop() {
+        m_tick.stop();
+        m_window.removeEventFilter(this);
+    }
+    static bool Sending() {
+        const QCursor* cursor = QApplication::overrideCursor();
+        return cursor && cursor->shape() == Qt::WaitCursor &&
+               !qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && Sending())
+            ++paints;
+        return false;
+    }
+    int ticks = 0;
+    int paints = 0;
+
+private:
+    QWidget& m_window;
+    QTimer m_tick;
+};
+
 class Email : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -414,37 +449,11 @@ TEST_F(Email, WhileItSendsTheWindowKeepsPaintingUnderTheWaitCursor) {
     ASSERT_GT(port, 0);
     auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(port), "loss@example.com");
 
-    auto sending = [] {
-        const QCursor* cursor = QApplication::overrideCursor();
-        return cursor && cursor->shape() == Qt::WaitCursor &&
-               !qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    };
-    int ticks = 0;
-    int paints = 0;
-    struct PaintCounter : QObject {
-        std::function<void()> onPaint;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint)
-                onPaint();
-            return false;
-        }
-    } counter;
-    counter.onPaint = [&] {
-        if (sending())
-            ++paints;
-    };
-    dlg->installEventFilter(&counter);
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (!sending())
-            return;
-        ++ticks;
-        dlg->update();
-    });
-    tick.start(20);
+    PaintWatch watch(*dlg);
     SendFromTheWindow(*dlg, 1);
-    tick.stop();
-    dlg->removeEventFilter(&counter);
+    watch.stop();
+    const int ticks = watch.ticks;
+    const int paints = watch.paints;
 
     EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
     EXPECT_TRUE(QFile::exists(m_dir.path() + "/slow/msg-1.eml"));
@@ -881,37 +890,11 @@ TEST_F(EmailByKeyboard, DuringTheFallbackTheWindowKeepsPaintingUnderTheWaitCurso
     ASSERT_GT(sink.port(), 0);
     InstallMsmtp(sink.port(), "sleep 1.5\n");
     auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(ClosedPort()), "loss@example.com");
-    int ticks = 0;
-    int paints = 0;
-    auto sending = [] {
-        const QCursor* cursor = QApplication::overrideCursor();
-        return cursor && cursor->shape() == Qt::WaitCursor &&
-               !qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    };
-    struct PaintCounter : QObject {
-        std::function<void()> onPaint;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint)
-                onPaint();
-            return false;
-        }
-    } counter;
-    counter.onPaint = [&] {
-        if (sending())
-            ++paints;
-    };
-    dlg->installEventFilter(&counter);
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (!sending())
-            return;
-        ++ticks;
-        dlg->update();
-    });
-    tick.start(20);
+    PaintWatch watch(*dlg);
     Send(*dlg, kNote, 1);
-    tick.stop();
-    dlg->removeEventFilter(&counter);
+    watch.stop();
+    const int ticks = watch.ticks;
+    const int paints = watch.paints;
 
     EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
     ASSERT_TRUE(QFile::exists(sink.message(1)));

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 namespace {
 
 struct PageCase {
@@ -80,5 +85,25 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"text_outside_meta_kept", u"<p>charset=utf-16</p>", u"<p>charset=utf-16</p>"},
         PageCase{"no_meta", u"<html><body>x</body></html>", u"<html><body>x</body></html>"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
+
+namespace {
+
+// Without a configured sender the mail comes from $TESSAREL_MAIL_FROM, else from the user at
+// this machine: a relay refuses an empty MAIL FROM.
+TEST(DefaultMailSender, IsTheSettingElseTheLoginAtTheMachine) {
+    ::setenv("TESSAREL_MAIL_FROM", "loss@store.example", 1);
+    EXPECT_EQ(tessarel::DefaultMailSender().ToUtf8(), "loss@store.example");
+    ::setenv("TESSAREL_MAIL_FROM", "", 1);
+    const std::string sender = tessarel::DefaultMailSender().ToUtf8();
+    ::unsetenv("TESSAREL_MAIL_FROM");
+    const passwd* pw = ::getpwuid(::geteuid());
+    ASSERT_NE(pw, nullptr);
+    const std::string login = std::string(pw->pw_name) + "@";
+    EXPECT_EQ(sender.compare(0, login.size(), login), 0) << sender;
+    EXPECT_GT(sender.size(), login.size()) << "no machine name: " << sender;
+    EXPECT_EQ(sender.find_first_of(" \t\r\n<>"), std::string::npos) << sender;
+}
 
 } // namespace

@@ -520,6 +520,9 @@ protected:
             [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
             [this, &dlg, left](QWidget* w) {
                 m_boxes << qobject_cast<QMessageBox*>(w)->text();
+                KeepShot(*w, QString::fromUtf8(
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                                 ".png");
                 QTest::keyClick(w, Qt::Key_Return);
                 AnswerByKeyboard(dlg, left - 1);
             },
@@ -797,6 +800,7 @@ TEST_F(EmailByKeyboard, CancelDuringASendToASilentServerKeepsWhatWasTyped) {
                     progressSeen = true;
                     QTimer::singleShot(600, m, [&, m] {
                         progressText = qobject_cast<QProgressDialog*>(m)->labelText();
+                        KeepShot(*m, "sending-progress.png");
                         QTest::keyClick(m, Qt::Key_Escape);
                     });
                 });

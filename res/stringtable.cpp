@@ -67,6 +67,8 @@ constexpr Entry kStrings[] = {
     {IDS_EMAIL_SMTP_TIMEOUT,
      u"The SMTP server %s did not answer in time at step %s, before the message was handed "
      u"over."},
+    {IDS_EMAIL_LOCAL_MAY_HAVE_TAKEN,
+     u"The local mail transport %s may have taken the mail: %s. It was not sent again."},
     {IDS_APP_TITLE, u"Incident Report"},
     {IDS_CAMERA, u"Camera"},
     {IDS_SITE_NUMBER, u"Site Number"},

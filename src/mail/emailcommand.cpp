@@ -158,13 +158,18 @@ Attempt SendReport(CReportDlg& window, LPCWSTR subject, LPCWSTR content, LPCWSTR
         if (window.m_strMailServer.IsEmpty()) {
             if (const std::string program = tessarel::mapi::FindSendmail(); !program.empty()) {
                 Attempt attempt;
-                if (tessarel::HandToLocalTransport(
-                        message, program,
-                        [](const std::function<void()>& work) {
-                            RunKeepingThePainting(work, false);
-                        },
-                        attempt.reason))
-                    attempt.outcome = Outcome::Sent;
+                switch (tessarel::HandToLocalTransport(
+                    message, program,
+                    [](const std::function<void()>& work) { RunKeepingThePainting(work, false); },
+                    attempt.reason)) {
+                case tessarel::LocalTransportResult::Taken: attempt.outcome = Outcome::Sent; break;
+                case tessarel::LocalTransportResult::Failed:
+                    attempt.outcome = Outcome::FallBack;
+                    break;
+                case tessarel::LocalTransportResult::MayHaveTaken:
+                    attempt.outcome = Outcome::Stop;
+                    break;
+                }
                 return attempt;
             }
         }

@@ -136,9 +136,9 @@ CString DescribeSmtpFailure(const cdo::CdoError& e, const CString& serverText) {
 
 
 
-bool HandToLocalTransport(const cdo::Message& message, const std::string& program,
-                          const std::function<void(const std::function<void()>&)>& run,
-                          CString& reason) {
+LocalTransportResult HandToLocalTransport(
+    const cdo::Message& message, const std::string& program,
+    const std::function<void(const std::function<void()>&)>& run, CString& reason) {
     const CString programText = CString::FromUtf8(program);
     std::string from;
     std::vector<std::string> recipients;
@@ -151,7 +151,7 @@ bool HandToLocalTransport(const cdo::Message& message, const std::string& progra
             reason = FormatText(IDS_EMAIL_LOCAL_FAILED, programText,
                                CString::FromUtf8("the address \"" + address +
                                                  "\" cannot be handed to it"));
-            return false;
+            return LocalTransportResult::Failed;
         }
     }
     std::vector<std::string> args{"-oi", "-f", from, "--"};
@@ -167,10 +167,15 @@ bool HandToLocalTransport(const cdo::Message& message, const std::string& progra
     tessarel::mapi::SendmailReport report;
     run([&] { report = tessarel::mapi::RunSendmailReporting(program, args, lines, limit); });
     if (report.outcome == tessarel::mapi::SendmailOutcome::Delivered)
-        return true;
-    reason = FormatText(IDS_EMAIL_LOCAL_FAILED, programText,
-                       CString::FromUtf8(tessarel::mapi::DescribeSendmailReport(report, limit)));
-    return false;
+        return LocalTransportResult::Taken;
+    const CString what = CString::FromUtf8(tessarel::mapi::DescribeSendmailReport(report, limit));
+    // A transport stopped after it had read the whole message may already have passed it on.
+    if (report.outcome == tessarel::mapi::SendmailOutcome::TimedOut && report.inputComplete) {
+        reason = FormatText(IDS_EMAIL_LOCAL_MAY_HAVE_TAKEN, programText, what);
+        return LocalTransportResult::MayHaveTaken;
+    }
+    reason = FormatText(IDS_EMAIL_LOCAL_FAILED, programText, what);
+    return LocalTransportResult::Failed;
 }
 
 CString EscapeHtmlText(const CString& text) {

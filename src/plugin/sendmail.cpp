@@ -351,7 +351,10 @@ SendmailReport RunSendmailReporting(const std::string& program,
                     break;
                 said.Feed(sink, static_cast<size_t>(n));
             }
-            return ReportOf(status, written == input.size() && !refused, said.Take());
+            SendmailReport report = ReportOf(status, written == input.size() && !refused,
+                                              said.Take());
+            report.inputComplete = written == input.size() && !refused;
+            return report;
         }
         if (r < 0 && errno != EINTR)
             return ReportOf(SendmailOutcome::StatusLost);
@@ -363,6 +366,7 @@ SendmailReport RunSendmailReporting(const std::string& program,
             WaitBlocking(pid, status);
             SendmailReport report = ReportOf(SendmailOutcome::TimedOut);
             report.firstLine = said.Take();
+            report.inputComplete = written == input.size() && !refused;
             return report;
         }
         const auto left =

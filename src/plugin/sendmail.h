@@ -42,6 +42,8 @@ struct SendmailReport {
     int exitStatus = 0;
     int signal = 0;
     std::string firstLine;
+    // The program had read the whole message when it ended or was stopped.
+    bool inputComplete = false;
 };
 
 // RunSendmail, keeping what the report needs.

@@ -104,6 +104,7 @@ std::string Expand(std::string text, const std::string& server, const std::strin
 
 TEST_P(FailureWords, NameWhatFailed) {
     const FailureCase& c = GetParam();
+    ::unsetenv("TESSAREL_SENDMAIL_TIMEOUT");
     const std::string server = c.setUp(*this);
 
     cdo::Message message;
@@ -117,10 +118,11 @@ TEST_P(FailureWords, NameWhatFailed) {
     CString reason;
     bool mayHold = false;
     if (c.localTransport) {
-        const bool sent = HandToLocalTransport(
+        const LocalTransportResult result = HandToLocalTransport(
             message, Folder() + "/sendmail", [](const std::function<void()>& work) { work(); },
             reason);
-        ASSERT_FALSE(sent);
+        ASSERT_NE(result, LocalTransportResult::Taken);
+        mayHold = result == LocalTransportResult::MayHaveTaken;
     } else {
         try {
             message.Send();
@@ -144,96 +146,96 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, FailureWords,
     ::testing::Values(
         FailureCase{"refused_connection",
-                    [](FailureWords& t) {
-                        t.closedPort = ClosedPort();
-                        return "127.0.0.1:" + std::to_string(t.closedPort);
+                    [](FailureWords& row) {
+                        row.closedPort = ClosedPort();
+                        return "127.0.0.1:" + std::to_string(row.closedPort);
                     },
                     false,
                     "Could not connect to the SMTP server @SERVER@: Connection refused."},
         FailureCase{"login_refused_535",
-                    [](FailureWords& t) {
-                        t.StartServer({"--auth", std::string(kUser) + ":another-password"});
-                        return t.Server();
+                    [](FailureWords& row) {
+                        row.StartServer({"--auth", std::string(kUser) + ":another-password"});
+                        return row.Server();
                     },
                     true, "The SMTP server @SERVER@ refused the login: 535 5.7.8 Authentication "
                           "credentials invalid",
                     false, false, true},
         FailureCase{"no_starttls_with_a_password",
-                    [](FailureWords& t) {
-                        t.StartServer({"--auth", std::string(kUser) + ":" + kPassword});
-                        return t.Server();
+                    [](FailureWords& row) {
+                        row.StartServer({"--auth", std::string(kUser) + ":" + kPassword});
+                        return row.Server();
                     },
                     true,
                     "The SMTP server @SERVER@ does not offer encryption (STARTTLS); the password "
                     "is sent only over an encrypted connection."},
         FailureCase{"starttls_refused_with_a_password",
-                    [](FailureWords& t) {
-                        std::vector<std::string> args = t.CertificateArgs();
+                    [](FailureWords& row) {
+                        std::vector<std::string> args = row.CertificateArgs();
                         args.insert(args.end(), {"--refuse-starttls", "--auth",
                                                  std::string(kUser) + ":" + kPassword});
-                        t.StartServer(args);
-                        return t.Server();
+                        row.StartServer(args);
+                        return row.Server();
                     },
                     true,
                     "The SMTP server @SERVER@ refused encryption (STARTTLS): 454 4.7.0 TLS not "
                     "available due to temporary reason; the password is sent only over an "
                     "encrypted connection."},
         FailureCase{"recipient_refused_550",
-                    [](FailureWords& t) {
-                        t.StartServer({"--rcpt-reply", "a@example.com=550 5.1.1 No such user here"});
-                        return t.Server();
+                    [](FailureWords& row) {
+                        row.StartServer({"--rcpt-reply", "a@example.com=550 5.1.1 No such user here"});
+                        return row.Server();
                     },
                     false,
                     "The SMTP server @SERVER@ refused a recipient: 550 5.1.1 No such user here"},
         FailureCase{"sender_refused_553",
-                    [](FailureWords& t) {
-                        t.StartServer({"--mail-reply", "553 5.7.1 Sender not allowed"});
-                        return t.Server();
+                    [](FailureWords& row) {
+                        row.StartServer({"--mail-reply", "553 5.7.1 Sender not allowed"});
+                        return row.Server();
                     },
                     false, "The SMTP server @SERVER@ refused the sender: 553 5.7.1 Sender not allowed"},
         FailureCase{"dropped_after_the_body",
-                    [](FailureWords& t) {
-                        t.StartOddServer("drop-after-body");
-                        return t.Server();
+                    [](FailureWords& row) {
+                        row.StartOddServer("drop-after-body");
+                        return row.Server();
                     },
                     false,
                     "The SMTP server @SERVER@ may have accepted the mail: the connection ended "
                     "before it confirmed the message. It was not sent again.",
                     true},
         FailureCase{"silent_after_the_body",
-                    [](FailureWords& t) {
-                        t.StartOddServer("silent-after-body");
-                        return t.Server();
+                    [](FailureWords& row) {
+                        row.StartOddServer("silent-after-body");
+                        return row.Server();
                     },
                     false,
                     "The SMTP server @SERVER@ may have accepted the mail: it did not confirm the "
                     "message in time. It was not sent again.",
                     true},
         FailureCase{"dropped_before_the_body",
-                    [](FailureWords& t) {
-                        t.StartOddServer("drop-at-data");
-                        return t.Server();
+                    [](FailureWords& row) {
+                        row.StartOddServer("drop-at-data");
+                        return row.Server();
                     },
                     false,
                     "The connection to the SMTP server @SERVER@ ended at step DATA, before the "
                     "message was handed over."},
         FailureCase{"silent_greeting",
-                    [](FailureWords& t) {
-                        t.StartOddServer("silent");
-                        return t.Server();
+                    [](FailureWords& row) {
+                        row.StartOddServer("silent");
+                        return row.Server();
                     },
                     false,
                     "The SMTP server @SERVER@ did not answer in time at step connect, before the "
                     "message was handed over."},
         FailureCase{"session_refused_554",
-                    [](FailureWords& t) {
-                        t.StartOddServer("greeting-554");
-                        return t.Server();
+                    [](FailureWords& row) {
+                        row.StartOddServer("greeting-554");
+                        return row.Server();
                     },
                     false, "The SMTP server @SERVER@ refused the session: 554 5.3.2 odd.invalid no service today"},
         FailureCase{"sendmail_exits_75",
-                    [](FailureWords& t) {
-                        const std::string program = t.Folder() + "/sendmail";
+                    [](FailureWords& row) {
+                        const std::string program = row.Folder() + "/sendmail";
                         WriteWholeFile(program,
                                        "#!/bin/sh\ncat >/dev/null\n"
                                        "echo 'sendmail: cannot connect to relay.example.com, "
@@ -245,7 +247,21 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     "The local mail transport @DIR@/sendmail failed: exit status 75: sendmail: "
                     "cannot connect to relay.example.com, port 25: Connection timed out.",
-                    false, true}),
+                    false, true},
+        // Stopped at its limit with the whole message read: it may have passed it on.
+        FailureCase{"sendmail_past_its_limit",
+                    [](FailureWords& row) {
+                        ::setenv("TESSAREL_SENDMAIL_TIMEOUT", "1", 1);
+                        const std::string program = row.Folder() + "/sendmail";
+                        WriteWholeFile(program, "#!/bin/sh\ncat >/dev/null\n"
+                                                "echo 'relaying to mx.example.com'\nexec sleep 30\n");
+                        ::chmod(program.c_str(), 0700);
+                        return std::string();
+                    },
+                    false,
+                    "The local mail transport @DIR@/sendmail may have taken the mail: no answer "
+                    "within 1 s; stopped: relaying to mx.example.com. It was not sent again.",
+                    true, true}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

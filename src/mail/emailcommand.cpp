@@ -72,7 +72,7 @@ enum class Outcome { Sent, FallBack, Stop };
 
 struct Attempt {
     Outcome outcome = Outcome::FallBack;
-    CString reason;  // for the operator, when not sent
+    CString reason; // for the operator, when not sent
 };
 
 // Runs work on a worker thread while this thread keeps the windows painting. User input waits,
@@ -115,7 +115,7 @@ Attempt SendOverSmtp(QWidget* window, cdo::Message& message, const CString& serv
         if (progress.cancel)
             return ToQString(FormatText(IDS_EMAIL_CANCELING, server));
         return ToQString(FormatText(IDS_EMAIL_SENDING, server,
-                                   CString::FromUtf8(cdo::StepName(progress.stage.load()))));
+                                    CString::FromUtf8(cdo::StepName(progress.stage.load()))));
     };
     QProgressDialog dialog(label(), ToQString(LoadText(IDS_EMAIL_CANCEL)), 0, 0, window);
     dialog.setWindowTitle(ToQString(LoadText(IDS_APP_TITLE)));
@@ -130,18 +130,18 @@ Attempt SendOverSmtp(QWidget* window, cdo::Message& message, const CString& serv
     dialog.show();
     Attempt attempt;
     try {
-        RunKeepingThePainting([&] { message.Send(); }, true, [&] {
-            const QString text = label();
-            if (dialog.labelText() != text)
-                dialog.setLabelText(text);
-        });
+        RunKeepingThePainting([&] { message.Send(); }, true,
+                              [&] {
+                                  const QString text = label();
+                                  if (dialog.labelText() != text)
+                                      dialog.setLabelText(text);
+                              });
         attempt.outcome = Outcome::Sent;
     } catch (const cdo::CdoError& e) {
         attempt.reason = tessarel::DescribeSmtpFailure(e, serverText);
         // Once the server may hold the mail, or the operator stopped the send, nothing more is
         // tried: the plug-in would deliver a second copy, or send what was cancelled.
-        attempt.outcome =
-            e.BodyHandedOver() || e.Cancelled() ? Outcome::Stop : Outcome::FallBack;
+        attempt.outcome = e.BodyHandedOver() || e.Cancelled() ? Outcome::Stop : Outcome::FallBack;
     }
     message.SetProgress(nullptr);
     return attempt;
@@ -149,8 +149,7 @@ Attempt SendOverSmtp(QWidget* window, cdo::Message& message, const CString& serv
 
 // The HTML report, by the way the settings choose: a server given, SMTP to it; none, the
 // local transport when one is set up, else SMTP to localhost:25.
-Attempt SendReport(CReportDlg& window, LPCWSTR subject, LPCWSTR content, LPCWSTR to,
-                   LPCWSTR cc) {
+Attempt SendReport(CReportDlg& window, LPCWSTR subject, LPCWSTR content, LPCWSTR to, LPCWSTR cc) {
     const CWaitCursor wait;
     cdo::Message message;
     try {
@@ -162,7 +161,9 @@ Attempt SendReport(CReportDlg& window, LPCWSTR subject, LPCWSTR content, LPCWSTR
                     message, program,
                     [](const std::function<void()>& work) { RunKeepingThePainting(work, false); },
                     attempt.reason)) {
-                case tessarel::LocalTransportResult::Taken: attempt.outcome = Outcome::Sent; break;
+                case tessarel::LocalTransportResult::Taken:
+                    attempt.outcome = Outcome::Sent;
+                    break;
                 case tessarel::LocalTransportResult::Failed:
                     attempt.outcome = Outcome::FallBack;
                     break;
@@ -338,11 +339,20 @@ LRESULT CReportDlg::OnEmailFeedback(WPARAM code, LPARAM /*value*/) {
     case 3:
     case 5:
     case 8:
-    case EMAIL_LOGON_FAILED: detail = LoadText(IDS_EMAIL_NO_SESSION); break;
-    case EMAIL_USER_CANCELED: detail = LoadText(IDS_EMAIL_USER_CANCELED); break;
-    case EMAIL_NO_CONNECTION: detail = LoadText(IDS_EMAIL_NO_CONNECTION); break;
-    case EMAIL_NO_MAPI: detail = LoadText(IDS_EMAIL_SETUP_ACCOUNT); break;
-    default: break;
+    case EMAIL_LOGON_FAILED:
+        detail = LoadText(IDS_EMAIL_NO_SESSION);
+        break;
+    case EMAIL_USER_CANCELED:
+        detail = LoadText(IDS_EMAIL_USER_CANCELED);
+        break;
+    case EMAIL_NO_CONNECTION:
+        detail = LoadText(IDS_EMAIL_NO_CONNECTION);
+        break;
+    case EMAIL_NO_MAPI:
+        detail = LoadText(IDS_EMAIL_SETUP_ACCOUNT);
+        break;
+    default:
+        break;
     }
     if (!memory.firstWayFailure.IsEmpty()) {
         // Both ways failed: the operator learns what went wrong with each.

@@ -20,9 +20,13 @@ using namespace tessarel::res;
 
 namespace {
 
-char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; }
+char16_t LowerAscii(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+}
 
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f'; }
+bool IsSpace(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f';
+}
 
 // Whether text ends, before `end` and after blanks, with word (ASCII, any case); start of the
 // word in *at.
@@ -96,8 +100,7 @@ CString ServerShown(const CString& serverText) {
     std::string host;
     int port = 25;
     try {
-        cdo::ParseServerText(text.IsEmpty() ? std::string("localhost") : text.ToUtf8(), host,
-                             port);
+        cdo::ParseServerText(text.IsEmpty() ? std::string("localhost") : text.ToUtf8(), host, port);
     } catch (const cdo::CdoError&) {
         return text;
     }
@@ -108,37 +111,35 @@ CString ServerShown(const CString& serverText) {
 CString DescribeSmtpFailure(const cdo::CdoError& e, const CString& serverText) {
     const CString server = e.Server().IsEmpty() ? ServerShown(serverText) : e.Server();
     if (e.Cancelled())
-        return e.BodyHandedOver()
-                   ? FormatText(IDS_EMAIL_MAY_BE_ACCEPTED, server, LoadText(IDS_EMAIL_CANCELED_AFTER))
-                   : FormatText(IDS_EMAIL_CANCELED_BEFORE, server);
+        return e.BodyHandedOver() ? FormatText(IDS_EMAIL_MAY_BE_ACCEPTED, server,
+                                               LoadText(IDS_EMAIL_CANCELED_AFTER))
+                                  : FormatText(IDS_EMAIL_CANCELED_BEFORE, server);
     if (e.BodyHandedOver())
         return FormatText(IDS_EMAIL_MAY_BE_ACCEPTED, server,
-                         LoadText(e.Error() == cdo::CDO_E_TIMEOUT ? IDS_EMAIL_NOT_CONFIRMED
-                                                              : IDS_EMAIL_CONNECTION_ENDED));
+                          LoadText(e.Error() == cdo::CDO_E_TIMEOUT ? IDS_EMAIL_NOT_CONFIRMED
+                                                                   : IDS_EMAIL_CONNECTION_ENDED));
     if (e.Error() == cdo::CDO_E_TLS_FAILED && e.Step() == u"STARTTLS")
-        return e.ServerReply().IsEmpty() ? FormatText(IDS_EMAIL_SMTP_NO_TLS, server)
-                                         : FormatText(IDS_EMAIL_SMTP_TLS_REFUSED, server,
-                                                     e.ServerReply());
+        return e.ServerReply().IsEmpty()
+                   ? FormatText(IDS_EMAIL_SMTP_NO_TLS, server)
+                   : FormatText(IDS_EMAIL_SMTP_TLS_REFUSED, server, e.ServerReply());
     if (!e.ServerReply().IsEmpty())
         return FormatText(IDS_EMAIL_SMTP_REFUSED, server, LoadText(StepWords(e.Step())),
-                         e.ServerReply());
+                          e.ServerReply());
     // curl's own words for a drop or a time-out vary with the moment; the step says enough.
     if (e.Error() == cdo::CDO_E_CONNECTION_DROPPED)
         return FormatText(IDS_EMAIL_SMTP_DROPPED, server, e.Step());
     if (e.Error() == cdo::CDO_E_TIMEOUT)
         return FormatText(IDS_EMAIL_SMTP_TIMEOUT, server, e.Step());
-    if (e.Error() == cdo::CDO_E_FAILED_TO_CONNECT && e.Step() == u"connect" &&
-        e.SystemError() != 0)
+    if (e.Error() == cdo::CDO_E_FAILED_TO_CONNECT && e.Step() == u"connect" && e.SystemError() != 0)
         return FormatText(IDS_EMAIL_SMTP_UNREACHABLE, server,
-                         CString::FromUtf8(std::strerror(e.SystemError())));
+                          CString::FromUtf8(std::strerror(e.SystemError())));
     return FormatText(IDS_EMAIL_SMTP_FAILED, server, e.Description());
 }
 
-
-
-LocalTransportResult HandToLocalTransport(
-    const cdo::Message& message, const std::string& program,
-    const std::function<void(const std::function<void()>&)>& run, CString& reason) {
+LocalTransportResult
+HandToLocalTransport(const cdo::Message& message, const std::string& program,
+                     const std::function<void(const std::function<void()>&)>& run,
+                     CString& reason) {
     const CString programText = CString::FromUtf8(program);
     std::string from;
     std::vector<std::string> recipients;
@@ -148,9 +149,9 @@ LocalTransportResult HandToLocalTransport(
     // Some transports take an argument that starts with '-' as an option wherever it stands.
     for (const std::string& address : envelope) {
         if (address.empty() || address.front() == '-') {
-            reason = FormatText(IDS_EMAIL_LOCAL_FAILED, programText,
-                               CString::FromUtf8("the address \"" + address +
-                                                 "\" cannot be handed to it"));
+            reason = FormatText(
+                IDS_EMAIL_LOCAL_FAILED, programText,
+                CString::FromUtf8("the address \"" + address + "\" cannot be handed to it"));
             return LocalTransportResult::Failed;
         }
     }
@@ -183,10 +184,18 @@ CString EscapeHtmlText(const CString& text) {
     out.reserve(static_cast<std::size_t>(text.GetLength()));
     for (const char16_t c : text.str()) {
         switch (c) {
-        case u'&': out += u"&amp;"; break;
-        case u'<': out += u"&lt;"; break;
-        case u'>': out += u"&gt;"; break;
-        default: out += c; break;
+        case u'&':
+            out += u"&amp;";
+            break;
+        case u'<':
+            out += u"&lt;";
+            break;
+        case u'>':
+            out += u"&gt;";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return CString(std::move(out));

@@ -12,7 +12,7 @@ class CIncidentRecord;
 namespace tessarel::cdo {
 class CdoError;
 class Message;
-}
+} // namespace tessarel::cdo
 
 namespace tessarel {
 
@@ -43,9 +43,9 @@ CString ServerShown(const CString& serverText);
 CString DescribeSmtpFailure(const cdo::CdoError& e, const CString& serverText);
 
 enum class LocalTransportResult {
-    Taken,         // the transport took the message
-    Failed,        // it did not: another way may send it
-    MayHaveTaken,  // stopped at its time limit after reading the whole message: it may hold it
+    Taken,        // the transport took the message
+    Failed,       // it did not: another way may send it
+    MayHaveTaken, // stopped at its time limit after reading the whole message: it may hold it
 };
 
 // The machine's own mail setup: hands message to the local mail transport `program` through
@@ -54,9 +54,9 @@ enum class LocalTransportResult {
 // thread). Unless taken, reason holds the operator's words: the program, its exit status and
 // the first line it wrote. Throws cdo::CdoError as Send() would for a message without sender
 // or recipient.
-LocalTransportResult HandToLocalTransport(
-    const cdo::Message& message, const std::string& program,
-    const std::function<void(const std::function<void()>&)>& run, CString& reason);
+LocalTransportResult
+HandToLocalTransport(const cdo::Message& message, const std::string& program,
+                     const std::function<void(const std::function<void()>&)>& run, CString& reason);
 
 // text with "&", "<" and ">" written as character references, so that it reads in HTML as typed.
 CString EscapeHtmlText(const CString& text);

@@ -68,11 +68,13 @@ struct FailureCase {
     // the row's folder.
     std::string expected;
     bool mayHoldTheMail = false;
-    bool localTransport = false;  // through a sendmail program instead of SMTP
+    bool localTransport = false; // through a sendmail program instead of SMTP
     bool plainLoginToLoopback = false;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FailureWords : public CdoTest, public ::testing::WithParamInterface<FailureCase> {
 public:
@@ -80,10 +82,10 @@ public:
     std::vector<std::string> CertificateArgs() {
         const std::string crt = m_dir.File("server.crt");
         const std::string key = m_dir.File("server.key");
-        const ProgramResult r = RunProgram(
-            {"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
-             "-out", crt, "-days", "2", "-subj", "/CN=127.0.0.1"},
-            std::chrono::seconds(60), m_dir.File("openssl.log"));
+        const ProgramResult r =
+            RunProgram({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes",
+                        "-keyout", key, "-out", crt, "-days", "2", "-subj", "/CN=127.0.0.1"},
+                       std::chrono::seconds(60), m_dir.File("openssl.log"));
         EXPECT_EQ(r.exitCode, 0) << ReadWholeFile(m_dir.File("openssl.log"));
         return {"--cert", crt, "--key", key};
     }
@@ -150,15 +152,15 @@ INSTANTIATE_TEST_SUITE_P(
                         row.closedPort = ClosedPort();
                         return "127.0.0.1:" + std::to_string(row.closedPort);
                     },
-                    false,
-                    "Could not connect to the SMTP server @SERVER@: Connection refused."},
+                    false, "Could not connect to the SMTP server @SERVER@: Connection refused."},
         FailureCase{"login_refused_535",
                     [](FailureWords& row) {
                         row.StartServer({"--auth", std::string(kUser) + ":another-password"});
                         return row.Server();
                     },
-                    true, "The SMTP server @SERVER@ refused the login: 535 5.7.8 Authentication "
-                          "credentials invalid",
+                    true,
+                    "The SMTP server @SERVER@ refused the login: 535 5.7.8 Authentication "
+                    "credentials invalid",
                     false, false, true},
         FailureCase{"no_starttls_with_a_password",
                     [](FailureWords& row) {
@@ -180,19 +182,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "The SMTP server @SERVER@ refused encryption (STARTTLS): 454 4.7.0 TLS not "
                     "available due to temporary reason; the password is sent only over an "
                     "encrypted connection."},
-        FailureCase{"recipient_refused_550",
-                    [](FailureWords& row) {
-                        row.StartServer({"--rcpt-reply", "a@example.com=550 5.1.1 No such user here"});
-                        return row.Server();
-                    },
-                    false,
-                    "The SMTP server @SERVER@ refused a recipient: 550 5.1.1 No such user here"},
+        FailureCase{
+            "recipient_refused_550",
+            [](FailureWords& row) {
+                row.StartServer({"--rcpt-reply", "a@example.com=550 5.1.1 No such user here"});
+                return row.Server();
+            },
+            false, "The SMTP server @SERVER@ refused a recipient: 550 5.1.1 No such user here"},
         FailureCase{"sender_refused_553",
                     [](FailureWords& row) {
                         row.StartServer({"--mail-reply", "553 5.7.1 Sender not allowed"});
                         return row.Server();
                     },
-                    false, "The SMTP server @SERVER@ refused the sender: 553 5.7.1 Sender not allowed"},
+                    false,
+                    "The SMTP server @SERVER@ refused the sender: 553 5.7.1 Sender not allowed"},
         FailureCase{"dropped_after_the_body",
                     [](FailureWords& row) {
                         row.StartOddServer("drop-after-body");
@@ -227,12 +230,14 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     "The SMTP server @SERVER@ did not answer in time at step connect, before the "
                     "message was handed over."},
-        FailureCase{"session_refused_554",
-                    [](FailureWords& row) {
-                        row.StartOddServer("greeting-554");
-                        return row.Server();
-                    },
-                    false, "The SMTP server @SERVER@ refused the session: 554 5.3.2 odd.invalid no service today"},
+        FailureCase{
+            "session_refused_554",
+            [](FailureWords& row) {
+                row.StartOddServer("greeting-554");
+                return row.Server();
+            },
+            false,
+            "The SMTP server @SERVER@ refused the session: 554 5.3.2 odd.invalid no service today"},
         FailureCase{"sendmail_exits_75",
                     [](FailureWords& row) {
                         const std::string program = row.Folder() + "/sendmail";
@@ -253,8 +258,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FailureWords& row) {
                         ::setenv("TESSAREL_SENDMAIL_TIMEOUT", "1", 1);
                         const std::string program = row.Folder() + "/sendmail";
-                        WriteWholeFile(program, "#!/bin/sh\ncat >/dev/null\n"
-                                                "echo 'relaying to mx.example.com'\nexec sleep 30\n");
+                        WriteWholeFile(program,
+                                       "#!/bin/sh\ncat >/dev/null\n"
+                                       "echo 'relaying to mx.example.com'\nexec sleep 30\n");
                         ::chmod(program.c_str(), 0700);
                         return std::string();
                     },

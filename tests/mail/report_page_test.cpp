@@ -17,9 +17,13 @@ struct PageCase {
     const char16_t* expected;
 };
 
-void PrintTo(const PageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-std::string Utf8(const char16_t* text) { return CString(text).ToUtf8(); }
+std::string Utf8(const char16_t* text) {
+    return CString(text).ToUtf8();
+}
 
 class EscapeText : public ::testing::TestWithParam<PageCase> {};
 
@@ -29,13 +33,13 @@ TEST_P(EscapeText, ReadsAsTyped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, EscapeText,
-    ::testing::Values(
-        PageCase{"plain", u"Please review.", u"Please review."},
-        PageCase{"lone_less_than", u"amount <5 units & more", u"amount &lt;5 units &amp; more"},
-        PageCase{"looks_like_a_tag", u"drawer <no sale>", u"drawer &lt;no sale&gt;"},
-        PageCase{"reference_stays_text", u"&nbsp;&amp;", u"&amp;nbsp;&amp;amp;"},
-        PageCase{"line_breaks_kept", u"a<\r\n>b", u"a&lt;\r\n&gt;b"},
-        PageCase{"quotes_kept", u"\"q\" 'a'", u"\"q\" 'a'"}),
+    ::testing::Values(PageCase{"plain", u"Please review.", u"Please review."},
+                      PageCase{"lone_less_than", u"amount <5 units & more",
+                               u"amount &lt;5 units &amp; more"},
+                      PageCase{"looks_like_a_tag", u"drawer <no sale>", u"drawer &lt;no sale&gt;"},
+                      PageCase{"reference_stays_text", u"&nbsp;&amp;", u"&amp;nbsp;&amp;amp;"},
+                      PageCase{"line_breaks_kept", u"a<\r\n>b", u"a&lt;\r\n&gt;b"},
+                      PageCase{"quotes_kept", u"\"q\" 'a'", u"\"q\" 'a'"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 class ContentIdReference : public ::testing::TestWithParam<PageCase> {};

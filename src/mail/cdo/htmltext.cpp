@@ -48,9 +48,8 @@ std::string NormaliseReferences(const std::string& html) {
             const std::size_t digits = j;
             unsigned long value = 0;
             bool tooLarge = false;
-            while (j < html.size() &&
-                   (hex ? std::isxdigit(static_cast<unsigned char>(html[j]))
-                        : std::isdigit(static_cast<unsigned char>(html[j])))) {
+            while (j < html.size() && (hex ? std::isxdigit(static_cast<unsigned char>(html[j]))
+                                           : std::isdigit(static_cast<unsigned char>(html[j])))) {
                 const char c = html[j];
                 const unsigned d = c <= '9' ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
                 value = value * (hex ? 16 : 10) + d;
@@ -155,7 +154,7 @@ private:
     std::u16string m_out;
     std::u16string m_line;
     bool m_pendingSpace = false;
-    int m_blankRun = 1;  // suppresses empty lines at the top
+    int m_blankRun = 1; // suppresses empty lines at the top
 };
 
 bool IsBlock(std::string_view tag) {

@@ -1,71 +1,218 @@
-// The report window's Email command: the compose dialog, the connection check, SMTP through the
-// mail message component, and the mail-transport plug-in as the fallback; and the window's
-// answer to EMAIL_FEEDBACK.
+// The report window's Email command: the compose dialog, the connection check, the HTML report
+// over SMTP (or, with the default server, through the machine's own mail setup), and the
+// mail-transport plug-in as the fallback; and the window's answer to EMAIL_FEEDBACK.
 #include "reportdlg.h"
 
+#include "cdo/addresses.h"
 #include "cdo/cdo.h"
+#include "cdo/smtptransport.h"
 #include "emaildlg.h"
 #include "files.h"
 #include "mapimail.h"
 #include "probes.h"
+#include "qtext.h"
 #include "reportmail.h"
+#include "sendmail.h"
 #include "stringtable.h"
 
 #include <QEventLoop>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QTimer>
 
 #include <atomic>
+#include <cstring>
 #include <exception>
+#include <functional>
+#include <map>
 #include <thread>
 
 using namespace tessarel::res;
 namespace cdo = tessarel::cdo;
+using tessarel::FormatText;
+using tessarel::LoadText;
 
 namespace {
 
 // Set once the availability check of the plug-in has passed in this process.
 BOOL g_bMapiChecked = FALSE;
 
-// Runs the SMTP exchange on a worker thread while this thread keeps painting; user input waits.
-void SendKeepingThePainting(cdo::Message& message) {
+// What one report window keeps between its Email commands.
+struct MailMemory {
+    // The compose dialog of the last mail that did not go out (never the password).
+    bool hasDraft = false;
+    CString to, cc, subject, content;
+    // Why the first way failed, while the plug-in's verdict is still to come.
+    CString firstWayFailure;
+};
+
+std::map<const QObject*, MailMemory>& Memories() {
+    static std::map<const QObject*, MailMemory> memories;
+    return memories;
+}
+
+MailMemory& MemoryOf(CReportDlg* window) {
+    auto& memories = Memories();
+    auto it = memories.find(window);
+    if (it == memories.end()) {
+        it = memories.emplace(window, MailMemory{}).first;
+        const QObject* key = window;
+        QObject::connect(window, &QObject::destroyed, [key] { Memories().erase(key); });
+    }
+    return it->second;
+}
+
+void ShowFailure(const CString& reason) {
+    AfxMessageBox(FormatText(IDS_EMAIL_FAILED_FMT, reason), MB_ICONERROR);
+}
+
+// How a try of one way ended: sent; failed so that the fallback may run; or failed so that
+// nothing more may be tried (the server may hold the mail, or the operator cancelled).
+enum class Outcome { Sent, FallBack, Stop };
+
+struct Attempt {
+    Outcome outcome = Outcome::FallBack;
+    CString reason; // for the operator, when not sent
+};
+
+// Runs work on a worker thread while this thread keeps the windows painting. User input waits,
+// unless a modal dialog of ours (the progress with its Cancel) is up to receive it.
+void RunKeepingThePainting(const std::function<void()>& work, bool acceptInput,
+                           const std::function<void()>& poll = {}) {
     std::atomic<bool> done = false;
     std::exception_ptr failure;
     std::thread worker([&] {
         try {
-            message.Send();
+            work();
         } catch (...) {
             failure = std::current_exception();
         }
         done = true;
     });
     QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
         if (done)
             loop.quit();
+        else if (poll)
+            poll();
     });
-    poll.start(20);
+    timer.start(20);
     if (!done)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec(acceptInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     worker.join();
     if (failure)
         std::rethrow_exception(failure);
 }
 
+// The SMTP exchange on a worker thread, under a modal progress that names the server and the
+// step and offers Cancel.
+Attempt SendOverSmtp(QWidget* window, cdo::Message& message, const CString& serverText) {
+    const CString server = tessarel::ServerShown(serverText);
+    cdo::SmtpProgress progress;
+    message.SetProgress(&progress);
+    auto label = [&] {
+        if (progress.cancel)
+            return ToQString(FormatText(IDS_EMAIL_CANCELING, server));
+        return ToQString(FormatText(IDS_EMAIL_SENDING, server,
+                                    CString::FromUtf8(cdo::StepName(progress.stage.load()))));
+    };
+    QProgressDialog dialog(label(), ToQString(LoadText(IDS_EMAIL_CANCEL)), 0, 0, window);
+    dialog.setWindowTitle(ToQString(LoadText(IDS_APP_TITLE)));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAutoReset(false);
+    dialog.setAutoClose(false);
+    dialog.setMinimumDuration(0);
+    QObject::connect(&dialog, &QProgressDialog::canceled, [&] {
+        progress.cancel = true;
+        dialog.setLabelText(label());
+    });
+    dialog.show();
+    Attempt attempt;
+    try {
+        RunKeepingThePainting([&] { message.Send(); }, true,
+                              [&] {
+                                  const QString text = label();
+                                  if (dialog.labelText() != text)
+                                      dialog.setLabelText(text);
+                              });
+        attempt.outcome = Outcome::Sent;
+    } catch (const cdo::CdoError& e) {
+        attempt.reason = tessarel::DescribeSmtpFailure(e, serverText);
+        // Once the server may hold the mail, or the operator stopped the send, nothing more is
+        // tried: the plug-in would deliver a second copy, or send what was cancelled.
+        attempt.outcome = e.BodyHandedOver() || e.Cancelled() ? Outcome::Stop : Outcome::FallBack;
+    }
+    message.SetProgress(nullptr);
+    return attempt;
+}
+
+// The HTML report, by the way the settings choose: a server given, SMTP to it; none, the
+// local transport when one is set up, else SMTP to localhost:25.
+Attempt SendReport(CReportDlg& window, LPCWSTR subject, LPCWSTR content, LPCWSTR to, LPCWSTR cc) {
+    const CWaitCursor wait;
+    cdo::Message message;
+    try {
+        tessarel::BuildReportMail(message, window, subject, content, to, cc);
+        if (window.m_strMailServer.IsEmpty()) {
+            if (const std::string program = tessarel::mapi::FindSendmail(); !program.empty()) {
+                Attempt attempt;
+                switch (tessarel::HandToLocalTransport(
+                    message, program,
+                    [](const std::function<void()>& work) { RunKeepingThePainting(work, false); },
+                    attempt.reason)) {
+                case tessarel::LocalTransportResult::Taken:
+                    attempt.outcome = Outcome::Sent;
+                    break;
+                case tessarel::LocalTransportResult::Failed:
+                    attempt.outcome = Outcome::FallBack;
+                    break;
+                case tessarel::LocalTransportResult::MayHaveTaken:
+                    attempt.outcome = Outcome::Stop;
+                    break;
+                }
+                return attempt;
+            }
+        }
+    } catch (const cdo::CdoError& e) {
+        return Attempt{Outcome::FallBack, tessarel::DescribeSmtpFailure(e, window.m_strMailServer)};
+    }
+    return SendOverSmtp(&window, message, window.m_strMailServer);
+}
+
+// The first entry of to and cc that is neither an address nor a name that the address book
+// resolves; empty when every one is mailable.
+CString FirstUnmailable(const CString& to, const CString& cc) {
+    for (const CString* list : {&to, &cc}) {
+        CStringArray entries;
+        SplitSemicolonList(*list, entries);
+        for (const CString& entry : entries) {
+            CString trimmed = entry;
+            trimmed.TrimLeft();
+            trimmed.TrimRight();
+            if (trimmed.IsEmpty())
+                continue;
+            try {
+                if (!cdo::ParseAddressList(entry, u"To").empty())
+                    continue;
+            } catch (const cdo::CdoError&) {
+            }
+            CMapiMail book(nullptr);
+            if (!book.Resolves(trimmed))
+                return trimmed;
+        }
+    }
+    return CString();
+}
+
 } // namespace
 
 BOOL CReportDlg::SendMailViaCdo(LPCWSTR subject, LPCWSTR content, LPCWSTR to, LPCWSTR cc) {
-    const CWaitCursor wait;
-    try {
-        cdo::Message message;
-        tessarel::BuildReportMail(message, *this, subject, content, to, cc);
-        SendKeepingThePainting(message);
-        AfxMessageBox(IDS_EMAIL_SENT, MB_OK);
-        return TRUE;
-    } catch (const cdo::CdoError&) {
-        // The caller falls back to the mail-transport plug-in; nothing is shown here.
+    const Attempt attempt = SendReport(*this, subject, content, to, cc);
+    if (attempt.outcome != Outcome::Sent)
         return FALSE;
-    }
+    AfxMessageBox(IDS_EMAIL_SENT, MB_OK);
+    return TRUE;
 }
 
 void CReportDlg::OnEmail() {
@@ -84,6 +231,14 @@ void CReportDlg::OnEmail() {
 
     const BOOL askSettings = versionClass >= 5 && m_bAskMailSettings;
     CEmailDlg dlg(askSettings, nullptr);
+    MailMemory& memory = MemoryOf(this);
+    if (memory.hasDraft) {
+        // The operator does not type again what a failed send took away.
+        dlg.m_strTo = memory.to;
+        dlg.m_strCc = memory.cc;
+        dlg.m_strSubject = memory.subject;
+        dlg.m_strContent = memory.content;
+    }
     if (dlg.DoModal() != IDOK)
         return;
 
@@ -106,18 +261,35 @@ void CReportDlg::OnEmail() {
         }
     }
 
-    int alreadyConnected = 0;
-    if (!CheckInternetConnection(&alreadyConnected)) {
-        CString text;
-        text.Format(IDS_EMAIL_FAILED_FMT, CString(Load(IDS_EMAIL_NO_CONNECTION)));
-        AfxMessageBox(text, MB_ICONERROR);
+    // Kept until the mail is known to have gone out.
+    memory.hasDraft = true;
+    memory.to = dlg.m_strTo;
+    memory.cc = dlg.m_strCc;
+    memory.subject = dlg.m_strSubject;
+    memory.content = dlg.m_strContent;
+    memory.firstWayFailure.Empty();
+
+    // A text that is no address would reach a transport that reads it as a local user name.
+    if (const CString unknown = FirstUnmailable(dlg.m_strTo, dlg.m_strCc); !unknown.IsEmpty()) {
+        ShowFailure(FormatText(IDS_EMAIL_NOT_AN_ADDRESS, unknown));
+        return;
     }
 
-    bool sent = false;
-    if (versionClass >= 5)
-        sent = SendMailViaCdo(dlg.m_strSubject, dlg.m_strContent, dlg.m_strTo, dlg.m_strCc);
+    int alreadyConnected = 0;
+    if (!CheckInternetConnection(&alreadyConnected))
+        ShowFailure(LoadText(IDS_EMAIL_NO_CONNECTION));
 
-    if (!sent) {
+    Attempt attempt;
+    if (versionClass >= 5)
+        attempt = SendReport(*this, dlg.m_strSubject, dlg.m_strContent, dlg.m_strTo, dlg.m_strCc);
+
+    if (attempt.outcome == Outcome::Sent) {
+        memory.hasDraft = false;
+        AfxMessageBox(IDS_EMAIL_SENT, MB_OK);
+    } else if (attempt.outcome == Outcome::Stop) {
+        ShowFailure(attempt.reason);
+    } else {
+        memory.firstWayFailure = attempt.reason;
         CString attachments;
         if (!m_strImagePath.IsEmpty())
             attachments = m_strImagePath + u";";
@@ -127,7 +299,9 @@ void CReportDlg::OnEmail() {
                 CString html = m_strReportHtml;
                 html.Replace(m_strLogoPath, logoName);
                 m_strEmailPath = tessarel::GetTempFolder() + u"tempEmail.htm";
-                tessarel::WriteUtf16File(m_strEmailPath, html);
+                // A copy for mailing only: its byte-order mark lets a browser that opens the
+                // saved attachment read it as UTF-16.
+                tessarel::WriteUtf16File(m_strEmailPath, CString(u"\xFEFF") + html);
                 attachments += m_strEmailPath;
             }
             attachments += u";";
@@ -138,7 +312,14 @@ void CReportDlg::OnEmail() {
         CMapiMail mail(this);
         const std::string subject = dlg.m_strSubject.ToUtf8();
         const std::string note = dlg.m_strContent.ToUtf8();
-        mail.Send(dlg.m_strTo, dlg.m_strCc, nullptr, subject.c_str(), note.c_str(), attachments);
+        const CWaitCursor wait;
+        // The transport may take its time (up to its limit); the window keeps painting.
+        RunKeepingThePainting(
+            [&] {
+                mail.Send(dlg.m_strTo, dlg.m_strCc, nullptr, subject.c_str(), note.c_str(),
+                          attachments);
+            },
+            false);
     }
 
     if (alreadyConnected == 0)
@@ -146,22 +327,45 @@ void CReportDlg::OnEmail() {
 }
 
 LRESULT CReportDlg::OnEmailFeedback(WPARAM code, LPARAM /*value*/) {
-    auto failed = [](UINT reason) {
-        CString text;
-        text.Format(IDS_EMAIL_FAILED_FMT, Load(reason));
-        AfxMessageBox(text, MB_ICONERROR);
-    };
+    MailMemory& memory = MemoryOf(this);
+    CString detail;
     switch (code) {
-    case 0: AfxMessageBox(IDS_EMAIL_SENT, MB_OK); break;
+    case 0:
+        memory.hasDraft = false;
+        memory.firstWayFailure.Empty();
+        AfxMessageBox(IDS_EMAIL_SENT, MB_OK);
+        return 0;
     case 2:
     case 3:
     case 5:
     case 8:
-    case EMAIL_LOGON_FAILED: failed(IDS_EMAIL_NO_SESSION); break;
-    case EMAIL_USER_CANCELED: failed(IDS_EMAIL_USER_CANCELED); break;
-    case EMAIL_NO_CONNECTION: failed(IDS_EMAIL_NO_CONNECTION); break;
-    case EMAIL_NO_MAPI: failed(IDS_EMAIL_SETUP_ACCOUNT); break;
-    default: AfxMessageBox(IDS_EMAIL_FAILED, MB_ICONERROR); break;
+    case EMAIL_LOGON_FAILED:
+        detail = LoadText(IDS_EMAIL_NO_SESSION);
+        break;
+    case EMAIL_USER_CANCELED:
+        detail = LoadText(IDS_EMAIL_USER_CANCELED);
+        break;
+    case EMAIL_NO_CONNECTION:
+        detail = LoadText(IDS_EMAIL_NO_CONNECTION);
+        break;
+    case EMAIL_NO_MAPI:
+        detail = LoadText(IDS_EMAIL_SETUP_ACCOUNT);
+        break;
+    default:
+        break;
     }
+    if (!memory.firstWayFailure.IsEmpty()) {
+        // Both ways failed: the operator learns what went wrong with each.
+        if (detail.IsEmpty())
+            detail = FormatText(IDS_EMAIL_TRANSPORT_FAILED, static_cast<unsigned long long>(code));
+        const CString both = FormatText(IDS_EMAIL_BOTH_WAYS, memory.firstWayFailure, detail);
+        memory.firstWayFailure.Empty();
+        ShowFailure(both);
+        return 0;
+    }
+    if (detail.IsEmpty())
+        AfxMessageBox(IDS_EMAIL_FAILED, MB_ICONERROR);
+    else
+        ShowFailure(detail);
     return 0;
 }

@@ -144,7 +144,11 @@ void CEmailDlg::FocusControl(int id) {
 void CEmailDlg::OnOK() {
     UpdateData(TRUE);
 
-    if (m_strTo.GetLength() == 0) {
+    // Only separators and blanks name nobody: the send would go to no one and say nothing.
+    bool named = false;
+    for (const char16_t c : m_strTo.str())
+        named = named || (c != u';' && c != u',' && c != u' ' && c != u'\t');
+    if (m_strTo.GetLength() == 0 || !named) {
         AfxMessageBox(IDS_EMAIL_ENTER_TO, MB_ICONERROR);
         FocusControl(IDC_TO);
         return;

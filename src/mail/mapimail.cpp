@@ -1,5 +1,6 @@
 #include "mapimail.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -68,6 +69,37 @@ char* Keep(std::vector<std::unique_ptr<char[]>>& store, const CString& text) {
 }
 
 } // namespace
+
+CString MailableRecipient(const char* name, const char* address) {
+    std::string bare = address ? address : "";
+    if (bare.size() >= 5 && (bare[0] | 0x20) == 's' && (bare[1] | 0x20) == 'm' &&
+        (bare[2] | 0x20) == 't' && (bare[3] | 0x20) == 'p' && bare[4] == ':')
+        bare.erase(0, 5);
+    const std::string shown = name ? name : "";
+    if (bare.empty())
+        return CString::FromUtf8(shown);
+    if (shown.empty() || shown == bare)
+        return CString::FromUtf8(bare);
+    // A phrase of atoms stands as it is; anything else (a comma, a ";" that would split the
+    // list, a dot) goes in one quoted string (RFC 5322 3.2.5).
+    bool plain = true;
+    for (const unsigned char c : shown)
+        plain = plain && (std::isalnum(c) || c == ' ' || c >= 0x80 ||
+                          std::strchr("!#$%&'*+-/=?^_`{|}~", c) != nullptr);
+    std::string phrase;
+    if (plain && shown.front() != ' ' && shown.back() != ' ') {
+        phrase = shown;
+    } else {
+        phrase = "\"";
+        for (const char c : shown) {
+            if (c == '"' || c == '\\')
+                phrase += '\\';
+            phrase += c;
+        }
+        phrase += '"';
+    }
+    return CString::FromUtf8(phrase + " <" + bare + ">");
+}
 
 void SplitSemicolonList(const CString& list, CStringArray& pieces) {
     const std::u16string& text = list.str();
@@ -162,20 +194,49 @@ BOOL CMapiMail::Logoff() {
     return TRUE;
 }
 
+bool CMapiMail::BookSession(LHANDLE& session) {
+    if (Logon() == 0) {
+        session = m_hSession;
+        return true;
+    }
+    // Without a plug-in Logon has posted its code; a refused logon only means that nothing
+    // can be sent, while the book itself is still there to read.
+    if (!HasEntryPoints())
+        return false;
+    session = 0;
+    return true;
+}
+
 BOOL CMapiMail::Address(QWidget* owner, CStringArray& names) {
-    if (Logon() != 0)
+    LHANDLE session = 0;
+    if (!BookSession(session))
         return FALSE;
     ULONG count = 0;
     lpMapiRecipDesc chosen = nullptr;
-    const ULONG result = m_pfnAddress(m_hSession, reinterpret_cast<ULONG_PTR>(owner), nullptr, 1,
+    const ULONG result = m_pfnAddress(session, reinterpret_cast<ULONG_PTR>(owner), nullptr, 1,
                                       nullptr, 0, nullptr, 0, 0, &count, &chosen);
     if (result != SUCCESS_SUCCESS)
         return FALSE;
     for (ULONG i = 0; chosen && i < count; ++i)
-        names.Add(CString::FromUtf8(chosen[i].lpszName ? chosen[i].lpszName : ""));
+        names.Add(MailableRecipient(chosen[i].lpszName, chosen[i].lpszAddress));
     if (chosen)
         m_pfnFreeBuffer(chosen);
     return TRUE;
+}
+
+BOOL CMapiMail::Resolves(const CString& name) {
+    LHANDLE session = 0;
+    if (!BookSession(session))
+        return FALSE;
+    const std::string utf8 = name.ToUtf8();
+    lpMapiRecipDesc resolved = nullptr;
+    const ULONG result = m_pfnResolveName(session, OwnerParam(), const_cast<char*>(utf8.c_str()),
+                                          0, 0, &resolved);
+    if (result != SUCCESS_SUCCESS)
+        return FALSE;
+    if (resolved)
+        m_pfnFreeBuffer(resolved);
+    return resolved != nullptr;
 }
 
 int CMapiMail::Send(LPCWSTR to, LPCWSTR cc, LPCWSTR bcc, const char* subject, const char* note,

@@ -36,6 +36,11 @@ extern void* g_hMapiModule;
 // Number of Send calls that obtained a session in this process.
 extern int g_nSendCount;
 
+// A recipient of the address book as To and Cc take it: the bare address (an "SMTP:" prefix
+// dropped) when there is no other name, else "Name <address>"; the name alone when there is
+// no address.
+CString MailableRecipient(const char* name, const char* address);
+
 // Appends every non-empty piece of list between ";" separators to pieces, in order. Blanks are
 // kept; the list is not changed.
 void SplitSemicolonList(const CString& list, CStringArray& pieces);
@@ -69,9 +74,16 @@ public:
     // TRUE when no session was open or it closed cleanly; a failure posts its code.
     BOOL Logoff();
 
-    // Shows the plug-in's address book owned by owner; on TRUE the display names of the
-    // chosen recipients have been appended to names, in the order returned.
+    // Shows the plug-in's address book owned by owner; on TRUE the chosen recipients have
+    // been appended to names, in the order returned, each in a form that both ways of sending
+    // take: the bare address, or "Name <address>" (the name quoted where it holds a special).
+    // Reading the book needs no mail transport: when the logon is refused (no transport), the
+    // book is opened with a session for the one call.
     BOOL Address(QWidget* owner, CStringArray& names);
+
+    // Whether the plug-in's address book resolves name to one recipient, as a send would.
+    // Like Address, it needs no mail transport.
+    BOOL Resolves(const CString& name);
 
     // Lists are ";"-separated UTF-16 (null = none); subject and note are UTF-8 and stay valid
     // for the call. Returns the send's number when the message was handed to MAPISendMail,
@@ -82,6 +94,9 @@ public:
              LPCWSTR attachments);
 
 private:
+    // The session for a call that only reads the address book: the open one, or 0 (a session
+    // for the one call) when the logon was refused. False without a plug-in.
+    bool BookSession(LHANDLE& session);
     bool HasEntryPoints() const { return m_pfnLogon != nullptr; }
     ULONG_PTR OwnerParam() const;
     void PostFeedback(WPARAM code, LPARAM value);

@@ -93,6 +93,35 @@ std::string AddressOf(const MapiRecipDesc& d)
     return d.lpszName ? d.lpszName : "";
 }
 
+// A recipient given as `Name <address>` (as the address book fills the compose dialog's
+// fields) is split into its name and its address; anything else stays as it is.
+void SplitNameAddr(Recipient& r)
+{
+    const std::string& text = r.address;
+    const size_t open = text.rfind('<');
+    const size_t close = text.rfind('>');
+    if (open == std::string::npos || close == std::string::npos || close < open
+        || text.find_first_not_of(" \t", close + 1) != std::string::npos)
+        return;
+    std::string name = text.substr(0, open);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+        name.pop_back();
+    const size_t first = name.find_first_not_of(" \t");
+    name = first == std::string::npos ? std::string() : name.substr(first);
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
+        std::string unquoted;
+        for (size_t i = 1; i + 1 < name.size(); ++i) {
+            if (name[i] == '\\' && i + 2 < name.size())
+                ++i;
+            unquoted += name[i];
+        }
+        name = unquoted;
+    }
+    if (r.name.empty())
+        r.name = name;
+    r.address = text.substr(open + 1, close - open - 1);
+}
+
 bool HoldsLineBreak(const std::string& text)
 {
     return text.find_first_of("\r\n") != std::string::npos;
@@ -284,6 +313,7 @@ TESSAREL_MAPI_EXPORT ULONG MAPISendMail(LHANDLE lhSession, ULONG_PTR /*ulUIParam
             if (d.ulRecipClass > MAPI_BCC)
                 return MAPI_E_BAD_RECIPTYPE;
             Recipient r{d.ulRecipClass, d.lpszName ? d.lpszName : "", AddressOf(d)};
+            SplitNameAddr(r);
             if (!IsSendableRecipient(r))
                 return MAPI_E_INVALID_RECIPS;
             envelope.push_back(r.address);

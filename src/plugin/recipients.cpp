@@ -1,5 +1,7 @@
 #include "recipients.h"
 
+#include "bareaddress.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -25,8 +27,10 @@ bool IsSendableRecipient(const Recipient& r)
     // RFC 5321 4.5.3.1.3: a path is at most 256 octets. A longer address would be refused by
     // any server and, one unbreakable word, cannot stay within a header line of 998 octets.
     constexpr size_t kMaxAddress = 256;
+    // Text that is no address ("not an address") would reach the transport as several
+    // arguments' worth of words, and some read it as a local user name.
     return !r.address.empty() && r.address.size() <= kMaxAddress && r.address.front() != '-'
-        && r.address.find_first_of("\r\n") == std::string::npos
+        && tessarel::mail::IsBareAddress(std::string_view(r.address))
         && r.name.find_first_of("\r\n") == std::string::npos;
 }
 

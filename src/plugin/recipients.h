@@ -14,10 +14,10 @@ struct Recipient {
     std::string address; // bare address; empty gives a null lpszAddress, else "SMTP:" + address
 };
 
-// Whether MAPISendMail takes the recipient: an address of at most 256 octets that does not
-// start with '-' (an option to some transports even after "--"), and no line break in the name
-// or the address (a forged header or SMTP command). Anything else goes to the transport
-// verbatim.
+// Whether MAPISendMail takes the recipient: a bare address (mail::IsBareAddress: no blanks,
+// no line break, no unquoted special) of at most 256 octets that does not start with '-' (an
+// option to some transports even after "--"), and no line break in the name (a forged
+// header). Anything else is refused before the transport runs.
 bool IsSendableRecipient(const Recipient& recipient);
 
 // One malloc'ed block holding recipients.size() descriptors followed by their strings, so

@@ -158,6 +158,55 @@ SendmailOutcome OutcomeOf(int status, bool allWritten)
     return allWritten ? SendmailOutcome::Delivered : SendmailOutcome::InputRefused;
 }
 
+SendmailReport ReportOf(int status, bool allWritten, std::string firstLine)
+{
+    SendmailReport report;
+    report.outcome = OutcomeOf(status, allWritten);
+    if (WIFEXITED(status))
+        report.exitStatus = WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        report.signal = WTERMSIG(status);
+    report.firstLine = std::move(firstLine);
+    return report;
+}
+
+SendmailReport ReportOf(SendmailOutcome outcome)
+{
+    SendmailReport report;
+    report.outcome = outcome;
+    return report;
+}
+
+// Keeps the first non-empty line of what the program says, however it arrives in pieces.
+class FirstLine {
+public:
+    void Feed(const char* data, size_t size)
+    {
+        for (size_t i = 0; i < size && !m_done; ++i) {
+            const auto c = static_cast<unsigned char>(data[i]);
+            if (c == '\n') {
+                m_done = !m_line.empty();
+                continue;
+            }
+            if (m_line.size() >= kMax)
+                continue;
+            m_line += c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
+        }
+    }
+    std::string Take()
+    {
+        while (!m_line.empty() && m_line.back() == ' ')
+            m_line.pop_back();
+        size_t first = m_line.find_first_not_of(' ');
+        return first == std::string::npos ? std::string() : m_line.substr(first);
+    }
+
+private:
+    static constexpr size_t kMax = 300;
+    std::string m_line;
+    bool m_done = false;
+};
+
 int WaitBlocking(pid_t pid, int& status)
 {
     int r;
@@ -202,9 +251,48 @@ std::chrono::milliseconds SendmailTimeout()
 SendmailOutcome RunSendmail(const std::string& program, const std::vector<std::string>& args,
                             const std::string& input, std::chrono::milliseconds limit)
 {
+    return RunSendmailReporting(program, args, input, limit).outcome;
+}
+
+std::string DescribeSendmailReport(const SendmailReport& report, std::chrono::milliseconds limit)
+{
+    std::string text;
+    switch (report.outcome) {
+    case SendmailOutcome::Delivered:
+        return "delivered";
+    case SendmailOutcome::SpawnFailed:
+        text = "could not be started";
+        break;
+    case SendmailOutcome::InputRefused:
+        text = "stopped reading the message before its end";
+        break;
+    case SendmailOutcome::ExitedNonZero:
+        text = "exit status " + std::to_string(report.exitStatus);
+        break;
+    case SendmailOutcome::Killed:
+        text = "killed by signal " + std::to_string(report.signal);
+        break;
+    case SendmailOutcome::TimedOut: {
+        const auto seconds = std::chrono::ceil<std::chrono::seconds>(limit).count();
+        text = "no answer within " + std::to_string(seconds) + " s; stopped";
+        break;
+    }
+    case SendmailOutcome::StatusLost:
+        text = "its exit status was lost";
+        break;
+    }
+    if (!report.firstLine.empty())
+        text += ": " + report.firstLine;
+    return text;
+}
+
+SendmailReport RunSendmailReporting(const std::string& program,
+                                    const std::vector<std::string>& args,
+                                    const std::string& input, std::chrono::milliseconds limit)
+{
     Fd childIn, toChild, fromChild, childOut;
     if (!MakePipe(childIn, toChild) || !MakePipe(fromChild, childOut))
-        return SendmailOutcome::SpawnFailed;
+        return ReportOf(SendmailOutcome::SpawnFailed);
 
     std::vector<char*> argv;
     argv.reserve(args.size() + 2);
@@ -220,7 +308,7 @@ SendmailOutcome RunSendmail(const std::string& program, const std::vector<std::s
         || posix_spawn_file_actions_adddup2(&setup.actions, childOut.get(), 1) != 0
         || posix_spawn_file_actions_adddup2(&setup.actions, childOut.get(), 2) != 0
         || posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3) != 0)
-        return SendmailOutcome::SpawnFailed;
+        return ReportOf(SendmailOutcome::SpawnFailed);
     // A session of its own: no controlling terminal to prompt on, and one process group to kill
     // on time-out, helpers included. Signals start unblocked and at their defaults, whatever the
     // host ignores or blocks (SIGPIPE above all).
@@ -232,13 +320,13 @@ SendmailOutcome RunSendmail(const std::string& program, const std::vector<std::s
         || posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF
                                                      | POSIX_SPAWN_SETSID)
             != 0)
-        return SendmailOutcome::SpawnFailed;
+        return ReportOf(SendmailOutcome::SpawnFailed);
 
     SigpipeBlock sigpipeBlock;
     pid_t pid = -1;
     if (posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), environ)
         != 0)
-        return SendmailOutcome::SpawnFailed;
+        return ReportOf(SendmailOutcome::SpawnFailed);
     childIn.reset();
     childOut.reset();
     ::fcntl(toChild.get(), F_SETFL, O_NONBLOCK);
@@ -251,20 +339,35 @@ SendmailOutcome RunSendmail(const std::string& program, const std::vector<std::s
     if (input.empty())
         toChild.reset();
     char sink[65536];
+    FirstLine said;
     while (true) {
         int status = 0;
         const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid)
-            return OutcomeOf(status, written == input.size() && !refused);
+        if (r == pid) {
+            // What it wrote just before it ended may still wait in the pipe.
+            while (fromChild.valid()) {
+                const ssize_t n = ::read(fromChild.get(), sink, sizeof sink);
+                if (n <= 0)
+                    break;
+                said.Feed(sink, static_cast<size_t>(n));
+            }
+            SendmailReport report = ReportOf(status, written == input.size() && !refused,
+                                              said.Take());
+            report.inputComplete = written == input.size() && !refused;
+            return report;
+        }
         if (r < 0 && errno != EINTR)
-            return SendmailOutcome::StatusLost;
+            return ReportOf(SendmailOutcome::StatusLost);
 
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
             ::kill(-pid, SIGKILL);
             ::kill(pid, SIGKILL);
             WaitBlocking(pid, status);
-            return SendmailOutcome::TimedOut;
+            SendmailReport report = ReportOf(SendmailOutcome::TimedOut);
+            report.firstLine = said.Take();
+            report.inputComplete = written == input.size() && !refused;
+            return report;
         }
         const auto left =
             std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
@@ -290,7 +393,7 @@ SendmailOutcome RunSendmail(const std::string& program, const std::vector<std::s
             ::kill(-pid, SIGKILL);
             ::kill(pid, SIGKILL);
             WaitBlocking(pid, status);
-            return SendmailOutcome::SpawnFailed;
+            return ReportOf(SendmailOutcome::SpawnFailed);
         }
         if (ready <= 0)
             continue;
@@ -309,6 +412,8 @@ SendmailOutcome RunSendmail(const std::string& program, const std::vector<std::s
         }
         if (outSlot >= 0 && fds[outSlot].revents != 0) {
             const ssize_t n = ::read(fromChild.get(), sink, sizeof sink);
+            if (n > 0)
+                said.Feed(sink, static_cast<size_t>(n));
             if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
                 fromChild.reset();
         }

@@ -34,4 +34,24 @@ enum class SendmailOutcome {
 SendmailOutcome RunSendmail(const std::string& program, const std::vector<std::string>& args,
                             const std::string& input, std::chrono::milliseconds limit);
 
+// What the operator is told of a run: how it ended, the exit status (ExitedNonZero) or the
+// signal (Killed), and the first non-empty line the program wrote (its standard output and
+// error share one pipe), without control characters and cut to a readable length.
+struct SendmailReport {
+    SendmailOutcome outcome = SendmailOutcome::SpawnFailed;
+    int exitStatus = 0;
+    int signal = 0;
+    std::string firstLine;
+    // The program had read the whole message when it ended or was stopped.
+    bool inputComplete = false;
+};
+
+// RunSendmail, keeping what the report needs.
+SendmailReport RunSendmailReporting(const std::string& program,
+                                    const std::vector<std::string>& args,
+                                    const std::string& input, std::chrono::milliseconds limit);
+
+// "exit status 75: msmtp: cannot connect ...", "killed by signal 9", "timed out after 120 s", ...
+std::string DescribeSendmailReport(const SendmailReport& report, std::chrono::milliseconds limit);
+
 } // namespace tessarel::mapi

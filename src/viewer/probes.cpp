@@ -55,14 +55,7 @@ std::optional<bool> ReachabilityAnswer() {
     const QNetworkInformation* info = QNetworkInformation::instance();
     if (!info)
         return std::nullopt;
-    switch (info->reachability()) {
-    case QNetworkInformation::Reachability::Online:
-        return true;
-    case QNetworkInformation::Reachability::Unknown:
-        return std::nullopt;
-    default:  // Disconnected, or only the local network or site
-        return false;
-    }
+    return ConnectedByReachability(info->reachability());
 }
 
 bool InterfaceWithAddressUp() {
@@ -101,6 +94,22 @@ void Pause(std::chrono::milliseconds interval) {
 }
 
 } // namespace
+
+std::optional<bool> ConnectedByReachability(QNetworkInformation::Reachability reachability) {
+    switch (reachability) {
+    case QNetworkInformation::Reachability::Disconnected:
+        return false;
+    // A store's mail relay often sits on its own network with no route beyond it; the
+    // connection check of the mail path counted any LAN as connected too.
+    case QNetworkInformation::Reachability::Local:
+    case QNetworkInformation::Reachability::Site:
+    case QNetworkInformation::Reachability::Online:
+        return true;
+    case QNetworkInformation::Reachability::Unknown:
+        break;
+    }
+    return std::nullopt;
+}
 
 int GetIEVersion(CString* version) {
     CString text = u"3.00";

@@ -6,6 +6,8 @@
 
 #include "cstring.h"
 
+#include <QNetworkInformation>
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -37,9 +39,13 @@ void SetOsVersionSourceForTesting(std::function<OsVersion()> source);
 
 inline constexpr UINT INTERNET_AUTODIAL_FORCE_UNATTENDED = 2;
 
-// Nonzero when a connection to the Internet is up: Qt's network reachability when it has an
-// answer, else whether a non-loopback interface is up with a routable address. *flags (may
-// be null) is set to 0.
+// Whether a reachability counts as connected: the local network, the site and online do,
+// disconnected does not; nullopt (no answer) for unknown.
+std::optional<bool> ConnectedByReachability(QNetworkInformation::Reachability reachability);
+
+// Nonzero when a connection is up: Qt's network reachability when it has an answer
+// (ConnectedByReachability), else whether a non-loopback interface is up with a routable
+// address. *flags (may be null) is set to 0.
 BOOL InternetGetConnectedState(UINT* flags, UINT reserved);
 // There is no unattended dialler: waits, handling events but no user input, up to the dial
 // wait (5 seconds) for a connection to come up. Nonzero when it did.

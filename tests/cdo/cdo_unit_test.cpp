@@ -164,7 +164,22 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"attribute_with_gt", u"<img alt=\"a>b\">x", u"x\n"},
         PlainCase{"comment", u"a<!-- <p>hidden</p> -->b", u"ab\n"},
         PlainCase{"lone_less_than", u"1 < 2", u"1 < 2\n"},
-        PlainCase{"numeric_out_of_range", u"&#xD800;&#1114112;", u"\uFFFD\uFFFD\n"}),
+        PlainCase{"numeric_out_of_range", u"&#xD800;&#1114112;", u"\uFFFD\uFFFD\n"},
+        // A "<" that starts no tag keeps the text behind it; non-breaking spaces stay spaces, so
+        // the receipt keeps its columns.
+        PlainCase{"less_than_before_a_digit", u"amount <5 units & more", u"amount <5 units & more\n"},
+        PlainCase{"escaped_note", u"<div>amount &lt;5 units &amp; more, drawer &lt;no sale&gt;<BR>"
+                                  u"Thanks<BR></div>",
+                  u"amount <5 units & more, drawer <no sale>\nThanks\n"},
+        PlainCase{"meta_charset_other_than_the_text",
+                  u"<html><head><META http-equiv=\"Content-Type\" content=\"text/html; "
+                  u"charset=utf-16\"></head><body>CAF\u00C9&nbspM\u00DCLLER</body></html>",
+                  u"CAF\u00C9 M\u00DCLLER\n"},
+        PlainCase{"receipt_rows_in_order",
+                  u"<table><tr><td>MILK&nbsp2%&nbsp1&nbspGAL<BR>TOTAL&nbsp&nbsp14.81<BR></td></tr>"
+                  u"</table><div>Site Name</div><div>Riverside</div>",
+                  u"MILK 2% 1 GAL\nTOTAL  14.81\nSite Name\nRiverside\n"},
+        PlainCase{"inline_elements_keep_their_space", u"<b>a</b> <i>b</i>", u"a b\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 struct ServerTextCase {

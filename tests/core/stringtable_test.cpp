@@ -37,7 +37,7 @@ const StringRow kStrings[] = {
     {185, u"User canceled."},
     {186, u"Could not connect to the Internet"},
     {187, u"Please setup your e-mail account and try again."},
-    {188, u"Could not start MAPI session."},
+    {188, u"The mail transport could not send the message."},
     {189, u"Could not send e-mail."},
     {190, u"Please enter an e-mail address in the To field and try again."},
     {57344, u"Incident Report"},

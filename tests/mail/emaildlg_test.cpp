@@ -172,9 +172,13 @@ INSTANTIATE_TEST_SUITE_P(
                false, 0, FALSE},
         OkCase{"chosen_server_complete", TRUE, u"a@x;b@x", 1002, u"smtp.x:587", u"me@x", true,
                u"me", 0, false, 0, TRUE},
-        OkCase{"to_only_separator_passes", TRUE, u";", 0, u"", u"", false, u"", 0, false, 0,
-               FALSE},
-        OkCase{"to_blanks_pass", TRUE, u"   ", 0, u"", u"", false, u"", 0, false, 0, FALSE},
+        // Separators and blanks name nobody: refused like an empty To.
+        OkCase{"to_only_separator_refused", TRUE, u";", 0, u"", u"", false, u"",
+               IDS_EMAIL_ENTER_TO, true, 1000, 0},
+        OkCase{"to_blanks_refused", TRUE, u"   ", 0, u"", u"", false, u"", IDS_EMAIL_ENTER_TO,
+               true, 1000, 0},
+        OkCase{"to_separators_and_blanks_refused", FALSE, u" ;, ;", 0, u"", u"", false, u"",
+               IDS_EMAIL_ENTER_TO, true, 1000, 0},
         OkCase{"blank_server_and_user_pass", TRUE, u"a@x", 1002, u" ", u" ", true, u" ", 0, false,
                0, TRUE},
         OkCase{"short_form_only_to", FALSE, u"a@x", 0, u"", u"", false, u"", 0, false, 0, FALSE}),
@@ -344,7 +348,8 @@ TEST_F(EmailDlgAddressBookTest, CcButtonFillsCcAndKeepsWhatWasTyped) {
         subject = Edit(dlg, 1099)->text();
         content = qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(1140))->toPlainText();
     });
-    EXPECT_EQ(cc.toStdString(), "Ann Example;B\xc3\xb6rje");
+    EXPECT_EQ(cc.toStdString(),
+              "Ann Example <chosen0@example.test>;B\xc3\xb6rje <chosen1@example.test>");
     EXPECT_EQ(to.toStdString(), "typed@x");
     EXPECT_EQ(subject.toStdString(), "Own subject");
     EXPECT_EQ(content.toStdString(), "line 1\nline 2");
@@ -371,7 +376,7 @@ TEST_F(EmailDlgAddressBookTest, ToButtonReplacesToAndConfirmingNobodyEmptiesIt) 
         afterNone = Edit(dlg, 1000)->text();
         cc = Edit(dlg, 1005)->text();
     });
-    EXPECT_EQ(afterOne.toStdString(), "Carl");
+    EXPECT_EQ(afterOne.toStdString(), "Carl <chosen0@example.test>");
     EXPECT_EQ(afterNone.toStdString(), "");
     EXPECT_EQ(cc.toStdString(), "cc@x");
 }

@@ -348,7 +348,9 @@ TEST_F(MapiMailTest, FailedResolutionSendsTheTextAsAddress) {
     EXPECT_EQ(sends[0].recips[0].eidSize, 0u);
 }
 
-TEST_F(MapiMailTest, AddressReturnsTheChosenNamesInOrder) {
+// Each chosen contact comes back in a form that SMTP and the plug-in both take: a display
+// name alone is no address for SMTP.
+TEST_F(MapiMailTest, AddressReturnsTheChosenRecipientsInOrderAsNameAndAddress) {
     QWidget bookOwner;
     rec->script.chosenNames = {"Ann Example", "B\xc3\xb6rje", "Carl"};
     CStringArray names;
@@ -359,9 +361,9 @@ TEST_F(MapiMailTest, AddressReturnsTheChosenNamesInOrder) {
     }
     ASSERT_EQ(names.GetSize(), 4);
     EXPECT_EQ(names[0], u"kept");
-    EXPECT_EQ(names[1], u"Ann Example");
-    EXPECT_EQ(names[2], u"B\u00f6rje");
-    EXPECT_EQ(names[3], u"Carl");
+    EXPECT_EQ(names[1], u"Ann Example <chosen0@example.test>");
+    EXPECT_EQ(names[2], u"B\u00f6rje <chosen1@example.test>");
+    EXPECT_EQ(names[3], u"Carl <chosen2@example.test>");
 
     const auto calls = rec->CallsOf("MAPIAddress");
     ASSERT_EQ(calls.size(), 1u);
@@ -379,14 +381,9 @@ TEST_F(MapiMailTest, AddressReturnsTheChosenNamesInOrder) {
     EXPECT_EQ(rec->CallsOf("MAPIFreeBuffer").size(), 1u);
 }
 
-TEST_F(MapiMailTest, AddressCancelledOrWithoutSessionIsFalseAndSilent) {
+TEST_F(MapiMailTest, AddressCancelledIsFalseAndSilent) {
     CStringArray names;
     rec->script.address = MAPI_USER_ABORT;
-    {
-        CMapiMail mail(&owner);
-        EXPECT_FALSE(mail.Address(&owner, names));
-    }
-    rec->script.logon = MAPI_E_LOGON_FAILURE;
     {
         CMapiMail mail(&owner);
         EXPECT_FALSE(mail.Address(&owner, names));
@@ -397,6 +394,63 @@ TEST_F(MapiMailTest, AddressCancelledOrWithoutSessionIsFalseAndSilent) {
     EXPECT_EQ(rec->CallsOf("MAPIAddress").size(), 1u);
     EXPECT_TRUE(rec->CallsOf("MAPIFreeBuffer").empty()) << "nothing to free after a failure";
 }
+
+// A refused logon means no transport; the book is read all the same, in a session for the one
+// call (session 0), and nothing is posted.
+TEST_F(MapiMailTest, AddressWithoutATransportOpensTheBookForTheOneCall) {
+    rec->script.logon = MAPI_E_LOGON_FAILURE;
+    rec->script.chosenNames = {"Ann Example"};
+    rec->script.resolutions["Ann Example"] = {SUCCESS_SUCCESS, MAPI_TO, "Ann Example",
+                                              "SMTP:ann@example.test"};
+    CStringArray names;
+    {
+        CMapiMail mail(&owner);
+        EXPECT_TRUE(mail.Address(&owner, names));
+        EXPECT_TRUE(mail.Resolves(u"Ann Example"));
+        EXPECT_FALSE(mail.Resolves(u"Nobody Known"));
+    }
+    DeliverPosted();
+    ASSERT_EQ(names.GetSize(), 1);
+    EXPECT_EQ(names[0], u"Ann Example <chosen0@example.test>");
+    EXPECT_TRUE(spy.seen.empty());
+    const auto calls = rec->CallsOf("MAPIAddress");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].session, 0u);
+    ASSERT_EQ(rec->CallsOf("MAPIResolveName").size(), 2u);
+    EXPECT_EQ(rec->CallsOf("MAPIResolveName")[0].session, 0u);
+}
+
+struct MailableCase {
+    const char* name;
+    const char* display;  // nullptr: none
+    const char* address;  // nullptr: none
+    const char16_t* expected;
+};
+void PrintTo(const MailableCase& c, std::ostream* os) { *os << c.name; }
+class MailableRecipientTest : public ::testing::TestWithParam<MailableCase> {};
+
+TEST_P(MailableRecipientTest, FormsAFieldEntry) {
+    const MailableCase& c = GetParam();
+    EXPECT_EQ(MailableRecipient(c.display, c.address).ToUtf8(), CString(c.expected).ToUtf8());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MailableRecipientTest,
+    ::testing::Values(
+        MailableCase{"name_and_address", "Ann Example", "SMTP:ann@example.com",
+                     u"Ann Example <ann@example.com>"},
+        MailableCase{"lower_case_prefix", "Ann", "smtp:ann@example.com", u"Ann <ann@example.com>"},
+        MailableCase{"no_name", nullptr, "SMTP:ann@example.com", u"ann@example.com"},
+        MailableCase{"name_is_the_address", "ann@example.com", "ann@example.com",
+                     u"ann@example.com"},
+        MailableCase{"comma_quoted", "Example, Ann", "ann@example.com",
+                     u"\"Example, Ann\" <ann@example.com>"},
+        MailableCase{"semicolon_quoted", "A;B", "ab@example.com", u"\"A;B\" <ab@example.com>"},
+        MailableCase{"quote_escaped", "Ann \"Ace\" Example", "ann@example.com",
+                     u"\"Ann \\\"Ace\\\" Example\" <ann@example.com>"},
+        MailableCase{"umlaut_stays", "B\xc3\xb6rje", "b@example.com", u"B\u00f6rje <b@example.com>"},
+        MailableCase{"no_address", "Carl", nullptr, u"Carl"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(MapiMailTest, AddressWithNobodyChosenIsTrueAndEmpty) {
     CStringArray names;

@@ -1,7 +1,7 @@
 """An SMTP server on 127.0.0.1 for the mail tests.
 
-Usage: smtp_sink.py FOLDER
-Listens on a free port and prints it on the first line of standard output. Every message is
+Usage: smtp_sink.py FOLDER [PORT]
+Listens on PORT, else on a free port, and prints it on the first line of standard output. Every message is
 stored as FOLDER/<n>.eml (the bytes as received) and FOLDER/<n>.json (envelope sender and
 recipients), each written completely before the server answers the DATA command. Ends when
 standard input closes, or after four minutes at the latest.
@@ -32,11 +32,11 @@ class Sink:
         return "250 OK"
 
 
-async def main(folder):
+async def main(folder, port):
     loop = asyncio.get_running_loop()
     sink = Sink(folder)
     server = await loop.create_server(
-        lambda: SMTP(sink, hostname="localhost", enable_SMTPUTF8=True), "127.0.0.1", 0)
+        lambda: SMTP(sink, hostname="localhost", enable_SMTPUTF8=True), "127.0.0.1", port)
     print(server.sockets[0].getsockname()[1], flush=True)
     done = loop.create_future()
     threading.Thread(target=lambda: (sys.stdin.read(),
@@ -50,4 +50,4 @@ async def main(folder):
 
 
 if __name__ == "__main__":
-    asyncio.run(main(sys.argv[1]))
+    asyncio.run(main(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 0))

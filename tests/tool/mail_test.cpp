@@ -283,7 +283,7 @@ TEST(MailSend, TheComposedReportArrivesWithItsHeadersLinesAndImages) {
     EXPECT_EQ(mail["subject"].toString().toStdString(), "Überwachung: Kasse 2");
     EXPECT_EQ(mail["from"].toString().toStdString(), "loss@example.test");
     const std::string html = mail["html"].toString().toStdString();
-    for (const char* words : {"<div style=\"top:0\">Please review.<BR>Thanks<BR>", "src=\"logo.png\"",
+    for (const char* words : {"<div style=\"top:0\">Please review.<BR>Thanks<BR>",
                               "Riverside Market #0412", "MILK&nbsp2%&nbsp1&nbspGAL",
                               "TOTAL&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp14.81",
                               "THANK&nbspYOU&nbspFOR&nbspSHOPPING"})
@@ -297,6 +297,13 @@ TEST(MailSend, TheComposedReportArrivesWithItsHeadersLinesAndImages) {
     EXPECT_EQ(parts.size(), 2u);
     EXPECT_TRUE(parts["logo.png"] == ReadBytes(kSource + "/samples/logo.png")) << "the logo part";
     EXPECT_TRUE(parts["image.jpg"] == ReadBytes(kSource + "/samples/frame.jpg")) << "the frame part";
+    // The page refers to each part by its Content-ID, which every mail program resolves.
+    for (const auto& p : mail["parts"].toArray()) {
+        const std::string cid = p.toObject()["cid"].toString().toStdString();
+        EXPECT_FALSE(cid.empty()) << p.toObject()["name"].toString().toStdString();
+        EXPECT_NE(html.find("src=\"cid:" + cid + "\""), std::string::npos)
+            << "no reference to " << cid << "\nHTML: " << html;
+    }
 }
 
 // The password comes from the environment, or as one line of standard input when that is unset.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -188,5 +189,31 @@ TEST(ConnectedState, SystemAnswerLeavesDescriptionZero) {
     EXPECT_TRUE(up == TRUE || up == FALSE);
     EXPECT_EQ(description, 0u);
 }
+
+// What reachability counts as connected: a store's mail relay on its own network, with no
+// route beyond it, is reachable, so local and site count as well as online.
+struct ReachabilityRow {
+    const char* name;
+    QNetworkInformation::Reachability reachability;
+    std::optional<bool> connected;  // nullopt: no answer, the interfaces decide
+};
+
+void PrintTo(const ReachabilityRow& r, std::ostream* os) { *os << r.name; }
+
+class ReachabilityTable : public ::testing::TestWithParam<ReachabilityRow> {};
+
+TEST_P(ReachabilityTable, Maps) {
+    EXPECT_EQ(ConnectedByReachability(GetParam().reachability), GetParam().connected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ReachabilityTable,
+    ::testing::Values(
+        ReachabilityRow{"disconnected", QNetworkInformation::Reachability::Disconnected, false},
+        ReachabilityRow{"local", QNetworkInformation::Reachability::Local, true},
+        ReachabilityRow{"site", QNetworkInformation::Reachability::Site, true},
+        ReachabilityRow{"online", QNetworkInformation::Reachability::Online, true},
+        ReachabilityRow{"unknown", QNetworkInformation::Reachability::Unknown, std::nullopt}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

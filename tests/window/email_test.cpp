@@ -15,14 +15,101 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QProgressDialog>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
 using tessarel::test::WaitUntil;
 
 namespace {
+
+// Mail programs that resolve only Content-IDs: the pages of this scheme are served by id.
+[[maybe_unused]] const bool kCidSchemeRegistered = [] {
+    QWebEngineUrlScheme scheme("cid");
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(scheme);
+    return true;
+}();
+
+class PartsByContentId : public QWebEngineUrlSchemeHandler {
+public:
+    void add(const QString& id, const QByteArray& type, const QByteArray& bytes) {
+        m_parts[id] = {type, bytes};
+    }
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        const auto it = m_parts.find(job->requestUrl().path());
+        if (it == m_parts.end()) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto* buffer = new QBuffer(job);
+        buffer->setData(it->second.second);
+        buffer->open(QIODevice::ReadOnly);
+        job->reply(it->second.first, buffer);
+    }
+
+private:
+    std::map<QString, std::pair<QByteArray, QByteArray>> m_parts;
+};
+
+// Loads url in a fresh view of its own profile; false when it did not finish loading.
+bool LoadInView(QWebEngineView& view, const QUrl& url) {
+    bool finished = false;
+    bool ok = false;
+    QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool success) {
+        finished = true;
+        ok = success;
+    });
+    view.resize(900, 700);
+    view.show();
+    view.load(url);
+    WaitUntil([&] { return finished; }, 30000);
+    return ok;
+}
+
+QVariant RunScript(QWebEngineView& view, const QString& script) {
+    QVariant result;
+    bool done = false;
+    view.page()->runJavaScript(script, [&](const QVariant& v) {
+        result = v;
+        done = true;
+    });
+    WaitUntil([&] { return done; }, 10000);
+    return result;
+}
+
+QString PlainText(QWebEngineView& view) {
+    QString text;
+    bool done = false;
+    view.page()->toPlainText([&](const QString& t) {
+        text = t;
+        done = true;
+    });
+    WaitUntil([&] { return done; }, 10000);
+    return text;
+}
+
+// Where a test leaves what a person would look at, when TESSAREL_TEST_SHOT_DIR names a folder.
+void KeepShot(QWidget& widget, const QString& name) {
+    const QString folder = qEnvironmentVariable("TESSAREL_TEST_SHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    // The engine paints its frame a moment after the load has finished.
+    WaitUntil([] { return false; }, 1000);
+    widget.grab().save(folder + "/" + name);
+}
 
 QString SourceDir() { return qEnvironmentVariable("TESSAREL_TEST_SOURCE_DIR"); }
 
@@ -34,10 +121,13 @@ QByteArray ReadAll(const QString& path) {
 // aiosmtpd storing each message as <n>.eml in a folder.
 class Sink {
 public:
-    explicit Sink(const QString& folder) : m_folder(folder) {
-        m_process.start("/usr/bin/python3",
-                        {SourceDir() + "/tests/mail/smtp_sink.py", folder});
-        WaitUntil([&] { return m_process.canReadLine(); }, 20000);
+    explicit Sink(const QString& folder, int port = 0) : m_folder(folder) {
+        QStringList args{SourceDir() + "/tests/mail/smtp_sink.py", folder};
+        if (port)
+            args << QString::number(port);
+        m_process.start("/usr/bin/python3", args);
+        WaitUntil([&] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; },
+                  20000);
         m_port = m_process.readLine().trimmed().toInt();
     }
     ~Sink() {
@@ -70,6 +160,41 @@ QJsonObject Inspect(const QString& message, const QString& folder) {
     p.waitForFinished(20000);
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
+
+// Counts, while a send runs under the wait cursor with no message box up, the turns of the
+// event loop (each asking the window to repaint) and the paints the window got.
+struct PaintWatch : QObject {
+    explicit PaintWatch(QWidget& window) : m_window(window) {
+        m_window.installEventFilter(this);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            if (!Sending())
+                return;
+            ++ticks;
+            m_window.update();
+        });
+        m_tick.start(20);
+    }
+    void stop() {
+        m_tick.stop();
+        m_window.removeEventFilter(this);
+    }
+    static bool Sending() {
+        const QCursor* cursor = QApplication::overrideCursor();
+        return cursor && cursor->shape() == Qt::WaitCursor &&
+               !qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && Sending())
+            ++paints;
+        return false;
+    }
+    int ticks = 0;
+    int paints = 0;
+
+private:
+    QWidget& m_window;
+    QTimer m_tick;
+};
 
 class Email : public ::testing::Test {
 protected:
@@ -158,7 +283,17 @@ TEST_F(Email, OverSmtpTheReportArrivesWithTheOperatorsLinesAndItsImages) {
     EXPECT_EQ(mail["sender"].toString(), "loss@example.com");
     const QString html = mail["html"].toString();
     EXPECT_TRUE(html.contains("<div style=\"top:0\">Please review.<BR>Thanks<BR>")) << html.toStdString();
-    EXPECT_TRUE(html.contains("src=\"logo.png\"")) << "the logo is referred to by its name";
+    std::map<QString, QString> cids;
+    for (const auto& p : mail["parts"].toArray())
+        cids[p.toObject()["name"].toString()] = p.toObject()["cid"].toString();
+    EXPECT_TRUE(html.contains("src=\"cid:" + cids["logo.png"] + "\""))
+        << "the logo is referred to by its Content-ID";
+    EXPECT_TRUE(html.contains("src=\"cid:" + cids["image.jpg"] + "\""))
+        << "the frame is referred to by its Content-ID";
+    EXPECT_FALSE(cids["logo.png"].isEmpty());
+    EXPECT_FALSE(html.contains("charset=utf-16")) << "the part is UTF-8";
+    EXPECT_TRUE(html.contains("charset=utf-8"));
+    EXPECT_EQ(mail["html_charset"].toString(), "utf-8");
     EXPECT_FALSE(html.contains(m_dir.path())) << "no temporary path in the mail";
     EXPECT_TRUE(html.contains("MILK&nbsp2%"));
 
@@ -203,6 +338,27 @@ TEST_F(Email, WhenSmtpIsRefusedThePluginSendsWithTheAttachmentsAndTheWindowSaysS
     EXPECT_EQ(ToQString(dlg->m_strEmailPath).section('/', -1), "tempEmail.htm");
     const QString emailPath = ToQString(dlg->m_strEmailPath);
     EXPECT_TRUE(QFile::exists(emailPath));
+    EXPECT_FALSE(ReadAll(ToQString(dlg->m_strReportPath)).startsWith("\xFF\xFE"))
+        << "the report file keeps its bytes";
+
+    // The recipient saves the attachment and opens it in a browser, in a folder of its own.
+    QByteArray attachment;
+    for (const auto& p : mail["parts"].toArray())
+        if (p.toObject()["name"].toString() == "tempEmail.htm")
+            attachment = ReadAll(p.toObject()["path"].toString());
+    EXPECT_TRUE(attachment.startsWith("\xFF\xFE")) << "no UTF-16LE byte-order mark";
+    EXPECT_EQ(attachment.mid(2), ReadAll(emailPath).mid(2));
+    QDir().mkpath(m_dir.path() + "/saved");
+    QFile saved(m_dir.path() + "/saved/tempEmail.htm");
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    saved.write(attachment);
+    saved.close();
+    QWebEngineView view;
+    ASSERT_TRUE(LoadInView(view, QUrl::fromLocalFile(saved.fileName())));
+    const QString text = PlainText(view);
+    EXPECT_TRUE(text.contains("Incident Report")) << text.left(300).toStdString();
+    EXPECT_TRUE(text.contains("Riverside Market")) << text.left(300).toStdString();
+    KeepShot(view, "tempEmail-in-a-browser.png");
     dlg.reset();
     EXPECT_FALSE(QFile::exists(emailPath)) << "the e-mail copy goes with the window";
 }
@@ -293,37 +449,11 @@ TEST_F(Email, WhileItSendsTheWindowKeepsPaintingUnderTheWaitCursor) {
     ASSERT_GT(port, 0);
     auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(port), "loss@example.com");
 
-    auto sending = [] {
-        const QCursor* cursor = QApplication::overrideCursor();
-        return cursor && cursor->shape() == Qt::WaitCursor &&
-               !qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    };
-    int ticks = 0;
-    int paints = 0;
-    struct PaintCounter : QObject {
-        std::function<void()> onPaint;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint)
-                onPaint();
-            return false;
-        }
-    } counter;
-    counter.onPaint = [&] {
-        if (sending())
-            ++paints;
-    };
-    dlg->installEventFilter(&counter);
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (!sending())
-            return;
-        ++ticks;
-        dlg->update();
-    });
-    tick.start(20);
+    PaintWatch watch(*dlg);
     SendFromTheWindow(*dlg, 1);
-    tick.stop();
-    dlg->removeEventFilter(&counter);
+    watch.stop();
+    const int ticks = watch.ticks;
+    const int paints = watch.paints;
 
     EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
     EXPECT_TRUE(QFile::exists(m_dir.path() + "/slow/msg-1.eml"));
@@ -400,6 +530,447 @@ TEST_F(Email, TheComposeDialogSignsInWithTheTokenWhenThePasswordIsEmpty) {
     EXPECT_TRUE(dlg->m_strMailPassword.IsEmpty());
     server.kill();
     server.waitForFinished(5000);
+}
+
+// ---- the ways of sending as the operator meets them, by keyboard ----------------------------
+
+// What the operator types into the compose dialog.
+struct Typed {
+    QString to;
+    QString cc;
+    QStringList lines;
+};
+
+void TypeCompose(QWidget* w, const Typed& t) {
+    QTest::keyClicks(w->findChild<QLineEdit*>("ctl1000"), t.to);
+    if (!t.cc.isEmpty())
+        QTest::keyClicks(w->findChild<QLineEdit*>("ctl1005"), t.cc);
+    auto* content = w->findChild<QPlainTextEdit*>("ctl1140");
+    for (int i = 0; i < t.lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(content, Qt::Key_Return);
+        QTest::keyClicks(content, t.lines[i]);
+    }
+}
+
+// Enter in To presses the default button, "Send".
+void PressSend(QWidget* w) { QTest::keyClick(w->findChild<QLineEdit*>("ctl1000"), Qt::Key_Return); }
+
+bool IsCompose(QWidget* w) { return w->windowTitle() == "E-mail Incident Report"; }
+
+class EmailByKeyboard : public Email {
+protected:
+    // Presses "Email..." by keyboard, types, sends, and answers `boxes` message boxes with
+    // Enter, recording them; then closes the window.
+    void Send(CReportDlg& dlg, const Typed& typed, int boxes,
+              std::function<void(QWidget*)> settings = {}) {
+        QTimer::singleShot(500, &dlg, [&, typed, settings] {
+            tessarel::test::WhenModal(IsCompose, [typed, settings](QWidget* w) {
+                TypeCompose(w, typed);
+                if (settings)
+                    settings(w);
+                PressSend(w);
+            });
+            AnswerByKeyboard(dlg, boxes);
+            QTest::keyClick(dlg.GetDlgItem(1204), Qt::Key_Space);
+        });
+        dlg.DoModal();
+    }
+
+    void AnswerByKeyboard(CReportDlg& dlg, int left) {
+        if (left == 0) {
+            QTimer::singleShot(300, &dlg, [&dlg] { dlg.EndDialog(IDOK); });
+            return;
+        }
+        tessarel::test::WhenModal(
+            [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+            [this, &dlg, left](QWidget* w) {
+                m_boxes << qobject_cast<QMessageBox*>(w)->text();
+                KeepShot(*w, QString::fromUtf8(
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                                 ".png");
+                QTest::keyClick(w, Qt::Key_Return);
+                AnswerByKeyboard(dlg, left - 1);
+            },
+            60000);
+    }
+
+    // msmtp as the local transport, relaying into port on loopback; every run leaves a line in
+    // runs().
+    void InstallMsmtp(int port, const QString& before = QString()) {
+        const QString config = m_dir.path() + "/msmtprc";
+        QFile c(config);
+        ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+        c.write(QStringLiteral("account default\nhost 127.0.0.1\nport %1\nauth off\ntls off\n"
+                               "from loss@example.com\n")
+                    .arg(port)
+                    .toUtf8());
+        c.close();
+        c.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        InstallSendmail(QStringLiteral("%1exec /usr/bin/msmtp -C '%2' \"$@\"\n").arg(before, config));
+    }
+
+    // A transport that takes the message and keeps it in transport.eml.
+    void InstallRecordingSendmail() {
+        InstallSendmail(QStringLiteral("cat > '%1/transport.eml'\n").arg(m_dir.path()));
+    }
+
+    void InstallSendmail(const QString& body) {
+        const QString wrapper = m_dir.path() + "/sendmail";
+        QFile w(wrapper);
+        ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+        w.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1/runs'\n").arg(m_dir.path()).toUtf8() +
+                body.toUtf8());
+        w.close();
+        w.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ::setenv("TESSAREL_SENDMAIL", wrapper.toUtf8().constData(), 1);
+    }
+
+    void NoTransport() {
+        ::setenv("TESSAREL_SENDMAIL", (m_dir.path() + "/no-sendmail").toUtf8().constData(), 1);
+    }
+
+    QString runs() const { return QString::fromUtf8(ReadAll(m_dir.path() + "/runs")); }
+
+    void TearDown() override {
+        ::unsetenv("TESSAREL_SENDMAIL");
+        ::unsetenv("TESSAREL_MAIL_FROM");
+    }
+};
+
+const Typed kNote{"ops@example.com", "audit@example.com",
+                  {"amount <5 units & more, drawer <no sale>", "Thanks"}};
+
+TEST_F(EmailByKeyboard, TheDefaultServerHandsTheHtmlReportToTheLocalTransport) {
+    QDir().mkpath(m_dir.path() + "/local");
+    Sink sink(m_dir.path() + "/local");
+    ASSERT_GT(sink.port(), 0);
+    InstallMsmtp(sink.port());
+    ::setenv("TESSAREL_MAIL_FROM", "loss@example.com", 1);
+    // TessarelDlg's window; "Use the default SMTP server" stays chosen.
+    auto dlg = Make(QString(), QString(), 1);
+    Send(*dlg, kNote, 1);
+
+    EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
+    EXPECT_EQ(runs().count('\n'), 1) << "one run of the transport: " << runs().toStdString();
+    EXPECT_TRUE(runs().startsWith("-oi -f loss@example.com -- ops@example.com audit@example.com"))
+        << runs().toStdString();
+    ASSERT_TRUE(QFile::exists(sink.message(1)));
+    EXPECT_FALSE(QFile::exists(sink.message(2)));
+    EXPECT_EQ(sink.envelope(1)["mail_from"].toString(), "loss@example.com");
+
+    const QJsonObject mail = Inspect(sink.message(1), m_dir.path());
+    const QStringList types = mail["types"].toVariant().toStringList();
+    EXPECT_EQ(types, (QStringList{"multipart/alternative", "text/plain", "multipart/related",
+                                  "text/html", "image/png", "image/jpeg"}))
+        << "the HTML report, not the plug-in's note with attachments";
+    EXPECT_EQ(mail["from"].toString(), "loss@example.com");
+    const QString html = mail["html"].toString();
+    EXPECT_TRUE(html.contains("<div style=\"top:0\">amount &lt;5 units &amp; more, drawer "
+                              "&lt;no sale&gt;<BR>Thanks<BR>"))
+        << html.toStdString();
+    EXPECT_TRUE(mail["text"].toString().contains("amount <5 units & more, drawer <no sale>\nThanks"))
+        << mail["text"].toString().toStdString();
+    std::map<QString, QByteArray> parts;
+    for (const auto& p : mail["parts"].toArray())
+        parts[p.toObject()["name"].toString()] = ReadAll(p.toObject()["path"].toString());
+    EXPECT_EQ(parts["logo.png"], ReadAll(SourceDir() + "/samples/logo.png"));
+    EXPECT_EQ(parts["image.jpg"], ReadAll(SourceDir() + "/samples/frame.jpg"));
+}
+
+// Without a local transport the default server is the machine's own SMTP port.
+TEST_F(EmailByKeyboard, TheDefaultServerWithoutATransportIsSmtpOnPort25) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "port 25 needs root";
+    QDir().mkpath(m_dir.path() + "/port25");
+    Sink sink(m_dir.path() + "/port25", 25);
+    if (sink.port() != 25)
+        GTEST_SKIP() << "port 25 is taken on this machine";
+    NoTransport();
+    ::setenv("TESSAREL_MAIL_FROM", "loss@example.com", 1);
+    auto dlg = Make(QString(), QString(), 1);
+    Send(*dlg, kNote, 1);
+    EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
+    ASSERT_TRUE(QFile::exists(sink.message(1)));
+    EXPECT_EQ(sink.envelope(1)["mail_from"].toString(), "loss@example.com");
+    const QJsonObject mail = Inspect(sink.message(1), m_dir.path());
+    EXPECT_TRUE(mail["types"].toVariant().toStringList().contains("multipart/related"));
+}
+
+// The server may hold the mail once the body is out: nothing sends it again.
+TEST_F(EmailByKeyboard, ADropAfterTheEndOfDataMailsOnceAndTheTransportNeverRuns) {
+    const QString record = m_dir.path() + "/odd";
+    QDir().mkpath(record);
+    QProcess server;
+    server.start("/usr/bin/python3", {SourceDir() + "/tests/cdo/odd_smtp_server.py", "--record",
+                                      record, "--mode", "drop-after-body"});
+    ASSERT_TRUE(WaitUntil([&] { return server.canReadLine(); }, 20000));
+    const int port = server.readLine().trimmed().split(' ').value(1).toInt();
+    InstallRecordingSendmail();
+    auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(port), "loss@example.com");
+    Send(*dlg, kNote, 1);
+
+    EXPECT_EQ(m_boxes, QStringList{QStringLiteral(
+                           "Could not send e-mail.\n The SMTP server 127.0.0.1:%1 may have "
+                           "accepted the mail: the connection ended before it confirmed the "
+                           "message. It was not sent again.")
+                                       .arg(port)});
+    EXPECT_EQ(ReadAll(record + "/bodies"), "body\n") << "the server got the mail once";
+    EXPECT_TRUE(runs().isEmpty()) << "the transport ran: " << runs().toStdString();
+    server.kill();
+    server.waitForFinished(5000);
+}
+
+// Both ways tried and failed: the operator reads what each said.
+TEST_F(EmailByKeyboard, WhenBothWaysFailTheMessageNamesBoth) {
+    QDir().mkpath(m_dir.path() + "/record");
+    QProcess server;
+    server.start("/usr/bin/python3",
+                 {SourceDir() + "/tests/cdo/smtp_server.py", "--record", m_dir.path() + "/record",
+                  "--rcpt-reply", "ops@example.com=550 5.1.1 Mailbox unavailable"});
+    ASSERT_TRUE(WaitUntil([&] { return server.canReadLine(); }, 20000));
+    const int port = server.readLine().trimmed().split(' ').value(1).toInt();
+    NoTransport();
+    auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(port), "loss@example.com");
+    Send(*dlg, kNote, 1);
+    EXPECT_EQ(m_boxes,
+              QStringList{QStringLiteral(
+                              "Could not send e-mail.\n The SMTP server 127.0.0.1:%1 refused a "
+                              "recipient: 550 5.1.1 Mailbox unavailable\n Then the mail "
+                              "transport was tried: The mail transport could not send the "
+                              "message.")
+                              .arg(port)});
+    server.kill();
+    server.waitForFinished(5000);
+}
+
+TEST_F(EmailByKeyboard, AToOfOnlyASeparatorIsRefusedWithTheFocusInTo) {
+    auto dlg = Make("127.0.0.1:1", "loss@example.com");
+    QString box;
+    bool focusInTo = false;
+    bool stillOpen = false;
+    QTimer::singleShot(500, dlg.get(), [&] {
+        tessarel::test::WhenModal(IsCompose, [&](QWidget* w) {
+            TypeCompose(w, Typed{";", QString(), {"note"}});
+            tessarel::test::WhenModal(
+                [](QWidget* m) { return qobject_cast<QMessageBox*>(m) != nullptr; },
+                [&, w](QWidget* m) {
+                    box = qobject_cast<QMessageBox*>(m)->text();
+                    QTest::keyClick(m, Qt::Key_Return);
+                    QTimer::singleShot(200, w, [&, w] {
+                        focusInTo = w->focusWidget() == w->findChild<QLineEdit*>("ctl1000");
+                        stillOpen = w->isVisible();
+                        QTest::keyClick(w, Qt::Key_Escape);
+                        QTimer::singleShot(300, dlg.get(), [&] { dlg->EndDialog(IDOK); });
+                    });
+                });
+            PressSend(w);
+        });
+        QTest::keyClick(dlg->GetDlgItem(1204), Qt::Key_Space);
+    });
+    dlg->DoModal();
+    EXPECT_EQ(box, "Please enter an e-mail address in the To field and try again.");
+    EXPECT_TRUE(focusInTo);
+    EXPECT_TRUE(stillOpen) << "the dialog stays open";
+}
+
+// A text that is no address would reach sendmail as local user names; neither way mails it.
+TEST_F(EmailByKeyboard, NotAnAddressIsRefusedAndNothingIsHandedOn) {
+    QDir().mkpath(m_dir.path() + "/smtp");
+    Sink sink(m_dir.path() + "/smtp");
+    InstallRecordingSendmail();
+    auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(sink.port()), "loss@example.com");
+    Send(*dlg, Typed{"not an address", QString(), {"note"}}, 1);
+    EXPECT_EQ(m_boxes, QStringList{"Could not send e-mail.\n \"not an address\" is neither an "
+                                   "e-mail address nor a name in the address book; nothing was "
+                                   "sent."});
+    EXPECT_FALSE(QFile::exists(sink.message(1))) << "SMTP got it";
+    EXPECT_TRUE(runs().isEmpty()) << "the transport ran: " << runs().toStdString();
+}
+
+// The book is read without any transport, and what it puts into To is an address SMTP takes.
+TEST_F(EmailByKeyboard, TheAddressBookWithoutATransportFillsToAndTheMailGoesOverSmtp) {
+    const QString contacts = m_dir.path() + "/contacts.vcf";
+    QFile vcf(contacts);
+    ASSERT_TRUE(vcf.open(QIODevice::WriteOnly));
+    vcf.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Anna Berg\r\nN:Berg;Anna;;;\r\n"
+              "EMAIL;TYPE=INTERNET:anna.berg@example.com\r\nEND:VCARD\r\n");
+    vcf.close();
+    ::setenv("TESSAREL_CONTACTS", contacts.toUtf8().constData(), 1);
+    NoTransport();
+    QDir().mkpath(m_dir.path() + "/smtp");
+    Sink sink(m_dir.path() + "/smtp");
+    auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(sink.port()), "loss@example.com");
+    QString filled;
+    QTimer::singleShot(500, dlg.get(), [&] {
+        tessarel::test::WhenModal(IsCompose, [&](QWidget* w) {
+            tessarel::test::WhenModal(
+                [](QWidget* m) { return m->objectName() == "tessarelAddressBook"; },
+                [&, w](QWidget* book) {
+                    auto* list = book->findChild<QTreeWidget*>("contacts");
+                    QTest::keyClick(list, Qt::Key_Down);
+                    if (!list->currentItem() || !list->currentItem()->isSelected())
+                        QTest::keyClick(list, Qt::Key_Space);
+                    QTest::keyClick(list, Qt::Key_Return);
+                    QTimer::singleShot(300, w, [&, w] {
+                        filled = w->findChild<QLineEdit*>("ctl1000")->text();
+                        QTest::keyClicks(w->findChild<QPlainTextEdit*>("ctl1140"), "note");
+                        PressSend(w);
+                    });
+                });
+            QTest::keyClick(w->findChild<QWidget*>("ctl1206"), Qt::Key_Space);
+        });
+        AnswerByKeyboard(*dlg, 1);
+        QTest::keyClick(dlg->GetDlgItem(1204), Qt::Key_Space);
+    });
+    dlg->DoModal();
+    EXPECT_EQ(filled, "Anna Berg <anna.berg@example.com>");
+    EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
+    ASSERT_TRUE(QFile::exists(sink.message(1)));
+    EXPECT_EQ(sink.envelope(1)["rcpt_tos"].toArray().toVariantList(),
+              QVariantList{"anna.berg@example.com"});
+    EXPECT_EQ(Inspect(sink.message(1), m_dir.path())["to"].toString(),
+              "Anna Berg <anna.berg@example.com>");
+}
+
+// A server that never answers: Cancel gives the window back, nothing was sent, and the next
+// dialog holds what was typed (never the password).
+TEST_F(EmailByKeyboard, CancelDuringASendToASilentServerKeepsWhatWasTyped) {
+    const QString record = m_dir.path() + "/odd";
+    QDir().mkpath(record);
+    QProcess server;
+    server.start("/usr/bin/python3", {SourceDir() + "/tests/cdo/odd_smtp_server.py", "--record",
+                                      record, "--mode", "silent"});
+    ASSERT_TRUE(WaitUntil([&] { return server.canReadLine(); }, 20000));
+    const int port = server.readLine().trimmed().split(' ').value(1).toInt();
+    InstallRecordingSendmail();
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
+    auto dlg = Make(QString(), QString(), 1);
+    QString progressText;
+    bool progressSeen = false;
+    struct Fields {
+        QString to, cc, subject, content, server, password;
+    } next;
+    QTimer::singleShot(500, dlg.get(), [&] {
+        tessarel::test::WhenModal(IsCompose, [&](QWidget* w) {
+            TypeCompose(w, kNote);
+            QTest::keyClick(w->findChild<QWidget*>("ctl1002"), Qt::Key_Space);
+            QTest::keyClicks(w->findChild<QLineEdit*>("ctl1003"), address);
+            QTest::keyClicks(w->findChild<QLineEdit*>("ctl1012"), "loss@example.com");
+            QTest::keyClick(w->findChild<QWidget*>("ctl1004"), Qt::Key_Space);
+            QTest::keyClicks(w->findChild<QLineEdit*>("ctl1006"), "ops");
+            QTest::keyClicks(w->findChild<QLineEdit*>("ctl1007"), "s3cret");
+            tessarel::test::WhenModal(
+                [](QWidget* m) { return qobject_cast<QProgressDialog*>(m) != nullptr; },
+                [&](QWidget* m) {
+                    progressSeen = true;
+                    QTimer::singleShot(600, m, [&, m] {
+                        progressText = qobject_cast<QProgressDialog*>(m)->labelText();
+                        KeepShot(*m, "sending-progress.png");
+                        QTest::keyClick(m, Qt::Key_Escape);
+                    });
+                });
+            PressSend(w);
+        });
+        tessarel::test::WhenModal(
+            [](QWidget* m) { return qobject_cast<QMessageBox*>(m) != nullptr; },
+            [&](QWidget* m) {
+                m_boxes << qobject_cast<QMessageBox*>(m)->text();
+                QTest::keyClick(m, Qt::Key_Return);
+                // The window answers again: the next compose dialog.
+                QTimer::singleShot(200, dlg.get(), [&] {
+                    tessarel::test::WhenModal(IsCompose, [&](QWidget* w) {
+                        next.to = w->findChild<QLineEdit*>("ctl1000")->text();
+                        next.cc = w->findChild<QLineEdit*>("ctl1005")->text();
+                        next.subject = w->findChild<QLineEdit*>("ctl1099")->text();
+                        next.content = w->findChild<QPlainTextEdit*>("ctl1140")->toPlainText();
+                        next.password = w->findChild<QLineEdit*>("ctl1007")->text();
+                        QTest::keyClick(w, Qt::Key_Escape);
+                        QTimer::singleShot(300, dlg.get(), [&] { dlg->EndDialog(IDOK); });
+                    });
+                    QTest::keyClick(dlg->GetDlgItem(1204), Qt::Key_Space);
+                });
+            },
+            60000);
+        QTest::keyClick(dlg->GetDlgItem(1204), Qt::Key_Space);
+    });
+    dlg->DoModal();
+
+    EXPECT_TRUE(progressSeen);
+    EXPECT_EQ(progressText,
+              QStringLiteral("Sending the incident report to the SMTP server %1 (connect)...")
+                  .arg(address));
+    EXPECT_EQ(m_boxes, QStringList{QStringLiteral(
+                           "Could not send e-mail.\n The send was canceled before the message "
+                           "reached the SMTP server %1; nothing was sent.")
+                                       .arg(address)});
+    EXPECT_FALSE(QFile::exists(record + "/commands")) << "the server was told something";
+    EXPECT_TRUE(runs().isEmpty()) << "the transport ran after a cancel";
+    EXPECT_EQ(next.to, kNote.to);
+    EXPECT_EQ(next.cc, kNote.cc);
+    EXPECT_EQ(next.subject, "Incident Report");
+    EXPECT_EQ(next.content, kNote.lines.join('\n'));
+    EXPECT_TRUE(next.password.isEmpty()) << "the password is not kept";
+    server.kill();
+    server.waitForFinished(5000);
+}
+
+// A mail program that resolves only Content-IDs shows the frame and the logo.
+TEST_F(Email, TheReceivedMailShowsItsImagesWhereOnlyContentIdsResolve) {
+    QDir().mkpath(m_dir.path() + "/smtp");
+    Sink sink(m_dir.path() + "/smtp");
+    ASSERT_GT(sink.port(), 0);
+    auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(sink.port()), "loss@example.com");
+    SendFromTheWindow(*dlg, 1);
+    ASSERT_TRUE(QFile::exists(sink.message(1)));
+    const QJsonObject mail = Inspect(sink.message(1), m_dir.path());
+
+    PartsByContentId parts;
+    for (const auto& p : mail["parts"].toArray()) {
+        const QJsonObject part = p.toObject();
+        parts.add(part["cid"].toString(), part["type"].toString().toUtf8(),
+                  ReadAll(part["path"].toString()));
+    }
+    parts.add("page", "text/html", mail["html"].toString().toUtf8());
+    QWebEngineProfile profile;
+    profile.installUrlSchemeHandler("cid", &parts);
+    QWebEnginePage* page = new QWebEnginePage(&profile);
+    {
+        QWebEngineView view;
+        view.setPage(page);
+        ASSERT_TRUE(LoadInView(view, QUrl("cid:page")));
+        const QVariant sizes = RunScript(
+            view, "Array.from(document.images).map(i => i.id + ' ' + i.naturalWidth + 'x' + "
+                  "i.naturalHeight).join(';')");
+        const QStringList images = sizes.toString().split(';');
+        ASSERT_EQ(images.size(), 2) << sizes.toString().toStdString();
+        for (const QString& image : images)
+            EXPECT_FALSE(image.endsWith(" 0x0")) << "not shown: " << image.toStdString();
+        EXPECT_TRUE(images[0].startsWith("imgLogo ")) << images[0].toStdString();
+        KeepShot(view, "mail-by-content-id.png");
+        view.setPage(nullptr);
+    }
+    delete page;
+}
+
+// The plug-in's transport may take its time; the window keeps painting under the wait cursor.
+TEST_F(EmailByKeyboard, DuringTheFallbackTheWindowKeepsPaintingUnderTheWaitCursor) {
+    QDir().mkpath(m_dir.path() + "/local");
+    Sink sink(m_dir.path() + "/local");
+    ASSERT_GT(sink.port(), 0);
+    InstallMsmtp(sink.port(), "sleep 1.5\n");
+    auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(ClosedPort()), "loss@example.com");
+    PaintWatch watch(*dlg);
+    Send(*dlg, kNote, 1);
+    watch.stop();
+    const int ticks = watch.ticks;
+    const int paints = watch.paints;
+
+    EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
+    ASSERT_TRUE(QFile::exists(sink.message(1)));
+    EXPECT_GE(ticks, 20) << "no turn of the event loop while the transport ran";
+    EXPECT_GE(paints, 5) << "the window did not paint while the transport ran";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

@@ -33,6 +33,7 @@ inline constexpr HRESULT CDO_E_NO_RECIPIENTS = static_cast<HRESULT>(0x8004020C);
 inline constexpr HRESULT CDO_E_INVALID_SEND_OPTION = static_cast<HRESULT>(0x80040220);
 inline constexpr HRESULT CDO_E_TLS_FAILED = static_cast<HRESULT>(0x80040222);
 inline constexpr HRESULT CDO_E_TIMEOUT = static_cast<HRESULT>(0x80040224);
+inline constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004);
 
 inline constexpr bool FAILED(HRESULT hr) { return hr < 0; }
 
@@ -54,12 +55,40 @@ public:
     // "<step>: <description>" in UTF-8.
     const char* what() const noexcept override { return m_what.c_str(); }
 
+    // What the SMTP transport knows of the exchange besides the description, so that the
+    // window can word the failure for the operator. Empty or zero when not known.
+    // The server as "host:port".
+    const CString& Server() const noexcept { return m_server; }
+    // The server's reply that the failure is about ("550 5.1.1 unknown user"), scrubbed.
+    const CString& ServerReply() const noexcept { return m_reply; }
+    // The system's error number of a failed connection (ECONNREFUSED), else 0.
+    int SystemError() const noexcept { return m_systemError; }
+    // True when the whole message had been handed to the server and no final reply came
+    // (a drop, a time-out or a cancel after the end of data): the server may hold the mail,
+    // so sending it again another way could deliver it twice.
+    bool BodyHandedOver() const noexcept { return m_bodyHandedOver; }
+    // True when the send stopped because it was cancelled.
+    bool Cancelled() const noexcept { return m_cancelled; }
+    void SetExchange(CString server, CString reply, int systemError, bool bodyHandedOver,
+                     bool cancelled) {
+        m_server = std::move(server);
+        m_reply = std::move(reply);
+        m_systemError = systemError;
+        m_bodyHandedOver = bodyHandedOver;
+        m_cancelled = cancelled;
+    }
+
 private:
     HRESULT m_hr;
     CString m_step;
     CString m_description;
     int m_smtpCode;
     std::string m_what;
+    CString m_server;
+    CString m_reply;
+    int m_systemError = 0;
+    bool m_bodyHandedOver = false;
+    bool m_cancelled = false;
 };
 
 } // namespace tessarel::cdo

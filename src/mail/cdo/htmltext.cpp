@@ -1,86 +1,103 @@
 #include "htmltext.h"
 
+#include "cstring.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/tree.h>
+
 #include <array>
-#include <utility>
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
 
 namespace tessarel::cdo {
 namespace {
-
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; }
 
 bool IsHtmlSpace(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
-bool StartsWithNoCase(std::u16string_view text, std::size_t at, std::u16string_view word) {
-    if (text.size() - at < word.size())
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (Lower(text[at + i]) != word[i])
-            return false;
-    return true;
+bool IsAsciiAlnum(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-void AppendCodePoint(std::u16string& out, char32_t cp) {
-    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        cp = 0xFFFD;
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (cp >> 10));
-        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-        out += static_cast<char16_t>(cp);
-    }
-}
+// The few references that pages write without their ';' ("MILK&nbsp2%"), which browsers still
+// read as the character.
+constexpr std::array<std::string_view, 5> kLegacyNames{"nbsp", "quot", "amp", "lt", "gt"};
 
-constexpr std::array<std::pair<std::u16string_view, char16_t>, 16> kEntities{{
-    {u"nbsp", 0xA0},  {u"amp", u'&'},    {u"lt", u'<'},     {u"gt", u'>'},
-    {u"quot", u'"'},  {u"apos", u'\''},  {u"copy", 0xA9},   {u"reg", 0xAE},
-    {u"euro", 0x20AC}, {u"auml", 0xE4},  {u"ouml", 0xF6},   {u"uuml", 0xFC},
-    {u"Auml", 0xC4},  {u"Ouml", 0xD6},   {u"Uuml", 0xDC},   {u"szlig", 0xDF},
-}};
-
-// Decodes the reference at text[at] == '&'; returns the units consumed (0: not a reference).
-std::size_t DecodeReference(std::u16string_view text, std::size_t at, std::u16string& out) {
-    std::size_t i = at + 1;
-    if (i < text.size() && text[i] == u'#') {
-        ++i;
-        const bool hex = i < text.size() && (text[i] == u'x' || text[i] == u'X');
-        if (hex)
-            ++i;
-        char32_t cp = 0;
-        const std::size_t digits = i;
-        while (i < text.size() && i - digits < 8) {
-            const char16_t c = text[i];
-            int d = -1;
-            if (c >= u'0' && c <= u'9')
-                d = c - u'0';
-            else if (hex && Lower(c) >= u'a' && Lower(c) <= u'f')
-                d = Lower(c) - u'a' + 10;
-            if (d < 0)
-                break;
-            cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(d);
-            ++i;
+// Character references as a browser reads them, before the parser sees the text: libxml2's
+// HTML 4 parser drops a numeric reference to no character, keeps "&nbsp2" as text, and loses
+// the ';' of a name it does not know. Out of those come "&#xFFFD;", "&nbsp;2" and "&amp;bogus;".
+std::string NormaliseReferences(const std::string& html) {
+    std::string out;
+    out.reserve(html.size() + html.size() / 16);
+    std::size_t i = 0;
+    while (i < html.size()) {
+        if (html[i] != '&') {
+            out += html[i++];
+            continue;
         }
-        if (i == digits)
-            return 0;
-        if (i < text.size() && text[i] == u';')
-            ++i;
-        AppendCodePoint(out, cp);
-        return i - at;
-    }
-    for (const auto& [name, ch] : kEntities) {
-        if (text.substr(i, name.size()) == name) {
-            std::size_t end = i + name.size();
-            // The legacy forms without ';' ("&nbsp") are accepted for the common five.
-            const bool semicolon = end < text.size() && text[end] == u';';
-            if (!semicolon && ch != 0xA0 && ch != u'&' && ch != u'<' && ch != u'>' && ch != u'"')
+        std::size_t j = i + 1;
+        if (j < html.size() && html[j] == '#') {
+            ++j;
+            const bool hex = j < html.size() && (html[j] == 'x' || html[j] == 'X');
+            if (hex)
+                ++j;
+            const std::size_t digits = j;
+            unsigned long value = 0;
+            bool tooLarge = false;
+            while (j < html.size() && (hex ? std::isxdigit(static_cast<unsigned char>(html[j]))
+                                           : std::isdigit(static_cast<unsigned char>(html[j])))) {
+                const char c = html[j];
+                const unsigned d = c <= '9' ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
+                value = value * (hex ? 16 : 10) + d;
+                tooLarge = tooLarge || value > 0x10FFFF;
+                if (tooLarge)
+                    value = 0x110000;
+                ++j;
+            }
+            if (j == digits) {
+                out += "&amp;";
+                ++i;
                 continue;
-            out += ch;
-            return end + (semicolon ? 1 : 0) - at;
+            }
+            const bool semicolon = j < html.size() && html[j] == ';';
+            if (tooLarge || value == 0 || (value >= 0xD800 && value <= 0xDFFF))
+                out += "&#xFFFD;";
+            else
+                out += html.substr(i, j - i) + ";";
+            i = j + (semicolon ? 1 : 0);
+            continue;
         }
+        while (j < html.size() && IsAsciiAlnum(html[j]))
+            ++j;
+        const std::string name = html.substr(i + 1, j - i - 1);
+        const bool semicolon = j < html.size() && html[j] == ';';
+        if (!name.empty() && semicolon &&
+            htmlEntityLookup(reinterpret_cast<const xmlChar*>(name.c_str())) != nullptr) {
+            out += html.substr(i, j + 1 - i);
+            i = j + 1;
+            continue;
+        }
+        bool legacy = false;
+        for (const std::string_view prefix : kLegacyNames) {
+            if (name.compare(0, prefix.size(), prefix) == 0) {
+                out += "&";
+                out += prefix;
+                out += ";";
+                i += 1 + prefix.size();
+                legacy = true;
+                break;
+            }
+        }
+        if (legacy)
+            continue;
+        out += "&amp;";
+        ++i;
     }
-    return 0;
+    return out;
 }
 
 class Renderer {
@@ -137,88 +154,73 @@ private:
     std::u16string m_out;
     std::u16string m_line;
     bool m_pendingSpace = false;
-    int m_blankRun = 1;  // suppresses empty lines at the top
+    int m_blankRun = 1; // suppresses empty lines at the top
 };
 
-bool IsBlock(std::u16string_view tag) {
-    static constexpr std::array<std::u16string_view, 13> kBreaking{
-        u"p", u"div", u"tr", u"li", u"h1", u"h2", u"h3",
-        u"h4", u"h5", u"h6", u"table", u"hr", u"pre"};
+bool IsBlock(std::string_view tag) {
+    static constexpr std::array<std::string_view, 13> kBreaking{
+        "p", "div", "tr", "li", "h1", "h2", "h3", "h4", "h5", "h6", "table", "hr", "pre"};
     for (const auto name : kBreaking)
         if (tag == name)
             return true;
     return false;
 }
 
+// The readable text of node's subtree, in document order.
+void Render(const xmlNode* node, Renderer& r) {
+    for (; node; node = node->next) {
+        if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+            if (node->content)
+                r.Append(Utf8ToUtf16(reinterpret_cast<const char*>(node->content)));
+            continue;
+        }
+        if (node->type != XML_ELEMENT_NODE) {
+            // Documents and fragments hold elements; comments and processing instructions are
+            // not text.
+            if (node->type == XML_DOCUMENT_NODE || node->type == XML_HTML_DOCUMENT_NODE)
+                Render(node->children, r);
+            continue;
+        }
+        const std::string_view name = node->name ? reinterpret_cast<const char*>(node->name) : "";
+        // Their contents are not part of the readable text.
+        if (name == "head" || name == "style" || name == "script" || name == "title")
+            continue;
+        if (name == "br") {
+            r.LineBreak();
+            continue;
+        }
+        const bool block = IsBlock(name);
+        if (block)
+            r.EndBlock();
+        else if (name == "td" || name == "th")
+            r.Text(u' ');
+        Render(node->children, r);
+        if (block)
+            r.EndBlock();
+    }
+}
+
+struct DocFree {
+    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+};
+
 } // namespace
 
 std::u16string HtmlToPlainText(std::u16string_view html) {
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+    // The page is parsed as the UTF-8 it is handed over in: whatever charset its own <meta>
+    // names, the text at hand is no longer in that one.
+    const std::string utf8 = NormaliseReferences(Utf16ToUtf8(html));
     Renderer r;
-    std::size_t i = 0;
-    const std::size_t n = html.size();
-    while (i < n) {
-        const char16_t c = html[i];
-        if (c == u'<') {
-            if (StartsWithNoCase(html, i, u"<!--")) {
-                const auto end = html.find(u"-->", i + 4);
-                i = end == std::u16string_view::npos ? n : end + 3;
-                continue;
-            }
-            // The tag's name, lower-cased, without a leading '/'.
-            std::size_t j = i + 1;
-            const bool closing = j < n && html[j] == u'/';
-            if (closing)
-                ++j;
-            std::u16string name;
-            while (j < n && name.size() < 16 &&
-                   ((html[j] >= u'a' && html[j] <= u'z') || (html[j] >= u'A' && html[j] <= u'Z') ||
-                    (html[j] >= u'0' && html[j] <= u'9')))
-                name += Lower(html[j++]);
-            if (name.empty() && !(j < n && (html[j] == u'!' || html[j] == u'?'))) {
-                r.Text(c);  // a lone '<' in text
-                ++i;
-                continue;
-            }
-            // Skip to the end of the tag, minding quoted attribute values.
-            char16_t quote = 0;
-            while (j < n && (quote || html[j] != u'>')) {
-                if (quote && html[j] == quote)
-                    quote = 0;
-                else if (!quote && (html[j] == u'"' || html[j] == u'\''))
-                    quote = html[j];
-                ++j;
-            }
-            i = j < n ? j + 1 : n;
-            if (!closing && (name == u"head" || name == u"style" || name == u"script" ||
-                             name == u"title")) {
-                // Their contents are not part of the readable text.
-                const std::u16string endTag = u"</" + name;
-                std::size_t k = i;
-                while (k < n && !StartsWithNoCase(html, k, endTag))
-                    ++k;
-                const auto close = html.find(u'>', k);
-                i = close == std::u16string_view::npos ? n : close + 1;
-                continue;
-            }
-            if (name == u"br")
-                r.LineBreak();
-            else if (IsBlock(name))
-                r.EndBlock();
-            else if (name == u"td" || name == u"th")
-                r.Text(u' ');
-            continue;
-        }
-        if (c == u'&') {
-            std::u16string decoded;
-            if (const std::size_t used = DecodeReference(html, i, decoded)) {
-                r.Append(decoded);
-                i += used;
-                continue;
-            }
-        }
-        r.Text(c);
-        ++i;
-    }
+    if (utf8.empty())
+        return r.Finish();
+    const std::unique_ptr<xmlDoc, DocFree> doc(
+        htmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8",
+                       HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                           HTML_PARSE_NONET | HTML_PARSE_COMPACT));
+    if (doc)
+        Render(xmlDocGetRootElement(doc.get()), r);
     return r.Finish();
 }
 

@@ -121,11 +121,32 @@ BodyPart& Message::AddRelatedBodyPart(const CString& url, const CString& referen
                        u"cannot read \"" + url + u"\": " + CString::FromUtf8(reason));
     }
     auto part = std::make_unique<BodyPart>(SniffContentType(bytes), u"base64");
+    part->m_contentId = refType == cdoRefTypeId ? CString::FromUtf8(ContentIdText(reference.str()))
+                                                : CString::FromUtf8(NewContentId(m_from));
     part->m_bytes = std::move(bytes);
     part->m_reference = reference.str();
     part->m_refType = refType;
     m_related.push_back(std::move(part));
     return *m_related.back();
+}
+
+void Message::Envelope(std::string& mailFrom, std::vector<std::string>& recipients) const {
+    // The envelope sender is the Sender when one is set, else the (first) From address.
+    std::vector<Mailbox> from = ParseAddressList(m_from, u"From");
+    if (from.empty())
+        from = ParseAddressList(
+            m_configuration.Fields().Committed(cdoSendEmailAddress).ChangeTypeToBstr(), u"From");
+    const std::vector<Mailbox> sender = ParseAddressList(m_sender, u"Sender");
+    mailFrom = FirstAddress(sender.empty() ? from : sender);
+    if (mailFrom.empty())
+        throw CdoError(CDO_E_NO_SENDER, u"Send",
+                       u"no sender address: the From and Sender of the message are empty");
+    recipients.clear();
+    for (const auto* list : {&m_to, &m_cc})
+        for (const auto& box : ParseAddressList(*list, list == &m_to ? u"To" : u"CC"))
+            recipients.push_back(Utf16ToUtf8(box.address));
+    if (recipients.empty())
+        throw CdoError(CDO_E_NO_RECIPIENTS, u"Send", u"the message has no recipient");
 }
 
 std::string Message::GetStream() const {
@@ -150,6 +171,7 @@ std::string Message::GetStream() const {
         data.reference = part->m_reference;
         data.refType = part->m_refType;
         data.encoding = part->m_encoding.ToUtf8();
+        data.contentId = part->m_contentId.ToUtf8();
         content.related.push_back(std::move(data));
     }
     return BuildMimeMessage(content);
@@ -227,29 +249,12 @@ void Message::CheckConnection(SmtpCheckReport& report) {
 }
 
 void Message::Send() {
-    const Fields& fields = m_configuration.Fields();
     SmtpJob job = ConnectionJob();
     const SecretWiper wiper{job};
-    // The envelope sender is the Sender when one is set, else the (first) From address.
-    std::vector<Mailbox> from = ParseAddressList(m_from, u"From");
-    if (from.empty())
-        from = ParseAddressList(fields.Committed(cdoSendEmailAddress).ChangeTypeToBstr(), u"From");
-    const std::vector<Mailbox> sender = ParseAddressList(m_sender, u"Sender");
-    std::string mailFrom = FirstAddress(sender.empty() ? from : sender);
-    if (mailFrom.empty())
-        throw CdoError(CDO_E_NO_SENDER, u"Send",
-                       u"no sender address: the From and Sender of the message are empty");
-    std::vector<std::string> recipients;
-    for (const auto* list : {&m_to, &m_cc})
-        for (const auto& box : ParseAddressList(*list, list == &m_to ? u"To" : u"CC"))
-            recipients.push_back(Utf16ToUtf8(box.address));
-    if (recipients.empty())
-        throw CdoError(CDO_E_NO_RECIPIENTS, u"Send", u"the message has no recipient");
-
+    Envelope(job.mailFrom, job.recipients);
     // Last before connecting: a message that cannot go out runs no token command.
     ChooseSecret(job);
-    job.mailFrom = std::move(mailFrom);
-    job.recipients = std::move(recipients);
+    job.progress = m_progress;
     job.message = GetStream();
     SendSmtp(job);
 }

@@ -12,6 +12,8 @@
 
 namespace tessarel::cdo {
 
+struct SmtpProgress;
+
 // One body part: the HTML part, or a related part joined by AddRelatedBodyPart.
 class BodyPart {
 public:
@@ -23,6 +25,9 @@ public:
     const CString& get_ContentTransferEncoding() const { return m_encoding; }
     // "text/html" or the type sniffed from a related part's bytes.
     CString get_ContentMediaType() const { return CString::FromUtf8(m_mediaType); }
+    // A related part's Content-ID without angle brackets, fixed when the part is joined, so
+    // that the page can refer to it as "cid:" plus this text. Empty for the HTML part.
+    const CString& get_ContentID() const { return m_contentId; }
 
     BodyPart(std::string mediaType, CString encoding)
         : m_mediaType(std::move(mediaType)), m_encoding(std::move(encoding)) {}
@@ -34,6 +39,7 @@ private:
     std::string m_bytes;        // related parts: the file's content
     std::u16string m_reference; // related parts: the name the page uses
     int m_refType = 1;
+    CString m_contentId;
 };
 
 class Message {
@@ -100,6 +106,14 @@ public:
     // Limits and policy of the SMTP exchange; SmtpSettings::Defaults() unless changed.
     SmtpSettings& TransportSettings() { return m_settings; }
 
+    // Send() reports its step into progress and stops when it asks for a cancel (CdoError
+    // with E_ABORT). Null for none; not owned, and must outlive Send().
+    void SetProgress(SmtpProgress* progress) { m_progress = progress; }
+
+    // The envelope as Send() would use it: the sender and every To and CC address, bare.
+    // Throws CdoError as Send() would when there is no sender or no recipient.
+    void Envelope(std::string& mailFrom, std::vector<std::string>& recipients) const;
+
 private:
     // The server, TLS choice and sign-in of the committed configuration; a bearer token is
     // fetched here, right before the connection.
@@ -109,6 +123,7 @@ private:
 
     class Configuration m_configuration;
     SmtpSettings m_settings;
+    SmtpProgress* m_progress = nullptr;
     CString m_from;
     CString m_sender;
     CString m_to;

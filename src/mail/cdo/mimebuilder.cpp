@@ -179,6 +179,19 @@ void SetSubject(GMimeMessage* message, const std::string& utf8) {
 
 } // namespace
 
+std::string NewContentId(const CString& from) {
+    EnsureGMime();
+    std::vector<Mailbox> boxes;
+    try {
+        boxes = ParseAddressList(from, u"From");
+    } catch (const CdoError&) {
+        // An unusable From is refused where it is put; the id only needs some domain.
+    }
+    return NewId(DomainFor(boxes));
+}
+
+std::string ContentIdText(const std::u16string& reference) { return ContentIdFrom(reference); }
+
 void EnsureGMime() {
     static std::once_flag once;
     std::call_once(once, [] { g_mime_init(); });
@@ -237,7 +250,9 @@ std::string BuildMimeMessage(const MimeContent& content) {
             g_mime_part_set_content(part.get(), wrapper.get());
             g_mime_part_set_content_encoding(part.get(),
                                              ChooseEncoding(data.encoding, data.bytes, false));
-            std::string cid = data.refType == 0 ? ContentIdFrom(data.reference) : std::string();
+            std::string cid = data.contentId;
+            if (cid.empty() && data.refType == 0)
+                cid = ContentIdFrom(data.reference);
             if (cid.empty())
                 cid = NewId(domain);
             g_mime_object_set_content_id(GMIME_OBJECT(part.get()), cid.c_str());

@@ -17,6 +17,7 @@ struct RelatedPartData {
     std::u16string reference; // the name the page refers to
     int refType = 1;          // cdoRefTypeLocation or cdoRefTypeId
     std::string encoding;     // "base64" unless set otherwise
+    std::string contentId;    // without brackets; empty: one is made when the message is built
 };
 
 struct MimeContent {
@@ -41,6 +42,13 @@ std::string SniffContentType(std::string_view bytes);
 // The encodings a part may be given ("7bit", "8bit", "binary", "quoted-printable", "base64",
 // any case); false for anything else.
 bool IsKnownTransferEncoding(std::string_view name);
+
+// A fresh unique Content-ID (without brackets) in the domain of the first address of from.
+std::string NewContentId(const CString& from);
+
+// The id part of a Content-ID given by the caller: without brackets and without characters
+// that cannot stand in a msg-id.
+std::string ContentIdText(const std::u16string& reference);
 
 // Makes sure GMime is initialised (once per process, from any thread).
 void EnsureGMime();

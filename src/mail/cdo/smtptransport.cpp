@@ -207,6 +207,8 @@ struct ReplySink {
     std::uint64_t messageSize = 0;
     bool checkSize = false;
     bool tooLarge = false;
+    // The window's progress: the step it shows, and its Cancel.
+    SmtpProgress* progress = nullptr;
 };
 
 void ReadTlsDetails(CURL* curl, SmtpCheckReport& report);
@@ -219,6 +221,8 @@ size_t CollectReply(char* data, size_t size, size_t count, void* userdata) {
     if (sink->collector.Replies().size() != sink->followed) {
         sink->followed = sink->collector.Replies().size();
         const ExchangeState state = FollowExchange(sink->collector.Replies(), sink->plan);
+        if (sink->progress)
+            sink->progress->stage = state.stage;
         if (state.lastEhlo)
             sink->sizeLimit = ParseEhlo(*state.lastEhlo).sizeLimit;
         // Stopping here ends the session before MAIL FROM: a message the server would refuse
@@ -237,6 +241,10 @@ std::string Grouped(std::uint64_t value) {
     for (auto i = static_cast<long>(digits.size()) - 3; i > 0; i -= 3)
         digits.insert(static_cast<std::size_t>(i), " ");
     return digits;
+}
+
+int WatchCancel(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<SmtpProgress*>(userdata)->cancel.load() ? 1 : 0;
 }
 
 template <typename T> void Set(CURL* curl, CURLoption option, T value) {
@@ -732,6 +740,9 @@ void SendSmtp(const SmtpJob& job) {
     session.sink.checkSize = true;
     session.sink.messageSize = job.message.size();
 
+    session.sink.progress = job.progress;
+    if (job.progress)
+        job.progress->stage = SmtpStage::Greeting;
     Upload upload{&job.message, 0};
     CurlSlistPtr recipients;
     for (const auto& rcpt : job.recipients) {
@@ -748,11 +759,40 @@ void SendSmtp(const SmtpJob& job) {
     Set(curl, CURLOPT_READFUNCTION, &ReadBody);
     Set(curl, CURLOPT_READDATA, &upload);
     Set(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(job.message.size()));
+    if (job.progress) {
+        Set(curl, CURLOPT_XFERINFOFUNCTION, &WatchCancel);
+        Set(curl, CURLOPT_XFERINFODATA, job.progress);
+        Set(curl, CURLOPT_NOPROGRESS, 0L);
+    }
 
     const CURLcode result = curl_easy_perform(curl);
     if (result == CURLE_OK)
         return;
-    throw session.Failed(result);
+
+    const ExchangeState state = session.State();
+    // The server holds the whole message once the body is out and only its verdict is missing;
+    // a refusal is a verdict.
+    const bool handedOver = state.stage == SmtpStage::EndOfData && !state.refused &&
+                            upload.offset == job.message.size();
+    const bool cancelled = result == CURLE_ABORTED_BY_CALLBACK && job.progress &&
+                           job.progress->cancel.load();
+    CdoError error =
+        cancelled
+            ? Failure(E_ABORT, StepName(state.stage),
+                      handedOver ? "the send was cancelled after the message was handed to the "
+                                   "SMTP server " + HostPort(job) + "; it is not sent again"
+                                 : "the send was cancelled before the message was handed to "
+                                   "the SMTP server " + HostPort(job) + "; nothing was sent",
+                      0, session.secrets)
+            : session.Failed(result);
+    long systemError = 0;
+    if (curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &systemError) != CURLE_OK)
+        systemError = 0;
+    const std::string reply = state.refused && state.reply ? state.reply->Text() : std::string();
+    error.SetExchange(CString::FromUtf8(HostPort(job)),
+                      CString::FromUtf8(Scrub(reply, session.secrets)),
+                      static_cast<int>(systemError), handedOver, cancelled);
+    throw error;
 }
 
 void CheckSmtp(const SmtpJob& job, SmtpCheckReport& report) {

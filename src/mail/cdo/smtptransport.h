@@ -4,10 +4,19 @@
 #include "replytracker.h"
 #include "smtpsettings.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
 namespace tessarel::cdo {
+
+// Shared by the thread that sends and a thread that watches it: the step the exchange has
+// reached, and a request to stop it. A cancel takes effect at libcurl's next progress call
+// (at least once a second, also while it waits for a reply).
+struct SmtpProgress {
+    std::atomic<bool> cancel{false};
+    std::atomic<SmtpStage> stage{SmtpStage::Greeting};
+};
 
 struct SmtpJob {
     std::string host;  // name or address literal, IPv6 without brackets
@@ -24,6 +33,7 @@ struct SmtpJob {
     std::vector<std::string> recipients;  // bare addresses, no brackets
     std::string message;                  // CRLF line ends, not dot-stuffed
     SmtpSettings settings;
+    SmtpProgress* progress = nullptr;     // may be null; not owned
 };
 
 // True for 127.0.0.0/8, ::1 (also written as an IPv4-mapped address) and "localhost".

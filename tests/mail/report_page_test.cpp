@@ -1,0 +1,113 @@
+// The mail's copy of the report page: the operator's text escaped, the parts referred to by
+// Content-ID, and the charset the part really has.
+#include "reportmail.h"
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace {
+
+struct PageCase {
+    const char* name;
+    const char16_t* input;
+    const char16_t* expected;
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string Utf8(const char16_t* text) {
+    return CString(text).ToUtf8();
+}
+
+class EscapeText : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(EscapeText, ReadsAsTyped) {
+    EXPECT_EQ(tessarel::EscapeHtmlText(GetParam().input).ToUtf8(), Utf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EscapeText,
+    ::testing::Values(PageCase{"plain", u"Please review.", u"Please review."},
+                      PageCase{"lone_less_than", u"amount <5 units & more",
+                               u"amount &lt;5 units &amp; more"},
+                      PageCase{"looks_like_a_tag", u"drawer <no sale>", u"drawer &lt;no sale&gt;"},
+                      PageCase{"reference_stays_text", u"&nbsp;&amp;", u"&amp;nbsp;&amp;amp;"},
+                      PageCase{"line_breaks_kept", u"a<\r\n>b", u"a&lt;\r\n&gt;b"},
+                      PageCase{"quotes_kept", u"\"q\" 'a'", u"\"q\" 'a'"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+class ContentIdReference : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(ContentIdReference, PointsAtThePart) {
+    CString page = GetParam().input;
+    tessarel::PointAtContentId(page, u"logo.png", u"part1.abc@example.com");
+    EXPECT_EQ(page.ToUtf8(), Utf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ContentIdReference,
+    ::testing::Values(
+        PageCase{"double_quoted", u"<IMG alt=\"\" src=\"logo.png\" align=\"left\">",
+                 u"<IMG alt=\"\" src=\"cid:part1.abc@example.com\" align=\"left\">"},
+        PageCase{"single_quoted_upper_case_spaced", u"<img SRC = 'logo.png'>",
+                 u"<img SRC = 'cid:part1.abc@example.com'>"},
+        PageCase{"background", u"<td background=\"logo.png\">",
+                 u"<td background=\"cid:part1.abc@example.com\">"},
+        PageCase{"every_reference", u"<img src=\"logo.png\"><img src=\"logo.png\">",
+                 u"<img src=\"cid:part1.abc@example.com\"><img src=\"cid:part1.abc@example.com\">"},
+        PageCase{"other_attribute_kept", u"<img alt=\"logo.png\">", u"<img alt=\"logo.png\">"},
+        PageCase{"longer_attribute_name_kept", u"<img data-src=\"logo.png\">",
+                 u"<img data-src=\"logo.png\">"},
+        PageCase{"other_name_kept", u"<img src=\"logo.png.bak\"><img src=\"my-logo.png\">",
+                 u"<img src=\"logo.png.bak\"><img src=\"my-logo.png\">"},
+        PageCase{"text_kept", u"<p>\"logo.png\" src=\"x\"</p>", u"<p>\"logo.png\" src=\"x\"</p>"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+class MetaCharset : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(MetaCharset, DeclaresUtf8) {
+    CString page = GetParam().input;
+    tessarel::DeclareUtf8(page);
+    EXPECT_EQ(page.ToUtf8(), Utf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MetaCharset,
+    ::testing::Values(
+        PageCase{"http_equiv",
+                 u"<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-16\">",
+                 u"<META http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"},
+        PageCase{"charset_attribute", u"<meta charset=\"UTF-16\">", u"<meta charset=\"utf-8\">"},
+        PageCase{"unquoted_upper_case", u"<META CHARSET=utf-16>", u"<META CHARSET=utf-8>"},
+        PageCase{"already_utf8", u"<meta charset=\"utf-8\">", u"<meta charset=\"utf-8\">"},
+        PageCase{"text_outside_meta_kept", u"<p>charset=utf-16</p>", u"<p>charset=utf-16</p>"},
+        PageCase{"no_meta", u"<html><body>x</body></html>", u"<html><body>x</body></html>"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
+
+namespace {
+
+// Without a configured sender the mail comes from $TESSAREL_MAIL_FROM, else from the user at
+// this machine: a relay refuses an empty MAIL FROM.
+TEST(DefaultMailSender, IsTheSettingElseTheLoginAtTheMachine) {
+    ::setenv("TESSAREL_MAIL_FROM", "loss@store.example", 1);
+    EXPECT_EQ(tessarel::DefaultMailSender().ToUtf8(), "loss@store.example");
+    ::setenv("TESSAREL_MAIL_FROM", "", 1);
+    const std::string sender = tessarel::DefaultMailSender().ToUtf8();
+    ::unsetenv("TESSAREL_MAIL_FROM");
+    const passwd* pw = ::getpwuid(::geteuid());
+    ASSERT_NE(pw, nullptr);
+    const std::string login = std::string(pw->pw_name) + "@";
+    EXPECT_EQ(sender.compare(0, login.size(), login), 0) << sender;
+    EXPECT_GT(sender.size(), login.size()) << "no machine name: " << sender;
+    EXPECT_EQ(sender.find_first_of(" \t\r\n<>"), std::string::npos) << sender;
+}
+
+} // namespace

@@ -119,19 +119,21 @@ void CReportDlg::OnEmail() {
 
     if (!sent) {
         CString attachments;
-        if (!m_strImagePath.IsEmpty())
+        // A copy that failed left nothing under its name: the mail goes without it.
+        if (!m_strImagePath.IsEmpty() && ImageCopied())
             attachments = m_strImagePath + u";";
         if (!m_strLogoPath.IsEmpty()) {
             if (m_strLogoPath.ReverseFind(u'/') > 0) {
                 const CString logoName = tessarel::MailFileName(m_strLogoPath);
                 CString html = m_strReportHtml;
                 html.Replace(m_strLogoPath, logoName);
-                m_strEmailPath = tessarel::GetTempFolder() + u"tempEmail.htm";
+                m_strEmailPath = TempFolder() + u"tempEmail.htm";
                 tessarel::WriteUtf16File(m_strEmailPath, html);
                 attachments += m_strEmailPath;
             }
             attachments += u";";
-            attachments += m_strLogoPath;
+            if (LogoCopied())
+                attachments += m_strLogoPath;
         } else {
             attachments += m_strReportPath;
         }

@@ -48,12 +48,13 @@ void BuildReportMail(cdo::Message& message, const CIncidentRecord& record, LPCWS
     message.put_HTMLBody(body);
     message.HTMLBodyPart().put_ContentTransferEncoding(u"quoted-printable");
 
-    if (!logoName.IsEmpty())
+    // A copy that failed left nothing under its name: the mail goes without it.
+    if (!logoName.IsEmpty() && record.LogoCopied())
         message.AddRelatedBodyPart(record.m_strLogoPath, logoName, cdo::cdoRefTypeLocation, u"",
                                    u"");
     const CString imageName =
         record.m_strImagePath.IsEmpty() ? CString() : MailFileName(record.m_strImagePath);
-    if (!imageName.IsEmpty())
+    if (!imageName.IsEmpty() && record.ImageCopied())
         message.AddRelatedBodyPart(record.m_strImagePath, imageName, cdo::cdoRefTypeLocation,
                                    u"", u"");
 }

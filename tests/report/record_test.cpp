@@ -71,7 +71,7 @@ TEST_F(Record, PathsWithoutImageOrLogo) {
 }
 
 TEST_F(Record, NullOrEmptyImageLeavesAnEarlierCopyAlone) {
-    auto first = MakeRecord({});
+    MakeRecord({});  // makes the private folder, then lets it go
     WriteBytes(Folder() + "image.jpg", "earlier frame");
     for (LPCWSTR image : {static_cast<LPCWSTR>(nullptr), u""}) {
         HostArgs a;
@@ -83,7 +83,7 @@ TEST_F(Record, NullOrEmptyImageLeavesAnEarlierCopyAlone) {
 }
 
 TEST_F(Record, ImageIsCopiedOverAnEarlierOne) {
-    auto first = MakeRecord({});
+    MakeRecord({});  // makes the private folder, then lets it go
     WriteBytes(Folder() + "image.jpg", "earlier frame, longer than the new one");
     WriteBytes(m_s.path("frame.png"), "new frame");
     const CString image = U8(m_s.path("frame.png"));

@@ -393,10 +393,14 @@ TEST_P(SaveAsDialog, WritesTheFile) {
     } else {
         const QString text = DecodedFile(saved);
         EXPECT_TRUE(text.contains(kReceiptLine)) << S(text);
-        // The engine collects no subresources of a page it did not load over file: or http:;
-        // the saved page points at the image where it stays, in the temporary folder.
-        EXPECT_TRUE(text.contains(QUrl::fromLocalFile(Path(QStringLiteral("image.jpg"))).toString()))
-            << S(text);
+        // The page takes its frame along: a copy beside it, referred to relatively, and no
+        // reference left into the folder the next report overwrites.
+        EXPECT_TRUE(text.contains(QStringLiteral("src=\"report_files/image.jpg\""))) << S(text);
+        EXPECT_FALSE(text.contains(m_dir.path())) << S(text);
+        QFile copy(folder + QStringLiteral("/report_files/image.jpg"));
+        QFile frame(Path(QStringLiteral("image.jpg")));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && frame.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(copy.readAll() == frame.readAll()) << "the copy is not the frame";
     }
 }
 
@@ -556,44 +560,55 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandRow{"preview_option_2", 7, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ---- The page as served ------------------------------------------------------------------
+// ---- The page as the host wrote it -------------------------------------------------------
 
-QByteArray Utf16Le(const QString& text) {
-    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-}
-
-struct BaseRow {
+struct ModeRow {
     const char* name;
-    friend void PrintTo(const BaseRow& r, std::ostream* os) { *os << r.name; }
-    QString page;
-    QString folder;
-    QString expected;
+    friend void PrintTo(const ModeRow& r, std::ostream* os) { *os << r.name; }
+    QString head;  // in front of <HTML>
+    QString compatMode;
 };
 
-class ServedPage : public ::testing::TestWithParam<BaseRow> {};
+class RenderingMode : public Browser, public ::testing::WithParamInterface<ModeRow> {};
 
-TEST_P(ServedPage, CarriesTheFolderAsBase) {
-    const BaseRow& r = GetParam();
-    const QByteArray served = tessarel::ReportPageWithBase(Utf16Le(r.page), r.folder);
-    // Not fromUtf16, which drops a byte-order mark.
-    const QString text(reinterpret_cast<const QChar*>(served.constData()), served.size() / 2);
-    EXPECT_EQ(S(text), S(r.expected));
+// A browser opening the file itself decides the mode from what stands in front of <html>;
+// the view must not change that by inserting anything.
+TEST_P(RenderingMode, IsTheOneTheTemplateAsksFor) {
+    const ModeRow& r = GetParam();
+    ASSERT_TRUE(Show(WritePage(r.head + QStringLiteral("<HTML><HEAD><title>Incident</title></HEAD>"
+                                                       "<BODY><pre>") +
+                               kReceiptLine + QStringLiteral("</pre></BODY></HTML>"))));
+    EXPECT_EQ(S(Evaluate(QStringLiteral("document.compatMode")).toString()), S(r.compatMode));
+    EXPECT_TRUE(PlainText().contains(kReceiptLine));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, ServedPage,
+    Rows, RenderingMode,
     ::testing::Values(
-        BaseRow{"no_doctype", QStringLiteral("<html>x"), QStringLiteral("/tmp/t-0/"),
-                QStringLiteral("<base href=\"file:///tmp/t-0/\"><html>x")},
-        BaseRow{"after_doctype", QStringLiteral("<!DOCTYPE html><html>"),
-                QStringLiteral("/tmp/t-0"),
-                QStringLiteral("<!DOCTYPE html><base href=\"file:///tmp/t-0/\"><html>")},
-        BaseRow{"bom_kept_first", QStringLiteral("\uFEFF<p>"), QStringLiteral("/d/"),
-                QStringLiteral("\uFEFF<base href=\"file:///d/\"><p>")},
-        BaseRow{"quoted_folder", QStringLiteral("<p>"), QStringLiteral("/a \"b\" & #c/"),
-                QStringLiteral("<base href=\"file:///a%20%22b%22%20&amp;%20%23c/\"><p>")},
-        BaseRow{"empty_page", QString(), QStringLiteral("/d/"),
-                QStringLiteral("<base href=\"file:///d/\">")}),
+        ModeRow{"comment_then_doctype", QStringLiteral("<!-- store template v3 -->\n<!DOCTYPE html>\n"),
+                QStringLiteral("CSS1Compat")},
+        ModeRow{"xml_declaration_then_strict_doctype",
+                QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML "
+                               "1.0 Strict//EN\" \"http://www.w3.org/TR/xhtml1/DTD/"
+                               "xhtml1-strict.dtd\">\n"),
+                QStringLiteral("CSS1Compat")},
+        ModeRow{"white_space_then_doctype", QStringLiteral("  \t\r\n<!DOCTYPE html>"),
+                QStringLiteral("CSS1Compat")},
+        ModeRow{"comment_without_doctype", QStringLiteral("<!-- no doctype -->\n"),
+                QStringLiteral("BackCompat")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Browser, TheTemplatesOwnBaseIsTheOneUsed) {
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("assets")));
+    CopySample(QStringLiteral("frame.jpg"), QStringLiteral("assets/image.jpg"));
+    const QString base = QUrl::fromLocalFile(Path(QStringLiteral("assets/"))).toString();
+    ASSERT_TRUE(Show(WritePage(ReportHtml(QStringLiteral("<IMG id=\"frame\" src=\"image.jpg\">"),
+                                          QStringLiteral("<base href=\"%1\">").arg(base)))));
+    EXPECT_GT(Evaluate(QStringLiteral("document.getElementById('frame').naturalWidth")).toInt(), 0)
+        << "the image beside the template's base was not shown";
+    EXPECT_EQ(S(Evaluate(QStringLiteral("document.baseURI")).toString()), S(base));
+    EXPECT_EQ(Evaluate(QStringLiteral("document.getElementsByTagName('base').length")).toInt(), 1)
+        << "a base was inserted into the page";
+}
 
 } // namespace

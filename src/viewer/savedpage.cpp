@@ -344,7 +344,32 @@ void CReportPageFile::SaveComplete(const QString& target) const {
 void CReportPageFile::SaveArchive(const QString& target) const {
     const QByteArray boundary =
         "----=_NextPart_Tessarel_" + QUuid::createUuid().toByteArray(QUuid::Id128);
-    const QByteArray location = QUrl::fromLocalFile(m_path).toEncoded();
+    // Addresses inside the archive. The engine serves an archive's parts to it under any
+    // address but file: ones, and a name under .invalid can never reach a network. A local
+    // path keeps its place below that root, so that "image.jpg" beside the page and an
+    // absolute path resolve as they did beside the report file.
+    const auto inArchive = [](const QString& localPath) {
+        QUrl url(QStringLiteral("http://tessarel-report.invalid"));
+        url.setPath(localPath, QUrl::DecodedMode);
+        return url;
+    };
+    const QByteArray location = inArchive(m_path).toEncoded();
+    // References the page could not resolve into the archive by themselves (a file: URL, or
+    // any reference under a <base> of the page) name their part in full.
+    QString page = m_text;
+    QList<QPair<QPair<qsizetype, qsizetype>, QString>> edits;
+    for (const Resource& r : m_resources) {
+        for (const auto& span : r.spans) {
+            const QString value = DecodeAttribute(m_text.mid(span.first, span.second)).trimmed();
+            if (m_baseTags.isEmpty() && QUrl(value).scheme().isEmpty())
+                continue;
+            edits.append({span, EscapeAttribute(inArchive(r.localPath).toString(QUrl::FullyEncoded))});
+        }
+    }
+    std::sort(edits.begin(), edits.end(),
+              [](const auto& a, const auto& b) { return a.first.first > b.first.first; });
+    for (const auto& e : edits)
+        page.replace(e.first.first, e.first.second, e.second);
     QByteArray out;
     out += "From: <Saved by Tessarel>\r\n";
     out += "Snapshot-Content-Location: " + location + "\r\n";
@@ -362,7 +387,7 @@ void CReportPageFile::SaveArchive(const QString& target) const {
     out += "Content-Type: text/html; charset=utf-8\r\n";
     out += "Content-Transfer-Encoding: base64\r\n";
     out += "Content-Location: " + location + "\r\n\r\n";
-    out += Base64Lines(m_text.toUtf8());
+    out += Base64Lines(page.toUtf8());
     const QMimeDatabase mimes;
     for (const Resource& r : m_resources) {
         QFile file(r.localPath);
@@ -372,7 +397,7 @@ void CReportPageFile::SaveArchive(const QString& target) const {
         out += "--" + boundary + "\r\n";
         out += "Content-Type: " + mimes.mimeTypeForFileNameAndData(r.localPath, data).name().toLatin1() + "\r\n";
         out += "Content-Transfer-Encoding: base64\r\n";
-        out += "Content-Location: " + r.url.toEncoded() + "\r\n\r\n";
+        out += "Content-Location: " + inArchive(r.localPath).toEncoded() + "\r\n\r\n";
         out += Base64Lines(data);
     }
     out += "--" + boundary + "--\r\n";

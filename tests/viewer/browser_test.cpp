@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -387,8 +388,12 @@ TEST_P(SaveAsDialog, WritesTheFile) {
         const QString text = DecodedFile(saved);
         EXPECT_TRUE(text.contains(QLatin1String("multipart/related"))) << S(text.left(400));
         EXPECT_TRUE(text.contains(QLatin1String("Content-Type: image/jpeg"))) << "image not archived";
-        EXPECT_TRUE(text.contains(QLatin1String("Content-Location: ") +
-                                  QUrl::fromLocalFile(Path(QStringLiteral("image.jpg"))).toString()))
+        // Under an address the engine serves from the archive itself (never file:).
+        QUrl archived(QStringLiteral("http://tessarel-report.invalid"));
+        archived.setPath(Path(QStringLiteral("image.jpg")));
+        EXPECT_TRUE(text.contains(QLatin1String("Content-Location: ") + archived.toString()))
+            << S(text.left(1000));
+        EXPECT_TRUE(text.contains(QLatin1String("Content-Type: text/html; charset=utf-8")))
             << S(text.left(1000));
     } else {
         const QString text = DecodedFile(saved);
@@ -416,6 +421,184 @@ INSTANTIATE_TEST_SUITE_P(
                               QStringLiteral("report.pdf")},
                       SaveRow{"pdf_suffix_from_filter", QStringLiteral("report"),
                               QStringLiteral("PDF (*.pdf)"), QStringLiteral("report.pdf")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A saved report must show its own evidence wherever it lands, after any later report: the
+// frame on disk is replaced by another incident's (of another size), the saved files are moved
+// to another folder, and a plain web engine page opens them there.
+class SavedReport : public Browser {
+protected:
+    void SetUp() override {
+        Browser::SetUp();
+        CopySample(QStringLiteral("frame.jpg"), QStringLiteral("image.jpg"));  // 640 x 480
+        CopySample(QStringLiteral("logo.png"), QStringLiteral("logo.png"));    // 240 x 64
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("out")));
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("elsewhere")));
+        const QString body =
+            QStringLiteral("<IMG id=\"frame\" src=\"image.jpg\"><IMG id=\"logo\" src=\"%1\">"
+                           "<p>Grüße – 14,81 €</p><pre>%2</pre>")
+                .arg(Path(QStringLiteral("logo.png")), kReceiptLine);
+        ASSERT_TRUE(Show(WritePage(ReportHtml(body))));
+    }
+
+    // The next incident's files under the same names.
+    void NextReportOverwrites() {
+        QImage other(100, 50, QImage::Format_RGB32);
+        other.fill(Qt::red);
+        ASSERT_TRUE(other.save(Path(QStringLiteral("image.jpg")), "JPEG"));
+        ASSERT_TRUE(other.save(Path(QStringLiteral("logo.png")), "PNG"));
+    }
+
+    // Loads url in a page of its own (default profile, as a browser would) and evaluates script.
+    QVariant OpenAndEvaluate(const QUrl& url, const QString& script) {
+        QWebEnginePage page;
+        QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+        page.load(url);
+        if (!loaded.wait(kWaitMs) || !loaded.first().first().toBool())
+            return QStringLiteral("<not loaded>");
+        // Images finish after the load event of an archive on some runs: give them a moment.
+        QVariant result;
+        for (int i = 0; i < 50; ++i) {
+            QEventLoop loop;
+            page.runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                               [&](const QVariant& v) {
+                                   result = v;
+                                   loop.quit();
+                               });
+            QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+            loop.exec();
+            if (result.toString() != QLatin1String("0 x 0 / 0 x 0"))
+                break;
+            Settle(100);
+        }
+        return result;
+    }
+
+    static QString ImageSizes() {
+        return QStringLiteral(
+            "(function(){ var f = document.getElementById('frame'), l = "
+            "document.getElementById('logo'); return f.naturalWidth + ' x ' + f.naturalHeight + "
+            "' / ' + l.naturalWidth + ' x ' + l.naturalHeight; })()");
+    }
+};
+
+TEST_F(SavedReport, CompletePageShowsItsOwnFrameFromAnotherFolder) {
+    m_browser->SaveAs(Path(QStringLiteral("out/report.htm")), CWebBrowser2::SaveFormat::CompleteHtml);
+    NextReportOverwrites();
+    const QString elsewhere = Path(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QFile::rename(Path(QStringLiteral("out/report.htm")), elsewhere + "/report.htm"));
+    ASSERT_TRUE(QDir().rename(Path(QStringLiteral("out/report_files")), elsewhere + "/report_files"));
+
+    const QString text = DecodedFile(elsewhere + "/report.htm");
+    EXPECT_FALSE(text.contains(m_dir.path())) << "the saved page still points at " << S(m_dir.path());
+    EXPECT_FALSE(text.contains(QLatin1String("<base"), Qt::CaseInsensitive)) << S(text);
+    const QUrl url = QUrl::fromLocalFile(elsewhere + "/report.htm");
+    EXPECT_EQ(S(OpenAndEvaluate(url, ImageSizes()).toString()), "640 x 480 / 240 x 64");
+    EXPECT_TRUE(OpenAndEvaluate(url, QStringLiteral("document.body.innerText"))
+                    .toString()
+                    .contains(QStringLiteral("Grüße – 14,81 €")))
+        << "the saved page's text does not read back";
+}
+
+TEST_F(SavedReport, WebArchiveHoldsBothImagesAndItsTextDecodes) {
+    m_browser->SaveAs(Path(QStringLiteral("out/report.mht")), CWebBrowser2::SaveFormat::MimeHtml);
+    NextReportOverwrites();
+    const QString moved = Path(QStringLiteral("elsewhere/report.mht"));
+    ASSERT_TRUE(QFile::rename(Path(QStringLiteral("out/report.mht")), moved));
+    const QUrl url = QUrl::fromLocalFile(moved);
+    EXPECT_EQ(S(OpenAndEvaluate(url, ImageSizes()).toString()), "640 x 480 / 240 x 64");
+
+    // An independent reader: Python's email package.
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import email, sys\n"
+                                 "from email import policy\n"
+                                 "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), "
+                                 "policy=policy.default)\n"
+                                 "print(m.get_content_type())\n"
+                                 "for p in m.walk():\n"
+                                 "    if p.get_content_maintype() == 'image':\n"
+                                 "        print(p.get_content_type(), len(p.get_payload(decode=True)))\n"
+                                 "sys.stdout.flush()\n"
+                                 "sys.stdout.buffer.write(m.get_body(('html',)).get_content()"
+                                 ".encode('utf-8'))\n"),
+                  moved});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    const QString out = QString::fromUtf8(python.readAllStandardOutput());
+    EXPECT_EQ(python.exitCode(), 0) << S(QString::fromUtf8(python.readAllStandardError()));
+    EXPECT_TRUE(out.startsWith(QLatin1String("multipart/related\n"))) << S(out);
+    EXPECT_TRUE(out.contains(QStringLiteral("image/jpeg %1\n")
+                                 .arg(QFileInfo(QString::fromLocal8Bit(qgetenv("TESSAREL_TEST_SOURCE_DIR")) +
+                                                "/samples/frame.jpg")
+                                          .size())))
+        << S(out.left(400));
+    EXPECT_TRUE(out.contains(QLatin1String("image/png "))) << S(out.left(400));
+    EXPECT_TRUE(out.contains(QStringLiteral("Grüße – 14,81 €"))) << S(out);
+    EXPECT_TRUE(out.contains(kReceiptLine)) << S(out);
+}
+
+// Remote images and stylesheets: refused unless the integrator allows them.
+struct RemoteRow {
+    const char* name;
+    friend void PrintTo(const RemoteRow& r, std::ostream* os) { *os << r.name; }
+    const char* setting;  // null: unset
+    bool requested;
+};
+
+class RemoteContent : public Browser, public ::testing::WithParamInterface<RemoteRow> {
+protected:
+    void TearDown() override {
+        Browser::TearDown();
+        qunsetenv("TESSAREL_REMOTE_CONTENT");
+    }
+};
+
+TEST_P(RemoteContent, IsRequestedOnlyWhenAllowed) {
+    const RemoteRow& r = GetParam();
+    if (r.setting)
+        qputenv("TESSAREL_REMOTE_CONTENT", r.setting);
+    else
+        qunsetenv("TESSAREL_REMOTE_CONTENT");
+    // The setting is read when the control is made.
+    m_browser = std::make_unique<CWebBrowser2>(nullptr, QByteArray(160, '\x01'));
+    m_browser->resize(900, 700);
+    m_browser->show();
+
+    QTcpServer remote;
+    ASSERT_TRUE(remote.listen(QHostAddress::LocalHost, 0));
+    QStringList requests;
+    QObject::connect(&remote, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = remote.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [&requests, socket] {
+                const QByteArray head = socket->readAll();
+                requests.append(QString::fromLatin1(head.left(head.indexOf('\r'))));
+                socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+            });
+        }
+    });
+    const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(remote.serverPort());
+    const QString head = QStringLiteral("<link rel=\"stylesheet\" href=\"%1/report.css\">").arg(origin);
+    const QString body = QStringLiteral("<img src=\"%1/logo.png\"><pre>%2</pre>").arg(origin, kReceiptLine);
+    ASSERT_TRUE(Show(WritePage(ReportHtml(body, head))));
+    for (int i = 0; i < 30 && requests.size() < 2; ++i)
+        Settle(50);
+    if (r.requested) {
+        EXPECT_TRUE(requests.contains(QStringLiteral("GET /logo.png HTTP/1.1")))
+            << S(requests.join(QLatin1Char('|')));
+        EXPECT_TRUE(requests.contains(QStringLiteral("GET /report.css HTTP/1.1")))
+            << S(requests.join(QLatin1Char('|')));
+    } else {
+        Settle(500);
+        EXPECT_TRUE(requests.isEmpty()) << "requested: " << S(requests.join(QLatin1Char('|')));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RemoteContent,
+    ::testing::Values(RemoteRow{"unset", nullptr, false}, RemoteRow{"empty", "", false},
+                      RemoteRow{"other_word", "yes", false}, RemoteRow{"allow", "allow", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct MissingFolderRow {

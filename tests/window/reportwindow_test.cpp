@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -286,6 +287,33 @@ TEST_F(ReportWindow, KeyboardOnlySaveWritesTheCompletePage) {
               ReadFile(SourceDir() + "/samples/frame.jpg"));
     EXPECT_EQ(ReadFile(m_base + "/saved/by-keys_files/logo.png"),
               ReadFile(SourceDir() + "/samples/logo.png"));
+}
+
+// The sample template: a value of several lines and a long receipt grow their cells; nothing
+// runs across the rule below it (as it would on paper).
+TEST_F(ReportWindow, TheSampleKeepsEveryValueInsideItsCell) {
+    for (int i = 0; i < 30; ++i)
+        m_lines.Add(u"ITEM LINE OF A LONG RECEIPT  1.00");
+    auto dlg = Make(m_template);
+    QString overflowing = QStringLiteral("<no answer>");
+    RunLoaded(*dlg, [&] {
+        bool done = false;
+        dlg->m_browser->page()->runJavaScript(
+            QStringLiteral(
+                "(function(){ var out = []; document.querySelectorAll('.fields TD DIV, .receipt "
+                "TD DIV').forEach(function(d){ var cell = d.closest('TD').getBoundingClientRect(); "
+                "var "
+                "range = document.createRange(); range.selectNodeContents(d); var box = "
+                "range.getBoundingClientRect(); if (box.bottom > cell.bottom + 0.5) "
+                "out.push(d.textContent.trim().slice(0, 40)); }); return out.join(' | '); })()"),
+            QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+                overflowing = v.toString();
+                done = true;
+            });
+        WaitUntil([&] { return done; }, 20000);
+        dlg->EndDialog(IDOK);
+    });
+    EXPECT_EQ(overflowing.toStdString(), "") << "these values run out of their cells";
 }
 
 // A window whose control of one id is taken away.

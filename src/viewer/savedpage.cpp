@@ -295,6 +295,7 @@ void CReportPageFile::SaveComplete(const QString& target) const {
         throw CSaveError("cannot create the folder " + folder.toStdString());
     QSet<QString> used;
     QSet<qsizetype> rewritten;
+    QStringList copies;
     for (const Resource& r : m_resources) {
         const QString name = UniqueName(QFileInfo(r.localPath).fileName(), used);
         const QString copy = folder + QLatin1Char('/') + name;
@@ -302,6 +303,7 @@ void CReportPageFile::SaveComplete(const QString& target) const {
                                CString(copy.toStdU16String())))
             throw CSaveError("cannot copy " + r.localPath.toStdString() + " to " +
                              copy.toStdString());
+        copies.append(copy);
         const QString reference = EscapeAttribute(
             QString::fromLatin1(QUrl::toPercentEncoding(folderName) + '/' +
                                 QUrl::toPercentEncoding(name)));
@@ -339,6 +341,11 @@ void CReportPageFile::SaveComplete(const QString& target) const {
         bytes.append(static_cast<char>(c.unicode() >> 8));
     }
     WriteWhole(target, bytes);
+    // The copies are made private, as everything in the temporary folder; whoever may read the
+    // saved page may read its images too.
+    const QFileDevice::Permissions readable = QFileInfo(target).permissions();
+    for (const QString& copy : copies)
+        QFile::setPermissions(copy, readable);
 }
 
 void CReportPageFile::SaveArchive(const QString& target) const {

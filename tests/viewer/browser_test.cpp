@@ -492,6 +492,9 @@ TEST_F(SavedReport, CompletePageShowsItsOwnFrameFromAnotherFolder) {
     const QString text = DecodedFile(elsewhere + "/report.htm");
     EXPECT_FALSE(text.contains(m_dir.path())) << "the saved page still points at " << S(m_dir.path());
     EXPECT_FALSE(text.contains(QLatin1String("<base"), Qt::CaseInsensitive)) << S(text);
+    EXPECT_EQ(QFileInfo(elsewhere + "/report_files/image.jpg").permissions(),
+              QFileInfo(elsewhere + "/report.htm").permissions())
+        << "the frame beside the page is less readable than the page";
     const QUrl url = QUrl::fromLocalFile(elsewhere + "/report.htm");
     EXPECT_EQ(S(OpenAndEvaluate(url, ImageSizes()).toString()), "640 x 480 / 240 x 64");
     EXPECT_TRUE(OpenAndEvaluate(url, QStringLiteral("document.body.innerText"))

@@ -177,8 +177,8 @@ bool RegisterReportUrlScheme() {
         return true;
     QWebEngineUrlScheme scheme(tessarel::kReportScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    // Local: remote pages cannot load it; LocalAccessAllowed: the page may show the images
-    // beside it through file: URLs.
+    // Local: remote pages cannot load it; LocalAccessAllowed: a template may also name local
+    // files by file: URL, as it could in the report file opened directly.
     scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
     return tessarel::ReportSchemeRegistered();

@@ -426,27 +426,46 @@ INSTANTIATE_TEST_SUITE_P(
 // A saved report must show its own evidence wherever it lands, after any later report: the
 // frame on disk is replaced by another incident's (of another size), the saved files are moved
 // to another folder, and a plain web engine page opens them there.
-class SavedReport : public Browser {
+// How the template names its images: as the composer does (beside the page, and by absolute
+// path), by file: URL, or relative to a <base> of its own. %DIR% is the folder of the images,
+// %URL% its file: URL.
+struct SavedRow {
+    const char* name;
+    friend void PrintTo(const SavedRow& r, std::ostream* os) { *os << r.name; }
+    QString head;
+    QString frame;
+    QString logo;
+};
+
+class SavedReport : public Browser, public ::testing::WithParamInterface<SavedRow> {
 protected:
     void SetUp() override {
         Browser::SetUp();
-        CopySample(QStringLiteral("frame.jpg"), QStringLiteral("image.jpg"));  // 640 x 480
-        CopySample(QStringLiteral("logo.png"), QStringLiteral("logo.png"));    // 240 x 64
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("assets")));
+        CopySample(QStringLiteral("frame.jpg"), QStringLiteral("assets/image.jpg"));  // 640 x 480
+        CopySample(QStringLiteral("logo.png"), QStringLiteral("assets/logo.png"));    // 240 x 64
         ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("out")));
         ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("elsewhere")));
+        const QString dir = Path(QStringLiteral("assets"));
+        const QString url = QUrl::fromLocalFile(dir).toString();
+        auto fill = [&](QString text) {
+            return text.replace(QLatin1String("%DIR%"), dir).replace(QLatin1String("%URL%"), url);
+        };
         const QString body =
-            QStringLiteral("<IMG id=\"frame\" src=\"image.jpg\"><IMG id=\"logo\" src=\"%1\">"
-                           "<p>Grüße – 14,81 €</p><pre>%2</pre>")
-                .arg(Path(QStringLiteral("logo.png")), kReceiptLine);
-        ASSERT_TRUE(Show(WritePage(ReportHtml(body))));
+            QStringLiteral("<IMG id=\"frame\" src=\"%1\"><IMG id=\"logo\" src=\"%2\">"
+                           "<p>Grüße – 14,81 €</p><pre>%3</pre>")
+                .arg(fill(GetParam().frame), fill(GetParam().logo), kReceiptLine);
+        ASSERT_TRUE(Show(WritePage(ReportHtml(body, fill(GetParam().head)))));
+        ASSERT_EQ(S(Evaluate(ImageSizes()).toString()), "640 x 480 / 240 x 64")
+            << "the view does not show the images";
     }
 
     // The next incident's files under the same names.
     void NextReportOverwrites() {
         QImage other(100, 50, QImage::Format_RGB32);
         other.fill(Qt::red);
-        ASSERT_TRUE(other.save(Path(QStringLiteral("image.jpg")), "JPEG"));
-        ASSERT_TRUE(other.save(Path(QStringLiteral("logo.png")), "PNG"));
+        ASSERT_TRUE(other.save(Path(QStringLiteral("assets/image.jpg")), "JPEG"));
+        ASSERT_TRUE(other.save(Path(QStringLiteral("assets/logo.png")), "PNG"));
     }
 
     // Loads url in a page of its own (default profile, as a browser would) and evaluates script.
@@ -482,7 +501,7 @@ protected:
     }
 };
 
-TEST_F(SavedReport, CompletePageShowsItsOwnFrameFromAnotherFolder) {
+TEST_P(SavedReport, CompletePageShowsItsOwnFrameFromAnotherFolder) {
     m_browser->SaveAs(Path(QStringLiteral("out/report.htm")), CWebBrowser2::SaveFormat::CompleteHtml);
     NextReportOverwrites();
     const QString elsewhere = Path(QStringLiteral("elsewhere"));
@@ -503,7 +522,7 @@ TEST_F(SavedReport, CompletePageShowsItsOwnFrameFromAnotherFolder) {
         << "the saved page's text does not read back";
 }
 
-TEST_F(SavedReport, WebArchiveHoldsBothImagesAndItsTextDecodes) {
+TEST_P(SavedReport, WebArchiveHoldsBothImagesAndItsTextDecodes) {
     m_browser->SaveAs(Path(QStringLiteral("out/report.mht")), CWebBrowser2::SaveFormat::MimeHtml);
     NextReportOverwrites();
     const QString moved = Path(QStringLiteral("elsewhere/report.mht"));
@@ -540,6 +559,16 @@ TEST_F(SavedReport, WebArchiveHoldsBothImagesAndItsTextDecodes) {
     EXPECT_TRUE(out.contains(QStringLiteral("Grüße – 14,81 €"))) << S(out);
     EXPECT_TRUE(out.contains(kReceiptLine)) << S(out);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SavedReport,
+    ::testing::Values(SavedRow{"beside_and_by_absolute_path", QString(),
+                               QStringLiteral("assets/image.jpg"), QStringLiteral("%DIR%/logo.png")},
+                      SavedRow{"file_urls", QString(), QStringLiteral("%URL%/image.jpg"),
+                               QStringLiteral("%URL%/logo.png")},
+                      SavedRow{"template_base", QStringLiteral("<base href=\"%URL%/\">"),
+                               QStringLiteral("image.jpg"), QStringLiteral("logo.png")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Remote images and stylesheets: refused unless the integrator allows them.
 struct RemoteRow {

@@ -60,11 +60,7 @@ class PdfPage : public QWebEnginePage {
 public:
     PdfPage(QWebEngineProfile* profile, QUrl shown)
         : QWebEnginePage(profile, nullptr), m_shown(std::move(shown)) {
-        QWebEngineSettings* s = settings();
-        s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-        s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        ApplyReportPageSettings(settings());
     }
 
 protected:
@@ -238,7 +234,8 @@ int RunPdf(int argc, char** argv) {
             throw RenderError("cannot move the PDF into place: " + ErrnoText(errno));
     } catch (const RenderError& e) {
         ::unlink(part.c_str());
-        ::unlink(c.record->m_strReportPath.ToUtf8().c_str());
+        // The record's own end: the report file, and a folder of its own when it had one.
+        c.record.reset();
         std::fprintf(stderr, "tessarel: cannot write %s: %s\n", out.c_str(), e.what());
         std::fflush(stderr);
         // A load that timed out may hold an engine thread in a blocking read (a FIFO named by

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,15 +66,35 @@ std::string ErrnoText(int err) {
     return ::strerror_r(err, buf, sizeof buf);
 }
 
-CString GetTempFolder() {
+namespace {
+
+std::string TempBase() {
     std::string base = "/tmp";
     if (const char* env = std::getenv("TMPDIR"); env && *env) {
         base = env;
         while (base.size() > 1 && base.back() == '/')
             base.pop_back();
     }
+    return base == "/" ? "" : base;
+}
+
+// The checks every folder of ours passes: a directory of this user's, no link, closed to others.
+void CheckPrivateFolder(const std::string& dir, const struct stat& st, uid_t uid) {
+    if (S_ISLNK(st.st_mode))
+        throw CFileException(dir, "refused: the private temporary folder is a symbolic link");
+    if (!S_ISDIR(st.st_mode))
+        throw CFileException(dir, "refused: the private temporary folder is not a directory");
+    if (st.st_uid != uid)
+        throw CFileException(dir, "refused: the private temporary folder belongs to another user");
+    if ((st.st_mode & 077) != 0)
+        throw CFileException(dir, "refused: the private temporary folder is open to other users");
+}
+
+} // namespace
+
+CString GetTempFolder() {
     const uid_t uid = ::geteuid();
-    const std::string dir = (base == "/" ? "" : base) + "/tessarel-" + std::to_string(uid);
+    const std::string dir = TempBase() + "/tessarel-" + std::to_string(uid);
 
     struct stat st {};
     if (::lstat(dir.c_str(), &st) != 0) {
@@ -88,15 +110,60 @@ CString GetTempFolder() {
         if (::lstat(dir.c_str(), &st) != 0)
             throw CFileException(dir, ErrnoText(errno));
     }
-    if (S_ISLNK(st.st_mode))
-        throw CFileException(dir, "refused: the private temporary folder is a symbolic link");
-    if (!S_ISDIR(st.st_mode))
-        throw CFileException(dir, "refused: the private temporary folder is not a directory");
-    if (st.st_uid != uid)
-        throw CFileException(dir, "refused: the private temporary folder belongs to another user");
-    if ((st.st_mode & 077) != 0)
-        throw CFileException(dir, "refused: the private temporary folder is open to other users");
+    CheckPrivateFolder(dir, st, uid);
     return CString::FromUtf8(dir + "/");
+}
+
+CReportFolder::CReportFolder() {
+    const CString shared = GetTempFolder();
+    const std::string dir = shared.ToUtf8();
+    // A lock on the folder itself, not a file in it: the folder's listing stays as it was.
+    // O_NOFOLLOW and the fstat below: the folder checked by name is the one locked.
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0) {
+            try {
+                CheckPrivateFolder(dir, st, ::geteuid());
+            } catch (...) {
+                ::close(fd);
+                throw;
+            }
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                m_lock = fd;
+                m_path = shared;
+                return;
+            }
+        }
+        ::close(fd);
+    }
+    // Held by another report (or not lockable at all): a folder of our own beside it.
+    std::string own = TempBase() + "/tessarel-" + std::to_string(::geteuid()) + "-XXXXXX";
+    if (!::mkdtemp(own.data()))
+        throw CFileException(own, ErrnoText(errno));
+    struct stat st {};
+    if (::lstat(own.c_str(), &st) != 0)
+        throw CFileException(own, ErrnoText(errno));
+    CheckPrivateFolder(own, st, ::geteuid());
+    m_path = CString::FromUtf8(own + "/");
+    m_ownFolder = true;
+}
+
+CReportFolder::~CReportFolder() {
+    if (m_ownFolder) {
+        std::error_code ignored;
+        // remove_all removes links as names and never follows them.
+        std::filesystem::remove_all(std::filesystem::path(m_path.ToUtf8()), ignored);
+    }
+    if (m_lock >= 0)
+        ::close(m_lock);  // releases the lock
+}
+
+bool ReplaceFileWithCopy(const CString& source, const CString& target) {
+    // Removed first: a copy that fails must not leave an earlier report's file under the name
+    // this report's page refers to.
+    ::unlink(NativePath(target).c_str());
+    return CopyFileOverwrite(source, target);
 }
 
 bool CopyFileOverwrite(const CString& source, const CString& target) {

@@ -27,9 +27,37 @@ private:
 // by the user, or open to group or others. The text ends with '/'.
 CString GetTempFolder();
 
+// The folder one report keeps its files in, for as long as the report lives. The first report
+// of a user takes the private folder and holds a lock on it; a report that finds the lock held
+// (another window of the same user, in any process) works in a fresh folder of its own beside
+// it, `<base>/tessarel-<uid>-XXXXXX/`, made with mode 0700 and removed with everything in it
+// when the report ends. So two reports at once never write or delete each other's files, and
+// the single report keeps the fixed folder and names. Throws CFileException as GetTempFolder.
+class CReportFolder {
+public:
+    CReportFolder();
+    ~CReportFolder();
+    CReportFolder(const CReportFolder&) = delete;
+    CReportFolder& operator=(const CReportFolder&) = delete;
+
+    // Ends with '/'.
+    const CString& path() const { return m_path; }
+    // True for a folder of this report's own (removed at the end), false for the private folder.
+    bool isOwnFolder() const { return m_ownFolder; }
+
+private:
+    CString m_path;
+    int m_lock = -1;  // the private folder, opened and locked; -1 in a folder of our own
+    bool m_ownFolder = false;
+};
+
 // Copies source over target. The source must be a regular file (a FIFO or a device would hang
 // or never end); a link at the target is replaced, never followed. Returns false on failure.
 bool CopyFileOverwrite(const CString& source, const CString& target);
+
+// Removes target, then copies source to it: when the copy fails no earlier file stays under
+// that name. Returns whether the copy was made.
+bool ReplaceFileWithCopy(const CString& source, const CString& target);
 
 // Unlinks path; false when it could not.
 bool DeleteFile(const CString& path);

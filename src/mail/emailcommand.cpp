@@ -291,21 +291,23 @@ void CReportDlg::OnEmail() {
     } else {
         memory.firstWayFailure = attempt.reason;
         CString attachments;
-        if (!m_strImagePath.IsEmpty())
+        // A copy that failed left nothing under its name: the mail goes without it.
+        if (!m_strImagePath.IsEmpty() && ImageCopied())
             attachments = m_strImagePath + u";";
         if (!m_strLogoPath.IsEmpty()) {
             if (m_strLogoPath.ReverseFind(u'/') > 0) {
                 const CString logoName = tessarel::MailFileName(m_strLogoPath);
                 CString html = m_strReportHtml;
                 html.Replace(m_strLogoPath, logoName);
-                m_strEmailPath = tessarel::GetTempFolder() + u"tempEmail.htm";
+                m_strEmailPath = TempFolder() + u"tempEmail.htm";
                 // A copy for mailing only: its byte-order mark lets a browser that opens the
                 // saved attachment read it as UTF-16.
                 tessarel::WriteUtf16File(m_strEmailPath, CString(u"\xFEFF") + html);
                 attachments += m_strEmailPath;
             }
             attachments += u";";
-            attachments += m_strLogoPath;
+            if (LogoCopied())
+                attachments += m_strLogoPath;
         } else {
             attachments += m_strReportPath;
         }

@@ -333,7 +333,8 @@ void BuildReportMail(cdo::Message& message, const CIncidentRecord& record, LPCWS
     message.put_HTMLBody(body);
     message.HTMLBodyPart().put_ContentTransferEncoding(u"quoted-printable");
 
-    if (!logoName.IsEmpty())
+    // A copy that failed left nothing under its name: the mail goes without it.
+    if (!logoName.IsEmpty() && record.LogoCopied())
         PointAtContentId(body, logoName,
                          message
                              .AddRelatedBodyPart(record.m_strLogoPath, logoName,
@@ -341,7 +342,7 @@ void BuildReportMail(cdo::Message& message, const CIncidentRecord& record, LPCWS
                              .get_ContentID());
     const CString imageName =
         record.m_strImagePath.IsEmpty() ? CString() : MailFileName(record.m_strImagePath);
-    if (!imageName.IsEmpty())
+    if (!imageName.IsEmpty() && record.ImageCopied())
         PointAtContentId(body, imageName,
                          message
                              .AddRelatedBodyPart(record.m_strImagePath, imageName,

@@ -5,9 +5,8 @@
 
 #include <algorithm>
 
-using tessarel::CopyFileOverwrite;
 using tessarel::DeleteFile;
-using tessarel::GetTempFolder;
+using tessarel::ReplaceFileWithCopy;
 
 CString GetFileExtension(LPCWSTR path) {
     const CString copy(path);
@@ -80,16 +79,19 @@ CIncidentRecord::CIncidentRecord(LPCWSTR imagePath, const CStringArray* receiptL
                                  int mailAuthenticate, LPCWSTR mailServer, LPCWSTR mailSender,
                                  LPCWSTR mailUser, LPCWSTR mailPassword) {
     tessarel::seam::FaultPoint("the incident record");
-    const CString folder = GetTempFolder();
+    m_folder = std::make_unique<tessarel::CReportFolder>();
+    const CString folder = m_folder->path();
     m_strReportPath = folder + u"tempIncident.htm";
 
+    // The paths are set whether or not the copies succeed: the page is composed the same way
+    // and shows a missing image, never another incident's.
     if (imagePath && *imagePath) {
         m_strImagePath = folder + u"image.jpg";
-        CopyFileOverwrite(imagePath, m_strImagePath);
+        m_imageCopied = ReplaceFileWithCopy(imagePath, m_strImagePath);
     }
     if (logoPath && *logoPath) {
         m_strLogoPath = folder + u"logo." + GetFileExtension(logoPath);
-        CopyFileOverwrite(logoPath, m_strLogoPath);
+        m_logoCopied = ReplaceFileWithCopy(logoPath, m_strLogoPath);
     }
 
     if (receiptLines) {
@@ -116,6 +118,8 @@ CIncidentRecord::CIncidentRecord(LPCWSTR imagePath, const CStringArray* receiptL
     m_strMailUser = mailUser;
     m_strMailPassword = mailPassword;
 }
+
+CString CIncidentRecord::TempFolder() const { return m_folder->path(); }
 
 CIncidentRecord::~CIncidentRecord() {
     if (!m_strReportPath.IsEmpty())

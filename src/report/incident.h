@@ -6,8 +6,13 @@
 #include "cstring.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+
+namespace tessarel {
+class CReportFolder;
+}
 
 // The extension of a path: everything behind its last run of dots; the whole path when it has
 // no dot; empty when it is made of dots only.
@@ -27,7 +32,9 @@ std::size_t LinesWithBreaksLength(std::u16string_view text);
 
 class CIncidentRecord {
 public:
-    // Fixes the temporary paths and copies the image and the logo into the temporary folder.
+    // Fixes the temporary paths and copies the image and the logo into the temporary folder:
+    // the private folder, or a folder of its own while another report holds that one
+    // (tessarel::CReportFolder). A copy that fails leaves no earlier file under its name.
     // A null receipt-lines pointer counts as an empty array; any null text as an empty one.
     // Throws tessarel::CFileException when the private temporary folder is refused.
     CIncidentRecord(LPCWSTR imagePath, const CStringArray* receiptLines, LPCWSTR site,
@@ -36,7 +43,8 @@ public:
                     LPCWSTR terminal, LPCWSTR liability, LPCWSTR logoPath, LPCWSTR reportHtml,
                     int askMailSettings, int mailAuthenticate, LPCWSTR mailServer,
                     LPCWSTR mailSender, LPCWSTR mailUser, LPCWSTR mailPassword);
-    // Deletes the report file and the e-mail copy; the image and logo copies stay.
+    // Deletes the report file and the e-mail copy; the image and logo copies stay in the
+    // private folder (a folder of the report's own goes with everything in it).
     virtual ~CIncidentRecord();
 
     CIncidentRecord(const CIncidentRecord&) = delete;
@@ -53,6 +61,13 @@ public:
     // was written, 0 when the table or its row is missing (nothing written). A failed write
     // throws tessarel::CFileException.
     int ComposeReport();
+
+    // The folder of this report's files, ending with '/'.
+    CString TempFolder() const;
+    // Whether the image or the logo was copied to m_strImagePath or m_strLogoPath. When not,
+    // nothing is there: mail leaves the missing file out rather than fail.
+    bool ImageCopied() const { return m_imageCopied; }
+    bool LogoCopied() const { return m_logoCopied; }
 
     CStringArray m_aReceiptLines;
     CString m_strImagePath;
@@ -76,4 +91,9 @@ public:
     CString m_strMailUser;
     CString m_strMailPassword;
     CString m_strMailSender;
+
+private:
+    std::unique_ptr<tessarel::CReportFolder> m_folder;  // held until the files are deleted
+    bool m_imageCopied = false;
+    bool m_logoCopied = false;
 };

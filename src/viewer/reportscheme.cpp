@@ -1,9 +1,9 @@
 #include "reportscheme.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QMimeDatabase>
 #include <QWebEngineUrlRequestJob>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlScheme>
 
 #include <filesystem>
@@ -32,46 +32,6 @@ QUrl OutsideFormOfUrl(const QUrl& url) {
 
 namespace {
 
-QByteArray Utf16LeBytes(const QString& text) {
-    QByteArray bytes;
-    bytes.reserve(text.size() * 2);
-    for (QChar c : text) {
-        bytes.append(static_cast<char>(c.unicode() & 0xFF));
-        bytes.append(static_cast<char>(c.unicode() >> 8));
-    }
-    return bytes;
-}
-
-// Where the <base> goes, in UTF-16 units: after a leading byte-order mark, white space and
-// document type declaration. Content in front of <!DOCTYPE> would drop the page into quirks
-// mode.
-qsizetype BaseInsertionPoint(const QByteArray& utf16le) {
-    const qsizetype units = std::min<qsizetype>(utf16le.size() / 2, 4096);
-    QString head(units, Qt::Uninitialized);
-    for (qsizetype i = 0; i < units; ++i)
-        head[i] = QChar(static_cast<char16_t>(static_cast<unsigned char>(utf16le[2 * i]) |
-                                              (static_cast<unsigned char>(utf16le[2 * i + 1]) << 8)));
-    qsizetype i = 0;
-    if (i < head.size() && head[i] == QChar(0xFEFF))
-        ++i;
-    const qsizetype afterBom = i;
-    while (i < head.size() && head[i].isSpace())
-        ++i;
-    if (head.mid(i, 9).compare(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive) == 0) {
-        const qsizetype close = head.indexOf(QLatin1Char('>'), i);
-        if (close >= 0)
-            return close + 1;
-    }
-    return afterBom;
-}
-
-QString HtmlAttribute(QString text) {
-    text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    text.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    return text;
-}
-
 bool IsRegularFile(const QString& path) {
     std::error_code error;
     // A FIFO or a device would block the user-interface thread that serves the request.
@@ -80,20 +40,16 @@ bool IsRegularFile(const QString& path) {
 
 } // namespace
 
-QByteArray ReportPageWithBase(const QByteArray& utf16le, const QString& folder) {
-    QString dir = folder;
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    const QString href = QUrl::fromLocalFile(dir).toString(QUrl::FullyEncoded);
-    const QByteArray base =
-        Utf16LeBytes(QStringLiteral("<base href=\"%1\">").arg(HtmlAttribute(href)));
-    const qsizetype at = BaseInsertionPoint(utf16le) * 2;
-    QByteArray served;
-    served.reserve(utf16le.size() + base.size());
-    served.append(utf16le.constData(), at);
-    served.append(base);
-    served.append(utf16le.constData() + at, utf16le.size() - at);
-    return served;
+bool RemoteContentAllowed() {
+    return qEnvironmentVariable("TESSAREL_REMOTE_CONTENT") == QLatin1String("allow");
+}
+
+void ApplyReportPageSettings(QWebEngineSettings* settings) {
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
+                           RemoteContentAllowed());
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
 }
 
 void CReportSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
@@ -117,18 +73,8 @@ void CReportSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
                    file);
         return;
     }
-    QByteArray page = file->readAll();
-    delete file;
-    // Without the registered scheme file: subresources are refused, so relative references
-    // then resolve within this scheme and are served by this handler.
-    if (ReportSchemeRegistered()) {
-        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-        page = ReportPageWithBase(page, slash >= 0 ? path.left(slash + 1) : QStringLiteral("/"));
-    }
-    auto* buffer = new QBuffer(job);
-    buffer->setData(page);
-    buffer->open(QIODevice::ReadOnly);
-    job->reply("text/html;charset=utf-16le", buffer);
+    // The bytes as written: the template's own doctype (or none) decides the rendering mode.
+    job->reply("text/html;charset=utf-16le", file);
 }
 
 } // namespace tessarel

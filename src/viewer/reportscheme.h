@@ -1,15 +1,18 @@
 // The URL scheme that shows local report pages. The composer writes the page as UTF-16LE
 // without a byte-order mark, which Chromium, given the file: URL, sniffs as 8-bit text and
 // shows as markup full of NULs; served through this scheme the page is declared
-// text/html;charset=utf-16le instead. A <base> pointing at the page's folder as a file: URL
-// keeps relative references ("image.jpg") and absolute paths working and lets Save As collect
-// those files.
+// text/html;charset=utf-16le instead. The page's bytes are served as written, and its folder
+// is served through the same scheme, so that relative references ("image.jpg") and absolute
+// paths resolve as they would beside the file, with nothing inserted: a template keeps its
+// rendering mode and its own <base>.
 #pragma once
 
 #include <QSet>
 #include <QString>
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
+
+class QWebEngineSettings;
 
 namespace tessarel {
 
@@ -24,9 +27,14 @@ QUrl ReportUrlForFile(const QString& localPath);
 // The file: form of a report-scheme URL (fragment kept); other URLs unchanged.
 QUrl OutsideFormOfUrl(const QUrl& url);
 
-// The bytes served for a report page: the UTF-16LE text with a <base> element for its folder
-// behind a leading document type declaration (or at the start). Public for tests.
-QByteArray ReportPageWithBase(const QByteArray& utf16le, const QString& folder);
+// Whether a report page may load remote images and stylesheets: only when the integrator set
+// TESSAREL_REMOTE_CONTENT=allow. Off by default: the receipt lines come from a point-of-sale
+// system, and a page built from them must not call out.
+bool RemoteContentAllowed();
+
+// The settings of every page that shows a report: no script, no windows, no plug-ins, remote
+// content as RemoteContentAllowed says.
+void ApplyReportPageSettings(QWebEngineSettings* settings);
 
 class CReportSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT

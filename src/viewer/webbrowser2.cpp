@@ -2,6 +2,7 @@
 
 #include "msgbox.h"
 #include "reportscheme.h"
+#include "savedpage.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -176,8 +177,8 @@ bool RegisterReportUrlScheme() {
         return true;
     QWebEngineUrlScheme scheme(tessarel::kReportScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    // Local: remote pages cannot load it; LocalAccessAllowed: the page may show the images
-    // beside it through file: URLs.
+    // Local: remote pages cannot load it; LocalAccessAllowed: a template may also name local
+    // files by file: URL, as it could in the report file opened directly.
     scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
     QWebEngineUrlScheme::registerScheme(scheme);
     return tessarel::ReportSchemeRegistered();
@@ -191,11 +192,7 @@ CWebBrowser2::CWebBrowser2(QWidget* parent, QByteArray persistedState)
     m_profile = new QWebEngineProfile();
     m_profile->installUrlSchemeHandler(tessarel::kReportScheme, m_schemeHandler.get());
     m_page = new tessarel::CReportPage(m_profile, this);
-    QWebEngineSettings* settings = m_page->settings();
-    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    tessarel::ApplyReportPageSettings(m_page->settings());
 
     m_view = new QWebEngineView(this);
     m_view->setPage(m_page);
@@ -427,10 +424,24 @@ void CWebBrowser2::SaveAs(const QString& path, SaveFormat format) {
             QStringLiteral("Could not save the report to %1: the folder does not exist.")
                 .arg(path));
     BusyGuard busy(m_busy);
-    if (format == SaveFormat::Pdf)
+    if (format == SaveFormat::Pdf) {
         SaveAsPdf(info.absoluteFilePath());
-    else
+    } else if (m_reportFile.isEmpty()) {
         SaveThroughDownload(info.absoluteFilePath(), format);
+    } else {
+        // A report page is saved from its file with copies of its images: the engine's own
+        // save would point at the private folder, which the next report overwrites.
+        try {
+            const tessarel::CReportPageFile page(m_reportFile);
+            if (format == SaveFormat::MimeHtml)
+                page.SaveArchive(info.absoluteFilePath());
+            else
+                page.SaveComplete(info.absoluteFilePath());
+        } catch (const tessarel::CSaveError& e) {
+            throw CBrowserException(QStringLiteral("Could not save the report to %1: %2.")
+                                        .arg(path, QString::fromStdString(e.what())));
+        }
+    }
 }
 
 void CWebBrowser2::SaveThroughDownload(const QString& path, SaveFormat format) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -271,6 +272,27 @@ const BadSourceRow kBadSources[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, CopyBadSource, ::testing::ValuesIn(kBadSources),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// A report's copy: what the page refers to is this report's file or nothing.
+class ReplaceBadSource : public Copy, public ::testing::WithParamInterface<BadSourceRow> {};
+
+TEST_P(ReplaceBadSource, LeavesNoEarlierFileUnderTheName) {
+    WriteBytes(Target(), "earlier report");
+    const std::string from = GetParam().make(m_s);
+    EXPECT_FALSE(tessarel::ReplaceFileWithCopy(U(from), U(Target()))) << GetParam().name;
+    EXPECT_FALSE(Exists(Target())) << GetParam().name << ": the earlier file is still there";
+    ExpectNoLeftovers();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReplaceBadSource, ::testing::ValuesIn(kBadSources),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(Copy, ReplaceCopiesOverAnEarlierFile) {
+    WriteBytes(Target(), "earlier report, longer than the new one");
+    WriteBytes(m_s.path("source"), "new frame");
+    EXPECT_TRUE(tessarel::ReplaceFileWithCopy(U(m_s.path("source")), U(Target())));
+    EXPECT_EQ(ReadBytes(Target()), "new frame");
+}
+
 TEST_F(Copy, FailsIntoAMissingFolder) {
     EXPECT_FALSE(CopyWithin(m_s.path("source"), m_s.path("to/logo.d/shop")));
     EXPECT_FALSE(Exists(m_s.path("to/logo.d")));
@@ -281,6 +303,104 @@ TEST_F(Copy, FailsOntoAFolder) {
     EXPECT_FALSE(CopyWithin(m_s.path("source"), Target()));
     EXPECT_TRUE(fs::is_directory(Target()));
     ExpectNoLeftovers();
+}
+
+// CReportFolder -----------------------------------------------------------------------------
+
+std::string PathOf(const tessarel::CReportFolder& f) { return f.path().ToUtf8(); }
+
+// A folder of a report's own: beside the private folder, private itself, and not the other's.
+void ExpectOwnFolder(const Scratch& s, const tessarel::CReportFolder& f) {
+    const std::string dir = PathOf(f);
+    EXPECT_TRUE(f.isOwnFolder());
+    EXPECT_NE(dir, s.privateFolder());
+    EXPECT_EQ(dir.rfind(s.tmpdir() + "/tessarel-" + Uid() + "-", 0), 0u) << dir;
+    EXPECT_EQ(dir.back(), '/');
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.c_str(), &st), 0) << dir;
+    EXPECT_TRUE(S_ISDIR(st.st_mode)) << dir;
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << dir;
+}
+
+TEST(ReportFolder, ASingleReportUsesThePrivateFolder) {
+    Scratch s;
+    const tessarel::CReportFolder f;
+    EXPECT_EQ(PathOf(f), s.privateFolder());
+    EXPECT_FALSE(f.isOwnFolder());
+}
+
+TEST(ReportFolder, ASecondReportWorksInAFolderOfItsOwnAndRemovesIt) {
+    Scratch s;
+    const tessarel::CReportFolder first;
+    WriteBytes(s.privateFolder() + "image.jpg", "frame of A");
+    std::string second;
+    {
+        const tessarel::CReportFolder other;
+        ExpectOwnFolder(s, other);
+        second = PathOf(other);
+        WriteBytes(second + "image.jpg", "frame of B");
+        WriteBytes(second + "tempIncident.htm", "page of B");
+        const tessarel::CReportFolder third;
+        ExpectOwnFolder(s, third);
+        EXPECT_NE(PathOf(third), second);
+    }
+    EXPECT_FALSE(Exists(second)) << "the folder of its own stays behind";
+    EXPECT_EQ(ReadBytes(s.privateFolder() + "image.jpg"), "frame of A");
+}
+
+TEST(ReportFolder, ThePrivateFolderIsFreeAgainOnceTheFirstReportEnds) {
+    Scratch s;
+    { const tessarel::CReportFolder first; }
+    const tessarel::CReportFolder next;
+    EXPECT_EQ(PathOf(next), s.privateFolder());
+    EXPECT_TRUE(Exists(s.privateFolder())) << "the private folder is kept";
+}
+
+TEST(ReportFolder, AReportOfAnotherProcessHoldsThePrivateFolder) {
+    Scratch s;
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int ok = 1;
+        try {
+            const tessarel::CReportFolder held;
+            ok = held.isOwnFolder() ? 2 : 0;
+            (void)!::write(ready[1], "x", 1);
+            char c;
+            (void)!::read(release[0], &c, 1);
+        } catch (...) {
+        }
+        ::_exit(ok);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the other process did not take the folder";
+    {
+        const tessarel::CReportFolder mine;
+        ExpectOwnFolder(s, mine);
+    }
+    (void)!::write(release[1], "x", 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the other process did not get the private folder";
+    const tessarel::CReportFolder after;
+    EXPECT_EQ(PathOf(after), s.privateFolder()) << "the lock outlived its process";
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
+}
+
+TEST(ReportFolder, ARefusedPrivateFolderIsStillRefused) {
+    Scratch s;
+    std::string folder = s.privateFolder();
+    folder.pop_back();
+    ::mkdir(folder.c_str(), 0755);
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_THROW(tessarel::CReportFolder(), CFileException);
 }
 
 // DeleteFile --------------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // A Qt host for the fault tests that need their own process (another user, a file-size limit,
 // no display): it answers every message box and closes the report window, printing what it
 // saw, then prints "returned" when the call is back.
-// Usage: faults_host TEMPLATE [IMAGE]
+// Usage: faults_host TEMPLATE [IMAGE]; FAULTS_HOST_HOLD_MS: how long the window stays open.
 #include "tessarel/tessarel.h"
 
 #include <QApplication>
@@ -35,8 +35,11 @@ int main(int argc, char** argv) {
                    dlg && dlg->windowTitle() == QStringLiteral("Incident Report")) {
             std::printf("window\n");
             std::fflush(stdout);
-            // Give the page a moment to load before closing.
-            QTimer::singleShot(500, dlg, [dlg] { dlg->reject(); });
+            // Give the page a moment to load before closing; FAULTS_HOST_HOLD_MS keeps the
+            // window open longer, for a test that runs a second report meanwhile.
+            bool ok = false;
+            const int hold = qEnvironmentVariableIntValue("FAULTS_HOST_HOLD_MS", &ok);
+            QTimer::singleShot(ok ? hold : 500, dlg, [dlg] { dlg->reject(); });
             dlg->setWindowTitle(QStringLiteral("Incident Report (closing)"));
         }
     });

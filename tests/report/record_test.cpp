@@ -71,7 +71,7 @@ TEST_F(Record, PathsWithoutImageOrLogo) {
 }
 
 TEST_F(Record, NullOrEmptyImageLeavesAnEarlierCopyAlone) {
-    auto first = MakeRecord({});
+    MakeRecord({});  // makes the private folder, then lets it go
     WriteBytes(Folder() + "image.jpg", "earlier frame");
     for (LPCWSTR image : {static_cast<LPCWSTR>(nullptr), u""}) {
         HostArgs a;
@@ -83,7 +83,7 @@ TEST_F(Record, NullOrEmptyImageLeavesAnEarlierCopyAlone) {
 }
 
 TEST_F(Record, ImageIsCopiedOverAnEarlierOne) {
-    auto first = MakeRecord({});
+    MakeRecord({});  // makes the private folder, then lets it go
     WriteBytes(Folder() + "image.jpg", "earlier frame, longer than the new one");
     WriteBytes(m_s.path("frame.png"), "new frame");
     const CString image = U8(m_s.path("frame.png"));
@@ -101,6 +101,108 @@ TEST_F(Record, ImagePathIsSetEvenWhenTheCopyFails) {
     auto r = MakeRecord(a);
     EXPECT_EQ(r->m_strImagePath, FolderText() + u"image.jpg");
     EXPECT_FALSE(Exists(Folder() + "image.jpg"));
+}
+
+// Report A, closed; then report B whose image or logo cannot be copied. B must not show A's.
+struct FailedCopyRow {
+    const char* name;
+    bool logo;  // else the image
+    std::string (*makeSource)(const Scratch& s);
+    bool unreadable = false;  // root reads it all the same
+};
+
+void PrintTo(const FailedCopyRow& r, std::ostream* os) { *os << r.name; }
+
+class RecordFailedCopy : public Record, public ::testing::WithParamInterface<FailedCopyRow> {};
+
+TEST_P(RecordFailedCopy, LeavesNoFileOfTheEarlierReport) {
+    const FailedCopyRow& row = GetParam();
+    if (row.unreadable && ::geteuid() == 0)
+        GTEST_SKIP() << "root can read a file of mode 0";
+    WriteBytes(m_s.path("a.png"), "evidence of incident A");
+    const CString a = U8(m_s.path("a.png"));
+    const std::string copyName = row.logo ? "logo.png" : "image.jpg";
+    {
+        HostArgs first;
+        (row.logo ? first.logo : first.image) = a;
+        auto r = MakeRecord(first);
+        ASSERT_EQ(ReadBytes(Folder() + copyName), "evidence of incident A");
+        EXPECT_TRUE(row.logo ? r->LogoCopied() : r->ImageCopied());
+    }
+    const std::string source = row.makeSource(m_s);
+    const CString b = U8(source);
+    HostArgs second;
+    (row.logo ? second.logo : second.image) = b;
+    auto r = MakeRecord(second);
+    const CString& path = row.logo ? r->m_strLogoPath : r->m_strImagePath;
+    EXPECT_EQ(path.ToUtf8(), Folder() + copyName) << "the path is set as for any copy";
+    EXPECT_FALSE(Exists(Folder() + copyName)) << row.name << ": incident A's file is still there";
+    EXPECT_FALSE(row.logo ? r->LogoCopied() : r->ImageCopied());
+}
+
+const FailedCopyRow kFailedCopyRows[] = {
+    {"image_missing", false, [](const Scratch& s) { return s.path("missing.jpg"); }},
+    {"image_is_a_folder", false, [](const Scratch& s) { return s.dir(); }},
+    {"image_unreadable", false,
+     [](const Scratch& s) {
+         const std::string p = s.path("locked.jpg");
+         WriteBytes(p, "frame of B");
+         ::chmod(p.c_str(), 0);
+         return p;
+     },
+     true},
+    {"image_fifo", false,
+     [](const Scratch& s) {
+         ::mkfifo(s.path("fifo.jpg").c_str(), 0600);
+         return s.path("fifo.jpg");
+     }},
+    {"logo_missing", true, [](const Scratch& s) { return s.path("missing.png"); }},
+    {"logo_is_a_folder", true,
+     [](const Scratch& s) {
+         std::filesystem::create_directories(s.path("brand.png"));
+         return s.path("brand.png");
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RecordFailedCopy, ::testing::ValuesIn(kFailedCopyRows),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(Record, TwoAtOnceKeepTheirOwnFiles) {
+    WriteBytes(m_s.path("a.jpg"), "frame of A");
+    WriteBytes(m_s.path("b.jpg"), "frame of B");
+    WriteBytes(m_s.path("b.png"), "logo of B");
+    const CString a = U8(m_s.path("a.jpg"));
+    const CString b = U8(m_s.path("b.jpg"));
+    const CString bLogo = U8(m_s.path("b.png"));
+    HostArgs first;
+    first.image = a;
+    first.html = u"<title></title>";
+    auto ra = MakeRecord(first);
+    ASSERT_EQ(ra->m_strReportPath, FolderText() + u"tempIncident.htm");
+    WriteBytes(Folder() + "tempIncident.htm", "page of A");
+
+    std::string own;
+    {
+        HostArgs second;
+        second.image = b;
+        second.logo = bLogo;
+        auto rb = MakeRecord(second);
+        own = rb->TempFolder().ToUtf8();
+        EXPECT_NE(own, Folder());
+        EXPECT_EQ(rb->m_strReportPath.ToUtf8(), own + "tempIncident.htm");
+        EXPECT_EQ(rb->m_strImagePath.ToUtf8(), own + "image.jpg");
+        EXPECT_EQ(rb->m_strLogoPath.ToUtf8(), own + "logo.png");
+        EXPECT_EQ(ReadBytes(own + "image.jpg"), "frame of B");
+        EXPECT_EQ(ReadBytes(own + "logo.png"), "logo of B");
+        WriteBytes(own + "tempIncident.htm", "page of B");
+        EXPECT_EQ(ReadBytes(Folder() + "image.jpg"), "frame of A");
+        EXPECT_EQ(ReadBytes(Folder() + "tempIncident.htm"), "page of A");
+    }
+    EXPECT_FALSE(Exists(own)) << "B's folder of its own stays behind";
+    EXPECT_EQ(ReadBytes(Folder() + "tempIncident.htm"), "page of A")
+        << "closing B deleted A's report file";
+    EXPECT_EQ(ReadBytes(Folder() + "image.jpg"), "frame of A");
+    EXPECT_EQ(ra->TempFolder(), FolderText());
 }
 
 struct LogoRow {

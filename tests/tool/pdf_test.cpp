@@ -9,6 +9,9 @@
 #include <sstream>
 #include <string>
 #include <arpa/inet.h>
+#include <atomic>
+#include <poll.h>
+#include <thread>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -261,5 +264,77 @@ TEST(PdfSafety, NoScriptRunsAndNothingRemoteIsFetched) {
         ::close(fetched);
     ::close(listener);
 }
+
+// TESSAREL_REMOTE_CONTENT=allow lets a template's intranet images through; anything else
+// keeps them out. The loopback server answers every request, so a fetch does not stall the run.
+struct RemoteRow {
+    const char* name;
+    const char* setting;  // null: unset
+    bool fetched;
+};
+
+void PrintTo(const RemoteRow& r, std::ostream* os) { *os << r.name; }
+
+class PdfRemoteContent : public ::testing::TestWithParam<RemoteRow> {};
+
+TEST_P(PdfRemoteContent, IsFetchedOnlyWhenAllowed) {
+    const RemoteRow& row = GetParam();
+    Scratch s;
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    std::atomic<int> requests{0};
+    std::atomic<bool> stop{false};
+    std::thread server([&] {
+        while (!stop) {
+            pollfd p{listener, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            const int c = ::accept(listener, nullptr, nullptr);
+            if (c < 0)
+                continue;
+            char buf[4096];
+            if (::read(c, buf, sizeof buf) > 0)
+                ++requests;
+            const char reply[] = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            (void)!::write(c, reply, sizeof reply - 1);
+            ::close(c);
+        }
+    });
+    std::string page = ReadBytes(kSource + "/samples/template.htm");
+    page.insert(page.find("</BODY>"), "<img src=\"http://127.0.0.1:" +
+                                          std::to_string(ntohs(a.sin_port)) + "/intranet.png\">");
+    WriteBytes(s.path("t.htm"), page);
+    WriteBytes(s.path("i.json"), "{ \"template\": \"t.htm\", \"site\": \"Intranet Site\" }");
+
+    std::vector<std::string> env{"TMPDIR=" + s.tmpdir()};
+    env.push_back(row.setting ? std::string("TESSAREL_REMOTE_CONTENT=") + row.setting
+                              : std::string("-TESSAREL_REMOTE_CONTENT"));
+    const RunResult r = RunProgram(kTool, {"pdf", s.path("i.json"), "-o", s.path("r.pdf"), "--timeout", "30"},
+                                   s.dir(), env, {}, 120);
+    stop = true;
+    server.join();
+    ::close(listener);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(PdfText(s, s.path("r.pdf")).find("Intranet Site"), std::string::npos);
+    if (row.fetched)
+        EXPECT_GE(requests.load(), 1) << "the intranet image was not requested";
+    else
+        EXPECT_EQ(requests.load(), 0) << "the remote image was requested";
+}
+
+const RemoteRow kRemoteRows[] = {
+    {"unset", nullptr, false},
+    {"other_word", "on", false},
+    {"allow", "allow", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, PdfRemoteContent, ::testing::ValuesIn(kRemoteRows),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 } // namespace

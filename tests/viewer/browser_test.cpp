@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -387,16 +388,24 @@ TEST_P(SaveAsDialog, WritesTheFile) {
         const QString text = DecodedFile(saved);
         EXPECT_TRUE(text.contains(QLatin1String("multipart/related"))) << S(text.left(400));
         EXPECT_TRUE(text.contains(QLatin1String("Content-Type: image/jpeg"))) << "image not archived";
-        EXPECT_TRUE(text.contains(QLatin1String("Content-Location: ") +
-                                  QUrl::fromLocalFile(Path(QStringLiteral("image.jpg"))).toString()))
+        // Under an address the engine serves from the archive itself (never file:).
+        QUrl archived(QStringLiteral("http://tessarel-report.invalid"));
+        archived.setPath(Path(QStringLiteral("image.jpg")));
+        EXPECT_TRUE(text.contains(QLatin1String("Content-Location: ") + archived.toString()))
+            << S(text.left(1000));
+        EXPECT_TRUE(text.contains(QLatin1String("Content-Type: text/html; charset=utf-8")))
             << S(text.left(1000));
     } else {
         const QString text = DecodedFile(saved);
         EXPECT_TRUE(text.contains(kReceiptLine)) << S(text);
-        // The engine collects no subresources of a page it did not load over file: or http:;
-        // the saved page points at the image where it stays, in the temporary folder.
-        EXPECT_TRUE(text.contains(QUrl::fromLocalFile(Path(QStringLiteral("image.jpg"))).toString()))
-            << S(text);
+        // The page takes its frame along: a copy beside it, referred to relatively, and no
+        // reference left into the folder the next report overwrites.
+        EXPECT_TRUE(text.contains(QStringLiteral("src=\"report_files/image.jpg\""))) << S(text);
+        EXPECT_FALSE(text.contains(m_dir.path())) << S(text);
+        QFile copy(folder + QStringLiteral("/report_files/image.jpg"));
+        QFile frame(Path(QStringLiteral("image.jpg")));
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && frame.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(copy.readAll() == frame.readAll()) << "the copy is not the frame";
     }
 }
 
@@ -412,6 +421,216 @@ INSTANTIATE_TEST_SUITE_P(
                               QStringLiteral("report.pdf")},
                       SaveRow{"pdf_suffix_from_filter", QStringLiteral("report"),
                               QStringLiteral("PDF (*.pdf)"), QStringLiteral("report.pdf")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A saved report must show its own evidence wherever it lands, after any later report: the
+// frame on disk is replaced by another incident's (of another size), the saved files are moved
+// to another folder, and a plain web engine page opens them there.
+// How the template names its images: as the composer does (beside the page, and by absolute
+// path), by file: URL, or relative to a <base> of its own. %DIR% is the folder of the images,
+// %URL% its file: URL.
+struct SavedRow {
+    const char* name;
+    friend void PrintTo(const SavedRow& r, std::ostream* os) { *os << r.name; }
+    QString head;
+    QString frame;
+    QString logo;
+};
+
+class SavedReport : public Browser, public ::testing::WithParamInterface<SavedRow> {
+protected:
+    void SetUp() override {
+        Browser::SetUp();
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("assets")));
+        CopySample(QStringLiteral("frame.jpg"), QStringLiteral("assets/image.jpg"));  // 640 x 480
+        CopySample(QStringLiteral("logo.png"), QStringLiteral("assets/logo.png"));    // 240 x 64
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("out")));
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("elsewhere")));
+        const QString dir = Path(QStringLiteral("assets"));
+        const QString url = QUrl::fromLocalFile(dir).toString();
+        auto fill = [&](QString text) {
+            return text.replace(QLatin1String("%DIR%"), dir).replace(QLatin1String("%URL%"), url);
+        };
+        const QString body =
+            QStringLiteral("<IMG id=\"frame\" src=\"%1\"><IMG id=\"logo\" src=\"%2\">"
+                           "<p>Grüße – 14,81 €</p><pre>%3</pre>")
+                .arg(fill(GetParam().frame), fill(GetParam().logo), kReceiptLine);
+        ASSERT_TRUE(Show(WritePage(ReportHtml(body, fill(GetParam().head)))));
+        ASSERT_EQ(S(Evaluate(ImageSizes()).toString()), "640 x 480 / 240 x 64")
+            << "the view does not show the images";
+    }
+
+    // The next incident's files under the same names.
+    void NextReportOverwrites() {
+        QImage other(100, 50, QImage::Format_RGB32);
+        other.fill(Qt::red);
+        ASSERT_TRUE(other.save(Path(QStringLiteral("assets/image.jpg")), "JPEG"));
+        ASSERT_TRUE(other.save(Path(QStringLiteral("assets/logo.png")), "PNG"));
+    }
+
+    // Loads url in a page of its own (default profile, as a browser would) and evaluates script.
+    QVariant OpenAndEvaluate(const QUrl& url, const QString& script) {
+        QWebEnginePage page;
+        QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+        page.load(url);
+        if (!loaded.wait(kWaitMs) || !loaded.first().first().toBool())
+            return QStringLiteral("<not loaded>");
+        // Images finish after the load event of an archive on some runs: give them a moment.
+        QVariant result;
+        for (int i = 0; i < 50; ++i) {
+            QEventLoop loop;
+            page.runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                               [&](const QVariant& v) {
+                                   result = v;
+                                   loop.quit();
+                               });
+            QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+            loop.exec();
+            if (result.toString() != QLatin1String("0 x 0 / 0 x 0"))
+                break;
+            Settle(100);
+        }
+        return result;
+    }
+
+    static QString ImageSizes() {
+        return QStringLiteral(
+            "(function(){ var f = document.getElementById('frame'), l = "
+            "document.getElementById('logo'); return f.naturalWidth + ' x ' + f.naturalHeight + "
+            "' / ' + l.naturalWidth + ' x ' + l.naturalHeight; })()");
+    }
+};
+
+TEST_P(SavedReport, CompletePageShowsItsOwnFrameFromAnotherFolder) {
+    m_browser->SaveAs(Path(QStringLiteral("out/report.htm")), CWebBrowser2::SaveFormat::CompleteHtml);
+    NextReportOverwrites();
+    const QString elsewhere = Path(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QFile::rename(Path(QStringLiteral("out/report.htm")), elsewhere + "/report.htm"));
+    ASSERT_TRUE(QDir().rename(Path(QStringLiteral("out/report_files")), elsewhere + "/report_files"));
+
+    const QString text = DecodedFile(elsewhere + "/report.htm");
+    EXPECT_FALSE(text.contains(m_dir.path())) << "the saved page still points at " << S(m_dir.path());
+    EXPECT_FALSE(text.contains(QLatin1String("<base"), Qt::CaseInsensitive)) << S(text);
+    EXPECT_EQ(QFileInfo(elsewhere + "/report_files/image.jpg").permissions(),
+              QFileInfo(elsewhere + "/report.htm").permissions())
+        << "the frame beside the page is less readable than the page";
+    const QUrl url = QUrl::fromLocalFile(elsewhere + "/report.htm");
+    EXPECT_EQ(S(OpenAndEvaluate(url, ImageSizes()).toString()), "640 x 480 / 240 x 64");
+    EXPECT_TRUE(OpenAndEvaluate(url, QStringLiteral("document.body.innerText"))
+                    .toString()
+                    .contains(QStringLiteral("Grüße – 14,81 €")))
+        << "the saved page's text does not read back";
+}
+
+TEST_P(SavedReport, WebArchiveHoldsBothImagesAndItsTextDecodes) {
+    m_browser->SaveAs(Path(QStringLiteral("out/report.mht")), CWebBrowser2::SaveFormat::MimeHtml);
+    NextReportOverwrites();
+    const QString moved = Path(QStringLiteral("elsewhere/report.mht"));
+    ASSERT_TRUE(QFile::rename(Path(QStringLiteral("out/report.mht")), moved));
+    const QUrl url = QUrl::fromLocalFile(moved);
+    EXPECT_EQ(S(OpenAndEvaluate(url, ImageSizes()).toString()), "640 x 480 / 240 x 64");
+
+    // An independent reader: Python's email package.
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import email, sys\n"
+                                 "from email import policy\n"
+                                 "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), "
+                                 "policy=policy.default)\n"
+                                 "print(m.get_content_type())\n"
+                                 "for p in m.walk():\n"
+                                 "    if p.get_content_maintype() == 'image':\n"
+                                 "        print(p.get_content_type(), len(p.get_payload(decode=True)))\n"
+                                 "sys.stdout.flush()\n"
+                                 "sys.stdout.buffer.write(m.get_body(('html',)).get_content()"
+                                 ".encode('utf-8'))\n"),
+                  moved});
+    ASSERT_TRUE(python.waitForFinished(30000));
+    const QString out = QString::fromUtf8(python.readAllStandardOutput());
+    EXPECT_EQ(python.exitCode(), 0) << S(QString::fromUtf8(python.readAllStandardError()));
+    EXPECT_TRUE(out.startsWith(QLatin1String("multipart/related\n"))) << S(out);
+    EXPECT_TRUE(out.contains(QStringLiteral("image/jpeg %1\n")
+                                 .arg(QFileInfo(QString::fromLocal8Bit(qgetenv("TESSAREL_TEST_SOURCE_DIR")) +
+                                                "/samples/frame.jpg")
+                                          .size())))
+        << S(out.left(400));
+    EXPECT_TRUE(out.contains(QLatin1String("image/png "))) << S(out.left(400));
+    EXPECT_TRUE(out.contains(QStringLiteral("Grüße – 14,81 €"))) << S(out);
+    EXPECT_TRUE(out.contains(kReceiptLine)) << S(out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SavedReport,
+    ::testing::Values(SavedRow{"beside_and_by_absolute_path", QString(),
+                               QStringLiteral("assets/image.jpg"), QStringLiteral("%DIR%/logo.png")},
+                      SavedRow{"file_urls", QString(), QStringLiteral("%URL%/image.jpg"),
+                               QStringLiteral("%URL%/logo.png")},
+                      SavedRow{"template_base", QStringLiteral("<base href=\"%URL%/\">"),
+                               QStringLiteral("image.jpg"), QStringLiteral("logo.png")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Remote images and stylesheets: refused unless the integrator allows them.
+struct RemoteRow {
+    const char* name;
+    friend void PrintTo(const RemoteRow& r, std::ostream* os) { *os << r.name; }
+    const char* setting;  // null: unset
+    bool requested;
+};
+
+class RemoteContent : public Browser, public ::testing::WithParamInterface<RemoteRow> {
+protected:
+    void TearDown() override {
+        Browser::TearDown();
+        qunsetenv("TESSAREL_REMOTE_CONTENT");
+    }
+};
+
+TEST_P(RemoteContent, IsRequestedOnlyWhenAllowed) {
+    const RemoteRow& r = GetParam();
+    if (r.setting)
+        qputenv("TESSAREL_REMOTE_CONTENT", r.setting);
+    else
+        qunsetenv("TESSAREL_REMOTE_CONTENT");
+    // The setting is read when the control is made.
+    m_browser = std::make_unique<CWebBrowser2>(nullptr, QByteArray(160, '\x01'));
+    m_browser->resize(900, 700);
+    m_browser->show();
+
+    QTcpServer remote;
+    ASSERT_TRUE(remote.listen(QHostAddress::LocalHost, 0));
+    QStringList requests;
+    QObject::connect(&remote, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = remote.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [&requests, socket] {
+                const QByteArray head = socket->readAll();
+                requests.append(QString::fromLatin1(head.left(head.indexOf('\r'))));
+                socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+            });
+        }
+    });
+    const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(remote.serverPort());
+    const QString head = QStringLiteral("<link rel=\"stylesheet\" href=\"%1/report.css\">").arg(origin);
+    const QString body = QStringLiteral("<img src=\"%1/logo.png\"><pre>%2</pre>").arg(origin, kReceiptLine);
+    ASSERT_TRUE(Show(WritePage(ReportHtml(body, head))));
+    for (int i = 0; i < 30 && requests.size() < 2; ++i)
+        Settle(50);
+    if (r.requested) {
+        EXPECT_TRUE(requests.contains(QStringLiteral("GET /logo.png HTTP/1.1")))
+            << S(requests.join(QLatin1Char('|')));
+        EXPECT_TRUE(requests.contains(QStringLiteral("GET /report.css HTTP/1.1")))
+            << S(requests.join(QLatin1Char('|')));
+    } else {
+        Settle(500);
+        EXPECT_TRUE(requests.isEmpty()) << "requested: " << S(requests.join(QLatin1Char('|')));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RemoteContent,
+    ::testing::Values(RemoteRow{"unset", nullptr, false}, RemoteRow{"empty", "", false},
+                      RemoteRow{"other_word", "yes", false}, RemoteRow{"allow", "allow", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct MissingFolderRow {
@@ -556,44 +775,55 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandRow{"preview_option_2", 7, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// ---- The page as served ------------------------------------------------------------------
+// ---- The page as the host wrote it -------------------------------------------------------
 
-QByteArray Utf16Le(const QString& text) {
-    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-}
-
-struct BaseRow {
+struct ModeRow {
     const char* name;
-    friend void PrintTo(const BaseRow& r, std::ostream* os) { *os << r.name; }
-    QString page;
-    QString folder;
-    QString expected;
+    friend void PrintTo(const ModeRow& r, std::ostream* os) { *os << r.name; }
+    QString head;  // in front of <HTML>
+    QString compatMode;
 };
 
-class ServedPage : public ::testing::TestWithParam<BaseRow> {};
+class RenderingMode : public Browser, public ::testing::WithParamInterface<ModeRow> {};
 
-TEST_P(ServedPage, CarriesTheFolderAsBase) {
-    const BaseRow& r = GetParam();
-    const QByteArray served = tessarel::ReportPageWithBase(Utf16Le(r.page), r.folder);
-    // Not fromUtf16, which drops a byte-order mark.
-    const QString text(reinterpret_cast<const QChar*>(served.constData()), served.size() / 2);
-    EXPECT_EQ(S(text), S(r.expected));
+// A browser opening the file itself decides the mode from what stands in front of <html>;
+// the view must not change that by inserting anything.
+TEST_P(RenderingMode, IsTheOneTheTemplateAsksFor) {
+    const ModeRow& r = GetParam();
+    ASSERT_TRUE(Show(WritePage(r.head + QStringLiteral("<HTML><HEAD><title>Incident</title></HEAD>"
+                                                       "<BODY><pre>") +
+                               kReceiptLine + QStringLiteral("</pre></BODY></HTML>"))));
+    EXPECT_EQ(S(Evaluate(QStringLiteral("document.compatMode")).toString()), S(r.compatMode));
+    EXPECT_TRUE(PlainText().contains(kReceiptLine));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, ServedPage,
+    Rows, RenderingMode,
     ::testing::Values(
-        BaseRow{"no_doctype", QStringLiteral("<html>x"), QStringLiteral("/tmp/t-0/"),
-                QStringLiteral("<base href=\"file:///tmp/t-0/\"><html>x")},
-        BaseRow{"after_doctype", QStringLiteral("<!DOCTYPE html><html>"),
-                QStringLiteral("/tmp/t-0"),
-                QStringLiteral("<!DOCTYPE html><base href=\"file:///tmp/t-0/\"><html>")},
-        BaseRow{"bom_kept_first", QStringLiteral("\uFEFF<p>"), QStringLiteral("/d/"),
-                QStringLiteral("\uFEFF<base href=\"file:///d/\"><p>")},
-        BaseRow{"quoted_folder", QStringLiteral("<p>"), QStringLiteral("/a \"b\" & #c/"),
-                QStringLiteral("<base href=\"file:///a%20%22b%22%20&amp;%20%23c/\"><p>")},
-        BaseRow{"empty_page", QString(), QStringLiteral("/d/"),
-                QStringLiteral("<base href=\"file:///d/\">")}),
+        ModeRow{"comment_then_doctype", QStringLiteral("<!-- store template v3 -->\n<!DOCTYPE html>\n"),
+                QStringLiteral("CSS1Compat")},
+        ModeRow{"xml_declaration_then_strict_doctype",
+                QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML "
+                               "1.0 Strict//EN\" \"http://www.w3.org/TR/xhtml1/DTD/"
+                               "xhtml1-strict.dtd\">\n"),
+                QStringLiteral("CSS1Compat")},
+        ModeRow{"white_space_then_doctype", QStringLiteral("  \t\r\n<!DOCTYPE html>"),
+                QStringLiteral("CSS1Compat")},
+        ModeRow{"comment_without_doctype", QStringLiteral("<!-- no doctype -->\n"),
+                QStringLiteral("BackCompat")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Browser, TheTemplatesOwnBaseIsTheOneUsed) {
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("assets")));
+    CopySample(QStringLiteral("frame.jpg"), QStringLiteral("assets/image.jpg"));
+    const QString base = QUrl::fromLocalFile(Path(QStringLiteral("assets/"))).toString();
+    ASSERT_TRUE(Show(WritePage(ReportHtml(QStringLiteral("<IMG id=\"frame\" src=\"image.jpg\">"),
+                                          QStringLiteral("<base href=\"%1\">").arg(base)))));
+    EXPECT_GT(Evaluate(QStringLiteral("document.getElementById('frame').naturalWidth")).toInt(), 0)
+        << "the image beside the template's base was not shown";
+    EXPECT_EQ(S(Evaluate(QStringLiteral("document.baseURI")).toString()), S(base));
+    EXPECT_EQ(Evaluate(QStringLiteral("document.getElementsByTagName('base').length")).toInt(), 1)
+        << "a base was inserted into the page";
+}
 
 } // namespace

@@ -9,9 +9,11 @@
 #include "webbrowser2.h"
 #include "windowsearch.h"
 
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <gtest/gtest.h>
@@ -40,8 +42,10 @@ bool Exists(const std::string& path) {
 class ReportWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tessarel-window-test-XXXXXX";
-        m_base = ::mkdtemp(tmpl);
+        const char* tmpdir = std::getenv("TMPDIR");
+        std::string tmpl = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") +
+                           "/tessarel-window-test-XXXXXX";
+        m_base = ::mkdtemp(tmpl.data());
         ::setenv("TMPDIR", m_base.c_str(), 1);
         const std::string t = ReadFile(SourceDir() + "/samples/template.htm");
         m_template = Utf8ToUtf16(t);
@@ -230,6 +234,86 @@ TEST_F(ReportWindow, TheBrowserControlGetsTheTemplatesInitialisationData) {
     EXPECT_EQ(s32(140), 1u) << "show command";
     for (int at : {104, 108, 112, 116, 120, 124, 128, 132, 136, 144, 148, 152, 156})
         EXPECT_EQ(s32(at), 0u) << at;
+}
+
+// Keyboard only: Tab to "Save...", Space, type a path, Enter. The default format is the
+// complete page, with its frame beside it.
+TEST_F(ReportWindow, KeyboardOnlySaveWritesTheCompletePage) {
+    auto dlg = Make(m_template);
+    ::mkdir((m_base + "/saved").c_str(), 0700);
+    const QString target = QString::fromStdString(m_base + "/saved/by-keys.htm");
+    bool dialogSeen = false;
+    QString focusInDialog;
+    RunLoaded(*dlg, [&] {
+        QApplication::setActiveWindow(dlg.get());
+        QWidget* save = dlg->GetDlgItem(1203);
+        for (int i = 0; i < 20 && QApplication::focusWidget() != save; ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg.get(),
+                            Qt::Key_Tab);
+        if (QApplication::focusWidget() != save) {
+            ADD_FAILURE() << "Tab never reached \"Save...\"";
+            dlg->EndDialog(IDOK);
+            return;
+        }
+        tessarel::test::WhenModal([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+                                  [&](QWidget* w) {
+                                      dialogSeen = true;
+                                      // Offscreen there is no window manager to activate it.
+                                      QApplication::setActiveWindow(w);
+                                      tessarel::test::WaitUntil(
+                                          [&] { return w->isAncestorOf(QApplication::focusWidget()); },
+                                          5000);
+                                      QWidget* field = QApplication::focusWidget();
+                                      focusInDialog = field ? field->metaObject()->className() : "none";
+                                      if (!field || !w->isAncestorOf(field))
+                                          field = w;
+                                      QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                                      QTest::keyClicks(field, target);
+                                      QTest::keyClick(field, Qt::Key_Return);
+                                  });
+        QTest::keyClick(save, Qt::Key_Space);
+        dlg->EndDialog(IDOK);
+    });
+    ASSERT_TRUE(dialogSeen) << "Space on \"Save...\" opened no Save As dialog";
+    EXPECT_EQ(focusInDialog.toStdString(), "QLineEdit") << "the name field lacks the focus";
+    const std::string page = ReadFile(target.toStdString());
+    ASSERT_GE(page.size(), 2u) << "nothing saved at " << target.toStdString();
+    EXPECT_EQ(page.substr(0, 2), "\xFF\xFE") << "not UTF-16 with its byte-order mark";
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(page.data() + 2),
+                                            static_cast<qsizetype>(page.size() / 2 - 1));
+    EXPECT_TRUE(text.contains("Riverside Market"));
+    EXPECT_TRUE(text.contains("src=\"by-keys_files/image.jpg\"")) << text.toStdString();
+    EXPECT_EQ(ReadFile(m_base + "/saved/by-keys_files/image.jpg"),
+              ReadFile(SourceDir() + "/samples/frame.jpg"));
+    EXPECT_EQ(ReadFile(m_base + "/saved/by-keys_files/logo.png"),
+              ReadFile(SourceDir() + "/samples/logo.png"));
+}
+
+// The sample template: a value of several lines and a long receipt grow their cells; nothing
+// runs across the rule below it (as it would on paper).
+TEST_F(ReportWindow, TheSampleKeepsEveryValueInsideItsCell) {
+    for (int i = 0; i < 30; ++i)
+        m_lines.Add(u"ITEM LINE OF A LONG RECEIPT  1.00");
+    auto dlg = Make(m_template);
+    QString overflowing = QStringLiteral("<no answer>");
+    RunLoaded(*dlg, [&] {
+        bool done = false;
+        dlg->m_browser->page()->runJavaScript(
+            QStringLiteral(
+                "(function(){ var out = []; document.querySelectorAll('.fields TD DIV, .receipt "
+                "TD DIV').forEach(function(d){ var cell = d.closest('TD').getBoundingClientRect(); "
+                "var "
+                "range = document.createRange(); range.selectNodeContents(d); var box = "
+                "range.getBoundingClientRect(); if (box.bottom > cell.bottom + 0.5) "
+                "out.push(d.textContent.trim().slice(0, 40)); }); return out.join(' | '); })()"),
+            QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+                overflowing = v.toString();
+                done = true;
+            });
+        WaitUntil([&] { return done; }, 20000);
+        dlg->EndDialog(IDOK);
+    });
+    EXPECT_EQ(overflowing.toStdString(), "") << "these values run out of their cells";
 }
 
 // A window whose control of one id is taken away.

@@ -7,9 +7,16 @@
 #include "webbrowser2.h"
 #include "windowsearch.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QShortcut>
+#include <QShowEvent>
 #include <QThread>
+#include <QTimer>
 
 #include <clocale>
 #include <cstdlib>
@@ -23,6 +30,33 @@ constexpr int IDC_PRINT = 1202;
 constexpr int IDC_SAVE = 1203;
 constexpr int IDC_EMAIL = 1204;
 constexpr int IDC_PRINT_PREVIEW = 1205;
+
+// The letter each button's label underlines; a label without that letter (another string
+// table) stays as it is. Only the button's label changes, never the string table's text.
+struct Mnemonic {
+    int id;
+    char16_t letter;
+};
+constexpr Mnemonic kMnemonics[] = {{IDOK, u'C'},
+                                   {IDC_PRINT_PREVIEW, u'v'},
+                                   {IDC_PRINT, u'P'},
+                                   {IDC_SAVE, u'S'},
+                                   {IDC_EMAIL, u'E'}};
+
+struct Shortcut {
+    int id;
+    QKeyCombination keys;
+};
+constexpr Shortcut kShortcuts[] = {{IDC_PRINT, Qt::CTRL | Qt::Key_P},
+                                   {IDC_SAVE, Qt::CTRL | Qt::Key_S},
+                                   {IDC_EMAIL, Qt::CTRL | Qt::Key_E}};
+
+QString WithMnemonic(const QString& label, QChar letter) {
+    if (label.contains(QLatin1Char('&')))
+        return label;
+    const qsizetype at = label.indexOf(letter, 0, Qt::CaseInsensitive);
+    return at < 0 ? label : QString(label).insert(at, QLatin1Char('&'));
+}
 
 constexpr long OLECMDID_SAVEAS = 4;
 constexpr long OLECMDID_PRINT = 6;
@@ -92,6 +126,8 @@ bool CReportDlg::PreviewSupported(const CString& versionText) {
 
 BOOL CReportDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    AddShortcutsAndMnemonics();
+    FitToScreen();
 
     CString version;
     GetIEVersion(&version);
@@ -179,5 +215,102 @@ void CReportDlg::OnSize(UINT /*type*/, int cx, int cy) {
         y += bh + 5;
         if (QWidget* button = GetDlgItem(id))
             button->setGeometry(x, y, bw, bh);
+    }
+}
+
+void CReportDlg::AddShortcutsAndMnemonics() {
+    for (const Mnemonic& m : kMnemonics) {
+        if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(m.id)))
+            button->setText(WithMnemonic(button->text(), QChar(m.letter)));
+    }
+    for (const Shortcut& s : kShortcuts) {
+        auto* shortcut = new QShortcut(QKeySequence(s.keys), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        const int id = s.id;
+        // Through the button, so that a disabled or missing button does nothing and the
+        // command runs inside the handler guard like a click.
+        connect(shortcut, &QShortcut::activated, this, [this, id] {
+            auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id));
+            if (button && button->isEnabled() && button->isVisible())
+                button->click();
+        });
+    }
+    // The page keeps Esc to itself (it stops loading, clears a selection): as a shortcut of the
+    // window it closes the report wherever the focus is, as the dialog's Esc does elsewhere.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { reject(); });
+}
+
+bool CReportDlg::InsidePage(const QWidget* w) const {
+    return w && m_browser && (w == m_browser || m_browser->isAncestorOf(w));
+}
+
+void CReportDlg::keyPressEvent(QKeyEvent* e) {
+    // The page hands back the keys it did not use; Enter among them would press the default
+    // button and close the report under the operator's hands.
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && InsidePage(QApplication::focusWidget())) {
+        e->accept();
+        return;
+    }
+    CDialog::keyPressEvent(e);
+}
+
+void CReportDlg::showEvent(QShowEvent* e) {
+    CDialog::showEvent(e);
+    if (e->spontaneous())
+        return;
+    tessarel::ui::RunGuarded("the window's layout",
+                             [&] { OnSize(SIZE_RESTORED, width(), height()); });
+    // The window manager adds its frame after the window is mapped: fit again with it.
+    QTimer::singleShot(0, this, [this] { FitToScreen(); });
+}
+
+void CReportDlg::FitToScreen() {
+    if (isMaximized() || isMinimized() || isFullScreen())
+        return;
+    QScreen* screen = nullptr;
+    if (isVisible())
+        screen = this->screen();
+    else if (QWidget* owner = parentWidget())
+        screen = owner->window()->screen();
+    if (!screen)
+        screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The frame around the client area: this window's once shown, else another window's.
+    auto frameOf = [](const QWidget* w) {
+        const QRect outer = w->frameGeometry();
+        const QRect inner = w->geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    };
+    QMargins frame;
+    if (isVisible()) {
+        frame = frameOf(this);
+    } else {
+        for (const QWidget* w : QApplication::topLevelWidgets()) {
+            if (w != this && w->isVisible() && w->isWindow()) {
+                frame = frameOf(w);
+                break;
+            }
+        }
+    }
+    const QSize fitting = size().boundedTo(area.size().shrunkBy(frame));
+    if (fitting != size())
+        resize(fitting);
+    if (!isVisible())
+        return;  // the dialog's start-up centres it on its screen or owner
+    const QRect outer = frameGeometry();
+    if (!area.contains(outer)) {
+        QRect centred(QPoint(), outer.size());
+        centred.moveCenter(area.center());
+        centred.moveTopLeft(QPoint(std::max(area.left(), centred.left()),
+                                   std::max(area.top(), centred.top())));
+        move(centred.topLeft());
     }
 }

@@ -59,4 +59,17 @@ public:
 signals:
     // The window has composed and navigated (for tests and benchmarks).
     void initialised();
+
+protected:
+    // Keys typed inside the page stay in the page: Enter there must not press Close.
+    void keyPressEvent(QKeyEvent* e) override;
+    // The first layout is the one every later size change gives.
+    void showEvent(QShowEvent* e) override;
+
+private:
+    // Clamps the window to the available area of its screen and centres it there when the
+    // template's size does not fit.
+    void FitToScreen();
+    void AddShortcutsAndMnemonics();
+    bool InsidePage(const QWidget* w) const;
 };

@@ -17,10 +17,12 @@
 #include <QShowEvent>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <clocale>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <locale.h>
 
 namespace {
@@ -127,7 +129,7 @@ bool CReportDlg::PreviewSupported(const CString& versionText) {
 BOOL CReportDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     AddShortcutsAndMnemonics();
-    FitToScreen();
+    FitToScreen(false);
 
     CString version;
     GetIEVersion(&version);
@@ -263,11 +265,22 @@ void CReportDlg::showEvent(QShowEvent* e) {
         return;
     tessarel::ui::RunGuarded("the window's layout",
                              [&] { OnSize(SIZE_RESTORED, width(), height()); });
-    // The window manager adds its frame after the window is mapped: fit again with it.
-    QTimer::singleShot(0, this, [this] { FitToScreen(); });
+    // The window manager frames the window after it is mapped, and tells no widget when it has:
+    // look for the frame for a while, then fit with it.
+    auto* poll = new QTimer(this);
+    poll->setInterval(50);
+    auto tries = std::make_shared<int>(0);
+    connect(poll, &QTimer::timeout, this, [this, poll, tries] {
+        const bool framed = isVisible() && windowHandle() && !windowHandle()->frameMargins().isNull();
+        if (framed || ++*tries >= 60 || !isVisible()) {
+            poll->deleteLater();
+            FitToScreen(framed);
+        }
+    });
+    poll->start();
 }
 
-void CReportDlg::FitToScreen() {
+void CReportDlg::FitToScreen(bool framed) {
     if (isMaximized() || isMinimized() || isFullScreen())
         return;
     QScreen* screen = nullptr;
@@ -284,10 +297,7 @@ void CReportDlg::FitToScreen() {
     const QRect area = screen->availableGeometry();
     // The frame around the client area: this window's once shown, else another window's.
     auto frameOf = [](const QWidget* w) {
-        const QRect outer = w->frameGeometry();
-        const QRect inner = w->geometry();
-        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+        return w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
     };
     QMargins frame;
     if (isVisible()) {
@@ -305,12 +315,14 @@ void CReportDlg::FitToScreen() {
         resize(fitting);
     if (!isVisible())
         return;  // the dialog's start-up centres it on its screen or owner
-    const QRect outer = frameGeometry();
-    if (!area.contains(outer)) {
+    // That start-up guesses the frame, which is known only now: a window without an owner is
+    // centred again with it, any window that does not lie whole on the screen as well.
+    const QRect outer = geometry().marginsAdded(frame);
+    if (!area.contains(outer) || (framed && !parentWidget())) {
         QRect centred(QPoint(), outer.size());
         centred.moveCenter(area.center());
         centred.moveTopLeft(QPoint(std::max(area.left(), centred.left()),
                                    std::max(area.top(), centred.top())));
-        move(centred.topLeft());
+        move(centred.topLeft());  // a window's position is its frame's
     }
 }

@@ -68,8 +68,8 @@ protected:
 
 private:
     // Clamps the window to the available area of its screen and centres it there when the
-    // template's size does not fit.
-    void FitToScreen();
+    // template's size does not fit. framed: the window manager's frame has just become known.
+    void FitToScreen(bool framed);
     void AddShortcutsAndMnemonics();
     bool InsidePage(const QWidget* w) const;
 };

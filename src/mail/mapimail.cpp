@@ -162,13 +162,14 @@ BOOL CMapiMail::Logoff() {
     return TRUE;
 }
 
-BOOL CMapiMail::Address(QWidget* owner, CStringArray& names) {
+BOOL CMapiMail::Address(QWidget* owner, CStringArray& names, const char* label) {
     if (Logon() != 0)
         return FALSE;
     ULONG count = 0;
     lpMapiRecipDesc chosen = nullptr;
-    const ULONG result = m_pfnAddress(m_hSession, reinterpret_cast<ULONG_PTR>(owner), nullptr, 1,
-                                      nullptr, 0, nullptr, 0, 0, &count, &chosen);
+    const ULONG result =
+        m_pfnAddress(m_hSession, reinterpret_cast<ULONG_PTR>(owner), nullptr, 1,
+                     const_cast<LPSTR>(label), 0, nullptr, 0, 0, &count, &chosen);
     if (result != SUCCESS_SUCCESS)
         return FALSE;
     for (ULONG i = 0; chosen && i < count; ++i)

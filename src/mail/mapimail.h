@@ -70,8 +70,9 @@ public:
     BOOL Logoff();
 
     // Shows the plug-in's address book owned by owner; on TRUE the display names of the
-    // chosen recipients have been appended to names, in the order returned.
-    BOOL Address(QWidget* owner, CStringArray& names);
+    // chosen recipients have been appended to names, in the order returned. label (UTF-8, may
+    // be null) names the one field, so that the book says which field it fills.
+    BOOL Address(QWidget* owner, CStringArray& names, const char* label = nullptr);
 
     // Lists are ";"-separated UTF-16 (null = none); subject and note are UTF-8 and stay valid
     // for the call. Returns the send's number when the message was handed to MAPISendMail,

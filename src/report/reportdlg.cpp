@@ -8,15 +8,19 @@
 #include "windowsearch.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QThread>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QWindow>
 
 #include <clocale>
@@ -129,6 +133,7 @@ bool CReportDlg::PreviewSupported(const CString& versionText) {
 BOOL CReportDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     AddShortcutsAndMnemonics();
+    AddPageMenu();
     FitToScreen(false);
 
     CString version;
@@ -242,6 +247,58 @@ void CReportDlg::AddShortcutsAndMnemonics() {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, [this] { reject(); });
+}
+
+void CReportDlg::AddPageMenu() {
+    if (!m_browser)
+        return;
+    // A document's menu, not a browser's: the engine's own offers Back, Forward, Reload and a
+    // "Save page" that leads nowhere in this window. The keys shown are the window's.
+    QWebEngineView* view = m_browser->view();
+    QWebEnginePage* page = m_browser->page();
+    auto* copy = new QAction(QStringLiteral("Copy\tCtrl+C"), view);
+    copy->setObjectName(QStringLiteral("pageCopy"));
+    connect(copy, &QAction::triggered, page, [page] { page->triggerAction(QWebEnginePage::Copy); });
+    auto* selectAll = new QAction(QStringLiteral("Select All\tCtrl+A"), view);
+    selectAll->setObjectName(QStringLiteral("pageSelectAll"));
+    connect(selectAll, &QAction::triggered, page,
+            [page] { page->triggerAction(QWebEnginePage::SelectAll); });
+    auto* separator = new QAction(view);
+    separator->setSeparator(true);
+    view->addActions({copy, selectAll, separator});
+    struct Command {
+        int id;
+        const char* name;
+        const char* text;
+    };
+    for (const Command& c : {Command{IDC_PRINT, "pagePrint", "Print\tCtrl+P"},
+                             Command{IDC_SAVE, "pageSave", "Save...\tCtrl+S"}}) {
+        auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(c.id));
+        if (!button)
+            continue;
+        auto* action = new QAction(QString::fromLatin1(c.text), view);
+        action->setObjectName(QLatin1String(c.name));
+        // Run after the menu has closed, through the button like a click.
+        connect(action, &QAction::triggered, button, [button] {
+            QTimer::singleShot(0, button, [button] {
+                if (button->isEnabled())
+                    button->click();
+            });
+        });
+        view->addAction(action);
+    }
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this, [this, view, page, copy](QPoint at) {
+        copy->setEnabled(page->hasSelection());
+        for (QAction* a : view->actions()) {
+            if (auto* button = qobject_cast<QAbstractButton*>(
+                    GetDlgItem(a->objectName() == QLatin1String("pagePrint") ? IDC_PRINT
+                               : a->objectName() == QLatin1String("pageSave") ? IDC_SAVE
+                                                                               : 0)))
+                a->setEnabled(button->isEnabled());
+        }
+        QMenu::exec(view->actions(), view->mapToGlobal(at), nullptr, view);
+    });
 }
 
 bool CReportDlg::InsidePage(const QWidget* w) const {

@@ -71,5 +71,7 @@ private:
     // template's size does not fit. framed: the window manager's frame has just become known.
     void FitToScreen(bool framed);
     void AddShortcutsAndMnemonics();
+    // The page's context menu: Copy, Select All, Print..., Save...
+    void AddPageMenu();
     bool InsidePage(const QWidget* w) const;
 };

@@ -235,15 +235,16 @@ def loaded_objects(pid, name):
 
 
 def load_plugin_through_the_window(env, win, host, err_path, library_dir):
-    """Email... and the To address-book button: the library loads its plug-in from beside
-    itself (TESSAREL_MAPI_LIBRARY is unset). Until the first resize the controls stand where
-    the dialog templates put them: Email... at (444,106) 55x14 of 506x300 dialog units, the To
-    button at (292,7) 15x14 of 370x254."""
+    """Email... (its shortcut Ctrl+E) and the To address-book button: the library loads its
+    plug-in from beside itself (TESSAREL_MAPI_LIBRARY is unset). The compose dialog's controls
+    stand where its template puts them: the To button at (292,7) 15x14 of 370x254 dialog
+    units."""
     def compose():
         return find_window(env, "E-mail Incident Report")
 
     def clicked_compose():
-        click(env, win, 471.5 / 506, 113 / 300)
+        xdotool(env, "windowfocus", "--sync", win)
+        xdotool(env, "key", "--window", win, "ctrl+e")
         time.sleep(1)
         return compose()
 

@@ -7,8 +7,11 @@
 #include "reportdlg.h"
 #include "webbrowser2.h"
 
+#include <QAction>
 #include <QFileDialog>
+#include <QMenu>
 #include <QPrintDialog>
+#include <QClipboard>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -272,6 +275,111 @@ TEST_F(WindowAtTheKeyboard, AShortcutOfADisabledButtonDoesNothing) {
     EXPECT_FALSE(opened);
 }
 
+// A right-click into the page, as the mouse gives it; act runs on the menu that opens.
+void RightClickInPage(CWebBrowser2* browser, const std::function<void(QMenu*)>& act,
+                      bool& shown) {
+    QWebEngineView* view = browser->view();
+    QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+    auto* poll = new QTimer(target);
+    QObject::connect(poll, &QTimer::timeout, [poll, act, &shown] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            shown = true;
+            act(menu);
+        }
+    });
+    poll->start(20);
+    QTest::mouseClick(target, Qt::RightButton, {}, QPoint(60, 60));
+    WaitUntil([&] { return shown; });
+}
+
+TEST_F(WindowAtTheKeyboard, ThePagesMenuIsADocumentsNotABrowsers) {
+    QStringList items;
+    bool shown = false;
+    RunLoaded([&] {
+        RightClickInPage(m_dlg->m_browser, [&](QMenu* menu) {
+            for (QAction* a : menu->actions())
+                items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            menu->close();
+        }, shown);
+        m_dlg->EndDialog(IDOK);
+    });
+    EXPECT_TRUE(shown) << "no menu opened";
+    EXPECT_EQ(items, (QStringList{"Copy\tCtrl+C", "Select All\tCtrl+A", "-", "Print\tCtrl+P",
+                                  "Save...\tCtrl+S"}));
+}
+
+struct MenuCase {
+    const char* name;
+    const char* action;
+    std::function<bool(QWidget*)> opens;
+    friend void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PageMenuCommands : public WindowAtTheKeyboard,
+                         public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(PageMenuCommands, OpenTheirDialog) {
+    bool shown = false;
+    QString opened;
+    RunLoaded([&] {
+        const auto seen = WhenModal([&](QWidget* w) { return GetParam().opens(w); },
+                                    [&](QWidget* w) {
+                                        opened = w->metaObject()->className();
+                                        qobject_cast<QDialog*>(w)->reject();
+                                    });
+        RightClickInPage(m_dlg->m_browser, [&](QMenu* menu) {
+            for (QAction* a : menu->actions()) {
+                if (a->objectName() == QLatin1String(GetParam().action)) {
+                    menu->close();
+                    a->trigger();
+                    return;
+                }
+            }
+            menu->close();
+        }, shown);
+        WaitUntil([&] { return seen->seen; });
+        m_dlg->EndDialog(IDOK);
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(opened.isEmpty()) << "no dialog opened";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, PageMenuCommands,
+    ::testing::Values(MenuCase{"print", "pagePrint", IsPrintDialog},
+                      MenuCase{"save", "pageSave", IsSaveDialog}),
+    [](const ::testing::TestParamInfo<MenuCase>& row) { return std::string(row.param.name); });
+
+TEST_F(WindowAtTheKeyboard, CopyFromThePagesMenuCopiesTheSelection) {
+    bool shown = false, copyEnabled = false;
+    QString copied;
+    RunLoaded([&] {
+        // Selected as an operator selects: Ctrl+A inside the page.
+        FocusPage();
+        TypeKey(Qt::Key_A, Qt::ControlModifier);
+        WaitUntil([&] { return m_dlg->m_browser->page()->hasSelection(); });
+        QApplication::clipboard()->clear();
+        RightClickInPage(m_dlg->m_browser, [&](QMenu* menu) {
+            for (QAction* a : menu->actions()) {
+                if (a->objectName() == QLatin1String("pageCopy")) {
+                    copyEnabled = a->isEnabled();
+                    menu->close();
+                    a->trigger();
+                    return;
+                }
+            }
+            menu->close();
+        }, shown);
+        WaitUntil([&] { return !QApplication::clipboard()->text().isEmpty(); });
+        copied = QApplication::clipboard()->text();
+        m_dlg->EndDialog(IDOK);
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(copyEnabled) << "Copy was offered disabled with text selected";
+    EXPECT_TRUE(copied.contains("Riverside Market")) << copied.toStdString();
+}
 #endif
 
 // The geometry of the browser and the five buttons.

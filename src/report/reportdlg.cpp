@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -134,6 +135,7 @@ BOOL CReportDlg::OnInitDialog() {
     CDialog::OnInitDialog();
     AddShortcutsAndMnemonics();
     AddPageMenu();
+    AddPageFocusFrame();
     FitToScreen(false);
 
     CString version;
@@ -299,6 +301,37 @@ void CReportDlg::AddPageMenu() {
         }
         QMenu::exec(view->actions(), view->mapToGlobal(at), nullptr, view);
     });
+}
+
+void CReportDlg::AddPageFocusFrame() {
+    if (!m_browser || m_pageFocusFrame)
+        return;
+    // The page draws no focus of its own when it holds the keyboard as a whole: a frame in the
+    // highlight colour, in the margin around it, shows that keys go to the page.
+    m_pageFocusFrame = new QFrame(this);
+    m_pageFocusFrame->setObjectName(QStringLiteral("pageFocusFrame"));
+    m_pageFocusFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pageFocusFrame->setFocusPolicy(Qt::NoFocus);
+    m_pageFocusFrame->setAutoFillBackground(true);
+    m_pageFocusFrame->setBackgroundRole(QPalette::Highlight);
+    m_pageFocusFrame->hide();
+    m_pageFocusFrame->lower();
+    m_browser->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, m_pageFocusFrame,
+            [this](QWidget*, QWidget* now) { ShowPageFocus(InsidePage(now)); });
+}
+
+void CReportDlg::ShowPageFocus(bool inPage) {
+    if (!m_pageFocusFrame || !m_browser)
+        return;
+    m_pageFocusFrame->setGeometry(m_browser->geometry().adjusted(-2, -2, 2, 2));
+    m_pageFocusFrame->setVisible(inPage && m_browser->isVisible());
+}
+
+bool CReportDlg::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_browser && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
+        ShowPageFocus(InsidePage(QApplication::focusWidget()));
+    return CDialog::eventFilter(watched, e);
 }
 
 bool CReportDlg::InsidePage(const QWidget* w) const {

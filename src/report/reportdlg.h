@@ -10,6 +10,7 @@
 #include <functional>
 
 class CWebBrowser2;
+class QFrame;
 
 class CReportDlg : public CDialog, public CIncidentRecord {
     Q_OBJECT
@@ -65,6 +66,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     // The first layout is the one every later size change gives.
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     // Clamps the window to the available area of its screen and centres it there when the
@@ -73,5 +75,10 @@ private:
     void AddShortcutsAndMnemonics();
     // The page's context menu: Copy, Select All, Print..., Save...
     void AddPageMenu();
+    // A frame around the page while the keyboard is in it.
+    void AddPageFocusFrame();
+    void ShowPageFocus(bool inPage);
     bool InsidePage(const QWidget* w) const;
+
+    QFrame* m_pageFocusFrame = nullptr;
 };

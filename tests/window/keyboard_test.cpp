@@ -275,6 +275,41 @@ TEST_F(WindowAtTheKeyboard, AShortcutOfADisabledButtonDoesNothing) {
     EXPECT_FALSE(opened);
 }
 
+TEST_F(WindowAtTheKeyboard, AFrameShowsWhenTheKeyboardIsInThePage) {
+    struct Seen {
+        const char* where;
+        bool visible;
+        QRect frame, page;
+    };
+    std::vector<Seen> seen;
+    RunLoaded([&] {
+        auto* frame = m_dlg->findChild<QWidget*>("pageFocusFrame");
+        ASSERT_NE(frame, nullptr);
+        auto look = [&](const char* where) {
+            seen.push_back({where, frame->isVisible(), frame->geometry(),
+                            m_dlg->m_browser->geometry()});
+        };
+        QApplication::setActiveWindow(m_dlg.get());
+        Button(IDOK)->setFocus();
+        look("close");
+        // Tab from the last button goes round to the page, which is a tab stop of the window.
+        Button(IDC_EMAIL)->setFocus();
+        QTest::keyClick(Button(IDC_EMAIL), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        WaitUntil([&] { return m_dlg->m_browser->isAncestorOf(QApplication::focusWidget()); });
+        look("page_by_tab");
+        Button(IDC_PRINT)->setFocus();
+        look("print");
+        m_dlg->EndDialog(IDOK);
+    });
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_FALSE(seen[0].visible) << seen[0].where;
+    EXPECT_TRUE(seen[1].visible) << seen[1].where;
+    EXPECT_EQ(seen[1].frame, seen[1].page.adjusted(-2, -2, 2, 2)) << "around the page";
+    EXPECT_FALSE(seen[2].visible) << seen[2].where;
+}
+
 // A right-click into the page, as the mouse gives it; act runs on the menu that opens.
 void RightClickInPage(CWebBrowser2* browser, const std::function<void(QMenu*)>& act,
                       bool& shown) {

@@ -28,6 +28,8 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <locale.h>
 
 namespace {
@@ -273,34 +275,33 @@ void CReportDlg::AddPageMenu() {
         const char* name;
         const char* text;
     };
+    std::vector<std::pair<QAction*, int>> commands;
     for (const Command& c : {Command{IDC_PRINT, "pagePrint", "Print\tCtrl+P"},
                              Command{IDC_SAVE, "pageSave", "Save...\tCtrl+S"}}) {
-        auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(c.id));
-        if (!button)
-            continue;
         auto* action = new QAction(QString::fromLatin1(c.text), view);
         action->setObjectName(QLatin1String(c.name));
-        // Run after the menu has closed, through the button like a click.
-        connect(action, &QAction::triggered, button, [button] {
-            QTimer::singleShot(0, button, [button] {
-                if (button->isEnabled())
+        const int id = c.id;
+        // After the menu has closed, through the button like a click.
+        connect(action, &QAction::triggered, this, [this, id] {
+            QTimer::singleShot(0, this, [this, id] {
+                auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id));
+                if (button && button->isEnabled())
                     button->click();
             });
         });
         view->addAction(action);
+        commands.emplace_back(action, id);
     }
     view->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(view, &QWidget::customContextMenuRequested, this, [this, view, page, copy](QPoint at) {
-        copy->setEnabled(page->hasSelection());
-        for (QAction* a : view->actions()) {
-            if (auto* button = qobject_cast<QAbstractButton*>(
-                    GetDlgItem(a->objectName() == QLatin1String("pagePrint") ? IDC_PRINT
-                               : a->objectName() == QLatin1String("pageSave") ? IDC_SAVE
-                                                                               : 0)))
-                a->setEnabled(button->isEnabled());
-        }
-        QMenu::exec(view->actions(), view->mapToGlobal(at), nullptr, view);
-    });
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view, page, copy, commands](QPoint at) {
+                copy->setEnabled(page->hasSelection());
+                for (const auto& [action, id] : commands) {
+                    auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id));
+                    action->setEnabled(button && button->isEnabled());
+                }
+                QMenu::exec(view->actions(), view->mapToGlobal(at), nullptr, view);
+            });
 }
 
 void CReportDlg::AddPageFocusFrame() {

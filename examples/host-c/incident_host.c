@@ -145,17 +145,21 @@ int main(int argc, char** argv) {
         if (k < TEXT_COUNT && i + 1 < argc) {
             given[k] = argv[++i];
         } else if (a[0] == '-' || template_path) {
+            free(line_args);
             return usage();
         } else {
             template_path = a;
         }
     }
-    if (!template_path)
+    if (!template_path) {
+        free(line_args);
         return usage();
+    }
 
     char16_t* report_template = read_template(template_path);
     if (!report_template) {
         perror(template_path);
+        free(line_args);
         return 1;
     }
     char16_t* text[TEXT_COUNT];

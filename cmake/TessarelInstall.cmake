@@ -6,6 +6,8 @@
 #   <includedir>/tessarel/tessarel.h      the host header
 #   <libdir>/pkgconfig/tessarel.pc        pkg-config
 #   <libdir>/cmake/Tessarel/              find_package(Tessarel) -> Tessarel::tessarel
+#   <datadir>/tessarel/samples/           the sample incident (template, frame, logo, JSON)
+#   <datadir>/tessarel/examples/          the example hosts, to copy and build or run
 #
 # Everything is relocatable: the tool finds the library through $ORIGIN, the .pc file through
 # ${pcfiledir} and the CMake package through its own folder, so a DESTDIR stage or a moved
@@ -61,6 +63,18 @@ else()
 endif()
 set_target_properties(tessarel PROPERTIES INSTALL_RPATH "${_tessarel_tool_rpath}")
 install(TARGETS tessarel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The sample incident and the example hosts, so that the examples' READMEs work from an
+# installed tree. File by file: whatever a build left in the examples' folders stays out.
+install(FILES samples/incident.json samples/template.htm samples/frame.jpg samples/logo.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/tessarel/samples)
+install(FILES examples/host-c/README.md examples/host-c/Makefile examples/host-c/CMakeLists.txt
+              examples/host-c/incident_host.c
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/tessarel/examples/host-c)
+install(FILES examples/host-python/README.md
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/tessarel/examples/host-python)
+install(PROGRAMS examples/host-python/tessarel_host.py
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/tessarel/examples/host-python)
 
 # pkg-config: every folder relative to the .pc file's own.
 tessarel_relative_path(_tessarel_pc_to_prefix "${CMAKE_INSTALL_LIBDIR}/pkgconfig" "")

@@ -123,6 +123,16 @@ struct Failure {
     const char* what;
 };
 
+// The component's text names its step first; a description that already starts with that
+// name (an address field's: "To: ... is not an e-mail address") is said once.
+std::string Said(const cdo::CdoError& e) {
+    const std::string step = e.Step().ToUtf8();
+    const std::string description = e.Description().ToUtf8();
+    if (!step.empty() && description.rfind(step + ":", 0) == 0)
+        return description;
+    return e.what();
+}
+
 // Which part of the exchange failed, from the component's error and the step it names.
 Failure Classify(const cdo::CdoError& e) {
     switch (e.Error()) {
@@ -291,7 +301,7 @@ int RunMail(int argc, char** argv) {
         }
     } catch (const cdo::CdoError& e) {
         const Failure f = Classify(e);
-        std::fprintf(stderr, "tessarel: %s: %s\n", f.what, e.what());
+        std::fprintf(stderr, "tessarel: %s: %s\n", f.what, Said(e).c_str());
         exitCode = f.code;
     } catch (const InputError& e) {
         std::fprintf(stderr, "tessarel: %s\n", e.what());

@@ -102,12 +102,14 @@ static char16_t* read_template(const char* path) {
     return text;
 }
 
+static const char usage_text[] =
+    "usage: incident-host [--image PATH] [--logo PATH] [--site TEXT] [--camera TEXT]\n"
+    "         [--date TEXT] [--frame-time TEXT] [--site-number TEXT] [--description TEXT]\n"
+    "         [--transaction TEXT] [--transaction-time TEXT] [--terminal TEXT]\n"
+    "         [--liability TEXT] [--line TEXT]... TEMPLATE.htm\n";
+
 static int usage(void) {
-    fputs("usage: incident-host [--image PATH] [--logo PATH] [--site TEXT] [--camera TEXT]\n"
-          "         [--date TEXT] [--frame-time TEXT] [--site-number TEXT] [--description TEXT]\n"
-          "         [--transaction TEXT] [--transaction-time TEXT] [--terminal TEXT]\n"
-          "         [--liability TEXT] [--line TEXT]... TEMPLATE.htm\n",
-          stderr);
+    fputs(usage_text, stderr);
     return 2;
 }
 
@@ -128,6 +130,11 @@ int main(int argc, char** argv) {
 
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
+        if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0) {
+            fputs(usage_text, stdout);
+            free(line_args);
+            return 0;
+        }
         if (strcmp(a, "--line") == 0 && i + 1 < argc) {
             line_args[line_count++] = argv[++i];
             continue;
@@ -138,17 +145,21 @@ int main(int argc, char** argv) {
         if (k < TEXT_COUNT && i + 1 < argc) {
             given[k] = argv[++i];
         } else if (a[0] == '-' || template_path) {
+            free(line_args);
             return usage();
         } else {
             template_path = a;
         }
     }
-    if (!template_path)
+    if (!template_path) {
+        free(line_args);
         return usage();
+    }
 
     char16_t* report_template = read_template(template_path);
     if (!report_template) {
         perror(template_path);
+        free(line_args);
         return 1;
     }
     char16_t* text[TEXT_COUNT];

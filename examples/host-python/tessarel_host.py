@@ -8,7 +8,8 @@ INCIDENT.json is an object like samples/incident.json: the paths "image", "logo"
 "template" (relative to the JSON file's folder), the texts "site", "camera", "date",
 "frameTime", "siteNumber", "description", "transaction", "transactionTime", "terminal",
 "liability", and "receiptLines", an array of texts. A key left out, or null, is passed as NULL,
-which the library takes as empty.
+which the library takes as empty. The template is passed exactly as its file holds it (UTF-8,
+line ends untouched).
 
 The window is shown through TessarelDlg, whose "Email..." asks for the SMTP settings, or
 through TessarelDlgEx when an SMTP option is given; the SMTP password is then read from
@@ -107,8 +108,10 @@ class Incident:
 
         template = None
         if path_of("template") is not None:
-            with open(path_of("template"), encoding="utf-8", errors="replace") as f:
-                template = f.read()
+            # As bytes: text mode would turn the template's CR LF into LF, and the composer
+            # finds the receipt row by its exact line ends.
+            with open(path_of("template"), "rb") as f:
+                template = f.read().decode("utf-8", errors="replace")
         self.image = utf16(path_of("image"))
         self.logo = utf16(path_of("logo"))
         self.template = utf16(template)
@@ -155,7 +158,10 @@ def main(argv=None):
     try:
         lib = load_library(library)
     except OSError as e:
-        print(f"tessarel_host: cannot load {library}: {e}", file=sys.stderr)
+        print(f"tessarel_host: cannot load {library}: {e}\n"
+              "tessarel_host: name the library with --library PATH or TESSAREL_LIBRARY=PATH "
+              "(<prefix>/lib/libtessarel.so), or let pkg-config find it: "
+              "PKG_CONFIG_PATH=<prefix>/lib/pkgconfig", file=sys.stderr)
         return 2
 
     # Blocks until the window is closed. ctypes lets go of the GIL for the call; the library

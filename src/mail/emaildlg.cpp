@@ -179,16 +179,16 @@ void CEmailDlg::OnOK() {
     CDialog::OnOK();
 }
 
-void CEmailDlg::OnAddressBookTo() { OnAddressBook(m_strTo); }
+void CEmailDlg::OnAddressBookTo() { OnAddressBook(m_strTo, "To"); }
 
-void CEmailDlg::OnAddressBookCc() { OnAddressBook(m_strCc); }
+void CEmailDlg::OnAddressBookCc() { OnAddressBook(m_strCc, "Cc"); }
 
-void CEmailDlg::OnAddressBook(CString& field) {
+void CEmailDlg::OnAddressBook(CString& field, const char* label) {
     // Every field into the members first, so that what was typed survives the refresh below.
     UpdateData(TRUE);
     CStringArray names;
     CMapiMail mail(this);
-    if (!mail.Address(this, names))
+    if (!mail.Address(this, names, label))
         return;
     CString joined;
     for (int i = 0; i < names.GetSize(); ++i) {

@@ -36,7 +36,8 @@ protected:
 private:
     void OnAddressBookTo();
     void OnAddressBookCc();
-    void OnAddressBook(CString& field);
+    // label: the field's name, shown on the address book's button.
+    void OnAddressBook(CString& field, const char* label);
     LRESULT OnEmailFeedback(WPARAM code, LPARAM value);
     void OnServerChoice();
     void OnAuthentication();

@@ -80,6 +80,10 @@ CString MailableRecipient(const char* name, const char* address) {
         return CString::FromUtf8(shown);
     if (shown.empty() || shown == bare)
         return CString::FromUtf8(bare);
+    // The book already names the address it took (a contact with several).
+    if (shown.size() > bare.size() + 2 && shown.compare(shown.size() - bare.size() - 2,
+                                                        std::string::npos, "<" + bare + ">") == 0)
+        return CString::FromUtf8(shown);
     // A phrase of atoms stands as it is; anything else (a comma, a ";" that would split the
     // list, a dot) goes in one quoted string (RFC 5322 3.2.5).
     bool plain = true;
@@ -207,14 +211,15 @@ bool CMapiMail::BookSession(LHANDLE& session) {
     return true;
 }
 
-BOOL CMapiMail::Address(QWidget* owner, CStringArray& names) {
+BOOL CMapiMail::Address(QWidget* owner, CStringArray& names, const char* label) {
     LHANDLE session = 0;
     if (!BookSession(session))
         return FALSE;
     ULONG count = 0;
     lpMapiRecipDesc chosen = nullptr;
-    const ULONG result = m_pfnAddress(session, reinterpret_cast<ULONG_PTR>(owner), nullptr, 1,
-                                      nullptr, 0, nullptr, 0, 0, &count, &chosen);
+    const ULONG result =
+        m_pfnAddress(session, reinterpret_cast<ULONG_PTR>(owner), nullptr, 1,
+                     const_cast<LPSTR>(label), 0, nullptr, 0, 0, &count, &chosen);
     if (result != SUCCESS_SUCCESS)
         return FALSE;
     for (ULONG i = 0; chosen && i < count; ++i)

@@ -78,8 +78,9 @@ public:
     // been appended to names, in the order returned, each in a form that both ways of sending
     // take: the bare address, or "Name <address>" (the name quoted where it holds a special).
     // Reading the book needs no mail transport: when the logon is refused (no transport), the
-    // book is opened with a session for the one call.
-    BOOL Address(QWidget* owner, CStringArray& names);
+    // book is opened with a session for the one call. label (UTF-8, may be null) names the one
+    // field, so that the book says which field it fills.
+    BOOL Address(QWidget* owner, CStringArray& names, const char* label = nullptr);
 
     // Whether the plug-in's address book resolves name to one recipient, as a send would.
     // Like Address, it needs no mail transport.

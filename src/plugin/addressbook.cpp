@@ -223,6 +223,63 @@ std::string FoldForMatch(std::string_view text)
     return folded.get();
 }
 
+namespace {
+
+std::string UnquoteName(std::string_view name)
+{
+    name = TrimBlanks(name);
+    if (name.size() < 2 || name.front() != '"' || name.back() != '"')
+        return std::string(name);
+    std::string out;
+    bool escaped = false;
+    for (char c : name.substr(1, name.size() - 2)) {
+        if (!escaped && c == '\\') {
+            escaped = true;
+            continue;
+        }
+        escaped = false;
+        out += c;
+    }
+    return out;
+}
+
+Resolution ResolveNamedAddress(const std::vector<Contact>& contacts, std::string_view query,
+                               Recipient& result)
+{
+    const size_t open = query.rfind('<');
+    std::string_view address = TrimBlanks(query.substr(open + 1, query.size() - open - 2));
+    if (address.size() > 5 && EqualsIgnoringAsciiCase(address.substr(0, 5), "SMTP:"))
+        address = TrimBlanks(address.substr(5));
+    const std::string name = UnquoteName(query.substr(0, open));
+    if (address.empty())
+        return Resolution::Unknown;
+    const std::string wantedAddress = FoldForMatch(address);
+    const std::string wantedName = FoldForMatch(name);
+    std::vector<Recipient> found;
+    for (const Contact& contact : contacts) {
+        if (!name.empty() && FoldForMatch(contact.name) != wantedName)
+            continue;
+        for (const std::string& candidate : contact.addresses) {
+            if (FoldForMatch(candidate) != wantedAddress)
+                continue;
+            bool duplicate = false;
+            for (const Recipient& r : found)
+                duplicate = duplicate || (r.name == contact.name && r.address == candidate);
+            if (!duplicate)
+                found.push_back(Recipient{MAPI_TO, contact.name, candidate});
+            break;
+        }
+    }
+    if (found.empty())
+        return Resolution::Unknown;
+    if (found.size() > 1)
+        return Resolution::Ambiguous;
+    result = found.front();
+    return Resolution::Resolved;
+}
+
+} // namespace
+
 Resolution ResolveContact(const std::vector<Contact>& contacts, std::string_view query,
                           Recipient& result)
 {
@@ -231,6 +288,10 @@ Resolution ResolveContact(const std::vector<Contact>& contacts, std::string_view
         query = TrimBlanks(query.substr(5));
     if (query.empty())
         return Resolution::Unknown;
+    // "Name <address>": the form in which the address book hands back a contact that has
+    // several addresses, so that the one chosen is the one sent to.
+    if (query.back() == '>' && query.rfind('<') != std::string_view::npos)
+        return ResolveNamedAddress(contacts, query, result);
     const std::string wanted = FoldForMatch(query);
     std::vector<Recipient> found;
     for (const Contact& contact : contacts) {

@@ -33,7 +33,8 @@ enum class Resolution { Resolved, Ambiguous, Unknown };
 // Finds the one contact whose display name or one of whose addresses equals the query
 // (case-insensitive; surrounding blanks and an "SMTP:" prefix of the query ignored). A match
 // by address gives that address; a match by name gives the contact's first address, the one a
-// vCard lists first being its preferred one by convention.
+// vCard lists first being its preferred one by convention. "Name <address>" finds the contact
+// of that name (any, when the name is empty) with that address.
 Resolution ResolveContact(const std::vector<Contact>& contacts, std::string_view query,
                           Recipient& result);
 

@@ -1,12 +1,15 @@
 #include "addressdialog.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -129,6 +132,37 @@ Recipient ParseEntry(const std::vector<Contact>& contacts, const QString& entry,
     return r;
 }
 
+// Rows tall enough for the marks above capitals (Ö, Å, É): the text is centred in a row of the
+// font's height and clipped to it, which cuts them off, and "Ölmann" reads as "Olmann".
+class RoomyRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QFontMetrics fm(option.font);
+        // How far the highest marks reach above the font's ascent; centred text needs twice
+        // that, and a pixel each side to spare.
+        const int above = std::max(
+            0, -(fm.ascent() + fm.tightBoundingRect(QStringLiteral("\u00C5\u00D6\u00C9\u01FA")).top()));
+        size.setHeight(std::max(size.height(), fm.height() + 2 * above + 2));
+        return size;
+    }
+};
+
+// Whether the address book lists this contact with several addresses: then the entry handed
+// back must say which one was taken.
+bool HasSeveralAddresses(const std::vector<Contact>& contacts, const std::string& name,
+                         const std::string& address)
+{
+    for (const Contact& c : contacts) {
+        if (c.name == name && c.addresses.size() > 1
+            && std::find(c.addresses.begin(), c.addresses.end(), address) != c.addresses.end())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 AddressDialog::AddressDialog(std::vector<Contact> contacts, const QString& caption,
@@ -157,6 +191,7 @@ AddressDialog::AddressDialog(std::vector<Contact> contacts, const QString& capti
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setAllColumnsShowFocus(true);
     m_list->header()->setSectionResizeMode(QHeaderView::Stretch);
+    m_list->setItemDelegate(new RoomyRowDelegate(m_list));
     for (size_t c = 0; c < m_contacts.size(); ++c) {
         const Contact& contact = m_contacts[c];
         for (size_t a = 0; a < contact.addresses.size(); ++a) {
@@ -213,8 +248,38 @@ AddressDialog::AddressDialog(std::vector<Contact> contacts, const QString& capti
     layout->addWidget(buttons);
 
     connect(m_filter, &QLineEdit::textChanged, this, &AddressDialog::applyFilter);
+    // Enter in Find takes the first match instead of pressing OK with nothing chosen.
+    m_filter->installEventFilter(this);
     m_filter->setFocus();
     resize(560, 420);
+}
+
+bool AddressDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_filter && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            chooseFirstMatch();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void AddressDialog::chooseFirstMatch()
+{
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = m_list->topLevelItem(row);
+        if (item->isHidden())
+            continue;
+        m_list->clearSelection();
+        m_list->setCurrentItem(item);
+        item->setSelected(true);
+        m_list->scrollToItem(item);
+        // From the list, Enter is OK and takes the chosen row.
+        m_list->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 }
 
 void AddressDialog::applyFilter(const QString& text)
@@ -252,12 +317,21 @@ void AddressDialog::addChosen(int field)
     m_list->clearSelection();
 }
 
+Recipient AddressDialog::NamingTheAddress(Recipient r) const
+{
+    // A caller that shows or resolves the display name alone would lose the choice: the name
+    // stands for the contact's first address.
+    if (!r.address.empty() && HasSeveralAddresses(m_contacts, r.name, r.address))
+        r.name = EntryText(r.name, r.address).toStdString();
+    return r;
+}
+
 std::vector<Recipient> AddressDialog::recipients() const
 {
     std::vector<Recipient> result;
     for (size_t f = 0; f < m_fields.size(); ++f) {
         for (const QString& entry : SplitEntries(m_fields[f]->text()))
-            result.push_back(ParseEntry(m_contacts, entry, kFieldClasses[f]));
+            result.push_back(NamingTheAddress(ParseEntry(m_contacts, entry, kFieldClasses[f])));
     }
     if (!result.empty() || m_fields.empty())
         return result;
@@ -267,8 +341,8 @@ std::vector<Recipient> AddressDialog::recipients() const
         if (!item->isSelected() || item->isHidden())
             continue;
         const Contact& c = m_contacts[item->data(0, kContactRole).toULongLong()];
-        result.push_back(Recipient{kFieldClasses[0], c.name,
-                                   c.addresses[item->data(0, kAddressRole).toULongLong()]});
+        result.push_back(NamingTheAddress(Recipient{
+            kFieldClasses[0], c.name, c.addresses[item->data(0, kAddressRole).toULongLong()]}));
     }
     return result;
 }

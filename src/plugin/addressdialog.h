@@ -29,9 +29,16 @@ public:
 
     // The recipients of the fields, field by field in order of entry; when every field is
     // empty, the rows chosen in the list, as recipients of the first field.
+    // A contact listed with several addresses comes back named "Name <address>", so that the
+    // address taken shows and resolves to itself.
     std::vector<Recipient> recipients() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void chooseFirstMatch();
+    Recipient NamingTheAddress(Recipient r) const;
     void applyFilter(const QString& text);
     void addChosen(int field);
 

@@ -7,13 +7,29 @@
 #include "webbrowser2.h"
 #include "windowsearch.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QScreen>
+#include <QShortcut>
+#include <QShowEvent>
 #include <QThread>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWindow>
 
 #include <clocale>
 #include <cstdlib>
 #include <exception>
+#include <memory>
+#include <utility>
+#include <vector>
 #include <locale.h>
 
 namespace {
@@ -23,6 +39,33 @@ constexpr int IDC_PRINT = 1202;
 constexpr int IDC_SAVE = 1203;
 constexpr int IDC_EMAIL = 1204;
 constexpr int IDC_PRINT_PREVIEW = 1205;
+
+// The letter each button's label underlines; a label without that letter (another string
+// table) stays as it is. Only the button's label changes, never the string table's text.
+struct Mnemonic {
+    int id;
+    char16_t letter;
+};
+constexpr Mnemonic kMnemonics[] = {{IDOK, u'C'},
+                                   {IDC_PRINT_PREVIEW, u'v'},
+                                   {IDC_PRINT, u'P'},
+                                   {IDC_SAVE, u'S'},
+                                   {IDC_EMAIL, u'E'}};
+
+struct Shortcut {
+    int id;
+    QKeyCombination keys;
+};
+constexpr Shortcut kShortcuts[] = {{IDC_PRINT, Qt::CTRL | Qt::Key_P},
+                                   {IDC_SAVE, Qt::CTRL | Qt::Key_S},
+                                   {IDC_EMAIL, Qt::CTRL | Qt::Key_E}};
+
+QString WithMnemonic(const QString& label, QChar letter) {
+    if (label.contains(QLatin1Char('&')))
+        return label;
+    const qsizetype at = label.indexOf(letter, 0, Qt::CaseInsensitive);
+    return at < 0 ? label : QString(label).insert(at, QLatin1Char('&'));
+}
 
 constexpr long OLECMDID_SAVEAS = 4;
 constexpr long OLECMDID_PRINT = 6;
@@ -92,6 +135,10 @@ bool CReportDlg::PreviewSupported(const CString& versionText) {
 
 BOOL CReportDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    AddShortcutsAndMnemonics();
+    AddPageMenu();
+    AddPageFocusFrame();
+    FitToScreen(false);
 
     CString version;
     GetIEVersion(&version);
@@ -179,5 +226,194 @@ void CReportDlg::OnSize(UINT /*type*/, int cx, int cy) {
         y += bh + 5;
         if (QWidget* button = GetDlgItem(id))
             button->setGeometry(x, y, bw, bh);
+    }
+}
+
+void CReportDlg::AddShortcutsAndMnemonics() {
+    for (const Mnemonic& m : kMnemonics) {
+        if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(m.id)))
+            button->setText(WithMnemonic(button->text(), QChar(m.letter)));
+    }
+    for (const Shortcut& s : kShortcuts) {
+        auto* shortcut = new QShortcut(QKeySequence(s.keys), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        const int id = s.id;
+        // Through the button, so that a disabled or missing button does nothing and the
+        // command runs inside the handler guard like a click.
+        connect(shortcut, &QShortcut::activated, this, [this, id] {
+            auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id));
+            if (button && button->isEnabled() && button->isVisible())
+                button->click();
+        });
+    }
+    // The page keeps Esc to itself (it stops loading, clears a selection): as a shortcut of the
+    // window it closes the report wherever the focus is, as the dialog's Esc does elsewhere.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { reject(); });
+}
+
+void CReportDlg::AddPageMenu() {
+    if (!m_browser)
+        return;
+    // A document's menu, not a browser's: the engine's own offers Back, Forward, Reload and a
+    // "Save page" that leads nowhere in this window. The keys shown are the window's.
+    QWebEngineView* view = m_browser->view();
+    QWebEnginePage* page = m_browser->page();
+    auto* copy = new QAction(QStringLiteral("Copy\tCtrl+C"), view);
+    copy->setObjectName(QStringLiteral("pageCopy"));
+    connect(copy, &QAction::triggered, page, [page] { page->triggerAction(QWebEnginePage::Copy); });
+    auto* selectAll = new QAction(QStringLiteral("Select All\tCtrl+A"), view);
+    selectAll->setObjectName(QStringLiteral("pageSelectAll"));
+    connect(selectAll, &QAction::triggered, page,
+            [page] { page->triggerAction(QWebEnginePage::SelectAll); });
+    auto* separator = new QAction(view);
+    separator->setSeparator(true);
+    view->addActions({copy, selectAll, separator});
+    struct Command {
+        int id;
+        const char* name;
+        const char* text;
+    };
+    std::vector<std::pair<QAction*, int>> commands;
+    for (const Command& c : {Command{IDC_PRINT, "pagePrint", "Print\tCtrl+P"},
+                             Command{IDC_SAVE, "pageSave", "Save...\tCtrl+S"}}) {
+        auto* action = new QAction(QString::fromLatin1(c.text), view);
+        action->setObjectName(QLatin1String(c.name));
+        const int id = c.id;
+        // After the menu has closed, through the button like a click.
+        connect(action, &QAction::triggered, this, [this, id] {
+            QTimer::singleShot(0, this, [this, id] {
+                auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id));
+                if (button && button->isEnabled())
+                    button->click();
+            });
+        });
+        view->addAction(action);
+        commands.emplace_back(action, id);
+    }
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view, page, copy, commands](QPoint at) {
+                copy->setEnabled(page->hasSelection());
+                for (const auto& [action, id] : commands) {
+                    auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id));
+                    action->setEnabled(button && button->isEnabled());
+                }
+                QMenu::exec(view->actions(), view->mapToGlobal(at), nullptr, view);
+            });
+}
+
+void CReportDlg::AddPageFocusFrame() {
+    if (!m_browser || m_pageFocusFrame)
+        return;
+    // The page draws no focus of its own when it holds the keyboard as a whole: a frame in the
+    // highlight colour, in the margin around it, shows that keys go to the page.
+    m_pageFocusFrame = new QFrame(this);
+    m_pageFocusFrame->setObjectName(QStringLiteral("pageFocusFrame"));
+    m_pageFocusFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pageFocusFrame->setFocusPolicy(Qt::NoFocus);
+    m_pageFocusFrame->setAutoFillBackground(true);
+    m_pageFocusFrame->setBackgroundRole(QPalette::Highlight);
+    m_pageFocusFrame->hide();
+    m_pageFocusFrame->lower();
+    m_browser->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, m_pageFocusFrame,
+            [this](QWidget*, QWidget* now) { ShowPageFocus(InsidePage(now)); });
+}
+
+void CReportDlg::ShowPageFocus(bool inPage) {
+    if (!m_pageFocusFrame || !m_browser)
+        return;
+    m_pageFocusFrame->setGeometry(m_browser->geometry().adjusted(-2, -2, 2, 2));
+    m_pageFocusFrame->setVisible(inPage && m_browser->isVisible());
+}
+
+bool CReportDlg::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_browser && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
+        ShowPageFocus(InsidePage(QApplication::focusWidget()));
+    return CDialog::eventFilter(watched, e);
+}
+
+bool CReportDlg::InsidePage(const QWidget* w) const {
+    return w && m_browser && (w == m_browser || m_browser->isAncestorOf(w));
+}
+
+void CReportDlg::keyPressEvent(QKeyEvent* e) {
+    // The page hands back the keys it did not use; Enter among them would press the default
+    // button and close the report under the operator's hands.
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && InsidePage(QApplication::focusWidget())) {
+        e->accept();
+        return;
+    }
+    CDialog::keyPressEvent(e);
+}
+
+void CReportDlg::showEvent(QShowEvent* e) {
+    CDialog::showEvent(e);
+    if (e->spontaneous())
+        return;
+    tessarel::ui::RunGuarded("the window's layout",
+                             [&] { OnSize(SIZE_RESTORED, width(), height()); });
+    // The window manager frames the window after it is mapped, and tells no widget when it has:
+    // look for the frame for a while, then fit with it.
+    auto* poll = new QTimer(this);
+    poll->setInterval(50);
+    auto tries = std::make_shared<int>(0);
+    connect(poll, &QTimer::timeout, this, [this, poll, tries] {
+        const bool framed = isVisible() && windowHandle() && !windowHandle()->frameMargins().isNull();
+        if (framed || ++*tries >= 60 || !isVisible()) {
+            poll->deleteLater();
+            FitToScreen(framed);
+        }
+    });
+    poll->start();
+}
+
+void CReportDlg::FitToScreen(bool framed) {
+    if (isMaximized() || isMinimized() || isFullScreen())
+        return;
+    QScreen* screen = nullptr;
+    if (isVisible())
+        screen = this->screen();
+    else if (QWidget* owner = parentWidget())
+        screen = owner->window()->screen();
+    if (!screen)
+        screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    // The frame around the client area: this window's once shown, else another window's.
+    auto frameOf = [](const QWidget* w) {
+        return w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins();
+    };
+    QMargins frame;
+    if (isVisible()) {
+        frame = frameOf(this);
+    } else {
+        for (const QWidget* w : QApplication::topLevelWidgets()) {
+            if (w != this && w->isVisible() && w->isWindow()) {
+                frame = frameOf(w);
+                break;
+            }
+        }
+    }
+    const QSize fitting = size().boundedTo(area.size().shrunkBy(frame));
+    if (fitting != size())
+        resize(fitting);
+    if (!isVisible())
+        return;  // the dialog's start-up centres it on its screen or owner
+    // That start-up guesses the frame, which is known only now: a window without an owner is
+    // centred again with it, any window that does not lie whole on the screen as well.
+    const QRect outer = geometry().marginsAdded(frame);
+    if (!area.contains(outer) || (framed && !parentWidget())) {
+        QRect centred(QPoint(), outer.size());
+        centred.moveCenter(area.center());
+        centred.moveTopLeft(QPoint(std::max(area.left(), centred.left()),
+                                   std::max(area.top(), centred.top())));
+        move(centred.topLeft());  // a window's position is its frame's
     }
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class CWebBrowser2;
+class QFrame;
 
 class CReportDlg : public CDialog, public CIncidentRecord {
     Q_OBJECT
@@ -59,4 +60,25 @@ public:
 signals:
     // The window has composed and navigated (for tests and benchmarks).
     void initialised();
+
+protected:
+    // Keys typed inside the page stay in the page: Enter there must not press Close.
+    void keyPressEvent(QKeyEvent* e) override;
+    // The first layout is the one every later size change gives.
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    // Clamps the window to the available area of its screen and centres it there when the
+    // template's size does not fit. framed: the window manager's frame has just become known.
+    void FitToScreen(bool framed);
+    void AddShortcutsAndMnemonics();
+    // The page's context menu: Copy, Select All, Print..., Save...
+    void AddPageMenu();
+    // A frame around the page while the keyboard is in it.
+    void AddPageFocusFrame();
+    void ShowPageFocus(bool inPage);
+    bool InsidePage(const QWidget* w) const;
+
+    QFrame* m_pageFocusFrame = nullptr;
 };

@@ -113,6 +113,13 @@ def stage(args):
         f"{lib}/cmake/Tessarel/TessarelTargets.cmake": None,
         f"{lib}/cmake/Tessarel/TessarelTargets-{config}.cmake": None,
     }
+    share = f"{args.datadir}/tessarel"
+    for name in ("incident.json", "template.htm", "frame.jpg", "logo.png"):
+        expected[f"{share}/samples/{name}"] = None
+    for name in ("README.md", "Makefile", "CMakeLists.txt", "incident_host.c"):
+        expected[f"{share}/examples/host-c/{name}"] = None
+    for name in ("README.md", "tessarel_host.py"):
+        expected[f"{share}/examples/host-python/{name}"] = None
     actual = installed_files(root)
     missing = sorted(set(expected) - set(actual))
     extra = sorted(set(actual) - set(expected))
@@ -232,15 +239,16 @@ def loaded_objects(pid, name):
 
 
 def load_plugin_through_the_window(env, win, host, err_path, library_dir):
-    """Email... and the To address-book button: the library loads its plug-in from beside
-    itself (TESSAREL_MAPI_LIBRARY is unset). Until the first resize the controls stand where
-    the dialog templates put them: Email... at (444,106) 55x14 of 506x300 dialog units, the To
-    button at (292,7) 15x14 of 370x254."""
+    """Email... (its shortcut Ctrl+E) and the To address-book button: the library loads its
+    plug-in from beside itself (TESSAREL_MAPI_LIBRARY is unset). The compose dialog's controls
+    stand where its template puts them: the To button at (292,7) 15x14 of 370x254 dialog
+    units."""
     def compose():
         return find_window(env, "E-mail Incident Report")
 
     def clicked_compose():
-        click(env, win, 471.5 / 506, 113 / 300)
+        xdotool(env, "windowfocus", "--sync", win)
+        xdotool(env, "key", "--window", win, "ctrl+e")
         time.sleep(1)
         return compose()
 
@@ -414,12 +422,42 @@ def host_python(args, work):
                   while_open=load_plugin_through_the_window)
 
 
+def host_python_installed(args, work):
+    """The Python example as its README says, from the installed tree alone: the page it shows
+    is byte for byte the page `tessarel compose` makes of the same incident."""
+    root = root_of(args)
+    share = os.path.join(root, args.datadir, "tessarel")
+    script = os.path.join(share, "examples", "host-python", "tessarel_host.py")
+    incident = os.path.join(share, "samples", "incident.json")
+    composed = os.path.join(work, "composed.htm")
+    run([os.path.join(root, args.bindir, "tessarel"), "compose", incident, "-o", composed], 120,
+        env=base_env(work), what="tessarel compose")
+    with open(composed, "rb") as f:
+        want = f.read()
+
+    def same_bytes(env, win, host, err_path, library_dir):
+        report, _ = report_files(work)
+        with open(report, "rb") as f:
+            shown = f.read()
+        expect(shown == want, "the example's page differs from `tessarel compose`: %d bytes "
+               "against %d, first difference at byte %s" % (
+                   len(shown), len(want),
+                   next((i for i, (a, b) in enumerate(zip(shown, want)) if a != b),
+                        min(len(shown), len(want)))))
+
+    run_host_on_x([script, incident], work, os.path.join(root, args.libdir),
+                  ["Riverside Market #0412", "BATTERIES&nbspAA&nbsp8PK"],
+                  env_extra={"PKG_CONFIG_PATH": os.path.join(root, args.libdir, "pkgconfig"),
+                             "TESSAREL_CONTACTS": os.path.join(work, "contacts.vcf")},
+                  cwd=work, while_open=same_bytes)
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("what", choices=["stage", "host-c-pkgconfig", "host-c-cmake", "host-python",
-                                    "host-python-ex"])
+                                    "host-python-ex", "host-python-installed"])
     for name in ("build", "source", "stage", "prefix", "bindir", "libdir", "includedir",
-                 "version"):
+                 "datadir", "version"):
         p.add_argument("--" + name, required=True)
     p.add_argument("--config", default="")
     args = p.parse_args()
@@ -433,7 +471,8 @@ def main():
             try:
                 {"host-c-pkgconfig": host_c_pkgconfig, "host-c-cmake": host_c_cmake,
                  "host-python": host_python,
-                 "host-python-ex": host_python_ex}[args.what](args, work)
+                 "host-python-ex": host_python_ex,
+                 "host-python-installed": host_python_installed}[args.what](args, work)
             finally:
                 shutil.rmtree(work, ignore_errors=True)
             print(f"{args.what}: the window opened, Escape closed it, the call returned")

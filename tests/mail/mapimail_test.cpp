@@ -352,18 +352,22 @@ TEST_F(MapiMailTest, FailedResolutionSendsTheTextAsAddress) {
 // name alone is no address for SMTP.
 TEST_F(MapiMailTest, AddressReturnsTheChosenRecipientsInOrderAsNameAndAddress) {
     QWidget bookOwner;
-    rec->script.chosenNames = {"Ann Example", "B\xc3\xb6rje", "Carl"};
+    // The last: a contact of several addresses, whose name the book already gives with the
+    // address it took; it must not be wrapped a second time.
+    rec->script.chosenNames = {"Ann Example", "B\xc3\xb6rje", "Carl",
+                               "Dee Example <chosen3@example.test>"};
     CStringArray names;
     names.Add(u"kept");
     {
         CMapiMail mail(&owner);
         EXPECT_TRUE(mail.Address(&bookOwner, names));
     }
-    ASSERT_EQ(names.GetSize(), 4);
+    ASSERT_EQ(names.GetSize(), 5);
     EXPECT_EQ(names[0], u"kept");
     EXPECT_EQ(names[1], u"Ann Example <chosen0@example.test>");
     EXPECT_EQ(names[2], u"B\u00f6rje <chosen1@example.test>");
     EXPECT_EQ(names[3], u"Carl <chosen2@example.test>");
+    EXPECT_EQ(names[4], u"Dee Example <chosen3@example.test>");
 
     const auto calls = rec->CallsOf("MAPIAddress");
     ASSERT_EQ(calls.size(), 1u);

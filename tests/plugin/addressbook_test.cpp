@@ -330,8 +330,10 @@ TEST_F(AddressDialogTest, FilterThenChooseAndOk)
     ASSERT_EQ(result, SUCCESS_SUCCESS);
     EXPECT_EQ(shownAfterFilter,
               (std::vector<std::string>{"anna.beispiel@firma.example", "anna@home.example"}));
-    EXPECT_EQ(chosen, (std::vector<Chosen>{
-                          {MAPI_TO, "Anna Katharina Beispiel", "SMTP:anna@home.example"}}));
+    // A contact with two addresses comes back naming the one taken.
+    EXPECT_EQ(chosen, (std::vector<Chosen>{{MAPI_TO,
+                                            "Anna Katharina Beispiel <anna@home.example>",
+                                            "SMTP:anna@home.example"}}));
 }
 
 TEST_F(AddressDialogTest, SeveralChosenAddedThenOneTypedKeepTheirOrder)

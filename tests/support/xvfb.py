@@ -28,9 +28,10 @@ class XvfbError(Exception):
 
 
 class Xvfb:
-    """Starts at construction; `display` is ":N"; close() stops it."""
+    """Starts at construction; `display` is ":N"; close() stops it. `screen` is WIDTHxHEIGHTxDEPTH."""
 
-    def __init__(self, folder, attempts=20):
+    def __init__(self, folder, attempts=20, screen="1280x1024x24"):
+        self.screen = screen
         self.log = open(os.path.join(folder, "xvfb.log"), "wb")
         self.display = "(none)"
         self.process = None
@@ -53,7 +54,7 @@ class Xvfb:
     def _start(self, number):
         read, write = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", f":{number}", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+            ["Xvfb", f":{number}", "-displayfd", str(write), "-screen", "0", self.screen,
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write,), stdout=self.log, stderr=subprocess.STDOUT,
             preexec_fn=_die_with_parent)

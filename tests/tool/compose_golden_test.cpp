@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,17 @@ TEST_P(ComposeGolden, MatchesExpected) {
     }
 
     ASSERT_EQ(r.exitCode, 0) << row.name << "\nstderr: " << r.err;
-    EXPECT_TRUE(r.err.empty()) << row.name << "\nstderr: " << r.err;
+    // Templates whose receipt row lacks the CR LF and three tabs before its </TR> draw one
+    // warning line; the page is composed all the same.
+    static const std::set<std::string> kRowWarned = {"lf_only_template", "logo_marker_absent",
+                                                     "no_logo", "tight_row"};
+    if (kRowWarned.count(row.name)) {
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << row.name << "\n" << r.err;
+        EXPECT_NE(r.err.find("tessarel: warning: "), std::string::npos) << row.name;
+        EXPECT_NE(r.err.find("receipt row"), std::string::npos) << row.name;
+    } else {
+        EXPECT_TRUE(r.err.empty()) << row.name << "\nstderr: " << r.err;
+    }
     const bool utf16 = row.kind == Kind::Utf16;
     const std::string folder = scratch.privateFolder();
     std::string expected =

@@ -4,20 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-namespace tessarel::tool {
-
-IncidentArgs::IncidentArgs(const IncidentFile& f) : m_file(f) {
-    if (f.receiptLines) {
-        m_hasLines = true;
-        for (const auto& line : *f.receiptLines) {
-            m_lines.Add(CString(line));
-            m_linePointers.push_back(line.c_str());
-        }
-    }
-}
-
-} // namespace tessarel::tool
-
 namespace {
 
 void PrintUsage(std::FILE* to) {

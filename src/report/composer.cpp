@@ -2,15 +2,18 @@
 // parsed; every fragment below is inserted exactly as it stands, tabs and lone carriage returns
 // included, because hosts' templates and stylesheets are written against this markup.
 #include "incident.h"
+#include "composer.h"
 
 #include "faultpoint.h"
 #include "files.h"
 #include "stringtable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+#include <sys/mman.h>
 
 using namespace tessarel::res;
 
@@ -115,6 +118,7 @@ class CPageBuilder {
 public:
     CPageBuilder(std::u16string source, std::size_t room) : m_rest(std::move(source)) {
         m_front.str().reserve(m_rest.GetLength() + room);
+        AdviseHugePages(m_front.str());
     }
 
     int GetLength() const { return m_front.GetLength() + RestLength(); }
@@ -215,6 +219,24 @@ public:
     }
 
 private:
+    // A page of more than 32 MiB lies beyond the allocator's reuse of freed memory: every
+    // composition gets fresh memory from the system, one fault and one cleared 4 KiB page after
+    // the other, which made 40 MiB cost far more than four times 10 MiB. Huge pages, where the
+    // system offers them on request, take 512 of those faults at once.
+    static void AdviseHugePages(std::u16string& buffer) {
+#ifdef MADV_HUGEPAGE
+        constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+        const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
+        const std::uintptr_t end = begin + buffer.capacity() * sizeof(char16_t);
+        const std::uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
+        const std::uintptr_t to = end & ~(kHuge - 1);
+        if (to > from)
+            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+        (void)buffer;
+#endif
+    }
+
     int RestLength() const { return m_rest.GetLength() - m_restStart; }
     std::u16string_view Rest() const {
         return std::u16string_view(m_rest.str()).substr(static_cast<std::size_t>(m_restStart));
@@ -342,10 +364,32 @@ std::size_t ReceiptLineUnits(const std::u16string& line) {
 
 } // namespace
 
+int CIncidentRecord::ComposeReport() {
+    const int result = ComposeReportPage(*this);
+    if (result)
+        tessarel::WriteUtf16File(m_strReportPath, m_strReportHtml);
+    return result;
+}
+
 // Steps in the order the window has always composed them; the page is built by CPageBuilder, so
 // that the template and every value are copied once, whatever their size.
-int CIncidentRecord::ComposeReport() {
+int ComposeReportPage(CIncidentRecord& record) {
     tessarel::seam::FaultPoint("the composer");
+    // The steps name the record's members as the window's composer always has.
+    CString& m_strReportHtml = record.m_strReportHtml;
+    CStringArray& m_aReceiptLines = record.m_aReceiptLines;
+    const CString& m_strLogoPath = record.m_strLogoPath;
+    const CString& m_strImagePath = record.m_strImagePath;
+    const CString& m_strDate = record.m_strDate;
+    const CString& m_strFrameTime = record.m_strFrameTime;
+    const CString& m_strSite = record.m_strSite;
+    const CString& m_strSiteNumber = record.m_strSiteNumber;
+    const CString& m_strCamera = record.m_strCamera;
+    const CString& m_strTerminal = record.m_strTerminal;
+    const CString& m_strTransaction = record.m_strTransaction;
+    const CString& m_strTransactionTime = record.m_strTransactionTime;
+    const CString& m_strDescription = record.m_strDescription;
+    const CString& m_strLiability = record.m_strLiability;
     const CString frameTimeLabel = Load(IDS_FRAME_TIME);
     const CString siteNumberLabel = Load(IDS_SITE_NUMBER);
     const CString transactionTimeLabel = Load(IDS_TRANSACTION_TIME);
@@ -492,7 +536,5 @@ int CIncidentRecord::ComposeReport() {
         throw;
     }
     m_strReportHtml.str() = page.Finish();
-    if (result)
-        tessarel::WriteUtf16File(m_strReportPath, m_strReportHtml);
     return result;
 }

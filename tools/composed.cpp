@@ -41,7 +41,16 @@ void SayNoReceiptTable(const std::string& incidentPath, const char* outcome) {
                  incidentPath.c_str(), outcome);
 }
 
+namespace {
+bool g_quiet = false;
+} // namespace
+
+void SetQuiet(bool quiet) { g_quiet = quiet; }
+bool Quiet() { return g_quiet; }
+
 void Progress(const std::string& text) {
+    if (g_quiet)
+        return;
     std::fprintf(stderr, "tessarel: %s\n", text.c_str());
     std::fflush(stderr);
 }

@@ -37,7 +37,12 @@ ComposedIncident ComposeIncident(const std::string& incidentPath, const MailArgs
 // happen, e.g. "nothing was composed".
 void SayNoReceiptTable(const std::string& incidentPath, const char* outcome);
 
-// One progress line on standard error ("tessarel: composing samples/incident.json...").
+// One progress line on standard error ("tessarel: composing samples/incident.json..."); none
+// when quiet.
 void Progress(const std::string& text);
+
+// --quiet: no step lines and no progress bars. Failures are still told.
+void SetQuiet(bool quiet);
+bool Quiet();
 
 } // namespace tessarel::tool

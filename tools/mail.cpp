@@ -9,10 +9,13 @@
 #include "cdo/smtptransport.h"
 #include "files.h"
 #include "incident_file.h"
+#include "progress.h"
 #include "reportmail.h"
 #include "stringtable.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -42,7 +45,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]\n"
                  "       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]\n"
-                 "       --sender ADDR [--user NAME]\n"
+                 "       --sender ADDR [--user NAME] [--quiet]\n"
                  "  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line\n"
                  "  from standard input\n");
     return kBadInput;
@@ -164,6 +167,8 @@ int RunMail(int argc, char** argv) {
             if (i + 1 >= argc || *target)
                 return Usage();
             *target = argv[++i];
+        } else if (a == "--quiet") {
+            SetQuiet(true);
         } else if (a == "--password" || a.rfind("--password=", 0) == 0) {
             std::fprintf(stderr, "tessarel: the SMTP password is never taken from the command "
                                  "line: set TESSAREL_SMTP_PASSWORD or give it on standard input\n");
@@ -225,7 +230,29 @@ int RunMail(int argc, char** argv) {
             const bool v6 = host.find(':') != std::string::npos;
             Progress("connecting to " + (v6 ? "[" + host + "]" : host) + ":" +
                      std::to_string(port) + " and sending...");
-            mailMessage.Send();
+            // On a terminal the upload of the message is shown as it goes: a frame of several
+            // megabytes takes a while on a slow line.
+            ProgressBar bar;
+            if (DrawsBars()) {
+                auto shown = std::chrono::steady_clock::time_point();
+                mailMessage.TransportSettings().uploadProgress = [&bar, shown](
+                                                                     std::int64_t sent,
+                                                                     std::int64_t total) mutable {
+                    const auto now = std::chrono::steady_clock::now();
+                    if (total <= 0 || (now - shown < std::chrono::milliseconds(100) && sent < total))
+                        return;
+                    shown = now;
+                    bar.Show(static_cast<double>(sent) / static_cast<double>(total),
+                             SizeText(sent) + " of " + SizeText(total), "sending");
+                };
+            }
+            try {
+                mailMessage.Send();
+            } catch (...) {
+                bar.Clear();
+                throw;
+            }
+            bar.Clear();
             Progress("sent to " + *to + (cc && !cc->empty() ? "; cc " + *cc : std::string()));
         }
     } catch (const cdo::CdoError& e) {

@@ -3,8 +3,25 @@
 
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 
 namespace {
+
+// Runs command from the module that holds it, loaded only now: compose and a wrong command
+// never load the libraries the other commands need. failed: the exit code when it cannot load.
+[[maybe_unused]] int RunFromModule(const char* module, const char* command, int argc,
+                                   char** argv, int failed) {
+    void* handle = ::dlopen(module, RTLD_NOW | RTLD_LOCAL);
+    using Run = int (*)(const char*, int, char**);
+    Run run = handle ? reinterpret_cast<Run>(::dlsym(handle, "tessarel_tool_run")) : nullptr;
+    if (!run) {
+        std::fprintf(stderr, "tessarel: the %s command is not available: %s\n", command,
+                     ::dlerror());
+        return failed;
+    }
+    // Never unloaded: the engine's threads and exit handlers live in what it loaded.
+    return run(command, argc, argv);
+}
 
 void PrintUsage(std::FILE* to) {
     std::fprintf(to, "usage: tessarel COMMAND ...\n"
@@ -28,17 +45,17 @@ int main(int argc, char** argv) {
     const char* command = argv[1];
     if (std::strcmp(command, "compose") == 0)
         return tessarel::tool::RunCompose(argc - 2, argv + 2);
-#ifdef TESSAREL_HAVE_WINDOW
+#ifdef TESSAREL_HAVE_SHOW
     if (std::strcmp(command, "show") == 0)
-        return tessarel::tool::RunShow(argc - 2, argv + 2);
+        return RunFromModule(TESSAREL_WINDOW_MODULE, command, argc - 2, argv + 2, 2);
 #endif
-#ifdef TESSAREL_HAVE_PDF
+#ifdef TESSAREL_WINDOW_MODULE
     if (std::strcmp(command, "pdf") == 0)
-        return tessarel::tool::RunPdf(argc - 2, argv + 2);
+        return RunFromModule(TESSAREL_WINDOW_MODULE, command, argc - 2, argv + 2, 3);
 #endif
-#ifdef TESSAREL_HAVE_MAIL
+#ifdef TESSAREL_MAIL_MODULE
     if (std::strcmp(command, "mail") == 0)
-        return tessarel::tool::RunMail(argc - 2, argv + 2);
+        return RunFromModule(TESSAREL_MAIL_MODULE, command, argc - 2, argv + 2, 8);
 #endif
     if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "help") == 0) {
         PrintUsage(stdout);

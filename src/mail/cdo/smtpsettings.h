@@ -3,6 +3,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace tessarel::cdo {
@@ -25,6 +27,10 @@ struct SmtpSettings {
     int implicitTlsPort = 465;
     // The system's certificate store, joined with $TESSAREL_SMTP_CA_FILE when that is set.
     std::string systemCaBundle = "/etc/ssl/certs/ca-certificates.crt";
+
+    // Called as the message body goes out, with the bytes sent so far and the message's size;
+    // none when empty. Runs on the sending thread.
+    std::function<void(std::int64_t sent, std::int64_t total)> uploadProgress;
 
     // The defaults, every limit multiplied by $TESSAREL_SMTP_TIMEOUT_SCALE when that is a
     // positive number (at least one second each).

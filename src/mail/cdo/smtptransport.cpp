@@ -143,6 +143,12 @@ size_t ReadBody(char* buffer, size_t size, size_t count, void* userdata) {
     return n;
 }
 
+int ReportUpload(void* userdata, curl_off_t, curl_off_t, curl_off_t total, curl_off_t sent) {
+    const auto& progress = *static_cast<const SmtpSettings*>(userdata);
+    progress.uploadProgress(sent, total);
+    return 0;
+}
+
 size_t CollectReply(char* data, size_t size, size_t count, void* userdata) {
     static_cast<ReplyCollector*>(userdata)->Feed(std::string_view(data, size * count));
     return size * count;
@@ -415,6 +421,13 @@ void SendSmtp(const SmtpJob& job) {
     Set(curl, CURLOPT_LOW_SPEED_LIMIT, job.settings.lowSpeedBytes);
     Set(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(job.settings.lowSpeedTime.count()));
     Set(curl, CURLOPT_TIMEOUT, static_cast<long>(job.settings.totalTimeout.count()));
+
+    if (job.settings.uploadProgress) {
+        Set(curl, CURLOPT_XFERINFOFUNCTION, &ReportUpload);
+        void* settings = const_cast<SmtpSettings*>(&job.settings);
+        Set(curl, CURLOPT_XFERINFODATA, settings);
+        Set(curl, CURLOPT_NOPROGRESS, 0L);
+    }
 
     const CURLcode result = curl_easy_perform(curl);
     if (result == CURLE_OK)

@@ -30,12 +30,13 @@ void ProgressBar::Show(double fraction, const std::string& counts, const std::st
     std::string line = "[" + std::string(static_cast<std::size_t>(filled), '#') +
                        std::string(static_cast<std::size_t>(kCells - filled), '-') + "] " +
                        counts + "  " + Elapsed();
-    if (!text.empty())
-        line += "  " + text;
     // One column short of the width: a full line would wrap the cursor onto the next one.
-    const auto width = static_cast<std::size_t>(std::max(TerminalWidth() - 1, 20));
-    if (line.size() > width)
-        line = line.substr(0, width - 3) + "...";
+    const auto width = static_cast<std::size_t>(std::max(TerminalWidth() - 1, 40));
+    if (!text.empty() && line.size() + 2 < width) {
+        // A long text loses its start: the end of a path names the file.
+        const std::size_t room = width - line.size() - 2;
+        line += "  " + (text.size() <= room ? text : "..." + text.substr(text.size() - room + 3));
+    }
     std::fprintf(stderr, "%s%s", kReturnAndErase, line.c_str());
     std::fflush(stderr);
     m_drawn = true;

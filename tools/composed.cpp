@@ -17,18 +17,22 @@ ComposedIncident ComposeIncident(const std::string& incidentPath, const MailArgs
     const MailArgs& m = mail ? *mail : none;
     ComposedIncident result;
     {
+        // The receipt lines and the template, by far the largest texts, are moved into the
+        // record instead of being copied by its constructor: what a host's arguments would give,
+        // without a second copy of either.
         const IncidentArgs args(f);
         result.record = std::make_unique<CIncidentRecord>(
-            args.image(), args.receiptLines(), args.site(), args.camera(), args.date(),
-            args.frameTime(), args.siteNumber(), args.description(), args.transaction(),
-            args.transactionTime(), args.terminal(), args.liability(), args.logo(),
-            args.reportHtml(), mail ? 0 : 1, m.authenticate ? 1 : 0, m.server.c_str(),
-            m.sender.c_str(), m.user.c_str(), m.password.c_str());
+            args.image(), nullptr, args.site(), args.camera(), args.date(), args.frameTime(),
+            args.siteNumber(), args.description(), args.transaction(), args.transactionTime(),
+            args.terminal(), args.liability(), args.logo(), nullptr, mail ? 0 : 1,
+            m.authenticate ? 1 : 0, m.server.c_str(), m.sender.c_str(), m.user.c_str(),
+            m.password.c_str());
     }
-    // The record holds its own copies: the file's lines and template go before the page grows.
-    f.receiptLines.reset();
-    f.templateText.reset();
-    f.description.reset();
+    if (f.receiptLines)
+        result.record->m_aReceiptLines = std::move(*f.receiptLines);
+    if (f.templateText)
+        result.record->m_strReportHtml = CString(std::move(*f.templateText));
+    f = IncidentFile();
     result.composed = (reportFile == ReportFile::Write ? result.record->ComposeReport()
                                                       : ComposeReportPage(*result.record)) != 0;
     return result;

@@ -36,6 +36,13 @@ constexpr TextKey kTextKeys[] = {
     {"liability", &IncidentFile::liability},
 };
 constexpr std::size_t kTextKeyCount = std::size(kTextKeys);
+// Add would copy the line once more.
+void AppendMoved(CStringArray& lines, std::u16string line) {
+    const int at = lines.GetSize();
+    lines.SetSize(at + 1);
+    lines.ElementAt(at).str() = std::move(line);
+}
+
 constexpr const char* kNulText = " holds U+0000, which a zero-terminated text cannot carry";
 
 // The members of the incident object, read as they come. A key given twice counts once, the
@@ -102,7 +109,7 @@ void ReadMembers(json::Reader& r, IncidentFile& f) {
             if (line.find(u'\0') != std::u16string::npos)
                 linesError = "\"receiptLines\"[" + std::to_string(i) + "]" + kNulText;
             else
-                f.receiptLines->Add(CString(std::move(line)));
+                AppendMoved(*f.receiptLines, std::move(line));
         }
         if (!linesError.empty())
             f.receiptLines.reset();

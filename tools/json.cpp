@@ -2,6 +2,8 @@
 
 #include "cstring.h"
 
+#include <algorithm>
+
 namespace tessarel::json {
 namespace {
 
@@ -219,7 +221,18 @@ std::u16string Reader::ReadString() {
     ++m_pos; // opening quote
     std::u16string out;
     std::size_t runStart = m_pos;
-    auto flush = [&] { out += Utf8ToUtf16(m_text.substr(runStart, m_pos - runStart)); };
+    // Receipt lines are mostly ASCII: such a run widens straight into the text.
+    bool ascii = true;
+    auto flush = [&] {
+        const std::string_view run = m_text.substr(runStart, m_pos - runStart);
+        if (ascii) {
+            const std::size_t at = out.size();
+            out.resize(at + run.size());
+            std::copy(run.begin(), run.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
+        } else
+            out += Utf8ToUtf16(run);
+        ascii = true;
+    };
     for (;;) {
         if (m_pos >= m_text.size())
             Fail("unterminated string");
@@ -232,6 +245,7 @@ std::u16string Reader::ReadString() {
         if (static_cast<unsigned char>(c) < 0x20)
             Fail("control character in a string");
         if (c != '\\') {
+            ascii = ascii && static_cast<unsigned char>(c) < 0x80;
             ++m_pos;
             continue;
         }

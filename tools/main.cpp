@@ -28,11 +28,14 @@ void PrintUsage(std::FILE* to) {
                      "  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page\n"
                      "  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]\n"
                      "       [--user NAME] [--authenticate]        open the report window\n"
-                     "  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS]\n"
+                     "  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet]\n"
                      "                                            save the report as PDF\n"
+                     "  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]\n"
+                     "                                            one PDF per incident; - reads\n"
+                     "                                            the incidents from stdin\n"
                      "  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]\n"
                      "       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]\n"
-                     "       --sender ADDR [--user NAME]          send the report over SMTP\n");
+                     "       --sender ADDR [--user NAME] [--quiet] send the report over SMTP\n");
 }
 
 } // namespace

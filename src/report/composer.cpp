@@ -345,21 +345,55 @@ void AppendDescriptionValue(std::u16string& out, std::u16string_view text) {
     out.append(u"<BR>");
 }
 
-// Units of a receipt line once trimmed and with its spaces made "&nbsp".
-std::size_t ReceiptLineUnits(const std::u16string& line) {
+// A receipt line once trimmed (CString::TrimLeft and TrimRight) and with its spaces made
+// "&nbsp": where its text lies and how long it becomes.
+struct ReceiptLineShape {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::size_t units = 0;
+};
+
+ReceiptLineShape ShapeOf(const std::u16string& line) {
     const auto space = [](char16_t c) {
         return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
     };
-    std::size_t b = 0;
-    std::size_t e = line.size();
-    while (b < e && space(line[b]))
-        ++b;
-    while (e > b && space(line[e - 1]))
-        --e;
-    const auto spaces =
-        static_cast<std::size_t>(std::count(line.begin() + static_cast<std::ptrdiff_t>(b),
-                                            line.begin() + static_cast<std::ptrdiff_t>(e), u' '));
-    return e - b + spaces * 4;
+    ReceiptLineShape shape;
+    shape.end = line.size();
+    while (shape.begin < shape.end && space(line[shape.begin]))
+        ++shape.begin;
+    while (shape.end > shape.begin && space(line[shape.end - 1]))
+        --shape.end;
+    const auto spaces = static_cast<std::size_t>(
+        std::count(line.begin() + static_cast<std::ptrdiff_t>(shape.begin),
+                   line.begin() + static_cast<std::ptrdiff_t>(shape.end), u' '));
+    shape.units = shape.end - shape.begin + spaces * 4;
+    return shape;
+}
+
+std::size_t ReceiptLineUnits(const std::u16string& line) { return ShapeOf(line).units; }
+
+// TrimLeft, TrimRight and Replace(" ", "&nbsp") in one pass, in the line's own buffer: a line
+// with room enough grows where it is (100,000 lines would otherwise be 100,000 new texts).
+void PrepareReceiptLine(std::u16string& line) {
+    const ReceiptLineShape shape = ShapeOf(line);
+    const std::size_t length = shape.end - shape.begin;
+    if (shape.begin > 0)
+        std::copy(line.begin() + static_cast<std::ptrdiff_t>(shape.begin),
+                  line.begin() + static_cast<std::ptrdiff_t>(shape.end), line.begin());
+    line.resize(shape.units);
+    // From the back, so that every unit is read before its place is written. Where the write
+    // position meets the read position no space is left in front, and the rest stays.
+    constexpr std::u16string_view kNbsp = u"&nbsp";
+    std::size_t w = shape.units;
+    for (std::size_t r = length; w > r; --r) {
+        const char16_t c = line[r - 1];
+        if (c == u' ') {
+            w -= kNbsp.size();
+            std::copy(kNbsp.begin(), kNbsp.end(), line.begin() + static_cast<std::ptrdiff_t>(w));
+        } else {
+            line[--w] = c;
+        }
+    }
 }
 
 } // namespace
@@ -484,11 +518,8 @@ int ComposeReportPage(CIncidentRecord& record) {
             page, [&](std::u16string& out) { out.append(imageContent); }, cursor);
 
         if (m_aReceiptLines.GetSize() > 0) {
-            for (CString& line : m_aReceiptLines) {
-                line.TrimLeft();
-                line.TrimRight();
-                line.Replace(u" ", u"&nbsp");
-            }
+            for (CString& line : m_aReceiptLines)
+                PrepareReceiptLine(line.str());
             // The receipt cell is built as a counted text (a receipt line may hold a zero unit).
             Cell(
                 page,

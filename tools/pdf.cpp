@@ -279,12 +279,12 @@ bool Renderer::Prepare(PdfJob& job, Slot& slot) {
 
     try {
         CIncidentRecord& record = *c.record;
-        slot.folder = record.m_strReportPath.ToUtf8();
-        slot.folder = slot.folder.substr(0, slot.folder.rfind('/') + 1) + "pdf-XXXXXX";
+        const std::string privateFolder = GetTempFolder().ToUtf8();
+        slot.folder = privateFolder + "pdf-XXXXXX";
         if (!::mkdtemp(slot.folder.data())) {
             const int err = errno;
             slot.folder.clear();
-            throw CFileException(record.m_strReportPath.ToUtf8(), ErrnoText(err));
+            throw CFileException(privateFolder, ErrnoText(err));
         }
         const CString folder = CString::FromUtf8(slot.folder + "/");
         // The page refers to the frame by its bare name and to the logo by the path of its

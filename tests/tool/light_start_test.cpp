@@ -80,20 +80,26 @@ public:
         pollfd p{m_out, POLLIN, 0};
         return ::poll(&p, 1, 60000) == 1 && (p.revents & POLLIN);
     }
-    // True once the command is blocked reading its standard input (x86-64: system call 0 on
-    // descriptor 0, as /proc/<pid>/syscall shows it); false after 60 s.
-    bool WaitsForInput() const {
+    enum class InputWait { ForInput, Exited, Unknown, TimedOut };
+    // Until the command is blocked reading its standard input (x86-64: system call 0 on
+    // descriptor 0, as /proc/<pid>/syscall shows it); Unknown when that file cannot be read,
+    // TimedOut after 60 s.
+    InputWait WaitForInput() {
         for (int i = 0; i < 6000; ++i) {
             std::ifstream f("/proc/" + std::to_string(m_pid) + "/syscall");
             std::string number, fd;
-            f >> number >> fd;
+            if (!(f >> number))
+                return InputWait::Unknown;
+            f >> fd;
             if (number == "0" && fd == "0x0")
-                return true;
-            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid)
-                return false;
+                return InputWait::ForInput;
+            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return InputWait::Exited;
+            }
             ::usleep(10000);
         }
-        return false;
+        return InputWait::TimedOut;
     }
     // The shared objects the process has mapped, by file name.
     std::set<std::string> Libraries() const {
@@ -182,7 +188,10 @@ TEST(LightStart, MailMapsTheMailLibrariesAndNoQt) {
     Piped mail({"mail", LargeIncident(s), "--to", "a@example.org", "--smtp-server",
                 "127.0.0.1:1", "--sender", "b@example.org", "--user", "ops"},
                s.tmpdir());
-    ASSERT_TRUE(mail.WaitsForInput()) << "mail did not wait for its password";
+    const Piped::InputWait wait = mail.WaitForInput();
+    if (wait == Piped::InputWait::Unknown)
+        GTEST_SKIP() << "cannot tell from /proc/<pid>/syscall when mail waits for its password";
+    ASSERT_TRUE(wait == Piped::InputWait::ForInput) << "mail ended or never waited for its password";
     const std::set<std::string> libraries = mail.Libraries();
     EXPECT_TRUE(AnyStartsWith(libraries, "libgmime-3.0")) << Listed(libraries);
     EXPECT_TRUE(AnyStartsWith(libraries, "libcurl")) << Listed(libraries);

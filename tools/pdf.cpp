@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QTimer>
@@ -61,8 +62,10 @@ void PrepareEngine() {
     // As root Chromium refuses to start with its sandbox on.
     if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    // The engine's start-up banner would bury the tool's own lines on standard error.
-    ::setenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false", 0);
+    // The engine's start-up banner would bury the tool's own lines on standard error. Qt has
+    // read the environment's rules when its libraries were loaded: the rule is set directly.
+    if (!std::getenv("QT_LOGGING_RULES"))
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     // Qt WebEngine accepts URL schemes only before it starts.
     RegisterReportUrlScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

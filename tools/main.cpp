@@ -1,17 +1,42 @@
 // tessarel: the command-line face of the report component.
 #include "commands.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
+
+// The module's path in the first folder of the tool's own library search (its run path, with
+// $ORIGIN expanded) that holds it; the bare name when none does. Asked of the loader, not left
+// to dlopen: with a sanitizer's dlopen in between, the run path searched would be the
+// sanitizer's, not the tool's.
+std::string ModulePath(const char* name) {
+    void* self = ::dlopen(nullptr, RTLD_NOW);
+    Dl_serinfo size{};
+    if (!self || ::dlinfo(self, RTLD_DI_SERINFOSIZE, &size) != 0)
+        return name;
+    std::vector<std::max_align_t> storage(size.dls_size / sizeof(std::max_align_t) + 1);
+    auto* info = reinterpret_cast<Dl_serinfo*>(storage.data());
+    if (::dlinfo(self, RTLD_DI_SERINFOSIZE, info) != 0 || ::dlinfo(self, RTLD_DI_SERINFO, info) != 0)
+        return name;
+    for (unsigned i = 0; i < info->dls_cnt; ++i) {
+        const std::string path = std::string(info->dls_serpath[i].dls_name) + "/" + name;
+        if (::access(path.c_str(), F_OK) == 0)
+            return path;
+    }
+    return name;
+}
 
 // Runs command from the module that holds it, loaded only now: compose and a wrong command
 // never load the libraries the other commands need. failed: the exit code when it cannot load.
 [[maybe_unused]] int RunFromModule(const char* module, const char* command, int argc,
                                    char** argv, int failed) {
-    void* handle = ::dlopen(module, RTLD_NOW | RTLD_LOCAL);
+    void* handle = ::dlopen(ModulePath(module).c_str(), RTLD_NOW | RTLD_LOCAL);
     using Run = int (*)(const char*, int, char**);
     Run run = handle ? reinterpret_cast<Run>(::dlsym(handle, "tessarel_tool_run")) : nullptr;
     if (!run) {

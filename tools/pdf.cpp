@@ -23,6 +23,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -97,6 +99,23 @@ private:
     QUrl m_shown;
 };
 
+// The report scheme for all pages of a call: each page's report file is served as the window
+// serves its one, any other path by its type. Requests arrive on this thread, one at a time.
+class BatchSchemeHandler : public CReportSchemeHandler {
+public:
+    void AddPage(const QString& reportFile) { m_pages.insert(reportFile); }
+    void RemovePage(const QString& reportFile) { m_pages.remove(reportFile); }
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        const QString path = job->requestUrl().path(QUrl::FullyDecoded);
+        setReportFile(m_pages.contains(path) ? path : QString());
+        CReportSchemeHandler::requestStarted(job);
+    }
+
+private:
+    QSet<QString> m_pages;
+};
+
 // As the window's Save As writes PDF: A4, or Letter where the locale measures in inches,
 // portrait, the page laid out on the full sheet.
 QPageLayout PdfPageLayout() {
@@ -116,10 +135,13 @@ struct PdfJob {
 // The text behind the last '/' of path.
 CString FileName(const CString& path) { return path.Mid(path.ReverseFind(u'/') + 1); }
 
-// Renders the jobs, up to `parallel` pages at a time, each page in a web profile and a working
-// folder of its own: the page, its frame and its logo are copied there from the record while it
-// lives, so that the next incident's composition, which overwrites the shared copies, cannot
-// reach a page still being rendered.
+// Renders the jobs, up to `parallel` pages at a time, each page from a working folder of its
+// own: the page, its frame and its logo are copied there from the record while it lives, so
+// that the next incident's composition, which overwrites the shared copies, cannot reach a page
+// still being rendered. The pages share one off-the-record profile: the engine keeps a renderer
+// process ready for the next page of the same profile, where a profile per page would start
+// one for every page. Their files lie in different folders, so nothing one page loads is
+// another's.
 class Renderer {
 public:
     Renderer(std::vector<PdfJob>& jobs, bool batch, int parallel, int timeoutMs)
@@ -131,6 +153,11 @@ public:
         for (auto& slot : m_active)
             Release(*slot);
         m_active.clear();
+        // Pages before their profile: a profile released under a live page crashes the engine.
+        if (m_profile) {
+            m_profile->removeAllUrlSchemeHandlers();
+            delete m_profile;
+        }
         m_app.reset();
         if (m_start >= 0)
             ::close(m_start);
@@ -148,8 +175,7 @@ private:
         PdfJob* job = nullptr;
         std::string folder; // the working folder
         std::string part;   // the PDF being written, beside the output
-        std::unique_ptr<CReportSchemeHandler> handler;
-        QWebEngineProfile* profile = nullptr;
+        QString reportFile;
         PdfPage* page = nullptr;
         QTimer limit;
         bool printing = false;
@@ -176,6 +202,8 @@ private:
     const int m_timeoutMs;
     std::unique_ptr<ProgressBar> m_bar;
     std::unique_ptr<QApplication> m_app;
+    BatchSchemeHandler m_handler;
+    QWebEngineProfile* m_profile = nullptr;
     std::unique_ptr<QObject> m_context;
     std::list<std::unique_ptr<Slot>> m_active;
     std::size_t m_next = 0;
@@ -328,15 +356,15 @@ void Renderer::Begin(Slot& slot) {
         static char* qtArgv[] = {qtName, nullptr};
         m_app = std::make_unique<QApplication>(qtArgc, qtArgv);
     }
-    const QString reportFile = QString::fromStdString(slot.folder + "/tempIncident.htm");
-    slot.handler = std::make_unique<CReportSchemeHandler>();
-    slot.handler->setReportFile(reportFile);
-    // No storage name: off the record, nothing of the report stays on disk, and no page sees
-    // another incident's cache.
-    slot.profile = new QWebEngineProfile();
-    slot.profile->installUrlSchemeHandler(kReportScheme, slot.handler.get());
-    const QUrl url = ReportUrlForFile(reportFile);
-    slot.page = new PdfPage(slot.profile, url);
+    if (!m_profile) {
+        // No storage name: off the record, nothing of the reports stays on disk.
+        m_profile = new QWebEngineProfile();
+        m_profile->installUrlSchemeHandler(kReportScheme, &m_handler);
+    }
+    slot.reportFile = QString::fromStdString(slot.folder + "/tempIncident.htm");
+    m_handler.AddPage(slot.reportFile);
+    const QUrl url = ReportUrlForFile(slot.reportFile);
+    slot.page = new PdfPage(m_profile, url);
 
     Slot* s = &slot;
     QObject::connect(slot.page, &QWebEnginePage::loadFinished, m_context.get(),
@@ -422,15 +450,10 @@ void Renderer::End(Slot& slot, int code, const std::string& failure) {
 
 void Renderer::Release(Slot& slot) {
     slot.limit.stop();
-    // Pages before their profile: a profile released under a live page crashes the engine.
     delete slot.page;
     slot.page = nullptr;
-    if (slot.profile) {
-        slot.profile->removeAllUrlSchemeHandlers();
-        delete slot.profile;
-        slot.profile = nullptr;
-    }
-    slot.handler.reset();
+    if (!slot.reportFile.isEmpty())
+        m_handler.RemovePage(slot.reportFile);
     if (!slot.part.empty())
         ::unlink(slot.part.c_str());
     slot.part.clear();

@@ -4,8 +4,8 @@
 //
 // BM_ToolCompose/lines:N composes an incident of N receipt lines into a file; its peer copies a
 // file of the page's size with cp --reflink=never. BM_ToolPdf/incidents:20 makes 20 PDFs in one
-// call; its peer makes them in 20 calls. The peak resident size of each process is the
-// counter peak_MiB (the tool's own process; the web engine's helper processes are not in it).
+// call; its peer makes them in 20 calls. The peak resident size of the compose and cp processes
+// is the counter peak_MiB, measured by GNU time (package time) in a run of its own.
 // Files go to a private folder made for the run (TMPDIR points into it), removed at the end.
 #include <benchmark/benchmark.h>
 
@@ -19,7 +19,6 @@
 #include <iterator>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -36,7 +35,6 @@ constexpr double kMiB = 1024.0 * 1024.0;
 
 struct Outcome {
     int exitCode = -1;
-    double peakMiB = 0;
 };
 
 // Runs argv to its end with standard output and error on /dev/null.
@@ -54,14 +52,27 @@ Outcome Run(const std::vector<std::string>& args) {
     Outcome o;
     if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
-        rusage usage{};
-        while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
         o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        o.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     }
     posix_spawn_file_actions_destroy(&actions);
     return o;
+}
+
+// The peak resident size of args, in MiB, as GNU time reports it (0 without it). Not from the
+// timed runs: a child spawned sharing this process's memory (posix_spawn) takes this
+// process's resident size into its own peak until it executes the program.
+double PeakMiB(const std::vector<std::string>& args) {
+    const std::string report = g_folder + "/peak.txt";
+    std::vector<std::string> timed{"/usr/bin/time", "-f", "%M", "-o", report};
+    timed.insert(timed.end(), args.begin(), args.end());
+    if (::access(timed[0].c_str(), X_OK) != 0 || Run(timed).exitCode != 0)
+        return 0;
+    std::ifstream in(report);
+    double kib = 0;
+    in >> kib;
+    return kib / 1024.0;
 }
 
 void WriteText(const std::string& path, const std::string& text) {
@@ -96,15 +107,13 @@ void BM_ToolCompose(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
     const std::string incident = Incident("compose-" + std::to_string(lines), "Riverside", lines);
     const std::string out = g_folder + "/composed.htm";
-    Outcome last;
-    for (auto _ : state) {
-        last = Run({kTool, "compose", incident, "-o", out});
-        if (last.exitCode != 0)
+    const std::vector<std::string> args{kTool, "compose", incident, "-o", out};
+    for (auto _ : state)
+        if (Run(args).exitCode != 0)
             state.SkipWithError("tessarel compose failed");
-    }
     const double pageBytes = static_cast<double>(FileSize(out));
     state.counters["page_bytes"] = pageBytes;
-    state.counters["peak_MiB"] = last.peakMiB;
+    state.counters["peak_MiB"] = PeakMiB(args);
     state.counters["goal_ratio"] = lines == 0 ? 3 : 4;
     // No more than 20 MiB of its own, and three times the page besides.
     state.counters["goal_peak_MiB"] = 3 * pageBytes / kMiB + 20;
@@ -118,14 +127,12 @@ void BM_ToolCompose_PeerCp(benchmark::State& state) {
     if (Run({kTool, "compose", incident, "-o", page}).exitCode != 0)
         state.SkipWithError("tessarel compose failed");
     const std::string out = g_folder + "/copied.htm";
-    Outcome last;
-    for (auto _ : state) {
-        last = Run({"/bin/cp", "--reflink=never", page, out});
-        if (last.exitCode != 0)
+    const std::vector<std::string> args{"/bin/cp", "--reflink=never", page, out};
+    for (auto _ : state)
+        if (Run(args).exitCode != 0)
             state.SkipWithError("cp failed");
-    }
     state.counters["page_bytes"] = static_cast<double>(FileSize(page));
-    state.counters["peak_MiB"] = last.peakMiB;
+    state.counters["peak_MiB"] = PeakMiB(args);
 }
 
 // 20 incidents of the sample, each with its own site.

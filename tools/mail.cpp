@@ -235,13 +235,17 @@ int RunMail(int argc, char** argv) {
             ProgressBar bar;
             if (DrawsBars()) {
                 auto shown = std::chrono::steady_clock::time_point();
-                mailMessage.TransportSettings().uploadProgress = [&bar, shown](
-                                                                     std::int64_t sent,
-                                                                     std::int64_t total) mutable {
+                std::int64_t shownSent = -1;
+                mailMessage.TransportSettings().uploadProgress =
+                    [&bar, shown, shownSent](std::int64_t sent, std::int64_t total) mutable {
+                    // libcurl calls on while it waits for the server: a bar is drawn when the
+                    // count has moved, at most ten times a second, and at the end.
                     const auto now = std::chrono::steady_clock::now();
-                    if (total <= 0 || (now - shown < std::chrono::milliseconds(100) && sent < total))
+                    if (total <= 0 || sent == shownSent ||
+                        (now - shown < std::chrono::milliseconds(100) && sent < total))
                         return;
                     shown = now;
+                    shownSent = sent;
                     bar.Show(static_cast<double>(sent) / static_cast<double>(total),
                              SizeText(sent) + " of " + SizeText(total), "sending");
                 };

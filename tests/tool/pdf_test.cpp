@@ -1,6 +1,7 @@
 // tessarel pdf, run as a program: the PDF's text as poppler extracts it, its images, and the
 // exit codes with what is (not) left behind.
 #include "scratch.h"
+#include "terminal.h"
 
 #include <gtest/gtest.h>
 
@@ -483,49 +484,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, PdfBatchExit, ::testing::ValuesIn(kBatchExitRows)
                              return std::string(row.param.name);
                          });
 
-// The tool with its standard error on a terminal (a pseudo-terminal the test reads).
 RunResult RunPdfOnTerminal(const Scratch& s, const std::vector<std::string>& args) {
-    RunResult r;
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
-        ADD_FAILURE() << "no pseudo-terminal";
-        return r;
-    }
-    const std::string slave = ::ptsname(master);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setsid();
-        const int tty = ::open(slave.c_str(), O_RDWR);
-        const int null = ::open("/dev/null", O_RDWR);
-        if (tty < 0 || null < 0)
-            ::_exit(126);
-        ::dup2(null, 0);
-        ::dup2(null, 1);
-        ::dup2(tty, 2);
-        ::setenv("TMPDIR", s.tmpdir().c_str(), 1);
-        std::vector<std::string> all{kTool, "pdf"};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(kTool.c_str(), argv.data());
-        ::_exit(127);
-    }
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::read(master, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break; // EIO once the tool and its children have closed the terminal
-        r.err.append(buf, static_cast<std::size_t>(n));
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ::close(master);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    std::vector<std::string> all{"pdf"};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunOnTerminal(kTool, all, {"TMPDIR=" + s.tmpdir()});
 }
 
 TEST(PdfBatchProgress, ABarOnATerminalAndNothingWhenQuiet) {

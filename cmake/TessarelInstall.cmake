@@ -3,6 +3,7 @@
 #   <bindir>/tessarel                     the command-line tool
 #   <libdir>/libtessarel.so*              the library a host links (SONAME libtessarel.so.N)
 #   <libdir>/libtessarel-mapi.so          the mail-transport plug-in
+#   <libdir>/libtessarel-tool-*.so        the tool's show/pdf and mail commands, loaded on demand
 #   <includedir>/tessarel/tessarel.h      the host header
 #   <libdir>/pkgconfig/tessarel.pc        pkg-config
 #   <libdir>/cmake/Tessarel/              find_package(Tessarel) -> Tessarel::tessarel
@@ -63,6 +64,14 @@ else()
 endif()
 set_target_properties(tessarel PROPERTIES INSTALL_RPATH "${_tessarel_tool_rpath}")
 install(TARGETS tessarel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The tool's modules: found by name through the tool's run path, so beside the library, which
+# the window module links through its own.
+foreach(_tessarel_module tessarel-tool-window tessarel-tool-mail)
+  if(TARGET ${_tessarel_module})
+    set_target_properties(${_tessarel_module} PROPERTIES INSTALL_RPATH "$ORIGIN")
+    install(TARGETS ${_tessarel_module} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  endif()
+endforeach()
 
 # The sample incident and the example hosts, so that the examples' READMEs work from an
 # installed tree. File by file: whatever a build left in the examples' folders stays out.

@@ -16,6 +16,7 @@ Counters are the medians of their repetitions too.
 
 Counters the programs set and this script reads:
   goal_ratio  on the subject: the largest ratio aimed at; the row shows whether it is met
+  goal_peak_MiB  on the subject: the largest peak_MiB aimed at; the row shows whether it is met
   page_bytes  bytes of the page written or copied: the row shows milliseconds per MiB
   peak_MiB    the process's high-water resident size
   tree_MiB    the proportional set size of the process and its children (the web engine)
@@ -180,6 +181,12 @@ def main(argv):
                     met = r <= g
                     missed += 0 if met else 1
                     goal = f"≤ {g:g}× {'met' if met else 'MISSED'}"
+            c = run.get("counters", {})
+            if "goal_peak_MiB" in c and "peak_MiB" in c:
+                met = c["peak_MiB"] <= c["goal_peak_MiB"]
+                missed += 0 if met else 1
+                goal += (", " if goal else "") + \
+                    f"peak ≤ {c['goal_peak_MiB']:.0f} MiB {'met' if met else 'MISSED'}"
             mib = ""
             a, b = per_mib(run) if "ms" in run else None, per_mib(peer) if peer else None
             if a is not None or b is not None:

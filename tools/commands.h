@@ -14,10 +14,10 @@ int RunPdf(int argc, char** argv);
 int RunMail(int argc, char** argv);
 
 // The arguments of one incident in the form a host passes them: zero-terminated UTF-16 texts,
-// null where the file had none.
+// null where the file had none. They point into the file, which must outlive them.
 class IncidentArgs {
 public:
-    explicit IncidentArgs(const IncidentFile& f);
+    explicit IncidentArgs(const IncidentFile& f) : m_file(f) {}
 
     LPCWSTR image() const { return Text(m_file.image); }
     LPCWSTR logo() const { return Text(m_file.logo); }
@@ -33,19 +33,24 @@ public:
     LPCWSTR liability() const { return Text(m_file.liability); }
     LPCWSTR reportHtml() const { return Text(m_file.templateText); }
     // Null when the file had no receipt lines.
-    const CStringArray* receiptLines() const { return m_hasLines ? &m_lines : nullptr; }
+    const CStringArray* receiptLines() const {
+        return m_file.receiptLines ? &*m_file.receiptLines : nullptr;
+    }
     // The same lines as zero-terminated texts, for the C interface.
-    const std::vector<const char16_t*>& receiptLinePointers() const { return m_linePointers; }
-    bool hasReceiptLines() const { return m_hasLines; }
+    std::vector<const char16_t*> ReceiptLinePointers() const {
+        std::vector<const char16_t*> pointers;
+        if (m_file.receiptLines)
+            for (const CString& line : *m_file.receiptLines)
+                pointers.push_back(line.str().c_str());
+        return pointers;
+    }
+    bool hasReceiptLines() const { return m_file.receiptLines.has_value(); }
 
 private:
     static LPCWSTR Text(const std::optional<std::u16string>& s) {
         return s ? s->c_str() : nullptr;
     }
     const IncidentFile& m_file;
-    CStringArray m_lines;
-    std::vector<const char16_t*> m_linePointers;
-    bool m_hasLines = false;
 };
 
 } // namespace tessarel::tool

@@ -21,22 +21,36 @@ int Usage() {
     return 2;
 }
 
-void WriteOut(const std::string& out, const std::string& bytes) {
+void WriteOut(const std::string& out, const char* data, std::size_t size) {
     if (out.empty()) {
-        const char* p = bytes.data();
-        std::size_t left = bytes.size();
-        while (left > 0) {
-            const ssize_t n = ::write(STDOUT_FILENO, p, left);
+        while (size > 0) {
+            const ssize_t n = ::write(STDOUT_FILENO, data, size);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
                 throw CFileException("standard output", ErrnoText(errno));
-            p += n;
-            left -= static_cast<std::size_t>(n);
+            data += n;
+            size -= static_cast<std::size_t>(n);
         }
         return;
     }
-    WriteBytesFile(CString::FromUtf8(out), bytes.data(), bytes.size());
+    WriteBytesFile(CString::FromUtf8(out), data, size);
+}
+
+// The page as the report file holds it: UTF-16LE, no byte-order mark.
+void WritePage(const std::string& out, const CString& page) {
+    const std::u16string& units = page.str();
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    WriteOut(out, reinterpret_cast<const char*>(units.data()), units.size() * 2);
+#else
+    std::string bytes;
+    bytes.reserve(units.size() * 2);
+    for (const char16_t u : units) {
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>(u >> 8);
+    }
+    WriteOut(out, bytes.data(), bytes.size());
+#endif
 }
 
 } // namespace
@@ -64,16 +78,20 @@ int RunCompose(int argc, char** argv) {
     try {
         if (!out.empty())
             out = AbsolutePath(out);
-        const ComposedIncident c = ComposeIncident(incidentPath);
+        // The report file is the window's; the page goes once, where the user asked.
+        ComposedIncident c = ComposeIncident(incidentPath, nullptr, ReportFile::Skip);
         if (!c.composed) {
             SayNoReceiptTable(incidentPath, "nothing was composed");
             return 1;
         }
-        const CIncidentRecord& record = *c.record;
-        const std::string bytes =
-            utf8 ? record.m_strReportHtml.ToUtf8()
-                 : ReadWholeFile(record.m_strReportPath.ToUtf8(), "report file");
-        WriteOut(out, bytes);
+        CString& page = c.record->m_strReportHtml;
+        if (utf8) {
+            const std::string bytes = page.ToUtf8();
+            std::u16string().swap(page.str());
+            WriteOut(out, bytes.data(), bytes.size());
+        } else {
+            WritePage(out, page);
+        }
         return 0;
     } catch (const InputError& e) {
         std::fprintf(stderr, "tessarel: %s\n", e.what());

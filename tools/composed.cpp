@@ -1,6 +1,7 @@
 #include "composed.h"
 
 #include "commands.h"
+#include "composer.h"
 #include "incident_file.h"
 
 #include <cstdio>
@@ -36,23 +37,35 @@ void WarnOnRowLineEnd(std::u16string_view html, const std::string& incidentPath)
 
 } // namespace
 
-ComposedIncident ComposeIncident(const std::string& incidentPath, const MailArgs* mail) {
-    const IncidentFile f = LoadIncidentFile(incidentPath);
-    const IncidentArgs args(f);
+ComposedIncident ComposeIncident(const std::string& incidentPath, const MailArgs* mail,
+                                 ReportFile reportFile) {
+    IncidentFile f = LoadIncidentFile(incidentPath);
     EnterIncidentFolder(f);
 
     const MailArgs none;
     const MailArgs& m = mail ? *mail : none;
-    if (!mail && args.reportHtml())
-        WarnOnRowLineEnd(args.reportHtml(), incidentPath);
+    if (!mail && f.templateText)
+        WarnOnRowLineEnd(*f.templateText, incidentPath);
     ComposedIncident result;
-    result.record = std::make_unique<CIncidentRecord>(
-        args.image(), args.receiptLines(), args.site(), args.camera(), args.date(),
-        args.frameTime(), args.siteNumber(), args.description(), args.transaction(),
-        args.transactionTime(), args.terminal(), args.liability(), args.logo(),
-        args.reportHtml(), mail ? 0 : 1, m.authenticate ? 1 : 0, m.server.c_str(),
-        m.sender.c_str(), m.user.c_str(), m.password.c_str());
-    result.composed = result.record->ComposeReport() != 0;
+    {
+        // The receipt lines and the template, by far the largest texts, are moved into the
+        // record instead of being copied by its constructor: what a host's arguments would give,
+        // without a second copy of either.
+        const IncidentArgs args(f);
+        result.record = std::make_unique<CIncidentRecord>(
+            args.image(), nullptr, args.site(), args.camera(), args.date(), args.frameTime(),
+            args.siteNumber(), args.description(), args.transaction(), args.transactionTime(),
+            args.terminal(), args.liability(), args.logo(), nullptr, mail ? 0 : 1,
+            m.authenticate ? 1 : 0, m.server.c_str(), m.sender.c_str(), m.user.c_str(),
+            m.password.c_str());
+    }
+    if (f.receiptLines)
+        result.record->m_aReceiptLines = std::move(*f.receiptLines);
+    if (f.templateText)
+        result.record->m_strReportHtml = CString(std::move(*f.templateText));
+    f = IncidentFile();
+    result.composed = (reportFile == ReportFile::Write ? result.record->ComposeReport()
+                                                      : ComposeReportPage(*result.record)) != 0;
     return result;
 }
 
@@ -63,7 +76,16 @@ void SayNoReceiptTable(const std::string& incidentPath, const char* outcome) {
                  incidentPath.c_str(), outcome);
 }
 
+namespace {
+bool g_quiet = false;
+} // namespace
+
+void SetQuiet(bool quiet) { g_quiet = quiet; }
+bool Quiet() { return g_quiet; }
+
 void Progress(const std::string& text) {
+    if (g_quiet)
+        return;
     std::fprintf(stderr, "tessarel: %s\n", text.c_str());
     std::fflush(stderr);
 }

@@ -19,18 +19,30 @@ struct MailArgs {
 struct ComposedIncident {
     // Lives while the page is used: its destructor deletes the report file.
     std::unique_ptr<CIncidentRecord> record;
-    // False when the template lacks the receipt table or its row: no report file then.
+    // False when the template lacks the receipt table or its row: no page, no report file then.
     bool composed = false;
 };
 
-// Loads the incident file, enters its folder, builds the record and composes it. Throws InputError or tessarel::CFileException for bad input.
-ComposedIncident ComposeIncident(const std::string& incidentPath, const MailArgs* mail = nullptr);
+// Whether the record's report file is written, as the window writes it before it shows the
+// page. The page is in the record either way.
+enum class ReportFile { Write, Skip };
+
+// Loads the incident file, enters its folder, builds the record and composes it; what the
+// record has copied of the file is freed before the page is built. Throws InputError or
+// tessarel::CFileException for bad input.
+ComposedIncident ComposeIncident(const std::string& incidentPath, const MailArgs* mail = nullptr,
+                                 ReportFile reportFile = ReportFile::Write);
 
 // The exit-1 message: the template lacks the receipt table or its row. outcome: what did not
 // happen, e.g. "nothing was composed".
 void SayNoReceiptTable(const std::string& incidentPath, const char* outcome);
 
-// One progress line on standard error ("tessarel: composing samples/incident.json...").
+// One progress line on standard error ("tessarel: composing samples/incident.json..."); none
+// when quiet.
 void Progress(const std::string& text);
+
+// --quiet: no step lines and no progress bars. Failures are still told.
+void SetQuiet(bool quiet);
+bool Quiet();
 
 } // namespace tessarel::tool

@@ -6,26 +6,118 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessarel::tool {
 namespace {
 
-using json::Value;
+using json::Kind;
 
-std::optional<std::u16string> TextMember(const Value& doc, const char* key) {
-    const Value* v = doc.Find(key);
-    if (!v || v->kind == Value::Kind::Null)
-        return std::nullopt;
-    if (v->kind != Value::Kind::String)
-        throw InputError(std::string("\"") + key + "\" must be a string, not " +
-                         json::KindName(v->kind));
-    // A zero unit would end the text that a host passes; it cannot be represented.
-    if (v->string.find(u'\0') != std::u16string::npos)
-        throw InputError(std::string("\"") + key +
-                         "\" holds U+0000, which a zero-terminated text cannot carry");
-    return v->string;
+// The text members in the order in which their errors are reported.
+struct TextKey {
+    const char* name;
+    std::optional<std::u16string> IncidentFile::*member;
+};
+constexpr TextKey kTextKeys[] = {
+    {"image", &IncidentFile::image},
+    {"logo", &IncidentFile::logo},
+    {"template", &IncidentFile::templatePath},
+    {"site", &IncidentFile::site},
+    {"camera", &IncidentFile::camera},
+    {"date", &IncidentFile::date},
+    {"frameTime", &IncidentFile::frameTime},
+    {"siteNumber", &IncidentFile::siteNumber},
+    {"description", &IncidentFile::description},
+    {"transaction", &IncidentFile::transaction},
+    {"transactionTime", &IncidentFile::transactionTime},
+    {"terminal", &IncidentFile::terminal},
+    {"liability", &IncidentFile::liability},
+};
+constexpr std::size_t kTextKeyCount = std::size(kTextKeys);
+// Add would copy the line once more.
+void AppendMoved(CStringArray& lines, std::u16string line) {
+    const int at = lines.GetSize();
+    lines.SetSize(at + 1);
+    lines.ElementAt(at).str() = std::move(line);
+}
+
+constexpr const char* kNulText = " holds U+0000, which a zero-terminated text cannot carry";
+
+// The members of the incident object, read as they come. A key given twice counts once, the
+// first time. A wrong member does not stop the reading: the whole file must be JSON before a
+// member's error counts, and errors are told in the order of kTextKeys, then the receipt lines.
+void ReadMembers(json::Reader& r, IncidentFile& f) {
+    std::string errors[kTextKeyCount + 1];
+    bool seen[kTextKeyCount + 1] = {};
+    std::string& linesError = errors[kTextKeyCount];
+    r.BeginObject();
+    std::string key;
+    while (r.NextMember(key)) {
+        std::size_t k = 0;
+        while (k < kTextKeyCount && key != kTextKeys[k].name)
+            ++k;
+        if (k == kTextKeyCount && key != "receiptLines") {
+            r.SkipValue();
+            continue;
+        }
+        if (seen[k]) {
+            r.SkipValue();
+            continue;
+        }
+        seen[k] = true;
+        const Kind kind = r.Peek();
+        if (k < kTextKeyCount) {
+            const std::string quoted = std::string("\"") + key + "\"";
+            if (kind == Kind::String) {
+                std::u16string text = r.ReadString();
+                // A zero unit would end the text that a host passes; it cannot be represented.
+                if (text.find(u'\0') != std::u16string::npos)
+                    errors[k] = quoted + kNulText;
+                else
+                    f.*kTextKeys[k].member = std::move(text);
+            } else {
+                if (kind != Kind::Null)
+                    errors[k] = quoted + " must be a string, not " + json::KindName(kind);
+                r.SkipValue();
+            }
+            continue;
+        }
+        if (kind != Kind::Array) {
+            if (kind != Kind::Null)
+                linesError =
+                    std::string("\"receiptLines\" must be an array of strings, not ") +
+                    json::KindName(kind);
+            r.SkipValue();
+            continue;
+        }
+        f.receiptLines.emplace();
+        r.BeginArray();
+        for (int i = 0; r.NextElement(); ++i) {
+            const Kind lineKind = r.Peek();
+            if (lineKind != Kind::String) {
+                if (linesError.empty())
+                    linesError = "\"receiptLines\"[" + std::to_string(i) +
+                                 "] must be a string, not " + json::KindName(lineKind);
+                r.SkipValue();
+                continue;
+            }
+            std::u16string line = r.ReadString();
+            if (!linesError.empty())
+                continue;
+            if (line.find(u'\0') != std::u16string::npos)
+                linesError = "\"receiptLines\"[" + std::to_string(i) + "]" + kNulText;
+            else
+                AppendMoved(*f.receiptLines, std::move(line));
+        }
+        if (!linesError.empty())
+            f.receiptLines.reset();
+    }
+    r.End();
+    for (const std::string& e : errors)
+        if (!e.empty())
+            throw InputError(e);
 }
 
 } // namespace
@@ -97,52 +189,29 @@ std::u16string DecodeTemplate(const std::string& bytes) {
 }
 
 IncidentFile LoadIncidentFile(const std::string& path) {
-    const std::string text = ReadWholeFile(path, "incident file");
-    Value doc;
-    try {
-        doc = json::Parse(text);
-    } catch (const json::ParseError& e) {
-        throw InputError(path + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) +
-                         ": malformed JSON: " + e.what());
-    }
-    if (doc.kind != Value::Kind::Object)
-        throw InputError(path + ": the incident must be a JSON object, not " +
-                         json::KindName(doc.kind));
-
     IncidentFile f;
-    try {
-        f.image = TextMember(doc, "image");
-        f.logo = TextMember(doc, "logo");
-        f.templatePath = TextMember(doc, "template");
-        f.site = TextMember(doc, "site");
-        f.camera = TextMember(doc, "camera");
-        f.date = TextMember(doc, "date");
-        f.frameTime = TextMember(doc, "frameTime");
-        f.siteNumber = TextMember(doc, "siteNumber");
-        f.description = TextMember(doc, "description");
-        f.transaction = TextMember(doc, "transaction");
-        f.transactionTime = TextMember(doc, "transactionTime");
-        f.terminal = TextMember(doc, "terminal");
-        f.liability = TextMember(doc, "liability");
-        if (const Value* lines = doc.Find("receiptLines");
-            lines && lines->kind != Value::Kind::Null) {
-            if (lines->kind != Value::Kind::Array)
-                throw InputError(std::string("\"receiptLines\" must be an array of strings, not ") +
-                                 json::KindName(lines->kind));
-            f.receiptLines.emplace();
-            for (std::size_t i = 0; i < lines->array.size(); ++i) {
-                const Value& line = lines->array[i];
-                if (line.kind != Value::Kind::String)
-                    throw InputError("\"receiptLines\"[" + std::to_string(i) +
-                                     "] must be a string, not " + json::KindName(line.kind));
-                if (line.string.find(u'\0') != std::u16string::npos)
-                    throw InputError("\"receiptLines\"[" + std::to_string(i) +
-                                     "] holds U+0000, which a zero-terminated text cannot carry");
-                f.receiptLines->push_back(line.string);
+    {
+        // The file's text lives only while it is read.
+        const std::string text = ReadWholeFile(path, "incident file");
+        json::Reader r(text);
+        Kind kind = Kind::Null;
+        try {
+            kind = r.Peek();
+            if (kind == Kind::Object) {
+                ReadMembers(r, f);
+            } else {
+                r.SkipValue();
+                r.End();
             }
+        } catch (const json::ParseError& e) {
+            throw InputError(path + ":" + std::to_string(e.line) + ":" +
+                             std::to_string(e.column) + ": malformed JSON: " + e.what());
+        } catch (const InputError& e) {
+            throw InputError(path + ": " + e.what());
         }
-    } catch (const InputError& e) {
-        throw InputError(path + ": " + e.what());
+        if (kind != Kind::Object)
+            throw InputError(path + ": the incident must be a JSON object, not " +
+                             json::KindName(kind));
     }
 
     const auto slash = path.rfind('/');

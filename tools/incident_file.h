@@ -1,6 +1,8 @@
 // INCIDENT.json: the incident a host would pass, as a file for the command-line tool.
 #pragma once
 
+#include "cstring.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,7 +19,8 @@ public:
 struct IncidentFile {
     // Each text is absent (a null argument) when its key is missing or null.
     std::optional<std::u16string> image, logo, templatePath;
-    std::optional<std::vector<std::u16string>> receiptLines;
+    // As the record takes them; absent (a null array) when the key is missing or null.
+    std::optional<CStringArray> receiptLines;
     std::optional<std::u16string> site, camera, date, frameTime, siteNumber, description,
         transaction, transactionTime, terminal, liability;
     // The template file's text, absent when there is no template key.
@@ -26,8 +29,9 @@ struct IncidentFile {
     std::string folder;
 };
 
-// Reads and checks the JSON file, then the template it names (UTF-8, or UTF-16 LE/BE with a
-// byte-order mark; the mark is not part of the text). Throws InputError.
+// Reads and checks the JSON file in one pass, keeping only the members above, then the template
+// it names (UTF-8, or UTF-16 LE/BE with a byte-order mark; the mark is not part of the text).
+// Throws InputError.
 IncidentFile LoadIncidentFile(const std::string& path);
 
 // Changes into the incident's folder, so that the paths it holds, passed on exactly as written,

@@ -1,28 +1,20 @@
-// A small JSON reader for incident files. Strings keep every UTF-16 unit that their text names,
+// A small JSON reader for incident files, read front to back in one pass: the caller takes each
+// value as it comes and keeps only what it needs, so that an incident of 100,000 receipt lines
+// is never held as a tree beside its text. Strings keep every UTF-16 unit that their text names,
 // \uD83D\uDE00 pairs and lone surrogates alike, because the record must see exactly the units a
 // host would pass.
 #pragma once
 
-#include <map>
-#include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessarel::json {
 
-struct Value {
-    enum class Kind { Null, Bool, Number, String, Array, Object };
-    Kind kind = Kind::Null;
-    bool boolean = false;
-    double number = 0;
-    std::u16string string;
-    std::vector<Value> array;
-    std::vector<std::pair<std::string, Value>> object; // in file order; keys as UTF-8
+enum class Kind { Null, Bool, Number, String, Array, Object };
 
-    // The member named key, or null when absent.
-    const Value* Find(const std::string& key) const;
-};
+const char* KindName(Kind kind);
 
 class ParseError : public std::runtime_error {
 public:
@@ -31,9 +23,43 @@ public:
     int column;
 };
 
-// Parses a whole UTF-8 document; throws ParseError.
-Value Parse(const std::string& text);
+// Every call throws ParseError at the first text that is not JSON. The text must outlive the
+// reader.
+class Reader {
+public:
+    explicit Reader(std::string_view text) : m_text(text) {}
 
-const char* KindName(Value::Kind kind);
+    // The kind of the value that comes next (white space skipped); ParseError when none does.
+    Kind Peek();
+    // Reads the string that comes next.
+    std::u16string ReadString();
+    // Reads and checks the value that comes next, keeping nothing.
+    void SkipValue();
+
+    // An object: BeginObject(), then while (NextMember(key)) read or skip the member's value.
+    void BeginObject();
+    bool NextMember(std::string& key);
+    // An array: BeginArray(), then while (NextElement()) read or skip the element.
+    void BeginArray();
+    bool NextElement();
+
+    // Nothing but white space may follow the document.
+    void End();
+
+private:
+    [[noreturn]] void Fail(const std::string& what) const;
+    void Skip();
+    char At() const { return m_pos < m_text.size() ? m_text[m_pos] : '\0'; }
+    void Expect(const char* word);
+    void SkipNumber();
+    void SkipValue(int depth);
+    int Hex4();
+    void Enter();
+
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+    // One entry per open object or array: true until its first member or element.
+    std::vector<bool> m_first;
+};
 
 } // namespace tessarel::json

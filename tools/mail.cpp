@@ -13,10 +13,13 @@
 #include "files.h"
 #include "incident_file.h"
 #include "mailcheck.h"
+#include "progress.h"
 #include "reportmail.h"
 #include "stringtable.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -46,6 +49,7 @@ constexpr char kUsage[] =
     "usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]\n"
     "       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]\n"
     "       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]\n"
+    "       [--quiet]\n"
     "       tessarel mail --check --smtp-server HOST[:PORT] [--user NAME [--oauth2]]\n"
     "       [--security auto|starttls|tls|none]\n"
     "  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line\n"
@@ -60,6 +64,7 @@ constexpr char kUsage[] =
     "              offered, demanded when a password or token goes out;\n"
     "              starttls: STARTTLS demanded; tls: TLS from the first byte on any port;\n"
     "              none: no TLS, and no password or token except to this machine\n"
+    "  --quiet     no step lines and no upload progress; failures are still told\n"
     "  --check     connect, greet, start TLS, sign in when --user is given, and quit:\n"
     "              one line a step on standard error; nothing is sent\n"
     "  exit codes: 0 sent (checked), 1 no receipt table, 2 bad input, 3 server not\n"
@@ -208,6 +213,8 @@ int RunMail(int argc, char** argv) {
             if (i + 1 >= argc || *target)
                 return Usage();
             *target = argv[++i];
+        } else if (a == "--quiet") {
+            SetQuiet(true);
         } else if (a == "--password" || a.rfind("--password=", 0) == 0) {
             std::fprintf(stderr, "tessarel: the SMTP password is never taken from the command "
                                  "line: set TESSAREL_SMTP_PASSWORD or give it on standard input\n");
@@ -296,7 +303,33 @@ int RunMail(int argc, char** argv) {
             const bool v6 = host.find(':') != std::string::npos;
             Progress("connecting to " + (v6 ? "[" + host + "]" : host) + ":" +
                      std::to_string(port) + " and sending...");
-            mailMessage.Send();
+            // On a terminal the upload of the message is shown as it goes: a frame of several
+            // megabytes takes a while on a slow line.
+            ProgressBar bar;
+            if (DrawsBars()) {
+                auto shown = std::chrono::steady_clock::time_point();
+                std::int64_t shownSent = -1;
+                mailMessage.TransportSettings().uploadProgress =
+                    [&bar, shown, shownSent](std::int64_t sent, std::int64_t total) mutable {
+                    // libcurl calls on while it waits for the server: a bar is drawn when the
+                    // count has moved, at most ten times a second, and at the end.
+                    const auto now = std::chrono::steady_clock::now();
+                    if (total <= 0 || sent == shownSent ||
+                        (now - shown < std::chrono::milliseconds(100) && sent < total))
+                        return;
+                    shown = now;
+                    shownSent = sent;
+                    bar.Show(static_cast<double>(sent) / static_cast<double>(total),
+                             SizeText(sent) + " of " + SizeText(total), "sending");
+                };
+            }
+            try {
+                mailMessage.Send();
+            } catch (...) {
+                bar.Clear();
+                throw;
+            }
+            bar.Clear();
             Progress("sent to " + *to + (cc && !cc->empty() ? "; cc " + *cc : std::string()));
         }
     } catch (const cdo::CdoError& e) {

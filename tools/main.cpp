@@ -1,40 +1,70 @@
 // tessarel: the command-line face of the report component.
 #include "commands.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
-
-namespace tessarel::tool {
-
-IncidentArgs::IncidentArgs(const IncidentFile& f) : m_file(f) {
-    if (f.receiptLines) {
-        m_hasLines = true;
-        for (const auto& line : *f.receiptLines) {
-            m_lines.Add(CString(line));
-            m_linePointers.push_back(line.c_str());
-        }
-    }
-}
-
-} // namespace tessarel::tool
+#include <dlfcn.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
+// The module's path in the first folder of the tool's own library search (its run path, with
+// $ORIGIN expanded) that holds it; the bare name when none does. Asked of the loader, not left
+// to dlopen: with a sanitizer's dlopen in between, the run path searched would be the
+// sanitizer's, not the tool's.
+std::string ModulePath(const char* name) {
+    void* self = ::dlopen(nullptr, RTLD_NOW);
+    Dl_serinfo size{};
+    if (!self || ::dlinfo(self, RTLD_DI_SERINFOSIZE, &size) != 0)
+        return name;
+    std::vector<std::max_align_t> storage(size.dls_size / sizeof(std::max_align_t) + 1);
+    auto* info = reinterpret_cast<Dl_serinfo*>(storage.data());
+    if (::dlinfo(self, RTLD_DI_SERINFOSIZE, info) != 0 || ::dlinfo(self, RTLD_DI_SERINFO, info) != 0)
+        return name;
+    for (unsigned i = 0; i < info->dls_cnt; ++i) {
+        const std::string path = std::string(info->dls_serpath[i].dls_name) + "/" + name;
+        if (::access(path.c_str(), F_OK) == 0)
+            return path;
+    }
+    return name;
+}
+
+// Runs command from the module that holds it, loaded only now: compose and a wrong command
+// never load the libraries the other commands need. failed: the exit code when it cannot load.
+[[maybe_unused]] int RunFromModule(const char* module, const char* command, int argc,
+                                   char** argv, int failed) {
+    void* handle = ::dlopen(ModulePath(module).c_str(), RTLD_NOW | RTLD_LOCAL);
+    using Run = int (*)(const char*, int, char**);
+    Run run = handle ? reinterpret_cast<Run>(::dlsym(handle, "tessarel_tool_run")) : nullptr;
+    if (!run) {
+        std::fprintf(stderr, "tessarel: the %s command is not available: %s\n", command,
+                     ::dlerror());
+        return failed;
+    }
+    // Never unloaded: the engine's threads and exit handlers live in what it loaded.
+    return run(command, argc, argv);
+}
+
 void PrintUsage(std::FILE* to) {
-    std::fprintf(to,
-                 "usage: tessarel COMMAND ...\n"
-                 "  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page\n"
-                 "  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]\n"
-                 "       [--user NAME] [--authenticate]        open the report window\n"
-                 "  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS]\n"
-                 "                                            save the report as PDF\n"
-                 "  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]\n"
-                 "       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]\n"
-                 "       --sender ADDR [--user NAME [--oauth2]] [--security MODE]\n"
-                 "                                            send the report over SMTP\n"
-                 "  mail --check --smtp-server HOST[:PORT] [--user NAME [--oauth2]]\n"
-                 "       [--security MODE]                    check the SMTP server, send nothing\n"
-                 "  (tessarel mail --help: the mail options, sign-in and TLS choices)\n");
+    std::fprintf(to, "usage: tessarel COMMAND ...\n"
+                     "  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page\n"
+                     "  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]\n"
+                     "       [--user NAME] [--authenticate]        open the report window\n"
+                     "  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet]\n"
+                     "                                            save the report as PDF\n"
+                     "  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]\n"
+                     "                                            one PDF per incident; - reads\n"
+                     "                                            the incidents from stdin\n"
+                     "  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]\n"
+                     "       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]\n"
+                     "       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]\n"
+                     "                                            send the report over SMTP\n"
+                     "  mail --check --smtp-server HOST[:PORT] [--user NAME [--oauth2]]\n"
+                     "       [--security MODE]                    check the SMTP server, send nothing\n"
+                     "  (tessarel mail --help: the mail options, sign-in and TLS choices)\n");
 }
 
 } // namespace
@@ -47,17 +77,17 @@ int main(int argc, char** argv) {
     const char* command = argv[1];
     if (std::strcmp(command, "compose") == 0)
         return tessarel::tool::RunCompose(argc - 2, argv + 2);
-#ifdef TESSAREL_HAVE_WINDOW
+#ifdef TESSAREL_HAVE_SHOW
     if (std::strcmp(command, "show") == 0)
-        return tessarel::tool::RunShow(argc - 2, argv + 2);
+        return RunFromModule(TESSAREL_WINDOW_MODULE, command, argc - 2, argv + 2, 2);
 #endif
-#ifdef TESSAREL_HAVE_PDF
+#ifdef TESSAREL_WINDOW_MODULE
     if (std::strcmp(command, "pdf") == 0)
-        return tessarel::tool::RunPdf(argc - 2, argv + 2);
+        return RunFromModule(TESSAREL_WINDOW_MODULE, command, argc - 2, argv + 2, 3);
 #endif
-#ifdef TESSAREL_HAVE_MAIL
+#ifdef TESSAREL_MAIL_MODULE
     if (std::strcmp(command, "mail") == 0)
-        return tessarel::tool::RunMail(argc - 2, argv + 2);
+        return RunFromModule(TESSAREL_MAIL_MODULE, command, argc - 2, argv + 2, 8);
 #endif
     if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "help") == 0) {
         PrintUsage(stdout);

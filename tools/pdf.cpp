@@ -1,7 +1,12 @@
-// tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS]: the composed page rendered by
-// the web engine without a window and saved as a vector PDF with selectable text.
+// tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet]
+// tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+// tessarel pdf - -o DIR/ ...  (the incidents' paths on standard input, one a line)
+//
+// The composed page rendered by the web engine without a window and saved as a vector PDF with
+// selectable text. One engine renders every incident of a call, several pages at a time.
 #include "commands.h"
 #include "composed.h"
+#include "progress.h"
 
 #include "files.h"
 #include "incident_file.h"
@@ -10,35 +15,46 @@
 
 #include <QApplication>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <list>
+#include <map>
+#include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace tessarel::tool {
 namespace {
 
-constexpr int kRenderFailed = 3;
+// Exit codes; a batch exits with the highest of its incidents'.
+enum PdfExit { kWritten = 0, kNoReceiptTable = 1, kBadInput = 2, kRenderFailed = 3 };
 
 int Usage() {
-    std::fprintf(stderr, "usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS]\n");
-    return 2;
+    std::fprintf(stderr,
+                 "usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet]\n"
+                 "       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] "
+                 "[--quiet]\n"
+                 "  with - as the only incident, the incidents' paths are read from standard "
+                 "input, one a line\n");
+    return kBadInput;
 }
-
-class RenderError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The engine's process-wide switches, before the application object exists.
 void PrepareEngine() {
@@ -48,8 +64,10 @@ void PrepareEngine() {
     // As root Chromium refuses to start with its sandbox on.
     if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    // The engine's start-up banner would bury the tool's own lines on standard error.
-    ::setenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false", 0);
+    // The engine's start-up banner would bury the tool's own lines on standard error. Qt has
+    // read the environment's rules when its libraries were loaded: the rule is set directly.
+    if (!std::getenv("QT_LOGGING_RULES"))
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     // Qt WebEngine accepts URL schemes only before it starts.
     RegisterReportUrlScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -77,6 +95,23 @@ private:
     QUrl m_shown;
 };
 
+// The report scheme for all pages of a call: each page's report file is served as the window
+// serves its one, any other path by its type. Requests arrive on this thread, one at a time.
+class BatchSchemeHandler : public CReportSchemeHandler {
+public:
+    void AddPage(const QString& reportFile) { m_pages.insert(reportFile); }
+    void RemovePage(const QString& reportFile) { m_pages.remove(reportFile); }
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        const QString path = job->requestUrl().path(QUrl::FullyDecoded);
+        setReportFile(m_pages.contains(path) ? path : QString());
+        CReportSchemeHandler::requestStarted(job);
+    }
+
+private:
+    QSet<QString> m_pages;
+};
+
 // As the window's Save As writes PDF: A4, or Letter where the locale measures in inches,
 // portrait, the page laid out on the full sheet.
 QPageLayout PdfPageLayout() {
@@ -85,165 +120,499 @@ QPageLayout PdfPageLayout() {
                        QPageLayout::Portrait, QMarginsF());
 }
 
-// Runs the event loop until done() or the time limit; false at the limit.
-bool WaitFor(const bool& done, int timeoutMs) {
-    if (done)
-        return true;
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done)
-            loop.quit();
-    });
-    limit.start(timeoutMs);
-    poll.start(10);
-    loop.exec();
-    return done;
+// One incident of the call.
+struct PdfJob {
+    std::string incident; // as given: it names the incident in every message
+    std::string out;      // as shown in messages
+    std::string outPath;  // absolute
+    int result = -1;      // its exit code, once done
+};
+
+// The text behind the last '/' of path.
+CString FileName(const CString& path) { return path.Mid(path.ReverseFind(u'/') + 1); }
+
+// Renders the jobs, up to `parallel` pages at a time, each page from a working folder of its
+// own: the page, its frame and its logo are copied there from the record while it lives, so
+// that the next incident's composition, which overwrites the shared copies, cannot reach a page
+// still being rendered. The pages share one off-the-record profile: the engine keeps a renderer
+// process ready for the next page of the same profile, where a profile per page would start
+// one for every page. Their files lie in different folders, so nothing one page loads is
+// another's.
+class Renderer {
+public:
+    Renderer(std::vector<PdfJob>& jobs, bool batch, int parallel, int timeoutMs)
+        : m_jobs(jobs), m_batch(batch), m_parallel(parallel), m_timeoutMs(timeoutMs),
+          m_bar(batch && DrawsBars() ? std::make_unique<ProgressBar>() : nullptr),
+          m_start(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+    ~Renderer() {
+        for (auto& slot : m_active)
+            Release(*slot);
+        m_active.clear();
+        // Pages before their profile: a profile released under a live page crashes the engine.
+        if (m_profile) {
+            m_profile->removeAllUrlSchemeHandlers();
+            delete m_profile;
+        }
+        m_app.reset();
+        if (m_start >= 0)
+            ::close(m_start);
+    }
+
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Renders every job; true when one of them reached its time limit (an engine thread may
+    // then be blocked for good, so the caller must not wait for the engine's shutdown).
+    bool Run();
+
+private:
+    struct Slot {
+        PdfJob* job = nullptr;
+        std::string folder; // the working folder
+        std::string part;   // the PDF being written, beside the output
+        QString reportFile;
+        PdfPage* page = nullptr;
+        QTimer limit;
+        bool printing = false;
+    };
+
+    void StartNext();
+    // Composes the job's incident and prepares its slot; false (job done) on failure.
+    bool Prepare(PdfJob& job, Slot& slot);
+    void Begin(Slot& slot);
+    void Loaded(Slot& slot, bool ok);
+    void Printed(Slot& slot, bool ok);
+    void TimedOut(Slot& slot);
+    // Ends the slot's job with code; failure is the message's text behind the incident.
+    void End(Slot& slot, int code, const std::string& failure);
+    void Release(Slot& slot);
+    void Fail(PdfJob& job, int code, const std::string& text);
+    void Step(const std::string& text);
+    void Redraw();
+    bool Finished() const { return m_next >= m_jobs.size() && m_active.empty(); }
+
+    std::vector<PdfJob>& m_jobs;
+    const bool m_batch;
+    const int m_parallel;
+    const int m_timeoutMs;
+    std::unique_ptr<ProgressBar> m_bar;
+    std::unique_ptr<QApplication> m_app;
+    BatchSchemeHandler m_handler;
+    QWebEngineProfile* m_profile = nullptr;
+    std::unique_ptr<QObject> m_context;
+    std::list<std::unique_ptr<Slot>> m_active;
+    std::size_t m_next = 0;
+    std::size_t m_done = 0;
+    bool m_timedOut = false;
+    QEventLoop* m_loop = nullptr;
+    // The caller's folder: every composition enters its incident's folder, and the next
+    // incident's path, as given, is relative to the caller's.
+    const int m_start;
+};
+
+void Renderer::Step(const std::string& text) {
+    if (m_bar)
+        Redraw();
+    else
+        Progress(text);
 }
 
-// Renders reportFile into partPath. Throws RenderError.
-void Render(const QString& reportFile, const QString& partPath, const std::string& outName,
-            int timeoutMs) {
-    CReportSchemeHandler handler;
-    handler.setReportFile(reportFile);
-    // No storage name: off the record, nothing of the report stays on disk.
-    auto* profile = new QWebEngineProfile();
-    profile->installUrlSchemeHandler(kReportScheme, &handler);
-    const QUrl url = ReportUrlForFile(reportFile);
-    auto* page = new PdfPage(profile, url);
-    auto cleanUp = [&] {
-        // Pages before their profile: a profile released under a live page crashes the engine.
-        delete page;
-        profile->removeAllUrlSchemeHandlers();
-        delete profile;
-    };
-    try {
-        bool loaded = false;
-        bool loadOk = false;
-        QObject::connect(page, &QWebEnginePage::loadFinished, [&](bool ok) {
-            loaded = true;
-            loadOk = ok;
-        });
-        Progress("rendering...");
-        page->load(url);
-        if (!WaitFor(loaded, timeoutMs))
-            throw RenderError("the page did not finish loading within " +
-                              std::to_string(timeoutMs / 1000) + " seconds");
-        if (!loadOk)
-            throw RenderError("the web engine could not load the composed page");
+void Renderer::Redraw() {
+    if (!m_bar)
+        return;
+    std::string names;
+    for (const auto& slot : m_active)
+        names += (names.empty() ? "rendering " : ", ") + slot->job->incident;
+    m_bar->Show(static_cast<double>(m_done) / static_cast<double>(m_jobs.size()),
+                std::to_string(m_done) + "/" + std::to_string(m_jobs.size()), names);
+}
 
-        bool printed = false;
-        bool printOk = false;
-        QObject::connect(page, &QWebEnginePage::pdfPrintingFinished,
-                         [&](const QString& path, bool ok) {
-                             if (path != partPath)
-                                 return;
-                             printed = true;
-                             printOk = ok;
-                         });
-        Progress("writing " + outName + "...");
-        page->printToPdf(partPath, PdfPageLayout());
-        if (!WaitFor(printed, timeoutMs))
-            throw RenderError("writing the PDF did not finish within " +
-                              std::to_string(timeoutMs / 1000) + " seconds");
-        if (!printOk)
-            throw RenderError("the web engine could not write the PDF");
-    } catch (...) {
-        cleanUp();
-        throw;
+void Renderer::Fail(PdfJob& job, int code, const std::string& text) {
+    job.result = code;
+    ++m_done;
+    // In a batch each failure names its incident, unless the text begins with it already.
+    std::string line = "tessarel: ";
+    if (m_batch && text.rfind(job.incident + ":", 0) != 0)
+        line += job.incident + ": ";
+    line += text;
+    if (m_bar)
+        m_bar->Say(line);
+    else
+        std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+bool Renderer::Run() {
+    m_context = std::make_unique<QObject>();
+    StartNext();
+    if (!Finished()) {
+        QEventLoop loop;
+        m_loop = &loop;
+        // The bar's clock moves while pages load.
+        QTimer clock;
+        if (m_bar) {
+            QObject::connect(&clock, &QTimer::timeout, m_context.get(), [this] { Redraw(); });
+            clock.start(500);
+        }
+        loop.exec();
+        m_loop = nullptr;
     }
-    cleanUp();
+    if (m_bar)
+        m_bar->Clear();
+    return m_timedOut;
+}
+
+void Renderer::StartNext() {
+    while (static_cast<int>(m_active.size()) < m_parallel && m_next < m_jobs.size()) {
+        PdfJob& job = m_jobs[m_next++];
+        auto slot = std::make_unique<Slot>();
+        if (!Prepare(job, *slot)) {
+            Release(*slot);
+            Redraw();
+            continue;
+        }
+        m_active.push_back(std::move(slot));
+        Begin(*m_active.back());
+    }
+    if (Finished() && m_loop)
+        m_loop->quit();
+}
+
+bool Renderer::Prepare(PdfJob& job, Slot& slot) {
+    Step("composing " + job.incident + "...");
+    ComposedIncident c;
+    if (m_start >= 0 && ::fchdir(m_start) != 0) {
+        Fail(job, kBadInput, "cannot return to the starting folder: " + ErrnoText(errno));
+        return false;
+    }
+    try {
+        c = ComposeIncident(job.incident, nullptr, ReportFile::Skip);
+    } catch (const InputError& e) {
+        Fail(job, kBadInput, e.what());
+        return false;
+    } catch (const CFileException& e) {
+        Fail(job, kBadInput, e.what());
+        return false;
+    }
+    if (!c.composed) {
+        job.result = kNoReceiptTable;
+        ++m_done;
+        if (m_bar)
+            m_bar->Clear();
+        SayNoReceiptTable(job.incident, "no PDF was written");
+        return false;
+    }
+
+    try {
+        CIncidentRecord& record = *c.record;
+        const std::string privateFolder = GetTempFolder().ToUtf8();
+        slot.folder = privateFolder + "pdf-XXXXXX";
+        if (!::mkdtemp(slot.folder.data())) {
+            const int err = errno;
+            slot.folder.clear();
+            throw CFileException(privateFolder, ErrnoText(err));
+        }
+        const CString folder = CString::FromUtf8(slot.folder + "/");
+        // The page refers to the frame by its bare name and to the logo by the path of its
+        // copy; here both are beside the page, as in the mail's copy of it.
+        if (!record.m_strImagePath.IsEmpty())
+            CopyFileOverwrite(record.m_strImagePath, folder + FileName(record.m_strImagePath));
+        if (!record.m_strLogoPath.IsEmpty()) {
+            const CString logoName = FileName(record.m_strLogoPath);
+            CopyFileOverwrite(record.m_strLogoPath, folder + logoName);
+            record.m_strReportHtml.Replace(record.m_strLogoPath, logoName);
+        }
+        WriteUtf16File(folder + u"tempIncident.htm", record.m_strReportHtml);
+    } catch (const CFileException& e) {
+        Fail(job, kBadInput, e.what());
+        return false;
+    }
+    c.record.reset();
+
+    // The PDF is written beside its place under a private name and moved there when complete:
+    // a failed or timed-out render leaves neither a torn file nor a lost earlier one.
+    slot.part = job.outPath + ".XXXXXX";
+    const int fd = ::mkstemp(slot.part.data());
+    if (fd < 0) {
+        slot.part.clear();
+        Fail(job, kRenderFailed, "cannot write " + job.out + ": " + ErrnoText(errno));
+        return false;
+    }
+    ::close(fd);
+    slot.job = &job;
+    return true;
+}
+
+void Renderer::Begin(Slot& slot) {
+    if (!m_app) {
+        PrepareEngine();
+        static int qtArgc = 1;
+        static char qtName[] = "tessarel";
+        static char* qtArgv[] = {qtName, nullptr};
+        m_app = std::make_unique<QApplication>(qtArgc, qtArgv);
+    }
+    if (!m_profile) {
+        // No storage name: off the record, nothing of the reports stays on disk.
+        m_profile = new QWebEngineProfile();
+        m_profile->installUrlSchemeHandler(kReportScheme, &m_handler);
+    }
+    slot.reportFile = QString::fromStdString(slot.folder + "/tempIncident.htm");
+    m_handler.AddPage(slot.reportFile);
+    const QUrl url = ReportUrlForFile(slot.reportFile);
+    slot.page = new PdfPage(m_profile, url);
+
+    Slot* s = &slot;
+    QObject::connect(slot.page, &QWebEnginePage::loadFinished, m_context.get(),
+                     [this, s](bool ok) { Loaded(*s, ok); });
+    QObject::connect(slot.page, &QWebEnginePage::pdfPrintingFinished, m_context.get(),
+                     [this, s](const QString& path, bool ok) {
+                         if (path == QString::fromStdString(s->part))
+                             Printed(*s, ok);
+                     });
+    slot.limit.setSingleShot(true);
+    QObject::connect(&slot.limit, &QTimer::timeout, m_context.get(), [this, s] { TimedOut(*s); });
+    Step(m_batch ? "rendering " + slot.job->incident + "..." : std::string("rendering..."));
+    slot.limit.start(m_timeoutMs);
+    slot.page->load(url);
+}
+
+void Renderer::Loaded(Slot& slot, bool ok) {
+    if (slot.printing || !slot.job)
+        return;
+    if (!ok) {
+        End(slot, kRenderFailed, "the web engine could not load the composed page");
+        return;
+    }
+    slot.printing = true;
+    Step("writing " + slot.job->out + "...");
+    slot.limit.start(m_timeoutMs);
+    slot.page->printToPdf(QString::fromStdString(slot.part), PdfPageLayout());
+}
+
+void Renderer::Printed(Slot& slot, bool ok) {
+    if (!slot.job)
+        return;
+    if (!ok) {
+        End(slot, kRenderFailed, "the web engine could not write the PDF");
+        return;
+    }
+    if (::rename(slot.part.c_str(), slot.job->outPath.c_str()) != 0) {
+        End(slot, kRenderFailed, "cannot move the PDF into place: " + ErrnoText(errno));
+        return;
+    }
+    slot.part.clear();
+    End(slot, kWritten, {});
+}
+
+void Renderer::TimedOut(Slot& slot) {
+    if (!slot.job)
+        return;
+    m_timedOut = true;
+    const std::string seconds = std::to_string(m_timeoutMs / 1000);
+    End(slot, kRenderFailed,
+        slot.printing ? "writing the PDF did not finish within " + seconds + " seconds"
+                      : "the page did not finish loading within " + seconds + " seconds");
+}
+
+void Renderer::End(Slot& slot, int code, const std::string& failure) {
+    PdfJob& job = *slot.job;
+    slot.job = nullptr;
+    slot.limit.stop();
+    if (code == kWritten) {
+        job.result = kWritten;
+        ++m_done;
+        if (!m_bar)
+            Progress("wrote " + job.out);
+    } else {
+        Fail(job, code, "cannot write " + job.out + ": " + failure);
+    }
+    // The page emitted the signal that brought us here: it goes once that has returned.
+    Slot* s = &slot;
+    QMetaObject::invokeMethod(
+        m_context.get(),
+        [this, s] {
+            const auto it = std::find_if(m_active.begin(), m_active.end(),
+                                         [s](const auto& p) { return p.get() == s; });
+            if (it == m_active.end())
+                return;
+            Release(**it);
+            m_active.erase(it);
+            Redraw();
+            StartNext();
+        },
+        Qt::QueuedConnection);
+}
+
+void Renderer::Release(Slot& slot) {
+    slot.limit.stop();
+    delete slot.page;
+    slot.page = nullptr;
+    if (!slot.reportFile.isEmpty())
+        m_handler.RemovePage(slot.reportFile);
+    if (!slot.part.empty())
+        ::unlink(slot.part.c_str());
+    slot.part.clear();
+    if (!slot.folder.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(slot.folder, ec);
+        slot.folder.clear();
+    }
+}
+
+// The batch's PDF of an incident file: its name without the extension, and ".pdf".
+std::string PdfName(const std::string& incident) {
+    std::string name = std::filesystem::path(incident).filename().string();
+    const std::string::size_type dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        name.resize(dot);
+    return name + ".pdf";
+}
+
+// Reads the incidents' paths from standard input, one a line; empty lines are skipped.
+std::vector<std::string> ReadIncidentList() {
+    std::string text;
+    char buf[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    std::vector<std::string> paths;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            paths.push_back(std::move(line));
+        start = end + 1;
+    }
+    return paths;
+}
+
+int DefaultJobs() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return static_cast<int>(std::clamp(cores, 1u, 4u));
 }
 
 } // namespace
 
 int RunPdf(int argc, char** argv) {
-    std::string incidentPath;
+    std::vector<std::string> incidents;
     std::string out;
     int timeoutSeconds = 60;
+    int parallel = DefaultJobs();
+    auto number = [](const char* text, long lo, long hi, int& value) {
+        char* end = nullptr;
+        const long v = std::strtol(text, &end, 10);
+        if (!end || end == text || *end || v < lo || v > hi)
+            return false;
+        value = static_cast<int>(v);
+        return true;
+    };
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "-o" && i + 1 < argc) {
             out = argv[++i];
         } else if (a == "--timeout" && i + 1 < argc) {
-            char* end = nullptr;
-            const long v = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || v < 1 || v > 3600)
+            if (!number(argv[++i], 1, 3600, timeoutSeconds))
                 return Usage();
-            timeoutSeconds = static_cast<int>(v);
-        } else if (!a.empty() && a[0] == '-') {
-            return Usage();
-        } else if (incidentPath.empty()) {
-            incidentPath = a;
+        } else if (a == "--jobs" && i + 1 < argc) {
+            if (!number(argv[++i], 1, 64, parallel))
+                return Usage();
+        } else if (a == "--quiet") {
+            SetQuiet(true);
+        } else if (a == "-" || a.empty() || a[0] != '-') {
+            incidents.push_back(a);
         } else {
             return Usage();
         }
     }
-    if (incidentPath.empty() || out.empty())
+    const bool fromInput = incidents.size() == 1 && incidents[0] == "-";
+    if (incidents.empty() || out.empty() ||
+        (!fromInput && std::find(incidents.begin(), incidents.end(), "-") != incidents.end()))
         return Usage();
+    const bool batch = fromInput || incidents.size() > 1 || out.back() == '/';
 
-    ComposedIncident c;
+    std::vector<PdfJob> jobs;
     std::string absoluteOut;
     try {
         absoluteOut = AbsolutePath(out);
         struct stat st {};
-        if (::stat(absoluteOut.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            throw InputError(out + " is a folder, not a file name");
-        const std::string::size_type slash = absoluteOut.rfind('/');
-        const std::string folder = slash == 0 ? "/" : absoluteOut.substr(0, slash);
-        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            throw InputError("cannot write " + out + ": the folder " + folder +
-                             " does not exist");
-        Progress("composing " + incidentPath + "...");
-        c = ComposeIncident(incidentPath);
+        if (batch) {
+            if (::stat(absoluteOut.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+                throw InputError("cannot write into " + out + ": not a folder");
+            if (fromInput) {
+                incidents = ReadIncidentList();
+                if (incidents.empty())
+                    throw InputError("no incident paths on standard input");
+            }
+            // Two incidents must not end in one PDF: the later one is refused, not written over
+            // the earlier one.
+            std::map<std::string, std::string> taken;
+            const std::string shown = out.back() == '/' ? out : out + "/";
+            const std::string folder = absoluteOut.back() == '/' ? absoluteOut : absoluteOut + "/";
+            for (const std::string& incident : incidents) {
+                PdfJob job;
+                job.incident = incident;
+                job.out = shown + PdfName(incident);
+                job.outPath = folder + PdfName(incident);
+                const auto [it, fresh] = taken.emplace(job.outPath, incident);
+                if (!fresh)
+                    job.result = kBadInput;
+                jobs.push_back(std::move(job));
+            }
+        } else {
+            if (::stat(absoluteOut.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                throw InputError(out + " is a folder, not a file name");
+            const std::string::size_type slash = absoluteOut.rfind('/');
+            const std::string folder = slash == 0 ? "/" : absoluteOut.substr(0, slash);
+            if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+                throw InputError("cannot write " + out + ": the folder " + folder +
+                                 " does not exist");
+            jobs.push_back({incidents[0], out, absoluteOut, -1});
+        }
     } catch (const InputError& e) {
         std::fprintf(stderr, "tessarel: %s\n", e.what());
-        return 2;
-    } catch (const CFileException& e) {
-        std::fprintf(stderr, "tessarel: %s\n", e.what());
-        return 2;
-    }
-    if (!c.composed) {
-        SayNoReceiptTable(incidentPath, "no PDF was written");
-        return 1;
+        return kBadInput;
     }
 
-    // The PDF is written beside OUT under a private name and moved into place when complete:
-    // a failed or timed-out render leaves neither a torn file nor a lost earlier one.
-    std::string part = absoluteOut + ".XXXXXX";
-    const int fd = ::mkstemp(part.data());
-    if (fd < 0) {
-        std::fprintf(stderr, "tessarel: cannot write %s: %s\n", out.c_str(),
-                     ErrnoText(errno).c_str());
-        return kRenderFailed;
+    for (const PdfJob& job : jobs)
+        if (job.result == kBadInput)
+            std::fprintf(stderr,
+                         "tessarel: %s: another incident of this call is written to %s; no PDF "
+                         "was written\n",
+                         job.incident.c_str(), job.out.c_str());
+    std::vector<PdfJob> work;
+    for (const PdfJob& job : jobs)
+        if (job.result < 0)
+            work.push_back(job);
+    Renderer renderer(work, batch, parallel, timeoutSeconds * 1000);
+    const bool timedOut = renderer.Run();
+    int code = kWritten;
+    std::size_t written = 0;
+    for (const PdfJob& job : jobs)
+        code = std::max(code, job.result);
+    for (const PdfJob& job : work) {
+        code = std::max(code, job.result);
+        written += job.result == kWritten;
     }
-    ::close(fd);
-
-    PrepareEngine();
-    int qtArgc = 1;
-    char qtName[] = "tessarel";
-    char* qtArgv[] = {qtName, nullptr};
-    QApplication app(qtArgc, qtArgv);
-    try {
-        Render(QString::fromStdString(c.record->m_strReportPath.ToUtf8()), QString::fromStdString(part), out,
-               timeoutSeconds * 1000);
-        if (::rename(part.c_str(), absoluteOut.c_str()) != 0)
-            throw RenderError("cannot move the PDF into place: " + ErrnoText(errno));
-    } catch (const RenderError& e) {
-        ::unlink(part.c_str());
-        // The record's own end: the report file, and a folder of its own when it had one.
-        c.record.reset();
-        std::fprintf(stderr, "tessarel: cannot write %s: %s\n", out.c_str(), e.what());
-        std::fflush(stderr);
-        // A load that timed out may hold an engine thread in a blocking read (a FIFO named by
-        // the page); the engine's shutdown would wait for it forever.
-        std::_Exit(kRenderFailed);
-    }
-    Progress("wrote " + out);
-    return 0;
+    if (batch)
+        Progress("wrote " + std::to_string(written) + " of " + std::to_string(jobs.size()) +
+                 " PDFs into " + out);
+    std::fflush(stderr);
+    // A load that timed out may hold an engine thread in a blocking read (a FIFO named by the
+    // page); the engine's shutdown, when the renderer goes, would wait for it forever.
+    if (timedOut)
+        std::_Exit(code);
+    return code;
 }
 
 } // namespace tessarel::tool

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace tessarel::tool {
 namespace {
@@ -56,8 +57,8 @@ int RunShow(int argc, char** argv) {
         const IncidentFile f = LoadIncidentFile(incidentPath);
         const IncidentArgs args(f);
         EnterIncidentFolder(f);
-        TessarelStrings lines{args.receiptLinePointers().data(),
-                              args.receiptLinePointers().size()};
+        const std::vector<const char16_t*> linePointers = args.ReceiptLinePointers();
+        TessarelStrings lines{linePointers.data(), linePointers.size()};
         const TessarelStrings* linesArg = args.hasReceiptLines() ? &lines : nullptr;
 
         if (server || sender || user || authenticate) {

@@ -2,15 +2,18 @@
 // parsed; every fragment below is inserted exactly as it stands, tabs and lone carriage returns
 // included, because hosts' templates and stylesheets are written against this markup.
 #include "incident.h"
+#include "composer.h"
 
 #include "faultpoint.h"
 #include "files.h"
 #include "stringtable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+#include <sys/mman.h>
 
 using namespace tessarel::res;
 
@@ -115,6 +118,7 @@ class CPageBuilder {
 public:
     CPageBuilder(std::u16string source, std::size_t room) : m_rest(std::move(source)) {
         m_front.str().reserve(m_rest.GetLength() + room);
+        AdviseHugePages(m_front.str());
     }
 
     int GetLength() const { return m_front.GetLength() + RestLength(); }
@@ -215,6 +219,24 @@ public:
     }
 
 private:
+    // A page of more than 32 MiB lies beyond the allocator's reuse of freed memory: every
+    // composition gets fresh memory from the system, one fault and one cleared 4 KiB page after
+    // the other, which made 40 MiB cost far more than four times 10 MiB. Huge pages, where the
+    // system offers them on request, take 512 of those faults at once.
+    static void AdviseHugePages(std::u16string& buffer) {
+#ifdef MADV_HUGEPAGE
+        constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+        const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
+        const std::uintptr_t end = begin + buffer.capacity() * sizeof(char16_t);
+        const std::uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
+        const std::uintptr_t to = end & ~(kHuge - 1);
+        if (to > from)
+            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+        (void)buffer;
+#endif
+    }
+
     int RestLength() const { return m_rest.GetLength() - m_restStart; }
     std::u16string_view Rest() const {
         return std::u16string_view(m_rest.str()).substr(static_cast<std::size_t>(m_restStart));
@@ -323,29 +345,85 @@ void AppendDescriptionValue(std::u16string& out, std::u16string_view text) {
     out.append(u"<BR>");
 }
 
-// Units of a receipt line once trimmed and with its spaces made "&nbsp".
-std::size_t ReceiptLineUnits(const std::u16string& line) {
+// A receipt line once trimmed (CString::TrimLeft and TrimRight) and with its spaces made
+// "&nbsp": where its text lies and how long it becomes.
+struct ReceiptLineShape {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    std::size_t units = 0;
+};
+
+ReceiptLineShape ShapeOf(const std::u16string& line) {
     const auto space = [](char16_t c) {
         return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
     };
-    std::size_t b = 0;
-    std::size_t e = line.size();
-    while (b < e && space(line[b]))
-        ++b;
-    while (e > b && space(line[e - 1]))
-        --e;
-    const auto spaces =
-        static_cast<std::size_t>(std::count(line.begin() + static_cast<std::ptrdiff_t>(b),
-                                            line.begin() + static_cast<std::ptrdiff_t>(e), u' '));
-    return e - b + spaces * 4;
+    ReceiptLineShape shape;
+    shape.end = line.size();
+    while (shape.begin < shape.end && space(line[shape.begin]))
+        ++shape.begin;
+    while (shape.end > shape.begin && space(line[shape.end - 1]))
+        --shape.end;
+    const auto spaces = static_cast<std::size_t>(
+        std::count(line.begin() + static_cast<std::ptrdiff_t>(shape.begin),
+                   line.begin() + static_cast<std::ptrdiff_t>(shape.end), u' '));
+    shape.units = shape.end - shape.begin + spaces * 4;
+    return shape;
+}
+
+std::size_t ReceiptLineUnits(const std::u16string& line) { return ShapeOf(line).units; }
+
+// TrimLeft, TrimRight and Replace(" ", "&nbsp") in one pass, in the line's own buffer: a line
+// with room enough grows where it is (100,000 lines would otherwise be 100,000 new texts).
+void PrepareReceiptLine(std::u16string& line) {
+    const ReceiptLineShape shape = ShapeOf(line);
+    const std::size_t length = shape.end - shape.begin;
+    if (shape.begin > 0)
+        std::copy(line.begin() + static_cast<std::ptrdiff_t>(shape.begin),
+                  line.begin() + static_cast<std::ptrdiff_t>(shape.end), line.begin());
+    line.resize(shape.units);
+    // From the back, so that every unit is read before its place is written. Where the write
+    // position meets the read position no space is left in front, and the rest stays.
+    constexpr std::u16string_view kNbsp = u"&nbsp";
+    std::size_t w = shape.units;
+    for (std::size_t r = length; w > r; --r) {
+        const char16_t c = line[r - 1];
+        if (c == u' ') {
+            w -= kNbsp.size();
+            std::copy(kNbsp.begin(), kNbsp.end(), line.begin() + static_cast<std::ptrdiff_t>(w));
+        } else {
+            line[--w] = c;
+        }
+    }
 }
 
 } // namespace
 
+int CIncidentRecord::ComposeReport() {
+    const int result = ComposeReportPage(*this);
+    if (result)
+        tessarel::WriteUtf16File(m_strReportPath, m_strReportHtml);
+    return result;
+}
+
 // Steps in the order the window has always composed them; the page is built by CPageBuilder, so
 // that the template and every value are copied once, whatever their size.
-int CIncidentRecord::ComposeReport() {
+int ComposeReportPage(CIncidentRecord& record) {
     tessarel::seam::FaultPoint("the composer");
+    // The steps name the record's members as the window's composer always has.
+    CString& m_strReportHtml = record.m_strReportHtml;
+    CStringArray& m_aReceiptLines = record.m_aReceiptLines;
+    const CString& m_strLogoPath = record.m_strLogoPath;
+    const CString& m_strImagePath = record.m_strImagePath;
+    const CString& m_strDate = record.m_strDate;
+    const CString& m_strFrameTime = record.m_strFrameTime;
+    const CString& m_strSite = record.m_strSite;
+    const CString& m_strSiteNumber = record.m_strSiteNumber;
+    const CString& m_strCamera = record.m_strCamera;
+    const CString& m_strTerminal = record.m_strTerminal;
+    const CString& m_strTransaction = record.m_strTransaction;
+    const CString& m_strTransactionTime = record.m_strTransactionTime;
+    const CString& m_strDescription = record.m_strDescription;
+    const CString& m_strLiability = record.m_strLiability;
     const CString frameTimeLabel = Load(IDS_FRAME_TIME);
     const CString siteNumberLabel = Load(IDS_SITE_NUMBER);
     const CString transactionTimeLabel = Load(IDS_TRANSACTION_TIME);
@@ -440,11 +518,8 @@ int CIncidentRecord::ComposeReport() {
             page, [&](std::u16string& out) { out.append(imageContent); }, cursor);
 
         if (m_aReceiptLines.GetSize() > 0) {
-            for (CString& line : m_aReceiptLines) {
-                line.TrimLeft();
-                line.TrimRight();
-                line.Replace(u" ", u"&nbsp");
-            }
+            for (CString& line : m_aReceiptLines)
+                PrepareReceiptLine(line.str());
             // The receipt cell is built as a counted text (a receipt line may hold a zero unit).
             Cell(
                 page,
@@ -492,7 +567,5 @@ int CIncidentRecord::ComposeReport() {
         throw;
     }
     m_strReportHtml.str() = page.Finish();
-    if (result)
-        tessarel::WriteUtf16File(m_strReportPath, m_strReportHtml);
     return result;
 }

@@ -107,6 +107,8 @@ def stage(args):
         f"{lib}/libtessarel.so.{major}": f"libtessarel.so.{v}",
         f"{lib}/libtessarel.so.{v}": None,
         f"{lib}/libtessarel-mapi.so": None,
+        f"{lib}/libtessarel-tool-window.so": None,
+        f"{lib}/libtessarel-tool-mail.so": None,
         f"{lib}/pkgconfig/tessarel.pc": None,
         f"{lib}/cmake/Tessarel/TessarelConfig.cmake": None,
         f"{lib}/cmake/Tessarel/TessarelConfigVersion.cmake": None,
@@ -142,7 +144,12 @@ def stage(args):
     rel = os.path.relpath(os.path.join("/p", lib), os.path.join("/p", bin_))
     expect(tool_tags.get("RUNPATH") == [f"$ORIGIN/{rel}"],
            f"tool RUNPATH: expected $ORIGIN/{rel}, actual {tool_tags.get('RUNPATH')}")
-    for name in (f"libtessarel.so.{v}", "libtessarel-mapi.so"):
+    # The tool's window module links the library beside it.
+    module_tags = dynamic_section(os.path.join(root, lib, "libtessarel-tool-window.so"))
+    expect(module_tags.get("RUNPATH") == ["$ORIGIN"],
+           f"window module RUNPATH: expected $ORIGIN, actual {module_tags.get('RUNPATH')}")
+    for name in (f"libtessarel.so.{v}", "libtessarel-mapi.so", "libtessarel-tool-window.so",
+                 "libtessarel-tool-mail.so"):
         tags = dynamic_section(os.path.join(root, lib, name))
         paths = tags.get("RUNPATH", []) + tags.get("RPATH", [])
         expect(not any(args.build in p for p in paths),
@@ -165,12 +172,24 @@ def stage(args):
         run([tool, "compose", os.path.join(args.source, "samples", "incident.json"), "-o", out],
             60, env=env, what="installed tessarel compose")
         expect(os.path.getsize(out) > 0, "tessarel compose wrote an empty page")
+        # compose loads no library of the component; the window module, which the tool loads
+        # for show and pdf, finds the installed library through its own run path.
         trace = run([tool], 30, env=dict(env, LD_TRACE_LOADED_OBJECTS="1"), what="ld.so trace")
+        expect("libtessarel" not in trace and "libQt6" not in trace,
+               f"the tool itself links the component or Qt:\n{trace}")
+        module = os.path.join(root, lib, "libtessarel-tool-window.so")
+        trace = run(["ldd", module], 30, env=env, what="ldd of the window module")
         want = os.path.realpath(os.path.join(root, lib, f"libtessarel.so.{major}"))
         resolved = [os.path.realpath(line.split("=>")[1].split("(")[0].strip())
                     for line in trace.splitlines() if "libtessarel.so" in line and "=>" in line]
         expect(resolved == [os.path.realpath(want)],
-               f"the tool loads {resolved}, expected {want}\n{trace}")
+               f"the window module loads {resolved}, expected {want}\n{trace}")
+        # The installed tool finds its window module: the sample becomes a PDF.
+        pdf = os.path.join(work, "report.pdf")
+        run([tool, "pdf", os.path.join(args.source, "samples", "incident.json"), "-o", pdf],
+            120, env=env, what="installed tessarel pdf")
+        with open(pdf, "rb") as f:
+            expect(f.read(5) == b"%PDF-", "tessarel pdf wrote no PDF")
 
         # pkg-config through the stage: folders resolve into the stage.
         pc_env = dict(env, PKG_CONFIG_PATH=os.path.join(root, lib, "pkgconfig"))

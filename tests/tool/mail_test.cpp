@@ -3,6 +3,7 @@
 // code and message, and a send whose message is read back by Python's email package.
 #include "scratch.h"
 #include "serverprocess.h"
+#include "terminal.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -248,6 +249,38 @@ QJsonObject ReadBack(const Scratch& s, const std::string& eml) {
                                    s.dir());
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+}
+
+// On a terminal the upload is shown as it goes, bytes sent of the message's size; --quiet shows
+// neither the bar nor the steps.
+TEST(MailSend, ShowsTheUploadOnATerminalAndNothingWhenQuiet) {
+    Scratch s;
+    ::mkdir(s.path("record").c_str(), 0700);
+    // A frame of 3 MiB (any bytes: the mail carries the file as it is).
+    WriteBytes(s.path("frame.jpg"), std::string(3 * 1024 * 1024, 'x'));
+    WriteBytes(s.path("i.json"), "{ \"template\": \"" + kSource +
+                                     "/samples/template.htm\", \"image\": \"frame.jpg\" }");
+    ServerProcess server("smtp_server.py", {"--record", s.path("record")}, s.path("server.log"));
+    const std::vector<std::string> args{"mail", s.path("i.json"), "--to", "ops@example.test",
+                                        "--smtp-server",
+                                        "127.0.0.1:" + std::to_string(server.Port()), "--sender",
+                                        "loss@example.test"};
+    const std::vector<std::string> env{"TMPDIR=" + s.tmpdir(), "-TESSAREL_SMTP_PASSWORD"};
+    const RunResult shown = RunOnTerminal(kTool, args, env);
+    ASSERT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_NE(shown.err.find("\r"), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find(" MiB of "), std::string::npos) << "bytes sent of the size\n" << shown.err;
+    EXPECT_NE(shown.err.find("[########################]"), std::string::npos)
+        << "the upload to its end\n" << shown.err;
+    EXPECT_NE(shown.err.find("tessarel: sent to ops@example.test"), std::string::npos) << shown.err;
+
+    std::vector<std::string> quietArgs = args;
+    quietArgs.push_back("--quiet");
+    const RunResult quiet = RunOnTerminal(kTool, quietArgs, env);
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_EQ(quiet.err.find(" of "), std::string::npos) << quiet.err;
+    EXPECT_EQ(quiet.err.find("tessarel: "), std::string::npos) << quiet.err;
+    EXPECT_TRUE(Exists(s.path("record/msg-2.eml"))) << "both mails went out";
 }
 
 TEST(MailSend, TheComposedReportArrivesWithItsHeadersLinesAndImages) {

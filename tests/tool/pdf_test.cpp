@@ -1,11 +1,15 @@
 // tessarel pdf, run as a program: the PDF's text as poppler extracts it, its images, and the
 // exit codes with what is (not) left behind.
 #include "scratch.h"
+#include "terminal.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <arpa/inet.h>
@@ -15,6 +19,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -336,5 +341,253 @@ const RemoteRow kRemoteRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, PdfRemoteContent, ::testing::ValuesIn(kRemoteRows),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// --- several incidents in one call -----------------------------------------------------------
+
+// The sizes of the images drawn in a PDF ("640x480"), as poppler lists them.
+std::multiset<std::string> PdfImageSizes(const Scratch& s, const std::string& pdf) {
+    const RunResult r = RunProgram("/usr/bin/pdfimages", {"-list", pdf}, s.dir());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream rows(r.out);
+    std::string line;
+    std::multiset<std::string> sizes;
+    while (std::getline(rows, line)) {
+        std::istringstream fields(line);
+        std::string page, num, type, width, height;
+        fields >> page >> num >> type >> width >> height;
+        if (type == "image")
+            sizes.insert(width + "x" + height);
+    }
+    return sizes;
+}
+
+// An incident of the sample's template in name.json: its site, its frame and (optionally) its
+// logo, each given by an absolute path.
+std::string BatchIncident(const Scratch& s, const std::string& name, const std::string& site,
+                          const std::string& image, const std::string& logo = {},
+                          const std::string& templ = kSource + "/samples/template.htm") {
+    std::string json = "{ \"template\": \"" + templ + "\", \"site\": \"" + site +
+                       "\", \"image\": \"" + image + "\"";
+    if (!logo.empty())
+        json += ", \"logo\": \"" + logo + "\"";
+    json += ", \"receiptLines\": [\"" + site + " RECEIPT\", \"TOTAL 1.00\"] }";
+    WriteBytes(s.path(name + ".json"), json);
+    return s.path(name + ".json");
+}
+
+const std::string kFrame = kSource + "/samples/frame.jpg"; // 640x480
+const std::string kLogo = kSource + "/samples/logo.png";   // 240x64, shown as C's frame
+
+// Three incidents: A and C good (C's frame is another picture, and C has no logo), B whose
+// template lacks the receipt table.
+std::vector<std::string> ThreeIncidents(const Scratch& s) {
+    return {BatchIncident(s, "A", "Alpha Market", kFrame, kLogo),
+            BatchIncident(s, "B", "Beta Market", kFrame, kLogo, kData + "/templates/no_table.htm"),
+            BatchIncident(s, "C", "Gamma Market", kLogo)};
+}
+
+// The lines of text that name incident (a path's file name is enough).
+std::vector<std::string> LinesNaming(const std::string& err, const std::string& incident) {
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find(incident) != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+void ExpectNoPartialFiles(const std::string& folder) {
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(e.path().extension(), ".pdf") << "left behind: " << e.path();
+}
+
+// Each PDF holds its own incident's text and frame, though the pages were rendered at once.
+void ExpectTheGoodTwo(const Scratch& s, const std::string& folder) {
+    const std::string a = PdfText(s, folder + "/A.pdf");
+    const std::string c = PdfText(s, folder + "/C.pdf");
+    EXPECT_NE(a.find("Alpha Market"), std::string::npos) << a;
+    EXPECT_EQ(a.find("Gamma"), std::string::npos) << "C's text in A's PDF: " << a;
+    EXPECT_NE(c.find("Gamma Market"), std::string::npos) << c;
+    EXPECT_EQ(c.find("Alpha"), std::string::npos) << "A's text in C's PDF: " << c;
+    EXPECT_EQ(PdfImageSizes(s, folder + "/A.pdf"), (std::multiset<std::string>{"640x480", "240x64"}))
+        << "A: its frame and its logo";
+    EXPECT_EQ(PdfImageSizes(s, folder + "/C.pdf"), (std::multiset<std::string>{"240x64"}))
+        << "C: its own frame, no logo";
+}
+
+TEST(PdfBatch, OneBrokenTemplateStopsOnlyItsOwnPdf) {
+    Scratch s;
+    ::mkdir(s.path("out").c_str(), 0700);
+    std::vector<std::string> args = ThreeIncidents(s);
+    args.insert(args.end(), {"-o", s.path("out") + "/", "--timeout", "60"});
+    const RunResult r = RunPdf(s, args);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 1) << "the highest code: B has no receipt table\n" << r.err;
+    EXPECT_EQ(r.out, "");
+    ASSERT_TRUE(Exists(s.path("out/A.pdf"))) << r.err;
+    ASSERT_TRUE(Exists(s.path("out/C.pdf"))) << r.err;
+    EXPECT_FALSE(Exists(s.path("out/B.pdf")));
+    ExpectTheGoodTwo(s, s.path("out"));
+    ExpectNoPartialFiles(s.path("out"));
+    // B's failure is one line that names it; it is the only line saying what was not written.
+    const std::vector<std::string> failed = LinesNaming(r.err, "no PDF was written");
+    ASSERT_EQ(failed.size(), 1u) << r.err;
+    EXPECT_NE(failed[0].find("B.json"), std::string::npos) << failed[0];
+    EXPECT_NE(r.err.find("wrote 2 of 3 PDFs"), std::string::npos) << r.err;
+    // The working folders go with their pages.
+    for (const auto& e : std::filesystem::directory_iterator(s.privateFolder()))
+        EXPECT_EQ(e.path().filename().string().rfind("pdf-", 0), std::string::npos)
+            << "left behind: " << e.path();
+}
+
+// The tool with the list of incidents on its standard input, started in cwd.
+RunResult RunPdfWithList(const Scratch& s, const std::string& list,
+                         const std::vector<std::string>& args, const std::string& cwd) {
+    WriteBytes(s.path("list"), list);
+    std::vector<std::string> all{"-c", "exec \"$@\" < \"$TESSAREL_TEST_STDIN\"", "sh", kTool, "pdf"};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram("/bin/sh", all, s.dir(),
+                      {"TMPDIR=" + s.tmpdir(), "TESSAREL_TEST_STDIN=" + s.path("list")}, cwd, 120);
+}
+
+TEST(PdfBatch, ReadsTheIncidentsFromStandardInput) {
+    Scratch s;
+    ::mkdir(s.path("out").c_str(), 0700);
+    ThreeIncidents(s);
+    // Paths relative to where the tool starts, a CRLF line end and an empty line.
+    const RunResult r = RunPdfWithList(s, "A.json\r\n\nC.json\n", {"-", "-o", "out"}, s.dir());
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ExpectTheGoodTwo(s, s.path("out"));
+    EXPECT_NE(r.err.find("wrote 2 of 2 PDFs"), std::string::npos) << r.err;
+}
+
+// Rendered one at a time or several at once, the same PDFs come out.
+TEST(PdfBatch, OneJobAndTheDefaultGiveTheSameFiles) {
+    Scratch s;
+    ::mkdir(s.path("one").c_str(), 0700);
+    ::mkdir(s.path("many").c_str(), 0700);
+    std::vector<std::string> incidents = ThreeIncidents(s);
+    incidents.push_back(BatchIncident(s, "D", "Delta Market", kFrame));
+    std::vector<std::string> one = incidents;
+    one.insert(one.end(), {"-o", s.path("one/"), "--jobs", "1"});
+    std::vector<std::string> many = incidents;
+    many.insert(many.end(), {"-o", s.path("many/")});
+    const RunResult r1 = RunPdf(s, one);
+    const RunResult rn = RunPdf(s, many);
+    EXPECT_EQ(r1.exitCode, 1) << r1.err;
+    EXPECT_EQ(rn.exitCode, 1) << rn.err;
+    std::set<std::string> namesOne, namesMany;
+    for (const auto& e : std::filesystem::directory_iterator(s.path("one")))
+        namesOne.insert(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(s.path("many")))
+        namesMany.insert(e.path().filename().string());
+    EXPECT_EQ(namesOne, (std::set<std::string>{"A.pdf", "C.pdf", "D.pdf"}));
+    EXPECT_EQ(namesOne, namesMany);
+    for (const std::string& name : namesOne) {
+        EXPECT_EQ(PdfText(s, s.path("one/" + name)), PdfText(s, s.path("many/" + name))) << name;
+        EXPECT_EQ(PdfImageSizes(s, s.path("one/" + name)), PdfImageSizes(s, s.path("many/" + name)))
+            << name;
+    }
+    ExpectTheGoodTwo(s, s.path("many"));
+}
+
+struct BatchExitRow {
+    const char* name;
+    std::function<std::vector<std::string>(const Scratch&)> args;
+    int exitCode;
+    const char* words;
+};
+
+const BatchExitRow kBatchExitRows[] = {
+    // Two incident files of one name: the second would overwrite the first's PDF.
+    {"same_pdf_name_twice",
+     [](const Scratch& s) {
+         ::mkdir(s.path("x").c_str(), 0700);
+         ::mkdir(s.path("out").c_str(), 0700);
+         BatchIncident(s, "A", "Alpha Market", kFrame);
+         WriteBytes(s.path("x/A.json"), ReadBytes(s.path("A.json")));
+         return std::vector<std::string>{s.path("A.json"), s.path("x/A.json"), "-o", s.path("out")};
+     },
+     2, "x/A.json: another incident of this call is written to"},
+    {"out_is_not_a_folder",
+     [](const Scratch& s) {
+         return std::vector<std::string>{BatchIncident(s, "A", "Alpha", kFrame),
+                                         BatchIncident(s, "C", "Gamma", kFrame), "-o",
+                                         s.path("out.pdf")};
+     },
+     2, "not a folder"},
+    {"dash_beside_other_incidents",
+     [](const Scratch& s) {
+         return std::vector<std::string>{"-", BatchIncident(s, "A", "Alpha", kFrame), "-o",
+                                         s.path("") };
+     },
+     2, "usage"},
+    {"jobs_zero",
+     [](const Scratch& s) {
+         return std::vector<std::string>{BatchIncident(s, "A", "Alpha", kFrame), "-o", s.path(""),
+                                         "--jobs", "0"};
+     },
+     2, "usage"},
+    {"missing_incident_among_good_ones",
+     [](const Scratch& s) {
+         ::mkdir(s.path("out").c_str(), 0700);
+         return std::vector<std::string>{BatchIncident(s, "A", "Alpha", kFrame),
+                                         s.path("missing.json"), "-o", s.path("out/")};
+     },
+     2, "missing.json"},
+};
+
+void PrintTo(const BatchExitRow& row, std::ostream* os) { *os << row.name; }
+
+class PdfBatchExit : public ::testing::TestWithParam<BatchExitRow> {};
+
+TEST_P(PdfBatchExit, ExitsWithTheHighestCodeAndNamesTheIncident) {
+    const BatchExitRow& row = GetParam();
+    Scratch s;
+    const RunResult r = RunPdf(s, row.args(s));
+    ASSERT_FALSE(r.timedOut) << row.name;
+    EXPECT_EQ(r.exitCode, row.exitCode) << row.name << "\n" << r.err;
+    EXPECT_NE(r.err.find(row.words), std::string::npos)
+        << row.name << ": the message should contain \"" << row.words << "\"\n" << r.err;
+    EXPECT_EQ(r.out, "") << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PdfBatchExit, ::testing::ValuesIn(kBatchExitRows),
+                         [](const ::testing::TestParamInfo<BatchExitRow>& row) {
+                             return std::string(row.param.name);
+                         });
+
+RunResult RunPdfOnTerminal(const Scratch& s, const std::vector<std::string>& args) {
+    std::vector<std::string> all{"pdf"};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunOnTerminal(kTool, all, {"TMPDIR=" + s.tmpdir()});
+}
+
+TEST(PdfBatchProgress, ABarOnATerminalAndNothingWhenQuiet) {
+    Scratch s;
+    ::mkdir(s.path("out").c_str(), 0700);
+    const std::vector<std::string> incidents = ThreeIncidents(s);
+    std::vector<std::string> args = incidents;
+    args.insert(args.end(), {"-o", s.path("out/")});
+    const RunResult shown = RunPdfOnTerminal(s, args);
+    EXPECT_EQ(shown.exitCode, 1) << shown.err;
+    // Redrawn in place: carriage returns, the counts up to 3/3, the incident being rendered.
+    EXPECT_NE(shown.err.find("\r"), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find("] 3/3"), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find("A.json"), std::string::npos) << "the incident being rendered\n"
+                                                              << shown.err;
+    EXPECT_EQ(shown.err.find("tessarel: composing"), std::string::npos)
+        << "step lines beside the bar: " << shown.err;
+    EXPECT_NE(shown.err.find("B.json"), std::string::npos) << "the failure is still told";
+
+    args.push_back("--quiet");
+    const RunResult quiet = RunPdfOnTerminal(s, args);
+    EXPECT_EQ(quiet.exitCode, 1) << quiet.err;
+    EXPECT_EQ(quiet.err.find("] "), std::string::npos) << "a bar though quiet: " << quiet.err;
+    EXPECT_EQ(quiet.err.find("composing"), std::string::npos) << quiet.err;
+    EXPECT_NE(quiet.err.find("B.json"), std::string::npos) << "failures are told though quiet";
+}
 
 } // namespace

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +50,10 @@ struct SmtpSettings {
     SmtpSignIn signIn = SmtpSignIn::PasswordOrToken;
     // The token command of $TESSAREL_SMTP_TOKEN_COMMAND, from start to its exit.
     std::chrono::seconds tokenCommandTimeout{30};
+
+    // Called as the message body goes out, with the bytes sent so far and the message's size;
+    // none when empty. Runs on the sending thread.
+    std::function<void(std::int64_t sent, std::int64_t total)> uploadProgress;
 
     // The defaults, every limit multiplied by $TESSAREL_SMTP_TIMEOUT_SCALE when that is a
     // positive number (at least one second each).

@@ -243,8 +243,18 @@ std::string Grouped(std::uint64_t value) {
     return digits;
 }
 
-int WatchCancel(void* userdata, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<SmtpProgress*>(userdata)->cancel.load() ? 1 : 0;
+// libcurl has one transfer callback; it serves both the window's Cancel and the tool's upload
+// progress.
+struct TransferWatch {
+    SmtpProgress* progress = nullptr;
+    const std::function<void(std::int64_t, std::int64_t)>* upload = nullptr;
+};
+
+int WatchTransfer(void* userdata, curl_off_t, curl_off_t, curl_off_t total, curl_off_t sent) {
+    const auto& watch = *static_cast<const TransferWatch*>(userdata);
+    if (watch.upload)
+        (*watch.upload)(sent, total);
+    return watch.progress && watch.progress->cancel.load() ? 1 : 0;
 }
 
 template <typename T> void Set(CURL* curl, CURLoption option, T value) {
@@ -759,9 +769,11 @@ void SendSmtp(const SmtpJob& job) {
     Set(curl, CURLOPT_READFUNCTION, &ReadBody);
     Set(curl, CURLOPT_READDATA, &upload);
     Set(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(job.message.size()));
-    if (job.progress) {
-        Set(curl, CURLOPT_XFERINFOFUNCTION, &WatchCancel);
-        Set(curl, CURLOPT_XFERINFODATA, job.progress);
+    TransferWatch watch{job.progress,
+                        job.settings.uploadProgress ? &job.settings.uploadProgress : nullptr};
+    if (watch.progress || watch.upload) {
+        Set(curl, CURLOPT_XFERINFOFUNCTION, &WatchTransfer);
+        Set(curl, CURLOPT_XFERINFODATA, &watch);
         Set(curl, CURLOPT_NOPROGRESS, 0L);
     }
 

@@ -1,0 +1,34 @@
+// A progress bar on standard error for long work: drawn in place when standard error is a
+// terminal, where step lines would scroll away what matters.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace tessarel::tool {
+
+// True when standard error is a terminal and the tool is not quiet: a bar is drawn then, and
+// the step lines are left out.
+bool DrawsBars();
+
+class ProgressBar {
+public:
+    // "[#####-----] counts  m:ss  text", cut to the terminal's width, over the last one drawn.
+    void Show(double fraction, const std::string& counts, const std::string& text);
+    // A line of its own where the bar stood (a failure); the next Show draws the bar below it.
+    void Say(const std::string& line);
+    // Takes the bar away.
+    void Clear();
+    // Time since the bar was made, as m:ss.
+    std::string Elapsed() const;
+
+private:
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+    bool m_drawn = false;
+};
+
+// bytes as "12.3 MiB" (or "512 KiB" below one MiB).
+std::string SizeText(std::int64_t bytes);
+
+} // namespace tessarel::tool

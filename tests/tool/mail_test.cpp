@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <arpa/inet.h>
@@ -87,10 +89,26 @@ void ExpectNoSecret(const RunResult& r, const std::string& name) {
     }
 }
 
+// The caller's temporary folder, read before any test points TMPDIR at a scratch folder.
+const std::string kCallersTemp = [] {
+    const char* t = std::getenv("TMPDIR");
+    return std::string(t && *t ? t : "/tmp");
+}();
+
+// A folder that lives as long as the process and is removed at its end.
+struct ProcessFolder {
+    std::string path;
+    ~ProcessFolder() {
+        std::error_code ignored;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ignored);
+    }
+};
+
 // A self-signed certificate for 127.0.0.1, made once.
 const std::string& SelfSignedFolder() {
-    static const std::string folder = [] {
-        std::string tmpl = "/tmp/tessarel-tool-certs-XXXXXX";
+    static const ProcessFolder folder{[] {
+        std::string tmpl = kCallersTemp + "/tessarel-tool-certs-XXXXXX";
         if (!::mkdtemp(tmpl.data()))
             return std::string();
         const RunResult r = RunProgram(
@@ -101,8 +119,8 @@ const std::string& SelfSignedFolder() {
             tmpl);
         EXPECT_EQ(r.exitCode, 0) << "openssl: " << r.err;
         return tmpl;
-    }();
-    return folder;
+    }()};
+    return folder.path;
 }
 
 struct MailRow {

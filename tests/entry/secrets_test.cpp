@@ -124,7 +124,9 @@ struct ShowCase {
     std::vector<std::string> options;
 };
 
-void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ShowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ShowChildren : public ::testing::TestWithParam<ShowCase> {
 protected:
@@ -211,8 +213,7 @@ TEST_P(ShowChildren, HoldNoSecret) {
     ASSERT_FALSE(folder.path().empty());
     Start(GetParam().options, folder.path());
     ASSERT_GT(m_tool, 0);
-    ASSERT_TRUE(WaitForRenderer()) << "no renderer came up; the tool said:\n"
-                                   << ReadFile(m_log);
+    ASSERT_TRUE(WaitForRenderer()) << "no renderer came up; the tool said:\n" << ReadFile(m_log);
 
     EXPECT_EQ(SoftCoreLimit(m_tool), "0") << "core files stay on while the password is held";
 
@@ -235,12 +236,12 @@ TEST_P(ShowChildren, HoldNoSecret) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ShowChildren,
-    ::testing::Values(ShowCase{"window_with_the_hosts_smtp_settings",
-                               {"--smtp-server", "127.0.0.1:9", "--sender", "loss@example.com",
-                                "--user", "ops@example.com", "--authenticate"}},
-                      ShowCase{"window_asking_for_the_settings", {}}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ShowChildren,
+                         ::testing::Values(ShowCase{"window_with_the_hosts_smtp_settings",
+                                                    {"--smtp-server", "127.0.0.1:9", "--sender",
+                                                     "loss@example.com", "--user",
+                                                     "ops@example.com", "--authenticate"}},
+                                           ShowCase{"window_asking_for_the_settings", {}}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -63,8 +63,8 @@ public:
     // A /bin/sh program that records its environment in environ and then runs body.
     std::string Recorder(const std::string& body) {
         const std::string path = m_dir.File("recorder");
-        WriteWholeFile(path, "#!/bin/sh\ncat /proc/$$/environ > '" + m_dir.File("environ") +
-                                 "'\n" + body);
+        WriteWholeFile(path, "#!/bin/sh\ncat /proc/$$/environ > '" + m_dir.File("environ") + "'\n" +
+                                 body);
         ::chmod(path.c_str(), 0700);
         return path;
     }
@@ -86,7 +86,9 @@ struct ChildCase {
     std::function<bool(SecretsTest&)> run;
 };
 
-void PrintTo(const ChildCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ChildCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ChildEnvironment : public SecretsTest, public ::testing::WithParamInterface<ChildCase> {};
 
@@ -95,9 +97,9 @@ bool RunTransport(SecretsTest& t) {
     cdo::Message message;
     t.Prepare(message);
     CString reason;
-    return HandToLocalTransport(message, program,
-                                [](const std::function<void()>& work) { work(); },
-                                reason) == LocalTransportResult::Taken;
+    return HandToLocalTransport(
+               message, program, [](const std::function<void()>& work) { work(); }, reason) ==
+           LocalTransportResult::Taken;
 }
 
 bool RunTokenCommand(SecretsTest& t) {
@@ -120,8 +122,7 @@ TEST_P(ChildEnvironment, HoldsNoSecret) {
     ASSERT_TRUE(c.run(*this));
 
     const std::vector<std::string> entries = Recorded();
-    EXPECT_NE(std::find(entries.begin(), entries.end(), "TESSAREL_TEST_MARKER=kept"),
-              entries.end())
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "TESSAREL_TEST_MARKER=kept"), entries.end())
         << "the child still gets the settings that are no secret";
     for (const std::string& entry : entries) {
         for (const std::string_view name : secrets::kVariables)
@@ -138,13 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
         ChildCase{"local_transport_after_the_library_took_them", kHostSecrets, false, true,
                   RunTransport},
         ChildCase{"token_command", {kHostSecrets[0]}, true, false, RunTokenCommand},
-        ChildCase{"token_command_kept_by_the_library", {kHostSecrets[0]}, true, true,
-                  RunTokenCommand}),
+        ChildCase{
+            "token_command_kept_by_the_library", {kHostSecrets[0]}, true, true, RunTokenCommand}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(SecretsTest, TakenVariablesLeaveTheEnvironmentAndStayReadable) {
-    const std::vector<Secret> all{kHostSecrets[0], kHostSecrets[1],
-                                  {"TESSAREL_SMTP_TOKEN_COMMAND", "/opt/site/get-token"}};
+    const std::vector<Secret> all{
+        kHostSecrets[0], kHostSecrets[1], {"TESSAREL_SMTP_TOKEN_COMMAND", "/opt/site/get-token"}};
     for (const Secret& s : all)
         ::setenv(s.name, s.value, 1);
     ::setenv("TESSAREL_SMTP_SECURITY", "starttls", 1);

@@ -195,9 +195,8 @@ TEST_F(SendmailTest, TheTransportInheritsNoSecretOfTheHost)
                         "TESSAREL_SMTP_PASSWORD_HINT=ask the shift lead"),
               entries.end())
         << "a variable that is no secret reaches the transport";
-    EXPECT_NE(std::find(entries.begin(), entries.end(), "TESSAREL_SENDMAIL=" + (dir / "sendmail").string()),
-              entries.end())
-        << Join(entries);
+    const std::string program = "TESSAREL_SENDMAIL=" + (dir / "sendmail").string();
+    EXPECT_NE(std::find(entries.begin(), entries.end(), program), entries.end()) << Join(entries);
 }
 
 TEST_F(SendmailTest, NoDescriptorOfTheHostReachesTheTransport)

@@ -988,7 +988,9 @@ struct SeparatorCase {
     const char* logoName;
 };
 
-void PrintTo(const SeparatorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SeparatorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FallbackAttachments : public EmailByKeyboard,
                             public ::testing::WithParamInterface<SeparatorCase> {
@@ -1066,13 +1068,12 @@ TEST_P(FallbackAttachments, CarryExactlyTheFrameThePageAndTheLogo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, FallbackAttachments,
-    ::testing::Values(
-        SeparatorCase{"logo_extension_holding_a_separator_and_a_name", "@D@/logo.png;secret", "",
-                      "logo.png;secret"},
-        SeparatorCase{"logo_extension_holding_a_separator_and_a_path",
-                      "@D@/logo.png;@D@/secret", "", "secret"},
-        SeparatorCase{"temporary_folder_holding_a_separator", "@D@/logo.png", "secret;x",
-                      "logo.png"}),
+    ::testing::Values(SeparatorCase{"logo_extension_holding_a_separator_and_a_name",
+                                    "@D@/logo.png;secret", "", "logo.png;secret"},
+                      SeparatorCase{"logo_extension_holding_a_separator_and_a_path",
+                                    "@D@/logo.png;@D@/secret", "", "secret"},
+                      SeparatorCase{"temporary_folder_holding_a_separator", "@D@/logo.png",
+                                    "secret;x", "logo.png"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1064,6 +1064,24 @@ TEST_P(FallbackAttachments, CarryExactlyTheFrameThePageAndTheLogo) {
         EXPECT_FALSE(content.contains(secret.trimmed())) << "the secret file was mailed";
     EXPECT_FALSE(ReadAll(sink.message(1)).contains(secret.trimmed()));
     EXPECT_FALSE(ReadAll(sink.message(1)).contains(secret.toBase64().left(40)));
+
+    // The recipient saves the attachments side by side and opens the page: it finds the frame
+    // and the logo under the names they arrived with.
+    const QString saved = m_dir.path() + "/saved";
+    ASSERT_TRUE(QDir().mkpath(saved));
+    for (int i = 0; i < names.size(); ++i) {
+        QFile part(saved + "/" + names[i]);
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly)) << names[i].toStdString();
+        part.write(contents[i]);
+    }
+    QWebEngineView view;
+    ASSERT_TRUE(LoadInView(view, QUrl::fromLocalFile(saved + "/tempEmail.htm")));
+    const QString images =
+        RunScript(view, "Array.from(document.images).map(i => i.naturalWidth > 0 ? 'shown' : "
+                        "'missing ' + i.getAttribute('src')).join(';')")
+            .toString();
+    EXPECT_EQ(images, "shown;shown") << images.toStdString();
+    KeepShot(view, QStringLiteral("fallback-%1.png").arg(c.name));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -131,6 +131,8 @@ void PrintTo(const ShowCase& c, std::ostream* os) {
 class ShowChildren : public ::testing::TestWithParam<ShowCase> {
 protected:
     void TearDown() override {
+        if (m_input >= 0)
+            ::close(m_input);
         if (m_tool > 0) {
             // The tool and everything it started share its process group.
             ::kill(-m_tool, SIGKILL);
@@ -140,21 +142,26 @@ protected:
         }
     }
 
-    // Starts `tessarel show` in a process group of its own, with core files allowed as far
-    // as the hard limit lets, so that the tool is seen to turn them off.
-    void Start(const std::vector<std::string>& options, const std::string& folder) {
+    // Starts `tessarel COMMAND INCIDENT options...` in a process group of its own, with core
+    // files allowed as far as the hard limit lets, so that the tool is seen to turn them off.
+    // Its standard input is a pipe whose writing end is m_input.
+    void Start(const std::string& command, const std::vector<std::string>& options,
+               const std::string& folder, bool withSecrets = true) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
             const std::string name = entry.substr(0, entry.find('='));
-            if (name != "TMPDIR" && name != "QT_QPA_PLATFORM")
+            if (name != "TMPDIR" && name != "QT_QPA_PLATFORM" &&
+                std::none_of(kSecrets.begin(), kSecrets.end(),
+                             [&](const auto& secret) { return secret.first == name; }))
                 env.push_back(entry);
         }
         env.push_back("TMPDIR=" + folder);
         env.push_back("QT_QPA_PLATFORM=offscreen");
         for (const auto& [name, value] : kSecrets)
-            env.push_back(name + "=" + value);
-        std::vector<std::string> args{TESSAREL_TOOL, "show",
+            if (withSecrets)
+                env.push_back(name + "=" + value);
+        std::vector<std::string> args{TESSAREL_TOOL, command,
                                       std::string(std::getenv("TESSAREL_TEST_SOURCE_DIR")) +
                                           "/samples/incident.json"};
         args.insert(args.end(), options.begin(), options.end());
@@ -167,6 +174,10 @@ protected:
         envp.push_back(nullptr);
         const std::string log = folder + "/show.log";
 
+        int input[2];
+        if (::pipe2(input, O_CLOEXEC) != 0)
+            return;
+        m_input = input[1];
         m_tool = ::fork();
         if (m_tool == 0) {
             ::setpgid(0, 0);
@@ -177,9 +188,11 @@ protected:
             const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(out, STDOUT_FILENO);
             ::dup2(out, STDERR_FILENO);
+            ::dup2(input[0], STDIN_FILENO);
             ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
+        ::close(input[0]);
         m_log = log;
     }
 
@@ -205,13 +218,14 @@ protected:
     }
 
     pid_t m_tool = -1;
+    int m_input = -1;
     std::string m_log;
 };
 
 TEST_P(ShowChildren, HoldNoSecret) {
     TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
-    Start(GetParam().options, folder.path());
+    Start("show", GetParam().options, folder.path());
     ASSERT_GT(m_tool, 0);
     ASSERT_TRUE(WaitForRenderer()) << "no renderer came up; the tool said:\n" << ReadFile(m_log);
 
@@ -234,6 +248,36 @@ TEST_P(ShowChildren, HoldNoSecret) {
             EXPECT_EQ(cmdline.find(value), std::string::npos) << pid;
         }
     }
+}
+
+// `mail --user` waiting for the password on its standard input, then holding it: core files
+// are off before the first byte of it arrives.
+TEST_F(ShowChildren, MailWithAUserTurnsCoreFilesOffBeforeThePasswordIsRead) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    // Without TESSAREL_SMTP_PASSWORD the tool reads the password from standard input.
+    Start("mail",
+          {"--to", "ops@example.com", "--smtp-server", "127.0.0.1:9", "--sender",
+           "loss@example.com", "--user", "ops@example.com"},
+          folder.path(), false);
+    ASSERT_GT(m_tool, 0);
+    // Bounded: the tool sets the limit at once, then blocks reading the pipe.
+    std::string limit;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < end && (limit = SoftCoreLimit(m_tool)) != "0")
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(limit, "0") << "core files stay on while the tool waits for the password";
+    const std::string line = "pw-Typed-On-Stdin\n";
+    ASSERT_EQ(::write(m_input, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    ::close(m_input);
+    m_input = -1;
+    int status = 0;
+    ASSERT_EQ(::waitpid(m_tool, &status, 0), m_tool);
+    m_tool = -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3)
+        << "no server listens there; the tool said:\n"
+        << ReadFile(m_log);
+    EXPECT_EQ(ReadFile(m_log).find("pw-Typed-On-Stdin"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ShowChildren,

@@ -24,6 +24,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -87,6 +89,7 @@ template <typename S> void Wipe(S& secret) {
 bool ReadPassword(const std::string& user, std::string& password) {
     if (const char* p = std::getenv("TESSAREL_SMTP_PASSWORD")) {
         password = p;
+        ::unsetenv("TESSAREL_SMTP_PASSWORD");
         return true;
     }
     const bool terminal = ::isatty(STDIN_FILENO) == 1;
@@ -264,6 +267,11 @@ int RunMail(int argc, char** argv) {
     mail.server = Utf8ToUtf16(*server);
     mail.sender = Utf8ToUtf16(sender.value_or(std::string()));
     if (user) {
+        // The password or token is held from here on: no core file may carry it, nor another
+        // process read it out of this one.
+        ::prctl(PR_SET_DUMPABLE, 0);
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
         std::string password;
         if (!oauth2 && !ReadPassword(*user, password)) {
             std::fprintf(stderr, "tessarel: --user %s needs a password: set "

@@ -11,6 +11,7 @@
 #include "files.h"
 #include "incident_file.h"
 #include "reportscheme.h"
+#include "secretenv.h"
 #include "webbrowser2.h"
 
 #include <QApplication>
@@ -58,6 +59,9 @@ int Usage() {
 
 // The engine's process-wide switches, before the application object exists.
 void PrepareEngine() {
+    // The engine's processes inherit the environment and parse a page made from outside data:
+    // no SMTP secret may reach them.
+    tessarel::secrets::TakeFromEnvironment();
     // No window is ever shown: the offscreen platform renders without a display, and a DISPLAY
     // that is set but unreachable cannot abort the process. QT_QPA_PLATFORM still overrides.
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);

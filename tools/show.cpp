@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <vector>
 
 namespace tessarel::tool {
@@ -61,10 +63,17 @@ int RunShow(int argc, char** argv) {
         TessarelStrings lines{linePointers.data(), linePointers.size()};
         const TessarelStrings* linesArg = args.hasReceiptLines() ? &lines : nullptr;
 
+        // Either window may hold the SMTP password (from the environment, or typed into the
+        // compose dialog): no core file may carry it, nor another process read it out of this one.
+        ::prctl(PR_SET_DUMPABLE, 0);
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
         if (server || sender || user || authenticate) {
             std::u16string password;
-            if (const char* p = std::getenv("TESSAREL_SMTP_PASSWORD"))
+            if (const char* p = std::getenv("TESSAREL_SMTP_PASSWORD")) {
                 password = Utf8ToUtf16(p);
+                ::unsetenv("TESSAREL_SMTP_PASSWORD");
+            }
             auto text = [](const std::optional<std::u16string>& s) {
                 return s ? s->c_str() : nullptr;
             };

@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "secretenv.h"
 #include "webbrowser2.h"
 
 #include <QApplication>
@@ -137,6 +138,10 @@ bool DisplayReachable(std::string& whyNot) {
 } // namespace
 
 bool CReportApp::InitInstance(std::string& whyNot) {
+    // The web engine's processes, which parse the page, and anything the window starts inherit
+    // the environment as it is when they start: the SMTP secrets leave it first, kept where the
+    // mail component reads them at send time.
+    tessarel::secrets::TakeFromEnvironment();
     // The web engine's sandbox cannot run as root: the engine ends the whole process when it
     // starts there with the sandbox on. It starts with the first report window, also in a
     // host that has its own QApplication. A user's own setting is left alone.

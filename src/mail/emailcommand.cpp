@@ -290,10 +290,13 @@ void CReportDlg::OnEmail() {
         ShowFailure(attempt.reason);
     } else {
         memory.firstWayFailure = attempt.reason;
-        CString attachments;
-        // A copy that failed left nothing under its name: the mail goes without it.
+        // A list, never a ";"-joined text: split again, a path holding ";" (a logo's
+        // extension, the temporary folder's name) would become two, and one of them a file
+        // that the report never named. A copy that failed left nothing under its name: the
+        // mail goes without it.
+        CStringArray attachments;
         if (!m_strImagePath.IsEmpty() && ImageCopied())
-            attachments = m_strImagePath + u";";
+            attachments.Add(m_strImagePath);
         if (!m_strLogoPath.IsEmpty()) {
             if (m_strLogoPath.ReverseFind(u'/') > 0) {
                 const CString logoName = tessarel::MailFileName(m_strLogoPath);
@@ -303,13 +306,12 @@ void CReportDlg::OnEmail() {
                 // A copy for mailing only: its byte-order mark lets a browser that opens the
                 // saved attachment read it as UTF-16.
                 tessarel::WriteUtf16File(m_strEmailPath, CString(u"\xFEFF") + html);
-                attachments += m_strEmailPath;
+                attachments.Add(m_strEmailPath);
             }
-            attachments += u";";
             if (LogoCopied())
-                attachments += m_strLogoPath;
+                attachments.Add(m_strLogoPath);
         } else {
-            attachments += m_strReportPath;
+            attachments.Add(m_strReportPath);
         }
         CMapiMail mail(this);
         const std::string subject = dlg.m_strSubject.ToUtf8();

@@ -246,6 +246,14 @@ BOOL CMapiMail::Resolves(const CString& name) {
 
 int CMapiMail::Send(LPCWSTR to, LPCWSTR cc, LPCWSTR bcc, const char* subject, const char* note,
                     LPCWSTR attachments) {
+    CStringArray files;
+    if (attachments)
+        SplitSemicolonList(attachments, files);
+    return Send(to, cc, bcc, subject, note, files);
+}
+
+int CMapiMail::Send(LPCWSTR to, LPCWSTR cc, LPCWSTR bcc, const char* subject, const char* note,
+                    const CStringArray& attachments) {
     if (!HasEntryPoints()) {
         PostFeedback(EMAIL_NO_MAPI, 0);
         return 0;
@@ -256,8 +264,10 @@ int CMapiMail::Send(LPCWSTR to, LPCWSTR cc, LPCWSTR bcc, const char* subject, co
     }
     ++g_nSendCount;
 
-    if (attachments)
-        SplitSemicolonList(attachments, m_aAttachments);
+    for (const CString& path : attachments) {
+        if (!path.IsEmpty())
+            m_aAttachments.Add(path);
+    }
     if (to)
         SplitSemicolonList(to, m_aTo);
     if (cc)

@@ -93,6 +93,10 @@ public:
     // MAPI_E_TOO_MANY_RECIPIENTS is posted with the send's number.
     int Send(LPCWSTR to, LPCWSTR cc, LPCWSTR bcc, const char* subject, const char* note,
              LPCWSTR attachments);
+    // The same with the attachments as a list: each non-empty path reaches the plug-in whole,
+    // ";" and all, as one file descriptor.
+    int Send(LPCWSTR to, LPCWSTR cc, LPCWSTR bcc, const char* subject, const char* note,
+             const CStringArray& attachments);
 
 private:
     // The session for a call that only reads the address book: the open one, or 0 (a session

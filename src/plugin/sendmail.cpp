@@ -1,5 +1,7 @@
 #include "sendmail.h"
 
+#include "secretenv.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -16,8 +18,6 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace tessarel::mapi {
 namespace {
@@ -322,9 +322,13 @@ SendmailReport RunSendmailReporting(const std::string& program,
             != 0)
         return ReportOf(SendmailOutcome::SpawnFailed);
 
+    // The transport has no use for the SMTP password or token that the host's environment
+    // may hold.
+    const secrets::ChildEnvironment environment;
     SigpipeBlock sigpipeBlock;
     pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), environ)
+    if (posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(),
+                    environment.Get())
         != 0)
         return ReportOf(SendmailOutcome::SpawnFailed);
     childIn.reset();

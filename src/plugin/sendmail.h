@@ -27,7 +27,8 @@ enum class SendmailOutcome {
 };
 
 // Runs `program args...` without a shell, in a session of its own with default signal
-// handling, with `input` on its standard input, its standard output and error drained and
+// handling, in this process's environment less the secret variables (secretenv.h), with
+// `input` on its standard input, its standard output and error drained and
 // discarded, and no descriptor of this process besides those three. Waits at most `limit`;
 // the child is always reaped before this returns. SIGPIPE is blocked on the calling thread
 // while the message is written, and the process-wide disposition is never touched.

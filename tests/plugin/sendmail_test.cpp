@@ -168,6 +168,37 @@ TEST_F(SendmailTest, LineBreakInSubjectNeverStartsAHeader)
     EXPECT_EQ(("\n" + headers).find("\nBcc:"), std::string::npos) << Visible(headers);
 }
 
+// The host's SMTP secrets are none of the transport's business; its other settings are.
+TEST_F(SendmailTest, TheTransportInheritsNoSecretOfTheHost)
+{
+    installSendmail("cat /proc/$$/environ > \"$dir/environ\"\ncat > /dev/null\n");
+    const std::vector<std::pair<std::string, std::string>> secrets{
+        {"TESSAREL_SMTP_PASSWORD", "pw-Of-The-Host-1"},
+        {"TESSAREL_SMTP_OAUTH2_TOKEN", "ya29.Of-The-Host-2"},
+        {"TESSAREL_SMTP_TOKEN_COMMAND", "/opt/site/get-token --secret Of-The-Host-3"}};
+    for (const auto& [name, value] : secrets)
+        env.set(name, value);
+    env.set("TESSAREL_SMTP_PASSWORD_HINT", "ask the shift lead");
+    MessageBuilder mail;
+    mail.subject("s").note("n").to("anna@example.com");
+    ASSERT_EQ(send(mail), SUCCESS_SUCCESS);
+
+    const std::vector<std::string> entries = SplitNul(ReadFile(dir / "environ"));
+    ASSERT_FALSE(entries.empty()) << "the transport got no environment at all";
+    for (const std::string& entry : entries) {
+        for (const auto& [name, value] : secrets) {
+            EXPECT_NE(entry.rfind(name + "=", 0), 0u) << Visible(entry);
+            EXPECT_EQ(entry.find(value), std::string::npos) << Visible(entry);
+        }
+    }
+    EXPECT_NE(std::find(entries.begin(), entries.end(),
+                        "TESSAREL_SMTP_PASSWORD_HINT=ask the shift lead"),
+              entries.end())
+        << "a variable that is no secret reaches the transport";
+    const std::string program = "TESSAREL_SENDMAIL=" + (dir / "sendmail").string();
+    EXPECT_NE(std::find(entries.begin(), entries.end(), program), entries.end()) << Join(entries);
+}
+
 TEST_F(SendmailTest, NoDescriptorOfTheHostReachesTheTransport)
 {
     const fs::path program = installSendmail(kRecorder);

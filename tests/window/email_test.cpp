@@ -1,5 +1,6 @@
 // "Email..." end to end through the real window: the compose dialog, SMTP to a real server on
 // loopback, and the fallback through the mail-transport plug-in and msmtp.
+#include "files.h"
 #include "modal.h"
 #include "qtext.h"
 #include "reportdlg.h"
@@ -29,6 +30,8 @@
 #include <QBuffer>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using tessarel::test::WaitUntil;
 
@@ -972,5 +975,123 @@ TEST_F(EmailByKeyboard, DuringTheFallbackTheWindowKeepsPaintingUnderTheWaitCurso
     EXPECT_GE(paints, 5) << "the window did not paint while the transport ran";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
+
+// ---- the fallback's attachments: each path whole, ";" and all -------------------------------
+
+struct SeparatorCase {
+    const char* name;
+    // The logo's path; "@D@" stands for the row's folder, which also holds the file "secret".
+    const char* logo;
+    // The temporary folder's base below the row's folder; empty: the fixture's.
+    const char* temporaryBase;
+    // The name under which the logo arrives: its copy's file name.
+    const char* logoName;
+};
+
+void PrintTo(const SeparatorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FallbackAttachments : public EmailByKeyboard,
+                            public ::testing::WithParamInterface<SeparatorCase> {
+protected:
+    void TearDown() override {
+        if (!m_cwd.isEmpty())
+            QDir::setCurrent(m_cwd);
+        EmailByKeyboard::TearDown();
+    }
+    QString m_cwd;
+};
+
+// A path holding ";" reaches the plug-in whole: the mail carries the frame, the page and the
+// logo, never a file that the ";" would have named (nor the logo an earlier report left).
+TEST_P(FallbackAttachments, CarryExactlyTheFrameThePageAndTheLogo) {
+    const SeparatorCase& c = GetParam();
+    const QString row = m_dir.path() + "/row";
+    ASSERT_TRUE(QDir().mkpath(row));
+    const QByteArray secret = "not for any mail: the back office's drawer codes\n";
+    QFile secretFile(row + "/secret");
+    ASSERT_TRUE(secretFile.open(QIODevice::WriteOnly));
+    secretFile.write(secret);
+    secretFile.close();
+    if (*c.temporaryBase) {
+        const QString base = row + "/" + QString::fromUtf8(c.temporaryBase);
+        ASSERT_TRUE(QDir().mkpath(base));
+        ::setenv("TMPDIR", base.toUtf8().constData(), 1);
+    }
+    const QString logo = QString::fromUtf8(c.logo).replace("@D@", row);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(logo).path()));
+    ASSERT_TRUE(QFile::copy(SourceDir() + "/samples/logo.png", logo));
+
+    const CString folder = tessarel::GetTempFolder();
+    // The logo of an earlier report, and the folder that the logo's extension names, so that
+    // the copy of this one lands.
+    QFile earlier(ToQString(folder) + "logo.png");
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier report's logo");
+    earlier.close();
+    const QString copy = ToQString(folder + u"logo." + GetFileExtension(FromQString(logo)));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
+    // A relative piece would be found from the host's working folder.
+    m_cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(row));
+
+    QDir().mkpath(m_dir.path() + "/local");
+    Sink sink(m_dir.path() + "/local");
+    ASSERT_GT(sink.port(), 0);
+    InstallMsmtp(sink.port());
+    m_logo = FromQString(logo);
+    auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(ClosedPort()), "loss@example.com");
+    Send(*dlg, kNote, 1);
+
+    EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."})
+        << m_boxes.join("\n").toStdString();
+    ASSERT_TRUE(QFile::exists(sink.message(1)));
+    EXPECT_FALSE(QFile::exists(sink.message(2))) << "one mail";
+    const QJsonObject mail = Inspect(sink.message(1), m_dir.path());
+    QStringList names;
+    QList<QByteArray> contents;
+    for (const auto& p : mail["parts"].toArray()) {
+        names << p.toObject()["name"].toString();
+        contents << ReadAll(p.toObject()["path"].toString());
+    }
+    EXPECT_EQ(names, (QStringList{"image.jpg", "tempEmail.htm", QString::fromUtf8(c.logoName)}))
+        << "attachments: [" << names.join("] [").toStdString() << "]";
+    ASSERT_EQ(contents.size(), 3);
+    EXPECT_EQ(contents[0], ReadAll(SourceDir() + "/samples/frame.jpg"));
+    EXPECT_EQ(contents[2], ReadAll(SourceDir() + "/samples/logo.png"));
+    for (const QByteArray& content : contents)
+        EXPECT_FALSE(content.contains(secret.trimmed())) << "the secret file was mailed";
+    EXPECT_FALSE(ReadAll(sink.message(1)).contains(secret.trimmed()));
+    EXPECT_FALSE(ReadAll(sink.message(1)).contains(secret.toBase64().left(40)));
+
+    // The recipient saves the attachments side by side and opens the page: it finds the frame
+    // and the logo under the names they arrived with.
+    const QString saved = m_dir.path() + "/saved";
+    ASSERT_TRUE(QDir().mkpath(saved));
+    for (int i = 0; i < names.size(); ++i) {
+        QFile part(saved + "/" + names[i]);
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly)) << names[i].toStdString();
+        part.write(contents[i]);
+    }
+    QWebEngineView view;
+    ASSERT_TRUE(LoadInView(view, QUrl::fromLocalFile(saved + "/tempEmail.htm")));
+    const QString images =
+        RunScript(view, "Array.from(document.images).map(i => i.naturalWidth > 0 ? 'shown' : "
+                        "'missing ' + i.getAttribute('src')).join(';')")
+            .toString();
+    EXPECT_EQ(images, "shown;shown") << images.toStdString();
+    KeepShot(view, QStringLiteral("fallback-%1.png").arg(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FallbackAttachments,
+    ::testing::Values(SeparatorCase{"logo_extension_holding_a_separator_and_a_name",
+                                    "@D@/logo.png;secret", "", "logo.png;secret"},
+                      SeparatorCase{"logo_extension_holding_a_separator_and_a_path",
+                                    "@D@/logo.png;@D@/secret", "", "secret"},
+                      SeparatorCase{"temporary_folder_holding_a_separator", "@D@/logo.png",
+                                    "secret;x", "logo.png"}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tokensource.h"
 
 #include "cdoerror.h"
+#include "secretenv.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,8 +14,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace tessarel::cdo {
 namespace {
@@ -53,11 +52,7 @@ int AboveStandard(int fd) {
     return moved;
 }
 
-// Overwrites a secret before its memory is released.
-void Wipe(std::string& secret) {
-    std::fill(secret.begin(), secret.end(), '\0');
-    secret.clear();
-}
+using secrets::Wipe;
 
 CdoError TokenFailure(const std::string& text) {
     return CdoError(CDO_E_LOGON_FAILURE, u"token command", CString::FromUtf8(text));
@@ -89,12 +84,21 @@ void Stop(pid_t pid) {
 
 } // namespace
 
+TokenSource::~TokenSource() {
+    Wipe(token);
+    Wipe(command);
+}
+
 TokenSource TokenSource::FromEnvironment() {
     TokenSource source;
-    if (const char* token = std::getenv("TESSAREL_SMTP_OAUTH2_TOKEN"))
-        source.token = token;
-    if (const char* command = std::getenv("TESSAREL_SMTP_TOKEN_COMMAND"))
-        source.command = command;
+    if (std::optional<std::string> token = secrets::Value("TESSAREL_SMTP_OAUTH2_TOKEN")) {
+        source.token = *token;
+        Wipe(*token);
+    }
+    if (std::optional<std::string> command = secrets::Value("TESSAREL_SMTP_TOKEN_COMMAND")) {
+        source.command = *command;
+        Wipe(*command);
+    }
     return source;
 }
 
@@ -202,8 +206,10 @@ std::string ObtainBearerToken(const TokenSource& source, std::chrono::seconds li
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    const secrets::ChildEnvironment environment;
     pid_t pid = -1;
-    const int rc = ::posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
+    const int rc =
+        ::posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environment.Get());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     writeEnd.Close();

@@ -13,8 +13,10 @@ namespace tessarel::cdo {
 struct TokenSource {
     std::string token;   // $TESSAREL_SMTP_OAUTH2_TOKEN
     std::string command; // $TESSAREL_SMTP_TOKEN_COMMAND
+    ~TokenSource();
     bool Configured() const { return !token.empty() || !command.empty(); }
-    // The two variables as they are now; a variable set but empty counts as unset.
+    // The two variables as they are now, or as they were when the library took them out of
+    // the environment (secretenv.h); a variable set but empty counts as unset.
     static TokenSource FromEnvironment();
 };
 
@@ -27,7 +29,9 @@ std::vector<std::string> SplitCommandLine(const std::string& text);
 
 // The token of the source: the variable's value when set, else the first line of the command's
 // standard output (a final CR removed). The command runs without a shell, its standard input
-// empty, its standard error the caller's, and is stopped (with everything it started in its
+// empty, its standard error the caller's, in the caller's environment less the secret
+// variables (it has no use for the password, and is run only when no token is set), and is
+// stopped (with everything it started in its
 // process group) when it has not ended within `limit`. Throws CdoError(CDO_E_LOGON_FAILURE,
 // "token command") when it cannot start, ends with a non-zero status or a signal, runs out of
 // time, or prints no usable token; the text names the program and its status, never what it

@@ -13,7 +13,9 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -145,9 +147,16 @@ protected:
     // The window as the operator sees it, for a person to look at when a folder is named.
     void KeepScreenshot(const char* name) const {
         const char* folder = std::getenv("TESSAREL_SCREENSHOT_DIR");
-        if (folder && *folder)
-            m_dlg->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') +
-                               QLatin1String(name) + QStringLiteral(".png"));
+        if (!folder || !*folder)
+            return;
+        // The closed dialog and the page have to be painted over first, by a running loop.
+        QTest::qWait(1000);
+        // From the screen where there is one: a widget grab leaves out the page's pixels.
+        QPixmap shot = m_dlg->screen()->grabWindow(m_dlg->winId());
+        if (shot.isNull())
+            shot = m_dlg->grab();
+        shot.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name) +
+                  QStringLiteral(".png"));
     }
 
     QString m_base;

@@ -2,6 +2,7 @@
 // modes of what it saves, with the real web engine and real dialogs.
 #include "files.h"
 #include "modal.h"
+#include "report_window.h"
 #include "qtext.h"
 #include "reportdlg.h"
 #include "webbrowser2.h"
@@ -99,23 +100,7 @@ protected:
     }
 
     int RunLoaded(const std::function<void()>& body) {
-        bool loaded = false;
-        QObject::connect(m_dlg.get(), &CReportDlg::initialised, [&] {
-            if (!m_dlg->m_browser)
-                return;
-            QObject::connect(m_dlg->m_browser, &CWebBrowser2::loadFinished, m_dlg.get(),
-                             [&](bool) {
-                                 if (loaded)
-                                     return;
-                                 loaded = true;
-                                 QTimer::singleShot(0, m_dlg.get(), body);
-                             });
-        });
-        QTimer::singleShot(90000, m_dlg.get(), [&] {
-            ADD_FAILURE() << "the window was still open after the time limit";
-            m_dlg->EndDialog(-2);
-        });
-        return m_dlg->DoModal();
+        return tessarel::test::RunLoaded(*m_dlg, body, 90000);
     }
 
     QPushButton* Button(int id) const { return qobject_cast<QPushButton*>(m_dlg->GetDlgItem(id)); }

@@ -69,6 +69,7 @@ constexpr Entry kStrings[] = {
      u"over."},
     {IDS_EMAIL_LOCAL_MAY_HAVE_TAKEN,
      u"The local mail transport %s may have taken the mail: %s. It was not sent again."},
+    {IDS_REPORT_SAVED_TO, u"Saved to %s"},
     {IDS_APP_TITLE, u"Incident Report"},
     {IDS_CAMERA, u"Camera"},
     {IDS_SITE_NUMBER, u"Site Number"},

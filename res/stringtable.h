@@ -44,6 +44,8 @@ enum StringId : std::uint32_t {
     IDS_EMAIL_SMTP_DROPPED = 219,
     IDS_EMAIL_SMTP_TIMEOUT = 227,
     IDS_EMAIL_LOCAL_MAY_HAVE_TAKEN = 228,
+    // Where Save... put the report, shown in the report window.
+    IDS_REPORT_SAVED_TO = 229,
     // What an SMTP step asked of the server, as the operator reads it.
     IDS_STEP_SESSION = 220,
     IDS_STEP_EHLO = 221,

@@ -3,6 +3,8 @@
 #include "dialogs.h"
 #include "mapimail.h"
 #include "probes.h"
+#include "qtext.h"
+#include "stringtable.h"
 #include "variant.h"
 #include "webbrowser2.h"
 #include "windowsearch.h"
@@ -13,7 +15,9 @@
 #include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QDir>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QScreen>
 #include <QShortcut>
@@ -138,6 +142,7 @@ BOOL CReportDlg::OnInitDialog() {
     AddShortcutsAndMnemonics();
     AddPageMenu();
     AddPageFocusFrame();
+    AddSaveStatus();
     FitToScreen(false);
 
     CString version;
@@ -226,6 +231,10 @@ void CReportDlg::OnSize(UINT /*type*/, int cx, int cy) {
         y += bh + 5;
         if (QWidget* button = GetDlgItem(id))
             button->setGeometry(x, y, bw, bh);
+    }
+    if (m_saveStatus) {
+        y += bh + 10;
+        m_saveStatus->setGeometry(x, y, bw, std::max(0, cy - y - 5));
     }
 }
 
@@ -320,6 +329,30 @@ void CReportDlg::AddPageFocusFrame() {
     m_browser->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, m_pageFocusFrame,
             [this](QWidget*, QWidget* now) { ShowPageFocus(InsidePage(now)); });
+}
+
+void CReportDlg::AddSaveStatus() {
+    if (!m_browser || m_saveStatus)
+        return;
+    // Text the operator can read and copy, out of the tab order the buttons form.
+    m_saveStatus = new QLabel(this);
+    m_saveStatus->setObjectName(QStringLiteral("saveStatus"));
+    m_saveStatus->setWordWrap(true);
+    m_saveStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_saveStatus->setTextFormat(Qt::PlainText);
+    m_saveStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_saveStatus->setFocusPolicy(Qt::NoFocus);
+    m_saveStatus->hide();
+    connect(m_browser, &CWebBrowser2::saved, m_saveStatus,
+            [this](const QString& path) { ShowSaved(path); });
+}
+
+void CReportDlg::ShowSaved(const QString& path) {
+    CString text;
+    text.Format(tessarel::res::IDS_REPORT_SAVED_TO, FromQString(QDir::toNativeSeparators(path)));
+    m_saveStatus->setText(ToQString(text));
+    m_saveStatus->setToolTip(QDir::toNativeSeparators(path));
+    m_saveStatus->show();
 }
 
 void CReportDlg::ShowPageFocus(bool inPage) {

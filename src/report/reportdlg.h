@@ -11,6 +11,7 @@
 
 class CWebBrowser2;
 class QFrame;
+class QLabel;
 
 class CReportDlg : public CDialog, public CIncidentRecord {
     Q_OBJECT
@@ -79,6 +80,10 @@ private:
     void AddPageFocusFrame();
     void ShowPageFocus(bool inPage);
     bool InsidePage(const QWidget* w) const;
+    // "Saved to PATH" below the buttons after each successful save.
+    void AddSaveStatus();
+    void ShowSaved(const QString& path);
 
     QFrame* m_pageFocusFrame = nullptr;
+    QLabel* m_saveStatus = nullptr;
 };

@@ -14,7 +14,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <system_error>
+
+#include <sys/stat.h>
 
 namespace tessarel {
 namespace {
@@ -131,7 +135,37 @@ void WriteWhole(const QString& target, const QByteArray& bytes) {
         throw CSaveError(file.errorString().toStdString());
 }
 
+// The umask without changing it: umask(2) can only be read by setting it, which races with
+// every thread that creates a file meanwhile (the web engine's among them).
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Umask:", 0) == 0) {
+            try {
+                return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8)) & 0777;
+            } catch (const std::exception&) {
+                break;
+            }
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask & 0777;
+}
+
 } // namespace
+
+mode_t SavedFileMode(bool folder) { return (folder ? 0777 : 0666) & ~CurrentUmask(); }
+
+void ApplySavedFileMode(const QString& path, bool folder) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || S_ISLNK(st.st_mode))
+        return;
+    if ((folder && S_ISDIR(st.st_mode)) || (!folder && S_ISREG(st.st_mode)))
+        ::chmod(name.constData(), SavedFileMode(folder));
+}
 
 CReportPageFile::CReportPageFile(const QString& path) : m_path(QFileInfo(path).absoluteFilePath()) {
     QFile file(m_path);
@@ -291,8 +325,11 @@ void CReportPageFile::SaveComplete(const QString& target) const {
         QString text;
     };
     QList<Edit> edits;
-    if (!m_resources.isEmpty() && !QDir().mkpath(folder))
-        throw CSaveError("cannot create the folder " + folder.toStdString());
+    if (!m_resources.isEmpty()) {
+        if (!QDir().mkpath(folder))
+            throw CSaveError("cannot create the folder " + folder.toStdString());
+        ApplySavedFileMode(folder, true);
+    }
     QSet<QString> used;
     QSet<qsizetype> rewritten;
     QStringList copies;
@@ -341,11 +378,11 @@ void CReportPageFile::SaveComplete(const QString& target) const {
         bytes.append(static_cast<char>(c.unicode() >> 8));
     }
     WriteWhole(target, bytes);
-    // The copies are made private, as everything in the temporary folder; whoever may read the
+    // The copies would keep the private mode of the temporary folder: whoever may read the
     // saved page may read its images too.
-    const QFileDevice::Permissions readable = QFileInfo(target).permissions();
+    ApplySavedFileMode(target);
     for (const QString& copy : copies)
-        QFile::setPermissions(copy, readable);
+        ApplySavedFileMode(copy);
 }
 
 void CReportPageFile::SaveArchive(const QString& target) const {
@@ -410,6 +447,7 @@ void CReportPageFile::SaveArchive(const QString& target) const {
     out += "--" + boundary + "--\r\n";
 
     WriteWhole(target, out);
+    ApplySavedFileMode(target);
 }
 
 } // namespace tessarel

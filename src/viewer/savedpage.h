@@ -9,7 +9,16 @@
 
 #include <stdexcept>
 
+#include <sys/types.h>
+
 namespace tessarel {
+
+// The mode a program's newly saved file gets: 0666 (a folder 0777) less the user's umask.
+mode_t SavedFileMode(bool folder = false);
+
+// Gives a saved file (or folder) that mode, whatever wrote it: the web engine writes its PDF
+// 0600 and copies keep the private mode of the temporary folder. A link is left alone.
+void ApplySavedFileMode(const QString& path, bool folder = false);
 
 // Saving failed; what() is the reason, fit to follow "Could not save the report to PATH: ".
 class CSaveError : public std::runtime_error {
@@ -37,12 +46,14 @@ public:
 
     // "Web Page, complete": NAME.htm as UTF-16LE with a byte-order mark (read correctly by any
     // browser straight from disk), and NAME_files/ with a copy of every resource, the page's
-    // references rewritten to those copies. A <base> of the page is dropped from the copy
+    // references rewritten to those copies. The page, the folder and the copies get the
+    // saved-file mode. A <base> of the page is dropped from the copy
     // and its other relative references made absolute, so they still lead where they led.
     void SaveComplete(const QString& target) const;
 
     // "Web Archive, single file": multipart/related with the page as UTF-8 and every resource
     // under the address the page resolves it to, so the archive shows them wherever it lands.
+    // The archive gets the saved-file mode.
     void SaveArchive(const QString& target) const;
 
 private:

@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
@@ -16,6 +17,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
@@ -49,6 +51,18 @@ QPageLayout PdfPageLayout() {
     const bool letter = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
     return QPageLayout(QPageSize(letter ? QPageSize::Letter : QPageSize::A4),
                        QPageLayout::Portrait, QMarginsF());
+}
+
+// The folder the operator saved or printed into last; shared by every report of the process.
+QString& LastUsedFolder() {
+    static QString folder;
+    return folder;
+}
+
+void RememberFolderOf(const QString& file) {
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!file.isEmpty() && QFileInfo(folder).isDir())
+        LastUsedFolder() = folder;
 }
 
 QString Seconds(int milliseconds) { return QString::number((milliseconds + 999) / 1000); }
@@ -319,9 +333,19 @@ void CWebBrowser2::Print() {
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        // The file field only, not the printer's output file name: a file name on the printer
+        // makes the dialog preselect printing to a file instead of the default printer.
+        if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
+            QString name = QFileInfo(file->text()).fileName();
+            if (name.isEmpty())
+                name = SuggestedFileName(QStringLiteral("pdf"));
+            file->setText(QDir(StartFolder()).filePath(name));
+        }
         if (dialog.exec() != QDialog::Accepted)
             return;
     }
+    if (printer->outputFormat() == QPrinter::PdfFormat)
+        RememberFolderOf(printer->outputFileName());
     PreparePrinter(*printer);
     DropPageRanges(*printer);
     const QString target = printer->outputFileName();
@@ -372,6 +396,22 @@ void CWebBrowser2::ShowPrintPreview() {
     preview->show();
 }
 
+QString CWebBrowser2::StartFolder() {
+    if (!LastUsedFolder().isEmpty() && QFileInfo(LastUsedFolder()).isDir())
+        return LastUsedFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+QString CWebBrowser2::SuggestedFileName(const QString& suffix) const {
+    const QString title = m_page->title().trimmed();
+    QString name = title.isEmpty() ? QStringLiteral("Incident Report") : title;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return name + QLatin1Char('.') + suffix;
+}
+
 void CWebBrowser2::SaveWithDialog() {
     if (m_busy || m_printRunning)
         throw CBrowserException(QStringLiteral("Could not save the report: the previous print "
@@ -386,14 +426,13 @@ void CWebBrowser2::SaveWithDialog() {
                                 : filter == kMhtFilter ? QStringLiteral("mht")
                                                        : QStringLiteral("htm"));
     });
-    dialog.setDirectory(QDir::homePath());
-    const QString title = m_page->title().trimmed();
-    QString name = title.isEmpty() ? QStringLiteral("Incident Report") : title;
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    dialog.selectFile(name + QStringLiteral(".htm"));
+    dialog.setDirectory(StartFolder());
+    dialog.selectFile(SuggestedFileName(QStringLiteral("htm")));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
+    // Also when the save fails: the next dialog opens where the operator was looking.
+    RememberFolderOf(path);
     const QString suffix = QFileInfo(path).suffix().toLower();
     SaveFormat format = SaveFormat::CompleteHtml;
     if (suffix == QLatin1String("pdf"))
@@ -442,6 +481,7 @@ void CWebBrowser2::SaveAs(const QString& path, SaveFormat format) {
                                         .arg(path, QString::fromStdString(e.what())));
         }
     }
+    emit saved(info.absoluteFilePath());
 }
 
 void CWebBrowser2::SaveThroughDownload(const QString& path, SaveFormat format) {
@@ -481,6 +521,7 @@ void CWebBrowser2::SaveThroughDownload(const QString& path, SaveFormat format) {
     }
     switch (download->state()) {
     case QWebEngineDownloadRequest::DownloadCompleted:
+        ApplySavedFileModes(path, format);
         return;
     case QWebEngineDownloadRequest::DownloadInterrupted:
         throw CBrowserException(QStringLiteral("Could not save the report to %1: %2.")
@@ -522,4 +563,20 @@ void CWebBrowser2::SaveAsPdf(const QString& path) {
         throw CBrowserException(
             QStringLiteral("Could not save the report to %1: the PDF could not be written.")
                 .arg(path));
+    ApplySavedFileModes(path, SaveFormat::Pdf);
+}
+
+void CWebBrowser2::ApplySavedFileModes(const QString& path, SaveFormat format) {
+    tessarel::ApplySavedFileMode(path);
+    if (format != SaveFormat::CompleteHtml)
+        return;
+    // The engine's complete page puts its resources into NAME_files beside it.
+    const QFileInfo info(path);
+    const QString folder =
+        info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_files");
+    if (!QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink())
+        return;
+    tessarel::ApplySavedFileMode(folder, true);
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+        tessarel::ApplySavedFileMode(entry.filePath());
 }

@@ -97,8 +97,13 @@ public:
     void ExecWB(long cmdID, long cmdexecopt, VARIANT* in, VARIANT* out);
 
     // Saves the shown page to path without asking (the second half of Save As). Throws
-    // CBrowserException naming path on failure.
+    // CBrowserException naming path on failure. Every file saved gets the mode of a newly
+    // saved file (0666 less the umask; a folder 0777).
     void SaveAs(const QString& path, SaveFormat format);
+
+    // Where the Save As dialog and a print to a file start: the folder saved or printed into
+    // last in this process, else the user's documents folder, else the home folder.
+    static QString StartFolder();
 
     // The bytes given at construction.
     const QByteArray& persistedState() const { return m_persistedState; }
@@ -125,6 +130,8 @@ public:
 signals:
     // The page finished loading (ok false: it could not be loaded).
     void loadFinished(bool ok);
+    // A save finished and wrote path (absolute).
+    void saved(const QString& path);
 
 private:
     friend class tessarel::CReportPage;
@@ -137,6 +144,9 @@ private:
     bool IsShownUrl(const QUrl& url) const;
     void SaveThroughDownload(const QString& path, SaveFormat format);
     void SaveAsPdf(const QString& path);
+    static void ApplySavedFileModes(const QString& path, SaveFormat format);
+    // "TITLE.suffix", the page's title made fit for a file name.
+    QString SuggestedFileName(const QString& suffix) const;
 
     QByteArray m_persistedState;
     int m_timeoutMs = 120000;

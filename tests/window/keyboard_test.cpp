@@ -3,6 +3,7 @@
 // its first layout.
 #include "files.h"
 #include "modal.h"
+#include "report_window.h"
 #include "qtext.h"
 #include "reportdlg.h"
 #include "webbrowser2.h"
@@ -82,23 +83,7 @@ protected:
 
     // Runs the window and calls body once its page has loaded; the window's result.
     int RunLoaded(const std::function<void()>& body) {
-        bool loaded = false;
-        QObject::connect(m_dlg.get(), &CReportDlg::initialised, [&] {
-            if (!m_dlg->m_browser)
-                return;
-            QObject::connect(m_dlg->m_browser, &CWebBrowser2::loadFinished, m_dlg.get(),
-                             [&](bool) {
-                                 if (loaded)
-                                     return;
-                                 loaded = true;
-                                 QTimer::singleShot(0, m_dlg.get(), body);
-                             });
-        });
-        QTimer::singleShot(60000, m_dlg.get(), [&] {
-            ADD_FAILURE() << "the window was still open after the time limit";
-            m_dlg->EndDialog(-2);
-        });
-        return m_dlg->DoModal();
+        return tessarel::test::RunLoaded(*m_dlg, body);
     }
 
     // The focus inside the page, as a click into it puts it.

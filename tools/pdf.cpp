@@ -111,7 +111,7 @@ void Render(const QString& reportFile, const QString& partPath, const std::strin
     handler.setReportFile(reportFile);
     // No storage name: off the record, nothing of the report stays on disk.
     auto* profile = new QWebEngineProfile();
-    profile->installUrlSchemeHandler(kReportScheme, &handler);
+    InstallReportScheme(profile, &handler);
     const QUrl url = ReportUrlForFile(reportFile);
     auto* page = new PdfPage(profile, url);
     auto cleanUp = [&] {

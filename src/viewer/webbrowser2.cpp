@@ -190,7 +190,7 @@ CWebBrowser2::CWebBrowser2(QWidget* parent, QByteArray persistedState)
     m_schemeHandler = std::make_unique<tessarel::CReportSchemeHandler>();
     // No storage name: off the record, nothing of the report stays on disk.
     m_profile = new QWebEngineProfile();
-    m_profile->installUrlSchemeHandler(tessarel::kReportScheme, m_schemeHandler.get());
+    tessarel::InstallReportScheme(m_profile, m_schemeHandler.get());
     m_page = new tessarel::CReportPage(m_profile, this);
     tessarel::ApplyReportPageSettings(m_page->settings());
 

@@ -338,3 +338,53 @@ INSTANTIATE_TEST_SUITE_P(Rows, PdfRemoteContent, ::testing::ValuesIn(kRemoteRows
                          [](const auto& i) { return std::string(i.param.name); });
 
 } // namespace
+
+// A receipt line naming a local file that must not reach the PDF, or that would block or never
+// end if the engine opened it: the PDF is written within the time limit, without the file.
+struct PdfLocalFileRow {
+    const char* name;
+    friend void PrintTo(const PdfLocalFileRow& r, std::ostream* os) { *os << r.name; }
+    std::function<std::string(const Scratch&)> line;
+};
+
+class PdfLocalFile : public ::testing::TestWithParam<PdfLocalFileRow> {};
+
+TEST_P(PdfLocalFile, IsNeitherShownNorWaitedFor) {
+    Scratch s;
+    WriteBytes(s.path("secret.conf"), "password=ZEBRAQUARTZ4711\n");
+    ASSERT_EQ(::mkfifo(s.path("fifo.png").c_str(), 0600), 0);
+    const std::string incident = s.path("i.json");
+    WriteBytes(incident, "{ \"template\": \"" + kSource + "/samples/template.htm\", \"image\": \"" +
+                             kSource + "/samples/frame.jpg\", \"receiptLines\": [\"TOTAL 14.81\", \"" +
+                             GetParam().line(s) + "\"] }");
+    const RunResult r = RunProgram(kTool, {"pdf", incident, "-o", s.path("r.pdf"), "--timeout", "30"},
+                                   s.dir(), {"TMPDIR=" + s.tmpdir()}, {}, 90);
+    ASSERT_FALSE(r.timedOut) << "the tool did not end";
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string text = PdfText(s, s.path("r.pdf"));
+    EXPECT_NE(text.find("TOTAL 14.81"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ZEBRAQUARTZ4711"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PdfLocalFile,
+    ::testing::Values(
+        PdfLocalFileRow{"iframe_file_url",
+                        [](const Scratch& s) { return "<iframe/src='file://" + s.path("secret.conf") + "'></iframe>"; }},
+        PdfLocalFileRow{"object_text_plain",
+                        [](const Scratch& s) {
+                            return "<object/data='file://" + s.path("secret.conf") +
+                                   "'/type='text/plain'></object>";
+                        }},
+        PdfLocalFileRow{"embed_path",
+                        [](const Scratch& s) { return "<embed src='" + s.path("secret.conf") + "' type='text/plain'>"; }},
+        PdfLocalFileRow{"img_fifo_file_url",
+                        [](const Scratch& s) { return "<img src='file://" + s.path("fifo.png") + "'>"; }},
+        PdfLocalFileRow{"img_fifo_path",
+                        [](const Scratch& s) { return "<img src='" + s.path("fifo.png") + "'>"; }},
+        PdfLocalFileRow{"img_dev_zero", [](const Scratch&) { return std::string("<img src='file:///dev/zero'>"); }},
+        PdfLocalFileRow{"img_proc_pagemap",
+                        [](const Scratch&) { return std::string("<img src='/proc/self/pagemap'>"); }},
+        PdfLocalFileRow{"stylesheet_proc_kmsg",
+                        [](const Scratch&) { return std::string("<link rel='stylesheet' href='file:///proc/kmsg'>"); }}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -7,7 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
+#include <cstdint>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <filesystem>
 #include <sys/file.h>
 #include <pthread.h>
@@ -166,15 +170,76 @@ bool ReplaceFileWithCopy(const CString& source, const CString& target) {
     return CopyFileOverwrite(source, target);
 }
 
+namespace {
+
+// An unnamed file in folder, given a name only once it is complete: a copy killed half-way
+// leaves nothing behind. -1 where the file system has no unnamed files.
+int OpenUnnamedIn(const std::string& folder) {
+    return ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+// Gives the unnamed file fd the name tmpl (its XXXXXX filled in); false when it cannot.
+bool NameUnnamed(int fd, std::string& tmpl) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const std::string::size_type at = tmpl.size() - 6;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned seed = static_cast<unsigned>(::getpid()) * 2654435761u ^
+                        static_cast<unsigned>(std::time(nullptr)) ^
+                        static_cast<unsigned>(attempt * 40503u) ^
+                        static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&tmpl));
+        for (int i = 0; i < 6; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            tmpl[at + i] = kChars[(seed >> 16) % (sizeof kChars - 1)];
+        }
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tmpl.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// Copies exactly size bytes of in to out, then makes sure in has nothing more: a file that
+// grows while it is read, or that reported less than it holds, is refused.
+bool CopyExactly(int in, int out, off_t size) {
+    char buf[64 * 1024];
+    off_t left = size;
+    while (left > 0) {
+        const ssize_t n = ::read(in, buf, static_cast<std::size_t>(std::min<off_t>(left, sizeof buf)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;  // shrank while read: not the file that was opened
+        if (WriteAll(out, buf, static_cast<std::size_t>(n)) != 0)
+            return false;
+        left -= n;
+    }
+    for (;;) {
+        char extra;
+        const ssize_t n = ::read(in, &extra, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n == 0;
+    }
+}
+
+} // namespace
+
 bool CopyFileOverwrite(const CString& source, const CString& target) {
     const std::string from = NativePath(source);
     const std::string to = NativePath(target);
-    // O_NONBLOCK so that opening a FIFO without a writer does not wait forever.
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // O_NONBLOCK so that opening a FIFO without a writer does not wait forever; the checks are
+    // made on the descriptor, so no swap after a check can change what is read.
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (in < 0)
         return false;
     struct stat st {};
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    struct statfs fsInfo {};
+    // /proc and /sys files call themselves regular but report no size and may never end.
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxCopyBytes ||
+        ::fstatfs(in, &fsInfo) != 0 || fsInfo.f_type == PROC_SUPER_MAGIC ||
+        fsInfo.f_type == SYSFS_MAGIC) {
         ::close(in);
         return false;
     }
@@ -183,36 +248,26 @@ bool CopyFileOverwrite(const CString& source, const CString& target) {
     // A fresh file beside the target, renamed over it: a link planted at the target is replaced
     // as a name and never written through.
     const auto slash = to.rfind('/');
-    std::string tmpl = (slash == std::string::npos ? std::string() : to.substr(0, slash + 1)) +
-                       ".tessarel-copy-XXXXXX";
-    const int out = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    const std::string folder = slash == std::string::npos ? std::string() : to.substr(0, slash + 1);
+    std::string tmpl = folder + ".tessarel-copy-XXXXXX";
+    int out = OpenUnnamedIn(folder);
+    const bool unnamed = out >= 0;
+    if (!unnamed)
+        out = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (out < 0) {
         ::close(in);
         return false;
     }
-    bool ok = true;
-    char buf[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (WriteAll(out, buf, static_cast<std::size_t>(n)) != 0) {
-            ok = false;
-            break;
-        }
-    }
+    bool named = !unnamed;
+    bool ok = CopyExactly(in, out, st.st_size);
     ::close(in);
+    if (ok && unnamed)
+        ok = named = NameUnnamed(out, tmpl);
     if (::close(out) != 0)
         ok = false;
     if (ok && ::rename(tmpl.c_str(), to.c_str()) != 0)
         ok = false;
-    if (!ok)
+    if (!ok && named)
         ::unlink(tmpl.c_str());
     return ok;
 }

@@ -267,6 +267,18 @@ const BadSourceRow kBadSources[] = {
     {"dev_zero", [](const Scratch&) { return std::string("/dev/zero"); }},
     {"dev_null", [](const Scratch&) { return std::string("/dev/null"); }},
     {"empty_path", [](const Scratch&) { return std::string(); }},
+    // Regular files by their type that report no size and hold more (or never end).
+    {"proc_self_pagemap", [](const Scratch&) { return std::string("/proc/self/pagemap"); }},
+    {"proc_self_status", [](const Scratch&) { return std::string("/proc/self/status"); }},
+    {"proc_kmsg", [](const Scratch&) { return std::string("/proc/kmsg"); }},
+    {"sys_file", [](const Scratch&) { return std::string("/sys/devices/system/cpu/online"); }},
+    {"larger_than_the_ceiling",
+     [](const Scratch& s) {
+         // Sparse: takes no room on the disk.
+         WriteBytes(s.path("huge.jpg"), "");
+         EXPECT_EQ(::truncate(s.path("huge.jpg").c_str(), tessarel::kMaxCopyBytes + 1), 0);
+         return s.path("huge.jpg");
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, CopyBadSource, ::testing::ValuesIn(kBadSources),
@@ -291,6 +303,24 @@ TEST_F(Copy, ReplaceCopiesOverAnEarlierFile) {
     WriteBytes(m_s.path("source"), "new frame");
     EXPECT_TRUE(tessarel::ReplaceFileWithCopy(U(m_s.path("source")), U(Target())));
     EXPECT_EQ(ReadBytes(Target()), "new frame");
+}
+
+TEST_F(Copy, ACopyKilledHalfWayLeavesNothingBehind) {
+    std::string big(32 * 1024 * 1024, 'x');
+    WriteBytes(m_s.path("big"), big);
+    big.clear();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (;;)
+            CopyFileOverwrite(U(m_s.path("big")), U(Target()));
+    }
+    // Killed while it copies again and again: each copy is unnamed until it is complete.
+    ::usleep(300 * 1000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ExpectNoLeftovers();
 }
 
 TEST_F(Copy, FailsIntoAMissingFolder) {

@@ -67,10 +67,13 @@ int PdfImageCount(const Scratch& s, const std::string& pdf) {
     return images;
 }
 
-RunResult RunPdf(const Scratch& s, const std::vector<std::string>& args, const std::string& cwd = {}) {
+RunResult RunPdf(const Scratch& s, const std::vector<std::string>& args, const std::string& cwd = {},
+                 const std::vector<std::string>& moreEnv = {}) {
     std::vector<std::string> all{"pdf"};
     all.insert(all.end(), args.begin(), args.end());
-    return RunProgram(kTool, all, s.dir(), {"TMPDIR=" + s.tmpdir()}, cwd, 120);
+    std::vector<std::string> env{"TMPDIR=" + s.tmpdir()};
+    env.insert(env.end(), moreEnv.begin(), moreEnv.end());
+    return RunProgram(kTool, all, s.dir(), env, cwd, 120);
 }
 
 TEST(PdfSample, HoldsTheIncidentAsSelectableText) {
@@ -141,10 +144,31 @@ std::string NoTableIncident(const Scratch& s) {
 }
 
 // The sample page with one more image, a FIFO: the engine's read of it never ends.
+// A server on the loopback that takes connections (the kernel completes them) and never
+// answers: an image from it keeps the page loading. Open for the whole test program.
+int SilentServerPort() {
+    static const int port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(fd, 64) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return 0;
+        return static_cast<int>(ntohs(a.sin_port));
+    }();
+    return port;
+}
+
+// Remote content is allowed for the silent server's image (the runs that use this incident pass
+// kAllowRemote).
+const std::vector<std::string> kAllowRemote{"TESSAREL_REMOTE_CONTENT=allow"};
+
 std::string NeverLoadingIncident(const Scratch& s) {
-    ::mkfifo(s.path("pipe.png").c_str(), 0600);
     std::string page = ReadBytes(kSource + "/samples/template.htm");
-    page.insert(page.find("</BODY>"), "<img src=\"file://" + s.path("pipe.png") + "\">");
+    page.insert(page.find("</BODY>"), "<img src=\"http://127.0.0.1:" +
+                                          std::to_string(SilentServerPort()) + "/frame.png\">");
     WriteBytes(s.path("t.htm"), page);
     WriteBytes(s.path("nl.json"), "{ \"template\": \"t.htm\" }");
     return s.path("nl.json");
@@ -197,7 +221,7 @@ TEST_P(PdfExit, ExitsAsExpectedAndLeavesNoPdf) {
     const PdfExitRow& row = GetParam();
     Scratch s;
     const std::vector<std::string> args = row.args(s);
-    const RunResult r = RunPdf(s, args);
+    const RunResult r = RunPdf(s, args, {}, kAllowRemote);
     ASSERT_FALSE(r.timedOut) << row.name << ": the tool hung";
     EXPECT_EQ(r.exitCode, row.exitCode) << row.name << "\nstderr: " << r.err;
     EXPECT_NE(r.err.find(row.words), std::string::npos)
@@ -219,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, PdfExit, ::testing::ValuesIn(kExitRows),
 TEST(PdfOutput, AFailedRunKeepsTheEarlierFile) {
     Scratch s;
     WriteBytes(s.path("out.pdf"), "earlier");
-    const RunResult r = RunPdf(s, {NeverLoadingIncident(s), "-o", s.path("out.pdf"), "--timeout", "2"});
+    const RunResult r =
+        RunPdf(s, {NeverLoadingIncident(s), "-o", s.path("out.pdf"), "--timeout", "2"}, {}, kAllowRemote);
     EXPECT_EQ(r.exitCode, 3) << r.err;
     EXPECT_EQ(ReadBytes(s.path("out.pdf")), "earlier");
 }

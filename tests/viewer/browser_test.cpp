@@ -13,9 +13,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
+#include <QPdfDocument>
+#include <QPdfView>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -848,9 +850,10 @@ TEST_F(Browser, PreviewOpensModelessAndIsFound) {
     EXPECT_EQ(FindTopLevelWindow(u"Internet Explorer_TridentDlgFrame"), found);
     EXPECT_FALSE(found->isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    auto* pages = found->findChild<QPrintPreviewWidget*>();
-    ASSERT_NE(pages, nullptr);
-    EXPECT_GE(pages->pageCount(), 1);
+    auto* pages = found->findChild<QPdfView*>();
+    ASSERT_NE(pages, nullptr) << "the preview shows no pages";
+    ASSERT_NE(pages->document(), nullptr);
+    EXPECT_GE(pages->document()->pageCount(), 1);
 
     // A second command shows the same window.
     m_browser->ExecWB(7, 0, nullptr, nullptr);
@@ -861,6 +864,40 @@ TEST_F(Browser, PreviewOpensModelessAndIsFound) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watch.isNull()) << "the preview window outlived its closing";
     EXPECT_EQ(FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame")), nullptr);
+}
+
+// A long report: the preview shows the PDF's pages and prints from its Print button.
+TEST_F(Browser, PreviewOfALongReportPrintsFromItsButton) {
+    QString lines;
+    for (int i = 0; i < 400; ++i)
+        lines += QStringLiteral("ITEM %1                 1.00\n").arg(i, 4, 10, QLatin1Char('0'));
+    ASSERT_TRUE(Show(WritePage(ReportHtml(Pre(lines + kReceiptLine)))));
+    m_browser->ExecWB(7, 0, nullptr, nullptr);
+    QWidget* found = FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame"));
+    ASSERT_NE(found, nullptr);
+    auto* pages = found->findChild<QPdfView*>();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_GE(pages->document()->pageCount(), 5) << "400 lines make several pages";
+    if (const QByteArray shot = qgetenv("TESSAREL_TEST_SCREENSHOT"); !shot.isEmpty()) {
+        found->resize(700, 800);
+        Settle(500);
+        found->grab().save(QString::fromLocal8Bit(shot));
+    }
+
+    const QString target = Path(QStringLiteral("from-preview.pdf"));
+    NextModalDialog<QPrintDialog> dialog([&](QPrintDialog* d) {
+        d->printer()->setOutputFormat(QPrinter::PdfFormat);
+        d->printer()->setOutputFileName(target);
+        if (auto* file = d->findChild<QLineEdit*>(QStringLiteral("filename")))
+            file->setText(target);
+    });
+    auto* print = found->findChild<QPushButton*>(QStringLiteral("printButton"));
+    ASSERT_NE(print, nullptr) << "no Print button in the preview";
+    print->click();
+    ASSERT_TRUE(dialog.seen()) << "no print dialog appeared";
+    ASSERT_TRUE(QFileInfo(target).isFile()) << S(target);
+    EXPECT_GE(PdfPages(target), 5);
+    found->close();
 }
 
 TEST(WindowSearch, FindsOnlyVisibleWindowsByObjectName) {

@@ -94,11 +94,65 @@ void CheckPrivateFolder(const std::string& dir, const struct stat& st, uid_t uid
         throw CFileException(dir, "refused: the private temporary folder is open to other users");
 }
 
+// Length of the well-formed UTF-8 sequence at text[i], 0 when there is none.
+std::size_t Utf8SequenceAt(const std::string& text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b = byte(i);
+    if (b < 0x80)
+        return 1;
+    std::size_t n = 0;
+    unsigned lo = 0x80, hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) n = 2;
+    else if (b == 0xE0) { n = 3; lo = 0xA0; }
+    else if (b == 0xED) { n = 3; hi = 0x9F; }  // no UTF-16 surrogates
+    else if (b >= 0xE1 && b <= 0xEF) n = 3;
+    else if (b == 0xF0) { n = 4; lo = 0x90; }
+    else if (b >= 0xF1 && b <= 0xF3) n = 4;
+    else if (b == 0xF4) { n = 4; hi = 0x8F; }
+    else return 0;
+    if (i + n > text.size() || byte(i + 1) < lo || byte(i + 1) > hi)
+        return 0;
+    for (std::size_t k = 2; k < n; ++k) {
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
+            return 0;
+    }
+    return n;
+}
+
+// The name as text, every byte that is not part of UTF-8 written as \xNN; empty when the name
+// is UTF-8 already.
+std::string EscapedIfNotUtf8(const std::string& name) {
+    std::string escaped;
+    bool bad = false;
+    for (std::size_t i = 0; i < name.size();) {
+        const std::size_t n = Utf8SequenceAt(name, i);
+        if (n == 0) {
+            static const char kHex[] = "0123456789abcdef";
+            const auto b = static_cast<unsigned char>(name[i]);
+            escaped += "\\x";
+            escaped += kHex[b >> 4];
+            escaped += kHex[b & 15];
+            bad = true;
+            ++i;
+        } else {
+            escaped.append(name, i, n);
+            i += n;
+        }
+    }
+    return bad ? escaped : std::string();
+}
+
 } // namespace
 
 CString GetTempFolder() {
     const uid_t uid = ::geteuid();
-    const std::string dir = TempBase() + "/tessarel-" + std::to_string(uid);
+    const std::string base = TempBase();
+    // The report's paths are text: a byte that text cannot carry would be written as U+FFFD,
+    // and the files would go to that twin of the folder checked here, which anyone may own.
+    if (const std::string shown = EscapedIfNotUtf8(base); !shown.empty())
+        throw CFileException(shown, "refused: the temporary folder's name is not valid UTF-8 "
+                                    "(set TMPDIR to a folder whose name is)");
+    const std::string dir = base + "/tessarel-" + std::to_string(uid);
 
     struct stat st {};
     if (::lstat(dir.c_str(), &st) != 0) {

@@ -1,5 +1,6 @@
 #include "webbrowser2.h"
 
+#include "files.h"
 #include "msgbox.h"
 #include "reportscheme.h"
 #include "savedpage.h"
@@ -360,11 +361,18 @@ void CWebBrowser2::ShowPrintPreview() {
     auto* layout = new QVBoxLayout(preview);
     // The page as the engine prints it to PDF, shown a page at a time as it scrolls into view:
     // the printer's rasterised pages would be held all at once, about 35 MB each.
-    auto* folder = new QTemporaryDir();
+    // In the user's private folder, which is checked (and refused when $TMPDIR cannot be
+    // carried as text); a folder of its own, removed with the window.
+    QString base;
+    try {
+        base = QString::fromStdU16String(tessarel::GetTempFolder().str());
+    } catch (const tessarel::CFileException&) {
+    }
+    auto* folder = new QTemporaryDir(base + QStringLiteral("preview-XXXXXX"));
     const QString pdfPath = folder->filePath(QStringLiteral("preview.pdf"));
     connect(preview, &QObject::destroyed, [folder] { delete folder; });
     bool written = false;
-    if (folder->isValid()) {
+    if (!base.isEmpty() && folder->isValid()) {
         try {
             BusyGuard busy(m_busy);
             SaveAsPdf(pdfPath);

@@ -52,6 +52,51 @@ TEST(TempFolder, CreatedPrivateUnderAStrictUmask) {
     EXPECT_EQ(ModeOf(s.privateFolder()), 0700u) << "the folder must be usable by its owner";
 }
 
+// A TMPDIR that text cannot carry is refused before anything is made or checked, naming it.
+struct NotUtf8Row {
+    const char* name;
+    friend void PrintTo(const NotUtf8Row& r, std::ostream* os) { *os << r.name; }
+    const char* folder;  // under the scratch base
+    const char* shown;
+};
+
+class TempFolderNotUtf8 : public ::testing::TestWithParam<NotUtf8Row> {};
+
+TEST_P(TempFolderNotUtf8, IsRefusedNamingIt) {
+    Scratch s;
+    const std::string base = s.dir() + "/" + GetParam().folder;
+    ASSERT_EQ(::mkdir(base.c_str(), 0700), 0);
+    ::setenv("TMPDIR", base.c_str(), 1);
+    try {
+        GetTempFolder();
+        ADD_FAILURE() << "accepted";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.path(), s.dir() + "/" + GetParam().shown);
+        EXPECT_NE(e.reason().find("not valid UTF-8"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(Exists(base + "/tessarel-" + Uid())) << "made in the folder it refused";
+    for (const auto& e : fs::directory_iterator(s.dir()))
+        EXPECT_EQ(e.path().filename().string().find("\xEF\xBF\xBD"), std::string::npos)
+            << "made its U+FFFD twin: " << e.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TempFolderNotUtf8,
+    ::testing::Values(NotUtf8Row{"latin1_byte", "caf\xE9", "caf\\xe9"},
+                      NotUtf8Row{"lone_continuation", "a\x80z", "a\\x80z"},
+                      NotUtf8Row{"truncated_sequence", "ab\xE2\x82", "ab\\xe2\\x82"},
+                      NotUtf8Row{"encoded_surrogate", "s\xED\xA0\x80", "s\\xed\\xa0\\x80"},
+                      NotUtf8Row{"overlong_slash", "o\xC0\xAF", "o\\xc0\\xaf"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TempFolder, AUtf8NameIsAccepted) {
+    Scratch s;
+    const std::string base = s.dir() + "/Caf\xC3\xA9 \xE2\x82\xAC";
+    ASSERT_EQ(::mkdir(base.c_str(), 0700), 0);
+    ::setenv("TMPDIR", base.c_str(), 1);
+    EXPECT_EQ(GetTempFolder().ToUtf8(), base + "/tessarel-" + Uid() + "/");
+}
+
 TEST(TempFolder, TrailingSlashesOfTmpdirAreDropped) {
     Scratch s;
     ::setenv("TMPDIR", (s.tmpdir() + "///").c_str(), 1);

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NotUtf8Row{"truncated_sequence", "ab\xE2\x82", "ab\\xe2\\x82"},
                       NotUtf8Row{"encoded_surrogate", "s\xED\xA0\x80", "s\\xed\\xa0\\x80"},
                       NotUtf8Row{"overlong_slash", "o\xC0\xAF", "o\\xc0\\xaf"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& i) { return std::string(i.param.name); });
 
 TEST(TempFolder, AUtf8NameIsAccepted) {
     Scratch s;

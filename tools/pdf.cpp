@@ -105,6 +105,7 @@ class BatchSchemeHandler : public CReportSchemeHandler {
 public:
     void AddPage(const QString& reportFile) { m_pages.insert(reportFile); }
     void RemovePage(const QString& reportFile) { m_pages.remove(reportFile); }
+    bool IsReportPage(const QString& path) const override { return m_pages.contains(path); }
 
     void requestStarted(QWebEngineUrlRequestJob* job) override {
         const QString path = job->requestUrl().path(QUrl::FullyDecoded);
@@ -359,7 +360,7 @@ void Renderer::Begin(Slot& slot) {
     if (!m_profile) {
         // No storage name: off the record, nothing of the reports stays on disk.
         m_profile = new QWebEngineProfile();
-        m_profile->installUrlSchemeHandler(kReportScheme, &m_handler);
+        InstallReportScheme(m_profile, &m_handler);
     }
     slot.reportFile = QString::fromStdString(slot.folder + "/tempIncident.htm");
     m_handler.AddPage(slot.reportFile);

@@ -7,7 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
+#include <cstdint>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <filesystem>
 #include <sys/file.h>
 #include <pthread.h>
@@ -90,11 +94,65 @@ void CheckPrivateFolder(const std::string& dir, const struct stat& st, uid_t uid
         throw CFileException(dir, "refused: the private temporary folder is open to other users");
 }
 
+// Length of the well-formed UTF-8 sequence at text[i], 0 when there is none.
+std::size_t Utf8SequenceAt(const std::string& text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b = byte(i);
+    if (b < 0x80)
+        return 1;
+    std::size_t n = 0;
+    unsigned lo = 0x80, hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) n = 2;
+    else if (b == 0xE0) { n = 3; lo = 0xA0; }
+    else if (b == 0xED) { n = 3; hi = 0x9F; }  // no UTF-16 surrogates
+    else if (b >= 0xE1 && b <= 0xEF) n = 3;
+    else if (b == 0xF0) { n = 4; lo = 0x90; }
+    else if (b >= 0xF1 && b <= 0xF3) n = 4;
+    else if (b == 0xF4) { n = 4; hi = 0x8F; }
+    else return 0;
+    if (i + n > text.size() || byte(i + 1) < lo || byte(i + 1) > hi)
+        return 0;
+    for (std::size_t k = 2; k < n; ++k) {
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
+            return 0;
+    }
+    return n;
+}
+
+// The name as text, every byte that is not part of UTF-8 written as \xNN; empty when the name
+// is UTF-8 already.
+std::string EscapedIfNotUtf8(const std::string& name) {
+    std::string escaped;
+    bool bad = false;
+    for (std::size_t i = 0; i < name.size();) {
+        const std::size_t n = Utf8SequenceAt(name, i);
+        if (n == 0) {
+            static const char kHex[] = "0123456789abcdef";
+            const auto b = static_cast<unsigned char>(name[i]);
+            escaped += "\\x";
+            escaped += kHex[b >> 4];
+            escaped += kHex[b & 15];
+            bad = true;
+            ++i;
+        } else {
+            escaped.append(name, i, n);
+            i += n;
+        }
+    }
+    return bad ? escaped : std::string();
+}
+
 } // namespace
 
 CString GetTempFolder() {
     const uid_t uid = ::geteuid();
-    const std::string dir = TempBase() + "/tessarel-" + std::to_string(uid);
+    const std::string base = TempBase();
+    // The report's paths are text: a byte that text cannot carry would be written as U+FFFD,
+    // and the files would go to that twin of the folder checked here, which anyone may own.
+    if (const std::string shown = EscapedIfNotUtf8(base); !shown.empty())
+        throw CFileException(shown, "refused: the temporary folder's name is not valid UTF-8 "
+                                    "(set TMPDIR to a folder whose name is)");
+    const std::string dir = base + "/tessarel-" + std::to_string(uid);
 
     struct stat st {};
     if (::lstat(dir.c_str(), &st) != 0) {
@@ -166,15 +224,76 @@ bool ReplaceFileWithCopy(const CString& source, const CString& target) {
     return CopyFileOverwrite(source, target);
 }
 
+namespace {
+
+// An unnamed file in folder, given a name only once it is complete: a copy killed half-way
+// leaves nothing behind. -1 where the file system has no unnamed files.
+int OpenUnnamedIn(const std::string& folder) {
+    return ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+// Gives the unnamed file fd the name tmpl (its XXXXXX filled in); false when it cannot.
+bool NameUnnamed(int fd, std::string& tmpl) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const std::string::size_type at = tmpl.size() - 6;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned seed = static_cast<unsigned>(::getpid()) * 2654435761u ^
+                        static_cast<unsigned>(std::time(nullptr)) ^
+                        static_cast<unsigned>(attempt * 40503u) ^
+                        static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(&tmpl));
+        for (int i = 0; i < 6; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            tmpl[at + i] = kChars[(seed >> 16) % (sizeof kChars - 1)];
+        }
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tmpl.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+// Copies exactly size bytes of in to out, then makes sure in has nothing more: a file that
+// grows while it is read, or that reported less than it holds, is refused.
+bool CopyExactly(int in, int out, off_t size) {
+    char buf[64 * 1024];
+    off_t left = size;
+    while (left > 0) {
+        const ssize_t n = ::read(in, buf, static_cast<std::size_t>(std::min<off_t>(left, sizeof buf)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;  // shrank while read: not the file that was opened
+        if (WriteAll(out, buf, static_cast<std::size_t>(n)) != 0)
+            return false;
+        left -= n;
+    }
+    for (;;) {
+        char extra;
+        const ssize_t n = ::read(in, &extra, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n == 0;
+    }
+}
+
+} // namespace
+
 bool CopyFileOverwrite(const CString& source, const CString& target) {
     const std::string from = NativePath(source);
     const std::string to = NativePath(target);
-    // O_NONBLOCK so that opening a FIFO without a writer does not wait forever.
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // O_NONBLOCK so that opening a FIFO without a writer does not wait forever; the checks are
+    // made on the descriptor, so no swap after a check can change what is read.
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (in < 0)
         return false;
     struct stat st {};
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    struct statfs fsInfo {};
+    // /proc and /sys files call themselves regular but report no size and may never end.
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxCopyBytes ||
+        ::fstatfs(in, &fsInfo) != 0 || fsInfo.f_type == PROC_SUPER_MAGIC ||
+        fsInfo.f_type == SYSFS_MAGIC) {
         ::close(in);
         return false;
     }
@@ -183,36 +302,26 @@ bool CopyFileOverwrite(const CString& source, const CString& target) {
     // A fresh file beside the target, renamed over it: a link planted at the target is replaced
     // as a name and never written through.
     const auto slash = to.rfind('/');
-    std::string tmpl = (slash == std::string::npos ? std::string() : to.substr(0, slash + 1)) +
-                       ".tessarel-copy-XXXXXX";
-    const int out = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    const std::string folder = slash == std::string::npos ? std::string() : to.substr(0, slash + 1);
+    std::string tmpl = folder + ".tessarel-copy-XXXXXX";
+    int out = OpenUnnamedIn(folder);
+    const bool unnamed = out >= 0;
+    if (!unnamed)
+        out = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (out < 0) {
         ::close(in);
         return false;
     }
-    bool ok = true;
-    char buf[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(in, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (WriteAll(out, buf, static_cast<std::size_t>(n)) != 0) {
-            ok = false;
-            break;
-        }
-    }
+    bool named = !unnamed;
+    bool ok = CopyExactly(in, out, st.st_size);
     ::close(in);
+    if (ok && unnamed)
+        ok = named = NameUnnamed(out, tmpl);
     if (::close(out) != 0)
         ok = false;
     if (ok && ::rename(tmpl.c_str(), to.c_str()) != 0)
         ok = false;
-    if (!ok)
+    if (!ok && named)
         ::unlink(tmpl.c_str());
     return ok;
 }

@@ -51,8 +51,15 @@ private:
     bool m_ownFolder = false;
 };
 
-// Copies source over target. The source must be a regular file (a FIFO or a device would hang
-// or never end); a link at the target is replaced, never followed. Returns false on failure.
+// The largest file CopyFileOverwrite copies (an image or logo of a report, or a file a saved
+// page carries): 256 MiB.
+inline constexpr long long kMaxCopyBytes = 256LL * 1024 * 1024;
+
+// Copies source over target. The source must be a regular file outside /proc and /sys, no larger
+// than kMaxCopyBytes; exactly its size at open is copied, and a source that holds more (it grows,
+// or reported no size) is refused. A FIFO or device is refused without waiting. The copy gets
+// its name only when complete, so a copy that is killed leaves nothing behind; a link at the
+// target is replaced, never followed. Returns false on failure.
 bool CopyFileOverwrite(const CString& source, const CString& target);
 
 // Removes target, then copies source to it: when the copy fails no earlier file stays under

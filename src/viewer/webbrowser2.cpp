@@ -1,5 +1,6 @@
 #include "webbrowser2.h"
 
+#include "files.h"
 #include "msgbox.h"
 #include "reportscheme.h"
 #include "savedpage.h"
@@ -15,7 +16,12 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTimer>
@@ -204,7 +210,7 @@ CWebBrowser2::CWebBrowser2(QWidget* parent, QByteArray persistedState)
     m_schemeHandler = std::make_unique<tessarel::CReportSchemeHandler>();
     // No storage name: off the record, nothing of the report stays on disk.
     m_profile = new QWebEngineProfile();
-    m_profile->installUrlSchemeHandler(tessarel::kReportScheme, m_schemeHandler.get());
+    tessarel::InstallReportScheme(m_profile, m_schemeHandler.get());
     m_page = new tessarel::CReportPage(m_profile, this);
     tessarel::ApplyReportPageSettings(m_page->settings());
 
@@ -366,31 +372,63 @@ void CWebBrowser2::ShowPrintPreview() {
         m_preview->activateWindow();
         return;
     }
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    PreparePrinter(*printer);
+    if (m_busy || m_printRunning)
+        throw CBrowserException(QStringLiteral("Could not show the print preview: the previous "
+                                               "print or save has not finished yet."));
     // A child of the control: it closes with the report window and is not blocked by the
     // modal report window it belongs to.
-    auto* preview = new QPrintPreviewDialog(printer.get(), this);
+    auto* preview = new QDialog(this, Qt::Window);
     preview->setObjectName(QString::fromUtf16(kPrintPreviewClassName));
     preview->setWindowTitle(QStringLiteral("Print Preview"));
     preview->setAttribute(Qt::WA_DeleteOnClose);
-    // The lambda holds the printer for as long as the window lives.
-    connect(preview, &QPrintPreviewDialog::paintRequested, this,
-            [this, printer](QPrinter* target) {
-                DropPageRanges(*target);
-                const std::shared_ptr<QPrinter> keep =
-                    target == printer.get() ? printer : std::shared_ptr<QPrinter>(printer, target);
-                if (printInto(keep))
-                    return;
-                QPainter painter;
-                if (painter.begin(target)) {
-                    painter.setFont(QFont(QStringLiteral("Sans"), 12));
-                    painter.drawText(QRectF(0, 0, target->width(), target->height() / 3.0),
-                                     Qt::AlignCenter,
-                                     QStringLiteral("Could not generate the print preview."));
-                    painter.end();
-                }
-            });
+    preview->resize(800, 900);
+    auto* layout = new QVBoxLayout(preview);
+    // The page as the engine prints it to PDF, shown a page at a time as it scrolls into view:
+    // the printer's rasterised pages would be held all at once, about 35 MB each.
+    // In the user's private folder, which is checked (and refused when $TMPDIR cannot be
+    // carried as text); a folder of its own, removed with the window.
+    QString base;
+    try {
+        base = QString::fromStdU16String(tessarel::GetTempFolder().str());
+    } catch (const tessarel::CFileException&) {
+    }
+    auto* folder = new QTemporaryDir(base + QStringLiteral("preview-XXXXXX"));
+    const QString pdfPath = folder->filePath(QStringLiteral("preview.pdf"));
+    connect(preview, &QObject::destroyed, [folder] { delete folder; });
+    bool written = false;
+    if (!base.isEmpty() && folder->isValid()) {
+        try {
+            BusyGuard busy(m_busy);
+            SaveAsPdf(pdfPath);
+            written = true;
+        } catch (const CBrowserException&) {
+        }
+    }
+    auto* document = new QPdfDocument(preview);
+    if (written && document->load(pdfPath) == QPdfDocument::Error::None &&
+        document->pageCount() > 0) {
+        auto* bar = new QHBoxLayout();
+        auto* print = new QPushButton(QStringLiteral("&Print..."), preview);
+        print->setObjectName(QStringLiteral("printButton"));
+        auto* close = new QPushButton(QStringLiteral("Close"), preview);
+        bar->addWidget(print);
+        bar->addStretch();
+        bar->addWidget(close);
+        layout->addLayout(bar);
+        auto* view = new QPdfView(preview);
+        view->setPageMode(QPdfView::PageMode::MultiPage);
+        view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+        view->setDocument(document);
+        layout->addWidget(view);
+        connect(close, &QPushButton::clicked, preview, &QDialog::close);
+        connect(print, &QPushButton::clicked, this, [this] {
+            tessarel::ui::RunGuarded("printing", [&] { Print(); });
+        });
+    } else {
+        auto* label = new QLabel(QStringLiteral("Could not generate the print preview."), preview);
+        label->setAlignment(Qt::AlignCenter);
+        layout->addWidget(label);
+    }
     m_preview = preview;
     // Modeless: the report window looks for it right after this command returns.
     preview->show();

@@ -9,7 +9,7 @@
 
 #include <QByteArray>
 #include <QPointer>
-#include <QPrintPreviewDialog>
+#include <QDialog>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -113,7 +113,9 @@ public:
     QWebEngineView* view() const { return m_view; }
     QWebEnginePage* page() const;
     // The open print-preview window, or null. Owned by the control; deletes itself on close.
-    QPrintPreviewDialog* previewWindow() const { return m_preview.data(); }
+    // It shows the PDF of the page and renders only the pages in view, so any length of report
+    // previews in bounded memory.
+    QDialog* previewWindow() const { return m_preview.data(); }
 
     // Where a clicked link goes (http, https, ftp and mailto only); QDesktopServices::openUrl
     // unless replaced. An empty function restores the default.
@@ -154,7 +156,7 @@ private:
     QWebEngineProfile* m_profile = nullptr;  // owned; deleted after its pages
     tessarel::CReportPage* m_page = nullptr;  // owned
     QWebEngineView* m_view = nullptr;         // child
-    QPointer<QPrintPreviewDialog> m_preview;  // child window
+    QPointer<QDialog> m_preview;  // child window
     // The engine keeps a pointer to the printer until printFinished arrives, even after our
     // wait gave up: the printer lives until then.
     std::shared_ptr<QPrinter> m_printerInUse;

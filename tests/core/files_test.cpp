@@ -52,6 +52,51 @@ TEST(TempFolder, CreatedPrivateUnderAStrictUmask) {
     EXPECT_EQ(ModeOf(s.privateFolder()), 0700u) << "the folder must be usable by its owner";
 }
 
+// A TMPDIR that text cannot carry is refused before anything is made or checked, naming it.
+struct NotUtf8Row {
+    const char* name;
+    friend void PrintTo(const NotUtf8Row& r, std::ostream* os) { *os << r.name; }
+    const char* folder;  // under the scratch base
+    const char* shown;
+};
+
+class TempFolderNotUtf8 : public ::testing::TestWithParam<NotUtf8Row> {};
+
+TEST_P(TempFolderNotUtf8, IsRefusedNamingIt) {
+    Scratch s;
+    const std::string base = s.dir() + "/" + GetParam().folder;
+    ASSERT_EQ(::mkdir(base.c_str(), 0700), 0);
+    ::setenv("TMPDIR", base.c_str(), 1);
+    try {
+        GetTempFolder();
+        ADD_FAILURE() << "accepted";
+    } catch (const CFileException& e) {
+        EXPECT_EQ(e.path(), s.dir() + "/" + GetParam().shown);
+        EXPECT_NE(e.reason().find("not valid UTF-8"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(Exists(base + "/tessarel-" + Uid())) << "made in the folder it refused";
+    for (const auto& e : fs::directory_iterator(s.dir()))
+        EXPECT_EQ(e.path().filename().string().find("\xEF\xBF\xBD"), std::string::npos)
+            << "made its U+FFFD twin: " << e.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TempFolderNotUtf8,
+    ::testing::Values(NotUtf8Row{"latin1_byte", "caf\xE9", "caf\\xe9"},
+                      NotUtf8Row{"lone_continuation", "a\x80z", "a\\x80z"},
+                      NotUtf8Row{"truncated_sequence", "ab\xE2\x82", "ab\\xe2\\x82"},
+                      NotUtf8Row{"encoded_surrogate", "s\xED\xA0\x80", "s\\xed\\xa0\\x80"},
+                      NotUtf8Row{"overlong_slash", "o\xC0\xAF", "o\\xc0\\xaf"}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST(TempFolder, AUtf8NameIsAccepted) {
+    Scratch s;
+    const std::string base = s.dir() + "/Caf\xC3\xA9 \xE2\x82\xAC";
+    ASSERT_EQ(::mkdir(base.c_str(), 0700), 0);
+    ::setenv("TMPDIR", base.c_str(), 1);
+    EXPECT_EQ(GetTempFolder().ToUtf8(), base + "/tessarel-" + Uid() + "/");
+}
+
 TEST(TempFolder, TrailingSlashesOfTmpdirAreDropped) {
     Scratch s;
     ::setenv("TMPDIR", (s.tmpdir() + "///").c_str(), 1);
@@ -267,6 +312,18 @@ const BadSourceRow kBadSources[] = {
     {"dev_zero", [](const Scratch&) { return std::string("/dev/zero"); }},
     {"dev_null", [](const Scratch&) { return std::string("/dev/null"); }},
     {"empty_path", [](const Scratch&) { return std::string(); }},
+    // Regular files by their type that report no size and hold more (or never end).
+    {"proc_self_pagemap", [](const Scratch&) { return std::string("/proc/self/pagemap"); }},
+    {"proc_self_status", [](const Scratch&) { return std::string("/proc/self/status"); }},
+    {"proc_kmsg", [](const Scratch&) { return std::string("/proc/kmsg"); }},
+    {"sys_file", [](const Scratch&) { return std::string("/sys/devices/system/cpu/online"); }},
+    {"larger_than_the_ceiling",
+     [](const Scratch& s) {
+         // Sparse: takes no room on the disk.
+         WriteBytes(s.path("huge.jpg"), "");
+         EXPECT_EQ(::truncate(s.path("huge.jpg").c_str(), tessarel::kMaxCopyBytes + 1), 0);
+         return s.path("huge.jpg");
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, CopyBadSource, ::testing::ValuesIn(kBadSources),
@@ -291,6 +348,24 @@ TEST_F(Copy, ReplaceCopiesOverAnEarlierFile) {
     WriteBytes(m_s.path("source"), "new frame");
     EXPECT_TRUE(tessarel::ReplaceFileWithCopy(U(m_s.path("source")), U(Target())));
     EXPECT_EQ(ReadBytes(Target()), "new frame");
+}
+
+TEST_F(Copy, ACopyKilledHalfWayLeavesNothingBehind) {
+    std::string big(32 * 1024 * 1024, 'x');
+    WriteBytes(m_s.path("big"), big);
+    big.clear();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (;;)
+            CopyFileOverwrite(U(m_s.path("big")), U(Target()));
+    }
+    // Killed while it copies again and again: each copy is unnamed until it is complete.
+    ::usleep(300 * 1000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ExpectNoLeftovers();
 }
 
 TEST_F(Copy, FailsIntoAMissingFolder) {

@@ -349,4 +349,44 @@ TEST_P(NoDisplay, IsToldOnStandardErrorAndTheCallReturns) {
 INSTANTIATE_TEST_SUITE_P(Rows, NoDisplay, ::testing::ValuesIn(kDisplayRows),
                          [](const auto& row) { return std::string(row.param.name); });
 
+
+// ---- Files the page names that would block or never end if opened as they are -------------
+
+struct NamedFileRow {
+    const char* name;
+    friend void PrintTo(const NamedFileRow& r, std::ostream* os) { *os << r.name; }
+    // The markup, given the scratch base (which holds the FIFO "fifo.png").
+    std::function<std::string(const std::string& base)> markup;
+};
+
+const NamedFileRow kNamedFileRows[] = {
+    {"img_fifo_file_url", [](const std::string& b) { return "<img src=\"file://" + b + "/fifo.png\">"; }},
+    {"img_fifo_path", [](const std::string& b) { return "<img src=\"" + b + "/fifo.png\">"; }},
+    {"stylesheet_fifo", [](const std::string& b) { return "<link rel=\"stylesheet\" href=\"file://" + b + "/fifo.png\">"; }},
+    {"img_dev_zero", [](const std::string&) { return std::string("<img src=\"file:///dev/zero\">"); }},
+    {"img_proc_pagemap", [](const std::string&) { return std::string("<img src=\"/proc/self/pagemap\">"); }},
+    {"img_proc_kmsg", [](const std::string&) { return std::string("<img src=\"file:///proc/kmsg\">"); }},
+};
+
+class NamedByThePage : public ScratchTest, public ::testing::WithParamInterface<NamedFileRow> {};
+
+TEST_P(NamedByThePage, TheWindowClosesAndTheHostExits) {
+    ASSERT_EQ(::mkfifo((m_base + "/fifo.png").c_str(), 0600), 0);
+    std::string page = ReadBytes(SourceDir() + "/samples/template.htm");
+    const auto body = page.find("<BODY>");
+    ASSERT_NE(body, std::string::npos);
+    page.insert(body + 6, GetParam().markup(m_base));
+    const std::string tmpl = scratch("named.htm");
+    std::ofstream(tmpl, std::ios::binary) << page;
+    auto env = kQuiet;
+    env["TMPDIR"] = m_base;
+    const Outcome o = RunChild({TESSAREL_FAULTS_HOST, tmpl}, env, 60000);
+    EXPECT_TRUE(o.exitedZero()) << "the host " << o.how() << "\n" << o.output;
+    EXPECT_NE(o.output.find("window\n"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("returned"), std::string::npos) << o.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, NamedByThePage, ::testing::ValuesIn(kNamedFileRows),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 } // namespace

@@ -72,10 +72,13 @@ int PdfImageCount(const Scratch& s, const std::string& pdf) {
     return images;
 }
 
-RunResult RunPdf(const Scratch& s, const std::vector<std::string>& args, const std::string& cwd = {}) {
+RunResult RunPdf(const Scratch& s, const std::vector<std::string>& args, const std::string& cwd = {},
+                 const std::vector<std::string>& moreEnv = {}) {
     std::vector<std::string> all{"pdf"};
     all.insert(all.end(), args.begin(), args.end());
-    return RunProgram(kTool, all, s.dir(), {"TMPDIR=" + s.tmpdir()}, cwd, 120);
+    std::vector<std::string> env{"TMPDIR=" + s.tmpdir()};
+    env.insert(env.end(), moreEnv.begin(), moreEnv.end());
+    return RunProgram(kTool, all, s.dir(), env, cwd, 120);
 }
 
 TEST(PdfSample, HoldsTheIncidentAsSelectableText) {
@@ -146,10 +149,31 @@ std::string NoTableIncident(const Scratch& s) {
 }
 
 // The sample page with one more image, a FIFO: the engine's read of it never ends.
+// A server on the loopback that takes connections (the kernel completes them) and never
+// answers: an image from it keeps the page loading. Open for the whole test program.
+int SilentServerPort() {
+    static const int port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(fd, 64) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+            return 0;
+        return static_cast<int>(ntohs(a.sin_port));
+    }();
+    return port;
+}
+
+// Remote content is allowed for the silent server's image (the runs that use this incident pass
+// kAllowRemote).
+const std::vector<std::string> kAllowRemote{"TESSAREL_REMOTE_CONTENT=allow"};
+
 std::string NeverLoadingIncident(const Scratch& s) {
-    ::mkfifo(s.path("pipe.png").c_str(), 0600);
     std::string page = ReadBytes(kSource + "/samples/template.htm");
-    page.insert(page.find("</BODY>"), "<img src=\"file://" + s.path("pipe.png") + "\">");
+    page.insert(page.find("</BODY>"), "<img src=\"http://127.0.0.1:" +
+                                          std::to_string(SilentServerPort()) + "/frame.png\">");
     WriteBytes(s.path("t.htm"), page);
     WriteBytes(s.path("nl.json"), "{ \"template\": \"t.htm\" }");
     return s.path("nl.json");
@@ -202,7 +226,7 @@ TEST_P(PdfExit, ExitsAsExpectedAndLeavesNoPdf) {
     const PdfExitRow& row = GetParam();
     Scratch s;
     const std::vector<std::string> args = row.args(s);
-    const RunResult r = RunPdf(s, args);
+    const RunResult r = RunPdf(s, args, {}, kAllowRemote);
     ASSERT_FALSE(r.timedOut) << row.name << ": the tool hung";
     EXPECT_EQ(r.exitCode, row.exitCode) << row.name << "\nstderr: " << r.err;
     EXPECT_NE(r.err.find(row.words), std::string::npos)
@@ -224,7 +248,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, PdfExit, ::testing::ValuesIn(kExitRows),
 TEST(PdfOutput, AFailedRunKeepsTheEarlierFile) {
     Scratch s;
     WriteBytes(s.path("out.pdf"), "earlier");
-    const RunResult r = RunPdf(s, {NeverLoadingIncident(s), "-o", s.path("out.pdf"), "--timeout", "2"});
+    const RunResult r =
+        RunPdf(s, {NeverLoadingIncident(s), "-o", s.path("out.pdf"), "--timeout", "2"}, {}, kAllowRemote);
     EXPECT_EQ(r.exitCode, 3) << r.err;
     EXPECT_EQ(ReadBytes(s.path("out.pdf")), "earlier");
 }
@@ -591,3 +616,53 @@ TEST(PdfBatchProgress, ABarOnATerminalAndNothingWhenQuiet) {
 }
 
 } // namespace
+
+// A receipt line naming a local file that must not reach the PDF, or that would block or never
+// end if the engine opened it: the PDF is written within the time limit, without the file.
+struct PdfLocalFileRow {
+    const char* name;
+    friend void PrintTo(const PdfLocalFileRow& r, std::ostream* os) { *os << r.name; }
+    std::function<std::string(const Scratch&)> line;
+};
+
+class PdfLocalFile : public ::testing::TestWithParam<PdfLocalFileRow> {};
+
+TEST_P(PdfLocalFile, IsNeitherShownNorWaitedFor) {
+    Scratch s;
+    WriteBytes(s.path("secret.conf"), "password=ZEBRAQUARTZ4711\n");
+    ASSERT_EQ(::mkfifo(s.path("fifo.png").c_str(), 0600), 0);
+    const std::string incident = s.path("i.json");
+    WriteBytes(incident, "{ \"template\": \"" + kSource + "/samples/template.htm\", \"image\": \"" +
+                             kSource + "/samples/frame.jpg\", \"receiptLines\": [\"TOTAL 14.81\", \"" +
+                             GetParam().line(s) + "\"] }");
+    const RunResult r = RunProgram(kTool, {"pdf", incident, "-o", s.path("r.pdf"), "--timeout", "30"},
+                                   s.dir(), {"TMPDIR=" + s.tmpdir()}, {}, 90);
+    ASSERT_FALSE(r.timedOut) << "the tool did not end";
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string text = PdfText(s, s.path("r.pdf"));
+    EXPECT_NE(text.find("TOTAL 14.81"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ZEBRAQUARTZ4711"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, PdfLocalFile,
+    ::testing::Values(
+        PdfLocalFileRow{"iframe_file_url",
+                        [](const Scratch& s) { return "<iframe/src='file://" + s.path("secret.conf") + "'></iframe>"; }},
+        PdfLocalFileRow{"object_text_plain",
+                        [](const Scratch& s) {
+                            return "<object/data='file://" + s.path("secret.conf") +
+                                   "'/type='text/plain'></object>";
+                        }},
+        PdfLocalFileRow{"embed_path",
+                        [](const Scratch& s) { return "<embed src='" + s.path("secret.conf") + "' type='text/plain'>"; }},
+        PdfLocalFileRow{"img_fifo_file_url",
+                        [](const Scratch& s) { return "<img src='file://" + s.path("fifo.png") + "'>"; }},
+        PdfLocalFileRow{"img_fifo_path",
+                        [](const Scratch& s) { return "<img src='" + s.path("fifo.png") + "'>"; }},
+        PdfLocalFileRow{"img_dev_zero", [](const Scratch&) { return std::string("<img src='file:///dev/zero'>"); }},
+        PdfLocalFileRow{"img_proc_pagemap",
+                        [](const Scratch&) { return std::string("<img src='/proc/self/pagemap'>"); }},
+        PdfLocalFileRow{"stylesheet_proc_kmsg",
+                        [](const Scratch&) { return std::string("<link rel='stylesheet' href='file:///proc/kmsg'>"); }}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -13,9 +13,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
+#include <QPdfDocument>
+#include <QPdfView>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -23,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
@@ -302,6 +305,133 @@ TEST_F(Browser, RunsNoScriptAndLoadsNothingRemote) {
     EXPECT_EQ(Evaluate(QStringLiteral("document.getElementById('remote').naturalWidth")).toInt(), 0);
     EXPECT_EQ(S(Evaluate(QStringLiteral("document.title")).toString()), "Incident")
         << "the application's own script still runs with the page's scripts off";
+}
+
+// ---- What a page may load from local files ---------------------------------------------
+
+constexpr char kSecretWord[] = "ZEBRAQUARTZ4711";
+
+struct LocalDocumentRow {
+    const char* name;
+    friend void PrintTo(const LocalDocumentRow& r, std::ostream* os) { *os << r.name; }
+    // %1: the secret file's file: URL, %2: its absolute path, %3: its name beside the page.
+    QString body;
+    bool frameset = false;  // body replaces <BODY>
+};
+
+class LocalDocument : public Browser, public ::testing::WithParamInterface<LocalDocumentRow> {
+protected:
+    // How often the word appears in the window, frames included.
+    int MatchesInWindow(const QString& word) {
+        int matches = -1;
+        QEventLoop loop;
+        m_browser->page()->findText(word, {}, [&](const QWebEngineFindTextResult& result) {
+            matches = result.numberOfMatches();
+            loop.quit();
+        });
+        QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        return matches;
+    }
+
+    static bool FileHolds(const QString& path, const QByteArray& word) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        return bytes.contains(word) || DecodedFile(path).contains(QString::fromLatin1(word));
+    }
+};
+
+TEST_P(LocalDocument, NeverShowsTheFile) {
+    const LocalDocumentRow& r = GetParam();
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("etc")));
+    for (const char* name : {"etc/secret.conf", "secret.html"}) {
+        QFile secret(Path(QString::fromLatin1(name)));
+        ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+        secret.write(QByteArray("<p>password=") + kSecretWord + "</p>\n");
+    }
+    const QString secretPath = Path(QStringLiteral("etc/secret.conf"));
+    const QString body = QString(r.body).arg(QUrl::fromLocalFile(secretPath).toString(),
+                                             secretPath, QStringLiteral("secret.html"));
+    const QString html =
+        r.frameset ? QStringLiteral("<HTML><HEAD><title>Incident</title></HEAD>") + body +
+                         QStringLiteral("</HTML>")
+                   : ReportHtml(Pre(kReceiptLine) + body);
+    ASSERT_TRUE(Show(WritePage(html)));
+    Settle(800);
+    const QString word = QString::fromLatin1(kSecretWord);
+    EXPECT_EQ(MatchesInWindow(word), 0) << "the window shows the file";
+
+    const QString pdf = Path(QStringLiteral("saved.pdf"));
+    m_browser->SaveAs(pdf, CWebBrowser2::SaveFormat::Pdf);
+    EXPECT_FALSE(PdfText(pdf).contains(word)) << "the PDF holds the file";
+
+    const QString saved = Path(QStringLiteral("out/saved.htm"));
+    const QString archive = Path(QStringLiteral("out/saved.mht"));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("out")));
+    m_browser->SaveAs(saved, CWebBrowser2::SaveFormat::CompleteHtml);
+    m_browser->SaveAs(archive, CWebBrowser2::SaveFormat::MimeHtml);
+    EXPECT_FALSE(FileHolds(saved, kSecretWord));
+    EXPECT_FALSE(FileHolds(archive, kSecretWord));
+    for (const QFileInfo& copy : QDir(Path(QStringLiteral("out/saved_files"))).entryInfoList(QDir::Files))
+        EXPECT_FALSE(FileHolds(copy.filePath(), kSecretWord)) << S(copy.filePath());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LocalDocument,
+    ::testing::Values(
+        LocalDocumentRow{"iframe_file_url", QStringLiteral("<iframe src=\"%1\"></iframe>")},
+        LocalDocumentRow{"iframe_absolute_path", QStringLiteral("<iframe src=\"%2\"></iframe>")},
+        LocalDocumentRow{"iframe_beside_the_page", QStringLiteral("<iframe src=\"%3\"></iframe>")},
+        LocalDocumentRow{"iframe_unquoted_slash_form",
+                         QStringLiteral("<iframe/src=\"%1\"></iframe>")},
+        LocalDocumentRow{"frameset_frame",
+                         QStringLiteral("<FRAMESET rows=\"50%,50%\"><FRAME src=\"%1\">"
+                                        "<FRAME src=\"%3\"></FRAMESET>"),
+                         true},
+        LocalDocumentRow{"object_text_plain",
+                         QStringLiteral("<object data=\"%1\" type=\"text/plain\"></object>")},
+        LocalDocumentRow{"object_html_beside_the_page",
+                         QStringLiteral("<object data=\"%3\" type=\"text/html\"></object>")},
+        LocalDocumentRow{"embed_text_plain",
+                         QStringLiteral("<embed src=\"%1\" type=\"text/plain\">")},
+        LocalDocumentRow{"embed_html", QStringLiteral("<embed src=\"%3\">")},
+        LocalDocumentRow{"video_src", QStringLiteral("<video src=\"%1\" controls></video>")},
+        LocalDocumentRow{"video_source_and_track",
+                         QStringLiteral("<video controls><source src=\"%1\">"
+                                        "<track kind=\"captions\" src=\"%3\" default></video>")},
+        LocalDocumentRow{"audio_src", QStringLiteral("<audio src=\"%2\" controls></audio>")},
+        LocalDocumentRow{"link_rel_import", QStringLiteral("<link rel=\"import\" href=\"%1\">")},
+        LocalDocumentRow{"iframe_in_data_frame",
+                         QStringLiteral("<iframe src=\"data:text/html,<iframe src='%1'></iframe>\">"
+                                        "</iframe>")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What a report needs from local files keeps working, named in every way a template may.
+TEST_F(Browser, LoadsLocalImagesAndStylesheetsByFileUrl) {
+    CopySample(QStringLiteral("frame.jpg"), QStringLiteral("image.jpg"));
+    CopySample(QStringLiteral("logo.png"), QStringLiteral("logo.png"));
+    QFile css(Path(QStringLiteral("report.css")));
+    ASSERT_TRUE(css.open(QIODevice::WriteOnly));
+    css.write("pre { color: rgb(1, 2, 3); }\n");
+    css.close();
+    const QString logoUrl = QUrl::fromLocalFile(Path(QStringLiteral("logo.png"))).toString();
+    const QString head = QStringLiteral("<link rel=\"stylesheet\" href=\"%1\">")
+                             .arg(QUrl::fromLocalFile(Path(QStringLiteral("report.css"))).toString());
+    const QString body = QStringLiteral("<IMG id=\"frame\" src=\"image.jpg\"><IMG id=\"logo\" "
+                                        "src=\"%1\"><div id=\"bg\" style=\"width:10px;height:10px;"
+                                        "background-image:url('%1')\"></div>")
+                             .arg(logoUrl) +
+                         Pre(kReceiptLine);
+    ASSERT_TRUE(Show(WritePage(ReportHtml(body, head))));
+    Settle(300);
+    EXPECT_GT(Evaluate(QStringLiteral("document.getElementById('frame').naturalWidth")).toInt(), 0);
+    EXPECT_GT(Evaluate(QStringLiteral("document.getElementById('logo').naturalWidth")).toInt(), 0);
+    EXPECT_EQ(S(Evaluate(QStringLiteral(
+                             "getComputedStyle(document.querySelector('pre')).color"))
+                    .toString()),
+              "rgb(1, 2, 3)");
 }
 
 struct LinkRow {
@@ -720,9 +850,10 @@ TEST_F(Browser, PreviewOpensModelessAndIsFound) {
     EXPECT_EQ(FindTopLevelWindow(u"Internet Explorer_TridentDlgFrame"), found);
     EXPECT_FALSE(found->isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    auto* pages = found->findChild<QPrintPreviewWidget*>();
-    ASSERT_NE(pages, nullptr);
-    EXPECT_GE(pages->pageCount(), 1);
+    auto* pages = found->findChild<QPdfView*>();
+    ASSERT_NE(pages, nullptr) << "the preview shows no pages";
+    ASSERT_NE(pages->document(), nullptr);
+    EXPECT_GE(pages->document()->pageCount(), 1);
 
     // A second command shows the same window.
     m_browser->ExecWB(7, 0, nullptr, nullptr);
@@ -733,6 +864,40 @@ TEST_F(Browser, PreviewOpensModelessAndIsFound) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watch.isNull()) << "the preview window outlived its closing";
     EXPECT_EQ(FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame")), nullptr);
+}
+
+// A long report: the preview shows the PDF's pages and prints from its Print button.
+TEST_F(Browser, PreviewOfALongReportPrintsFromItsButton) {
+    QString lines;
+    for (int i = 0; i < 400; ++i)
+        lines += QStringLiteral("ITEM %1                 1.00\n").arg(i, 4, 10, QLatin1Char('0'));
+    ASSERT_TRUE(Show(WritePage(ReportHtml(Pre(lines + kReceiptLine)))));
+    m_browser->ExecWB(7, 0, nullptr, nullptr);
+    QWidget* found = FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame"));
+    ASSERT_NE(found, nullptr);
+    auto* pages = found->findChild<QPdfView*>();
+    ASSERT_NE(pages, nullptr);
+    EXPECT_GE(pages->document()->pageCount(), 5) << "400 lines make several pages";
+    if (const QByteArray shot = qgetenv("TESSAREL_TEST_SCREENSHOT"); !shot.isEmpty()) {
+        found->resize(700, 800);
+        Settle(500);
+        found->grab().save(QString::fromLocal8Bit(shot));
+    }
+
+    const QString target = Path(QStringLiteral("from-preview.pdf"));
+    NextModalDialog<QPrintDialog> dialog([&](QPrintDialog* d) {
+        d->printer()->setOutputFormat(QPrinter::PdfFormat);
+        d->printer()->setOutputFileName(target);
+        if (auto* file = d->findChild<QLineEdit*>(QStringLiteral("filename")))
+            file->setText(target);
+    });
+    auto* print = found->findChild<QPushButton*>(QStringLiteral("printButton"));
+    ASSERT_NE(print, nullptr) << "no Print button in the preview";
+    print->click();
+    ASSERT_TRUE(dialog.seen()) << "no print dialog appeared";
+    ASSERT_TRUE(QFileInfo(target).isFile()) << S(target);
+    EXPECT_GE(PdfPages(target), 5);
+    found->close();
 }
 
 TEST(WindowSearch, FindsOnlyVisibleWindowsByObjectName) {

@@ -25,6 +25,7 @@ import ctypes
 import ctypes.util
 import json
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -67,8 +68,10 @@ def find_library(explicit):
         # An argument vector, no shell: PKG_CONFIG_PATH may point anywhere.
         result = subprocess.run([pkg_config, "--variable=libdir", "tessarel"],
                                 capture_output=True, text=True, check=False)
-        libdir = result.stdout.strip()
-        if result.returncode == 0 and libdir:
+        # pkg-config escapes white space in a path as a shell would ("with\ space").
+        words = shlex.split(result.stdout) if result.returncode == 0 else []
+        libdir = words[0] if len(words) == 1 else ""
+        if libdir:
             return os.path.join(libdir, "libtessarel.so")
     # Last: the loader's own search (LD_LIBRARY_PATH, /etc/ld.so.conf).
     return "libtessarel.so.0"

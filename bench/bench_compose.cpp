@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <sys/resource.h>
 #include <string>
 #include <utility>
 #include <unistd.h>
@@ -139,17 +140,26 @@ std::size_t PageBytes(MakeInput make, int arg) {
     return size;
 }
 
+long MinorFaults() {
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // ComposeReport alone: the fills, the receipt cell and the write of the file. The record is
 // built outside the clock.
 void ComposeOnly(benchmark::State& state, MakeInput make) {
     const Input in = make(static_cast<int>(state.range(0)));
     std::size_t bytes = 0;
+    long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto record = MakeRecord(in);
+        const long before = MinorFaults();
         state.ResumeTiming();
         benchmark::DoNotOptimize(record->ComposeReport());
         state.PauseTiming();
+        faults += MinorFaults() - before;
         bytes = static_cast<std::size_t>(record->m_strReportHtml.GetLength()) * 2;
         record.reset();
         state.ResumeTiming();
@@ -158,6 +168,10 @@ void ComposeOnly(benchmark::State& state, MakeInput make) {
     state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
     state.counters["page_bytes"] = static_cast<double>(bytes);
     state.counters["goal_ratio"] = 3;
+    // Memory the system had to hand out during the composition: none where the allocator gave
+    // back what the previous one freed.
+    state.counters["faults_per_compose"] =
+        benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
 }
 
 void BM_ComposeReport(benchmark::State& state) { ComposeOnly(state, ReceiptInput); }

@@ -4,6 +4,8 @@
 #include "cstring.h"
 #include "incident_file.h"
 
+#include <cstdio>
+#include <new>
 #include <vector>
 
 namespace tessarel::tool {
@@ -12,6 +14,21 @@ int RunCompose(int argc, char** argv);
 int RunShow(int argc, char** argv);
 int RunPdf(int argc, char** argv);
 int RunMail(int argc, char** argv);
+
+// Silences Qt's and the web engine's own messages unless verbose; before the engine starts.
+void QuietEngine(bool verbose);
+
+// Runs a command; running out of memory anywhere in it ends in one line and exit 2, not in an
+// abort with a core file.
+inline int RunGuarded(int (*run)(int, char**), int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("tessarel: not enough memory to go on\n", stderr);
+        std::fflush(stderr);
+        return 2;
+    }
+}
 
 // The arguments of one incident in the form a host passes them: zero-terminated UTF-16 texts,
 // null where the file had none. They point into the file, which must outlive them.

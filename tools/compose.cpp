@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessarel::tool {
@@ -34,6 +35,11 @@ void WriteOut(const std::string& out, const char* data, std::size_t size) {
         }
         return;
     }
+    // A link at the output is replaced, as pdf's move into place replaces it: never written
+    // through to wherever it points.
+    struct stat st {};
+    if (::lstat(out.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(out.c_str()) != 0)
+        throw CFileException(out, ErrnoText(errno));
     WriteBytesFile(CString::FromUtf8(out), data, size);
 }
 

@@ -18,11 +18,14 @@
 #include "stringtable.h"
 
 #include <algorithm>
+#include <array>
+#include <csignal>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -84,6 +87,53 @@ template <typename S> void Wipe(S& secret) {
     secret.clear();
 }
 
+// The terminal's settings from before the prompt turned its echo off, for the handlers below.
+termios g_promptSaved{};
+volatile sig_atomic_t g_promptQuiet = 0;
+
+void RestoreEcho() {
+    if (g_promptQuiet) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_promptSaved);
+        g_promptQuiet = 0;
+    }
+}
+
+// A signal that ends the tool at the prompt must not leave the user's terminal without echo:
+// the settings go back, then the signal ends the tool as it would have.
+void RestoreEchoAndDie(int sig) {
+    RestoreEcho();
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+// The signals that end the tool by default while it waits at the prompt; the previous
+// dispositions come back once the line is read.
+class EchoGuard {
+public:
+    explicit EchoGuard(const termios& saved) {
+        g_promptSaved = saved;
+        g_promptQuiet = 1;
+        static const bool atExit = std::atexit(RestoreEcho) == 0;
+        (void)atExit;
+        struct sigaction act {};
+        act.sa_handler = RestoreEchoAndDie;
+        sigemptyset(&act.sa_mask);
+        for (std::size_t i = 0; i < kSignals.size(); ++i)
+            ::sigaction(kSignals[i], &act, &m_previous[i]);
+    }
+    ~EchoGuard() {
+        RestoreEcho();
+        for (std::size_t i = 0; i < kSignals.size(); ++i)
+            ::sigaction(kSignals[i], &m_previous[i], nullptr);
+    }
+    EchoGuard(const EchoGuard&) = delete;
+    EchoGuard& operator=(const EchoGuard&) = delete;
+
+private:
+    static constexpr std::array<int, 5> kSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+    std::array<struct sigaction, kSignals.size()> m_previous{};
+};
+
 // The password: TESSAREL_SMTP_PASSWORD, else one line of standard input, not echoed when that
 // is a terminal. False when neither gives one.
 bool ReadPassword(const std::string& user, std::string& password) {
@@ -94,9 +144,11 @@ bool ReadPassword(const std::string& user, std::string& password) {
     }
     const bool terminal = ::isatty(STDIN_FILENO) == 1;
     termios saved{};
+    std::optional<EchoGuard> echo;
     if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
         std::fprintf(stderr, "SMTP password for %s: ", user.c_str());
         std::fflush(stderr);
+        echo.emplace(saved);
         termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
@@ -115,8 +167,8 @@ bool ReadPassword(const std::string& user, std::string& password) {
             break;
         line += c;
     }
-    if (terminal) {
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    if (echo) {
+        echo.reset();
         std::fputc('\n', stderr);
     }
     if (!line.empty() && line.back() == '\r')

@@ -1,7 +1,9 @@
 // tessarel: the command-line face of the report component.
 #include "commands.h"
 
+#include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
@@ -52,8 +54,9 @@ void PrintUsage(std::FILE* to) {
     std::fprintf(to, "usage: tessarel COMMAND ...\n"
                      "  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page\n"
                      "  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]\n"
-                     "       [--user NAME] [--authenticate]        open the report window\n"
-                     "  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet]\n"
+                     "       [--user NAME] [--authenticate] [--verbose]\n"
+                     "                                            open the report window\n"
+                     "  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]\n"
                      "                                            save the report as PDF\n"
                      "  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]\n"
                      "                                            one PDF per incident; - reads\n"
@@ -67,16 +70,33 @@ void PrintUsage(std::FILE* to) {
                      "  (tessarel mail --help: the mail options, sign-in and TLS choices)\n");
 }
 
+// A relative TMPDIR names a folder from where the tool was started; the commands enter the
+// incident's folder before the private folder is first made, so it is made absolute here.
+void AnchorTmpdir() {
+    const char* tmpdir = std::getenv("TMPDIR");
+    if (!tmpdir || !*tmpdir || *tmpdir == '/')
+        return;
+    std::string cwd(4096, '\0');
+    while (!::getcwd(cwd.data(), cwd.size())) {
+        if (errno != ERANGE)
+            return;
+        cwd.resize(cwd.size() * 2);
+    }
+    cwd.resize(std::strlen(cwd.c_str()));
+    ::setenv("TMPDIR", (cwd + "/" + tmpdir).c_str(), 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    AnchorTmpdir();
     if (argc < 2) {
         PrintUsage(stderr);
         return 2;
     }
     const char* command = argv[1];
     if (std::strcmp(command, "compose") == 0)
-        return tessarel::tool::RunCompose(argc - 2, argv + 2);
+        return tessarel::tool::RunGuarded(tessarel::tool::RunCompose, argc - 2, argv + 2);
 #ifdef TESSAREL_HAVE_SHOW
     if (std::strcmp(command, "show") == 0)
         return RunFromModule(TESSAREL_WINDOW_MODULE, command, argc - 2, argv + 2, 2);

@@ -22,12 +22,16 @@
 #include <QPageSize>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QSet>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstring>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -49,13 +53,99 @@ enum PdfExit { kWritten = 0, kNoReceiptTable = 1, kBadInput = 2, kRenderFailed =
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet]\n"
+                 "usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] "
+                 "[--verbose]\n"
                  "       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] "
-                 "[--quiet]\n"
+                 "[--quiet] [--verbose]\n"
+                 "  --verbose: the web engine's own messages too\n"
                  "  with - as the only incident, the incidents' paths are read from standard "
                  "input, one a line\n");
     return kBadInput;
 }
+
+// What a signal that ends the tool must not leave behind: each slot's PDF being written, its
+// working folder and the files in it. Kept in fixed storage, so that the handler, which may run
+// on any thread, only reads what is complete and calls only unlink and rmdir.
+class Leftovers {
+public:
+    static constexpr std::size_t kSlots = 64 * 6;
+
+    // Remembers path for removal at a signal (folders after every file); returns its entry,
+    // or -1 when it cannot be kept.
+    static int Add(const std::string& path, bool folder) {
+        if (path.size() >= kPathSize)
+            return -1;
+        for (std::size_t i = 0; i < kSlots; ++i) {
+            Entry& e = s_entries[i];
+            if (e.state.load() != kFree)
+                continue;
+            std::memcpy(e.path, path.c_str(), path.size() + 1);
+            e.folder = folder;
+            e.state.store(kSet);
+            return static_cast<int>(i);
+        }
+        return -1;
+    }
+    static void Remove(int entry) {
+        if (entry >= 0)
+            s_entries[static_cast<std::size_t>(entry)].state.store(kFree);
+    }
+
+    // Removes what is kept, then lets the signal end the process as it would have.
+    static void OnSignal(int sig) {
+        for (const bool folders : {false, true})
+            for (Entry& e : s_entries)
+                if (e.state.load() == kSet && e.folder == folders)
+                    folders ? ::rmdir(e.path) : ::unlink(e.path);
+        ::signal(sig, SIG_DFL);
+        ::raise(sig);
+    }
+
+    // Ending signals that still have their default action are sent to OnSignal.
+    static void Install() {
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            struct sigaction old {};
+            if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL)
+                continue;
+            struct sigaction act {};
+            act.sa_handler = OnSignal;
+            sigemptyset(&act.sa_mask);
+            ::sigaction(sig, &act, nullptr);
+        }
+    }
+
+private:
+    static constexpr std::size_t kPathSize = 4096;
+    enum State : int { kFree, kSet };
+    struct Entry {
+        std::atomic<int> state;
+        bool folder;
+        char path[kPathSize];
+    };
+    static inline Entry s_entries[kSlots] = {};
+};
+
+// Qt's and the engine's own messages (the start-up banner, graphics and sandbox notes, the
+// page's console) would bury the tool's steps; the tool says what it does itself.
+void DropMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+} // namespace
+
+void QuietEngine(bool verbose) {
+    if (verbose)
+        return;
+    qInstallMessageHandler(DropMessage);
+    // Chromium's own log goes to standard error beside Qt's.
+    std::string flags;
+    if (const char* f = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
+        flags = std::string(f) + " ";
+    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + "--disable-logging --log-level=3").c_str(), 1);
+}
+
+namespace {
 
 // The engine's process-wide switches, before the application object exists.
 void PrepareEngine() {
@@ -68,10 +158,6 @@ void PrepareEngine() {
     // As root Chromium refuses to start with its sandbox on.
     if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    // The engine's start-up banner would bury the tool's own lines on standard error. Qt has
-    // read the environment's rules when its libraries were loaded: the rule is set directly.
-    if (!std::getenv("QT_LOGGING_RULES"))
-        QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     // Qt WebEngine accepts URL schemes only before it starts.
     RegisterReportUrlScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -180,13 +266,19 @@ private:
         PdfPage* page = nullptr;
         QTimer limit;
         bool printing = false;
+        QUrl url;              // the composed page's
+        bool replaced = false; // another document took the page's place while it printed
+        int attempts = 0;      // loads of the composed page so far
+        std::vector<int> leftovers; // its entries in Leftovers
     };
 
     void StartNext();
     // Composes the job's incident and prepares its slot; false (job done) on failure.
     bool Prepare(PdfJob& job, Slot& slot);
     void Begin(Slot& slot);
-    void Loaded(Slot& slot, bool ok);
+    void Loaded(Slot& slot, const QWebEngineLoadingInfo& info);
+    void Print(Slot& slot);
+    void Reload(Slot& slot);
     void Printed(Slot& slot, bool ok);
     void TimedOut(Slot& slot);
     // Ends the slot's job with code; failure is the message's text behind the incident.
@@ -299,6 +391,9 @@ bool Renderer::Prepare(PdfJob& job, Slot& slot) {
     } catch (const CFileException& e) {
         Fail(job, kBadInput, e.what());
         return false;
+    } catch (const std::bad_alloc&) {
+        Fail(job, kBadInput, "not enough memory to compose " + job.incident);
+        return false;
     }
     if (!c.composed) {
         job.result = kNoReceiptTable;
@@ -318,26 +413,36 @@ bool Renderer::Prepare(PdfJob& job, Slot& slot) {
             slot.folder.clear();
             throw CFileException(privateFolder, ErrnoText(err));
         }
+        slot.leftovers.push_back(Leftovers::Add(slot.folder, true));
         const CString folder = CString::FromUtf8(slot.folder + "/");
+        auto inFolder = [&](const CString& name) {
+            slot.leftovers.push_back(Leftovers::Add((folder + name).ToUtf8(), false));
+            return folder + name;
+        };
         // The page refers to the frame by its bare name and to the logo by the path of its
         // copy; here both are beside the page, as in the mail's copy of it.
         if (!record.m_strImagePath.IsEmpty())
-            CopyFileOverwrite(record.m_strImagePath, folder + FileName(record.m_strImagePath));
+            CopyFileOverwrite(record.m_strImagePath, inFolder(FileName(record.m_strImagePath)));
         if (!record.m_strLogoPath.IsEmpty()) {
             const CString logoName = FileName(record.m_strLogoPath);
-            CopyFileOverwrite(record.m_strLogoPath, folder + logoName);
+            CopyFileOverwrite(record.m_strLogoPath, inFolder(logoName));
             record.m_strReportHtml.Replace(record.m_strLogoPath, logoName);
         }
-        WriteUtf16File(folder + u"tempIncident.htm", record.m_strReportHtml);
+        WriteUtf16File(inFolder(u"tempIncident.htm"), record.m_strReportHtml);
     } catch (const CFileException& e) {
         Fail(job, kBadInput, e.what());
+        return false;
+    } catch (const std::bad_alloc&) {
+        Fail(job, kBadInput, "not enough memory to compose " + job.incident);
         return false;
     }
     c.record.reset();
 
     // The PDF is written beside its place under a private name and moved there when complete:
-    // a failed or timed-out render leaves neither a torn file nor a lost earlier one.
-    slot.part = job.outPath + ".XXXXXX";
+    // a failed or timed-out render leaves neither a torn file nor a lost earlier one. The name
+    // is short whatever the output's is, so that it fits wherever the output's name fits.
+    const std::string::size_type slash = job.outPath.rfind('/');
+    slot.part = job.outPath.substr(0, slash + 1) + ".tessarel-pdf-XXXXXX";
     const int fd = ::mkstemp(slot.part.data());
     if (fd < 0) {
         slot.part.clear();
@@ -345,6 +450,7 @@ bool Renderer::Prepare(PdfJob& job, Slot& slot) {
         return false;
     }
     ::close(fd);
+    slot.leftovers.push_back(Leftovers::Add(slot.part, false));
     slot.job = &job;
     return true;
 }
@@ -368,8 +474,8 @@ void Renderer::Begin(Slot& slot) {
     slot.page = new PdfPage(m_profile, url);
 
     Slot* s = &slot;
-    QObject::connect(slot.page, &QWebEnginePage::loadFinished, m_context.get(),
-                     [this, s](bool ok) { Loaded(*s, ok); });
+    QObject::connect(slot.page, &QWebEnginePage::loadingChanged, m_context.get(),
+                     [this, s](const QWebEngineLoadingInfo& info) { Loaded(*s, info); });
     QObject::connect(slot.page, &QWebEnginePage::pdfPrintingFinished, m_context.get(),
                      [this, s](const QString& path, bool ok) {
                          if (path == QString::fromStdString(s->part))
@@ -379,25 +485,69 @@ void Renderer::Begin(Slot& slot) {
     QObject::connect(&slot.limit, &QTimer::timeout, m_context.get(), [this, s] { TimedOut(*s); });
     Step(m_batch ? "rendering " + slot.job->incident + "..." : std::string("rendering..."));
     slot.limit.start(m_timeoutMs);
+    slot.url = url;
+    slot.attempts = 1;
     slot.page->load(url);
 }
 
-void Renderer::Loaded(Slot& slot, bool ok) {
-    if (slot.printing || !slot.job)
+// A page may try to leave (a refresh in a receipt line): the navigation is refused and the
+// composed page, still in place, is printed; the refused one's end is no failure of it. A
+// document that takes its place without asking (about:blank) is printed from nothing, so the
+// composed page is loaded again.
+void Renderer::Loaded(Slot& slot, const QWebEngineLoadingInfo& info) {
+    if (!slot.job)
         return;
-    if (!ok) {
-        End(slot, kRenderFailed, "the web engine could not load the composed page");
+    const bool composed =
+        info.url().adjusted(QUrl::RemoveFragment) == slot.url.adjusted(QUrl::RemoveFragment);
+    const auto status = info.status();
+    if (status == QWebEngineLoadingInfo::LoadStartedStatus)
+        return;
+    if (slot.printing) {
+        if (!composed && status == QWebEngineLoadingInfo::LoadSucceededStatus)
+            slot.replaced = true;
         return;
     }
+    if (composed) {
+        if (status == QWebEngineLoadingInfo::LoadSucceededStatus)
+            Print(slot);
+        else
+            End(slot, kRenderFailed, "the web engine could not load the composed page");
+    } else if (status == QWebEngineLoadingInfo::LoadSucceededStatus) {
+        Reload(slot);
+    } else {
+        Print(slot);
+    }
+}
+
+void Renderer::Print(Slot& slot) {
     slot.printing = true;
+    slot.replaced = false;
+    // A navigation the page has scheduled by now is not waited for.
+    slot.page->triggerAction(QWebEnginePage::Stop);
     Step("writing " + slot.job->out + "...");
     slot.limit.start(m_timeoutMs);
     slot.page->printToPdf(QString::fromStdString(slot.part), PdfPageLayout());
 }
 
+void Renderer::Reload(Slot& slot) {
+    // A page that replaces itself every time is not printed as something else.
+    if (slot.attempts >= 3) {
+        End(slot, kRenderFailed, "the page kept replacing itself with another document");
+        return;
+    }
+    ++slot.attempts;
+    slot.printing = false;
+    slot.limit.start(m_timeoutMs);
+    slot.page->load(slot.url);
+}
+
 void Renderer::Printed(Slot& slot, bool ok) {
     if (!slot.job)
         return;
+    if (slot.replaced) {
+        Reload(slot);
+        return;
+    }
     if (!ok) {
         End(slot, kRenderFailed, "the web engine could not write the PDF");
         return;
@@ -463,6 +613,9 @@ void Renderer::Release(Slot& slot) {
         std::filesystem::remove_all(slot.folder, ec);
         slot.folder.clear();
     }
+    for (const int entry : slot.leftovers)
+        Leftovers::Remove(entry);
+    slot.leftovers.clear();
 }
 
 // The batch's PDF of an incident file: its name without the extension, and ".pdf".
@@ -514,6 +667,7 @@ int RunPdf(int argc, char** argv) {
     std::string out;
     int timeoutSeconds = 60;
     int parallel = DefaultJobs();
+    bool verbose = false;
     auto number = [](const char* text, long lo, long hi, int& value) {
         char* end = nullptr;
         const long v = std::strtol(text, &end, 10);
@@ -534,6 +688,8 @@ int RunPdf(int argc, char** argv) {
                 return Usage();
         } else if (a == "--quiet") {
             SetQuiet(true);
+        } else if (a == "--verbose") {
+            verbose = true;
         } else if (a == "-" || a.empty() || a[0] != '-') {
             incidents.push_back(a);
         } else {
@@ -599,6 +755,8 @@ int RunPdf(int argc, char** argv) {
     for (const PdfJob& job : jobs)
         if (job.result < 0)
             work.push_back(job);
+    QuietEngine(verbose);
+    Leftovers::Install();
     Renderer renderer(work, batch, parallel, timeoutSeconds * 1000);
     const bool timedOut = renderer.Run();
     int code = kWritten;

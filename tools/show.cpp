@@ -15,8 +15,9 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr, "usage: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] "
-                         "[--sender ADDR] [--user NAME] [--authenticate]\n"
-                         "  the SMTP password is read from TESSAREL_SMTP_PASSWORD\n");
+                         "[--sender ADDR] [--user NAME] [--authenticate] [--verbose]\n"
+                         "  the SMTP password is read from TESSAREL_SMTP_PASSWORD\n"
+                         "  --verbose: the web engine's own messages too\n");
     return 2;
 }
 
@@ -26,6 +27,7 @@ int RunShow(int argc, char** argv) {
     std::string incidentPath;
     std::optional<std::u16string> server, sender, user;
     bool authenticate = false;
+    bool verbose = false;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> std::optional<std::u16string> {
@@ -44,6 +46,8 @@ int RunShow(int argc, char** argv) {
                 return Usage();
         } else if (a == "--authenticate") {
             authenticate = true;
+        } else if (a == "--verbose") {
+            verbose = true;
         } else if (!a.empty() && a[0] == '-') {
             return Usage();
         } else if (incidentPath.empty()) {
@@ -54,6 +58,7 @@ int RunShow(int argc, char** argv) {
     }
     if (incidentPath.empty())
         return Usage();
+    QuietEngine(verbose);
 
     try {
         const IncidentFile f = LoadIncidentFile(incidentPath);

@@ -7,9 +7,9 @@ extern "C" __attribute__((visibility("default"))) int tessarel_tool_run(const ch
                                                                         int argc, char** argv) {
 #ifdef TESSAREL_HAVE_SHOW
     if (std::strcmp(command, "show") == 0)
-        return tessarel::tool::RunShow(argc, argv);
+        return tessarel::tool::RunGuarded(tessarel::tool::RunShow, argc, argv);
 #endif
     if (std::strcmp(command, "pdf") == 0)
-        return tessarel::tool::RunPdf(argc, argv);
+        return tessarel::tool::RunGuarded(tessarel::tool::RunPdf, argc, argv);
     return 2;
 }

@@ -1,0 +1,408 @@
+// The tool against what a hostile receipt, an impatient user or a starved machine does to it:
+// a page that tries to leave, signals at the prompt and while rendering, odd output paths, a
+// relative TMPDIR, the engine's chatter and an allocation that cannot be had.
+#include "scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace tessarel::testing;
+
+namespace {
+
+const std::string kTool = TESSAREL_TOOL;
+const std::string kSource = TESSAREL_SOURCE_DIR;
+
+std::string PdfWords(const Scratch& s, const std::string& pdf) {
+    const RunResult r = RunProgram("/usr/bin/pdftotext", {"-enc", "UTF-8", pdf, "-"}, s.dir());
+    EXPECT_EQ(r.exitCode, 0) << "pdftotext " << pdf << ": " << r.err;
+    std::string out;
+    for (const char c : r.out) {
+        const bool space = c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r';
+        if (!space)
+            out += c;
+        else if (!out.empty() && out.back() != ' ')
+            out += ' ';
+    }
+    return out;
+}
+
+// The sample incident in folder, with the sample's files beside it and extra receipt lines
+// before its own.
+std::string SampleIncident(const Scratch& s, const std::string& folder,
+                           const std::vector<std::string>& extraLines = {}) {
+    const std::string dir = s.path(folder);
+    std::filesystem::create_directories(dir);
+    for (const char* f : {"frame.jpg", "logo.png", "template.htm"})
+        std::filesystem::copy_file(kSource + "/samples/" + f, dir + "/" + f,
+                                   std::filesystem::copy_options::overwrite_existing);
+    std::string json = ReadBytes(kSource + "/samples/incident.json");
+    std::string lines;
+    for (const std::string& l : extraLines) {
+        std::string quoted;
+        for (const char c : l)
+            quoted += c == '"' ? std::string("\\\"") : std::string(1, c);
+        lines += "\"" + quoted + "\", ";
+    }
+    json.insert(json.find("\"receiptLines\": [") + 17, lines);
+    WriteBytes(dir + "/incident.json", json);
+    return dir + "/incident.json";
+}
+
+RunResult Tool(const Scratch& s, const std::vector<std::string>& args,
+               const std::vector<std::string>& env = {}, const std::string& cwd = {}) {
+    std::vector<std::string> all{"TMPDIR=" + s.tmpdir()};
+    all.insert(all.end(), env.begin(), env.end());
+    return RunProgram(kTool, args, s.dir(), all, cwd, 120);
+}
+
+// --- A page that tries to go elsewhere is printed as composed ---------------------------------
+
+struct NavigationRow {
+    const char* name;
+    const char* line;
+    bool batch;
+};
+
+class RefusedNavigation : public ::testing::TestWithParam<NavigationRow> {};
+
+TEST_P(RefusedNavigation, ThePdfHoldsTheComposedPage) {
+    Scratch s;
+    const NavigationRow& row = GetParam();
+    const std::string incident = SampleIncident(s, "in", {row.line});
+    ::mkdir(s.path("out").c_str(), 0700);
+    const std::string pdf = s.path("out/incident.pdf");
+    const RunResult r = row.batch ? Tool(s, {"pdf", incident, "-o", s.path("out") + "/", "--quiet"})
+                                  : Tool(s, {"pdf", incident, "-o", pdf, "--quiet"});
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string words = PdfWords(s, pdf);
+    EXPECT_NE(words.find("MILK 2% 1 GAL"), std::string::npos) << words;
+    EXPECT_NE(words.find("Riverside Market #0412"), std::string::npos) << words;
+}
+
+const NavigationRow kNavigationRows[] = {
+    {"refresh_to_remote", R"(<meta/http-equiv="refresh"/content="0;url=http://127.0.0.1:9/x">)", false},
+    {"refresh_to_remote_batch", R"(<meta/http-equiv="refresh"/content="0;url=http://127.0.0.1:9/x">)", true},
+    {"refresh_to_blank", R"(<meta/http-equiv="refresh"/content="0;url=about:blank">)", false},
+    {"refresh_to_blank_batch", R"(<meta/http-equiv="refresh"/content="0;url=about:blank">)", true},
+    {"refresh_to_local_file", R"(<meta/http-equiv="refresh"/content="0;url=file:///etc/hostname">)", false},
+    {"refresh_to_data", R"(<meta/http-equiv="refresh"/content="0;url=data:text/html,gone">)", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RefusedNavigation, ::testing::ValuesIn(kNavigationRows),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// --- The password prompt gives the terminal back ---------------------------------------------
+
+struct PromptRow {
+    const char* name;
+    std::function<void(int master, pid_t pid)> act;
+    int signal; // the signal that ends the tool, 0 when it exits
+};
+
+class PasswordPrompt : public ::testing::TestWithParam<PromptRow> {};
+
+// Reads from master until text has arrived or the tool has gone quiet for long.
+bool ReadUntil(int master, const std::string& text, std::string& seen) {
+    char buf[512];
+    for (int idle = 0; idle < 300 && seen.find(text) == std::string::npos;) {
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) {
+            ++idle;
+            continue;
+        }
+        const ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0)
+            return false;
+        seen.append(buf, static_cast<std::size_t>(n));
+    }
+    return seen.find(text) != std::string::npos;
+}
+
+TEST_P(PasswordPrompt, LeavesTheTerminalEchoing) {
+    Scratch s;
+    const PromptRow& row = GetParam();
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string slaveName = ::ptsname(master);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        const int tty = ::open(slaveName.c_str(), O_RDWR); // the controlling terminal
+        const int null = ::open("/dev/null", O_RDWR);
+        if (tty < 0 || null < 0)
+            ::_exit(126);
+        ::dup2(tty, 0);
+        ::dup2(null, 1);
+        ::dup2(tty, 2);
+        ::unsetenv("TESSAREL_SMTP_PASSWORD");
+        ::setenv("TMPDIR", s.tmpdir().c_str(), 1);
+        ::execl(kTool.c_str(), kTool.c_str(), "mail", "--check", "--smtp-server", "127.0.0.1:9",
+                "--user", "clerk", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // The test's own view of the terminal, kept open so that its settings outlive the tool.
+    const int slave = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    termios before{};
+    ASSERT_EQ(::tcgetattr(slave, &before), 0);
+    ASSERT_TRUE(before.c_lflag & ECHO);
+    std::string seen;
+    ASSERT_TRUE(ReadUntil(master, "SMTP password for clerk: ", seen)) << seen;
+    row.act(master, pid);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 600 && (ended = ::waitpid(pid, &status, WNOHANG)) == 0; ++i) {
+        pollfd p{master, POLLIN, 0};
+        char buf[512];
+        if (::poll(&p, 1, 50) > 0) {
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n > 0)
+                seen.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    if (ended != pid) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        FAIL() << "the tool did not end: " << seen;
+    }
+    if (row.signal) {
+        ASSERT_TRUE(WIFSIGNALED(status)) << seen;
+        EXPECT_EQ(WTERMSIG(status), row.signal);
+    } else {
+        EXPECT_TRUE(WIFEXITED(status)) << seen;
+    }
+    termios after{};
+    ASSERT_EQ(::tcgetattr(slave, &after), 0);
+    EXPECT_TRUE(after.c_lflag & ECHO) << "the terminal was left without echo";
+    ::close(slave);
+    ::close(master);
+}
+
+const PromptRow kPromptRows[] = {
+    {"ctrl_c", [](int master, pid_t) { ASSERT_EQ(::write(master, "\x03", 1), 1); }, SIGINT},
+    {"sigterm", [](int, pid_t pid) { ::kill(pid, SIGTERM); }, SIGTERM},
+    {"sighup", [](int, pid_t pid) { ::kill(pid, SIGHUP); }, SIGHUP},
+    {"ctrl_backslash", [](int master, pid_t) { ASSERT_EQ(::write(master, "\x1c", 1), 1); }, SIGQUIT},
+    {"end_of_input", [](int master, pid_t) { ASSERT_EQ(::write(master, "\x04", 1), 1); }, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, PasswordPrompt, ::testing::ValuesIn(kPromptRows),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// --- A signal during pdf leaves nothing behind ------------------------------------------------
+
+class PdfSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(PdfSignal, RemovesThePartialPdfAndTheWorkingFiles) {
+    Scratch s;
+    const int sig = GetParam();
+    // A frame that is a FIFO keeps the page loading: the signal comes while it renders.
+    std::string page = ReadBytes(kSource + "/samples/template.htm");
+    ::mkfifo(s.path("pipe.png").c_str(), 0600);
+    page.insert(page.find("</BODY>"), "<img src=\"file://" + s.path("pipe.png") + "\">");
+    const std::string incident = SampleIncident(s, "in");
+    WriteBytes(s.path("in/template.htm"), page);
+    ::mkdir(s.path("out").c_str(), 0700);
+    const std::string errPath = s.path("err.txt");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(err, 2);
+        ::setenv("TMPDIR", s.tmpdir().c_str(), 1);
+        ::execl(kTool.c_str(), kTool.c_str(), "pdf", incident.c_str(), "-o",
+                s.path("out/REPORT.pdf").c_str(), "--timeout", "60", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    for (int i = 0; i < 6000 && ReadBytes(errPath).find("rendering") == std::string::npos; ++i)
+        ::usleep(10000);
+    ASSERT_NE(ReadBytes(errPath).find("rendering"), std::string::npos) << ReadBytes(errPath);
+    ::kill(pid, sig);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << ReadBytes(errPath);
+    EXPECT_EQ(WTERMSIG(status), sig);
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(s.path("out")))
+        left.push_back(e.path().filename().string());
+    EXPECT_TRUE(left.empty()) << "left in the output folder: " << left.front();
+    for (const auto& e : std::filesystem::recursive_directory_iterator(s.privateFolder()))
+        EXPECT_EQ(e.path().string().find("/pdf-"), std::string::npos)
+            << "working file left: " << e.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PdfSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& row) {
+                             return std::string(row.param == SIGINT    ? "sigint"
+                                                : row.param == SIGTERM ? "sigterm"
+                                                                       : "sighup");
+                         });
+
+// --- Output paths -----------------------------------------------------------------------------
+
+struct OutputRow {
+    const char* name;
+    const char* command;
+    // Prepares the scratch folder; returns the -o argument.
+    std::function<std::string(const Scratch&)> out;
+    // What is checked afterwards, given the -o argument.
+    std::function<void(const Scratch&, const std::string&)> check;
+};
+
+class OutputPath : public ::testing::TestWithParam<OutputRow> {};
+
+TEST_P(OutputPath, IsWrittenWhereAsked) {
+    Scratch s;
+    const OutputRow& row = GetParam();
+    const std::string incident = SampleIncident(s, "in");
+    const std::string out = row.out(s);
+    const RunResult r = Tool(s, {row.command, incident, "-o", out});
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    row.check(s, out);
+}
+
+std::string LinkToElsewhere(const Scratch& s) {
+    WriteBytes(s.path("elsewhere.txt"), "untouched");
+    const std::string link = s.path("report.out");
+    EXPECT_EQ(::symlink(s.path("elsewhere.txt").c_str(), link.c_str()), 0);
+    return link;
+}
+
+void LinkReplaced(const Scratch& s, const std::string& out) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(out.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link was not replaced by the file";
+    EXPECT_EQ(ReadBytes(s.path("elsewhere.txt")), "untouched") << "written through the link";
+}
+
+std::string LongName(const Scratch& s) {
+    return s.path(std::string(255 - 4, 'r') + ".pdf"); // the longest name a folder holds
+}
+
+void PdfThereAlone(const Scratch& s, const std::string& out) {
+    EXPECT_EQ(ReadBytes(out).rfind("%PDF-", 0), 0u);
+    for (const auto& e : std::filesystem::directory_iterator(s.dir()))
+        EXPECT_EQ(e.path().filename().string().find(".tessarel-pdf-"), std::string::npos)
+            << "temporary file left: " << e.path();
+}
+
+const OutputRow kOutputRows[] = {
+    {"compose_to_link", "compose", LinkToElsewhere, LinkReplaced},
+    {"pdf_to_link", "pdf", LinkToElsewhere, LinkReplaced},
+    {"pdf_longest_name", "pdf", LongName, PdfThereAlone},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, OutputPath, ::testing::ValuesIn(kOutputRows),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// --- A relative TMPDIR names a folder from the working folder ---------------------------------
+
+class RelativeTmpdir : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RelativeTmpdir, IsTakenFromTheWorkingFolder) {
+    Scratch s;
+    const std::string command = GetParam();
+    const std::string incident = SampleIncident(s, "in");
+    std::filesystem::create_directories(s.path("work/tmp"));
+    const RunResult r = RunProgram(kTool, {command, incident, "-o", s.path("out")}, s.dir(),
+                                   {"TMPDIR=tmp"}, s.path("work"), 120);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string uid = std::to_string(::geteuid());
+    EXPECT_TRUE(Exists(s.path("work/tmp/tessarel-" + uid))) << "private folder not under work/tmp";
+    EXPECT_FALSE(Exists(s.path("in/tmp"))) << "resolved from the incident's folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RelativeTmpdir, ::testing::Values("compose", "pdf"),
+                         [](const auto& row) { return std::string(row.param); });
+
+// --- The engine's own messages only when asked for --------------------------------------------
+
+TEST(EngineMessages, OnlyTheToolSpeaksUnlessVerbose) {
+    Scratch s;
+    const std::string incident = SampleIncident(s, "in");
+    const RunResult r = Tool(s, {"pdf", incident, "-o", s.path("r.pdf")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.err);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        EXPECT_EQ(line.rfind("tessarel: ", 0), 0u) << "not the tool's: \"" << line << "\"";
+    }
+    EXPECT_EQ(count, 4) << "composing, rendering, writing, wrote:\n" << r.err;
+}
+
+// --- Running out of memory --------------------------------------------------------------------
+
+struct MemoryRow {
+    const char* name;
+    std::vector<std::string> args; // behind the incident
+};
+
+class OutOfMemory : public ::testing::TestWithParam<MemoryRow> {};
+
+// A template of a terabyte that takes no disk: holding it needs more memory than there is.
+TEST_P(OutOfMemory, EndsInOneLineAndExitTwo) {
+    Scratch s;
+    const MemoryRow& row = GetParam();
+    const std::string incident = SampleIncident(s, "in");
+    const int fd = ::open(s.path("in/template.htm").c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{1} << 40), 0);
+    ::close(fd);
+    std::vector<std::string> args{kTool, row.name, incident};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    std::vector<std::string> env{"TMPDIR=" + s.tmpdir(), "QT_QPA_PLATFORM=offscreen"};
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator needs its own address space; it is told to fail as malloc does.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") +
+                  "allocator_may_return_null=1");
+    const std::string program = kTool;
+    args.erase(args.begin());
+#else
+    // Whatever the machine's overcommit, the allocation cannot be had.
+    const std::string program = "/usr/bin/prlimit";
+    args.insert(args.begin(), "--as=17179869184");
+#endif
+    const RunResult r = RunProgram(program, args, s.dir(), env, s.dir(), 120);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 2) << "ended by a signal, or another code: " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("tessarel: ", 0), 0u) << r.err;
+}
+
+const MemoryRow kMemoryRows[] = {
+    {"compose", {}},
+    {"pdf", {"-o", "never.pdf", "--quiet"}},
+    {"mail", {"--to", "a@example.com", "--smtp-server", "127.0.0.1:9", "--sender",
+              "b@example.com", "--quiet"}},
+    {"show", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, OutOfMemory, ::testing::ValuesIn(kMemoryRows),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <iterator>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,18 +44,32 @@ void AppendMoved(CStringArray& lines, std::u16string line) {
     lines.ElementAt(at).str() = std::move(line);
 }
 
+// A member that is JSON but not an incident's, at the place its name begins.
+class MemberError : public InputError {
+public:
+    MemberError(const std::string& what, std::pair<int, int> at)
+        : InputError(what), line(at.first), column(at.second) {}
+    int line;
+    int column;
+};
+
 constexpr const char* kNulText = " holds U+0000, which a zero-terminated text cannot carry";
 
-// The members of the incident object, read as they come. A key given twice counts once, the
-// first time. A wrong member does not stop the reading: the whole file must be JSON before a
-// member's error counts, and errors are told in the order of kTextKeys, then the receipt lines.
+// The members of the incident object, read as they come. A key given twice is refused: readers
+// differ on which of the two counts, so the file does not say which incident it is. A wrong
+// member does not stop the reading: the whole file must be JSON before a member's error counts;
+// then a second key is told first, the others in the order of kTextKeys, then the receipt lines.
 void ReadMembers(json::Reader& r, IncidentFile& f) {
     std::string errors[kTextKeyCount + 1];
     bool seen[kTextKeyCount + 1] = {};
     std::string& linesError = errors[kTextKeyCount];
+    std::set<std::string> keys;
+    std::optional<MemberError> twice;
     r.BeginObject();
     std::string key;
     while (r.NextMember(key)) {
+        if (!keys.insert(key).second && !twice)
+            twice.emplace("the key \"" + key + "\" is given twice", r.MemberPosition());
         std::size_t k = 0;
         while (k < kTextKeyCount && key != kTextKeys[k].name)
             ++k;
@@ -115,9 +130,16 @@ void ReadMembers(json::Reader& r, IncidentFile& f) {
             f.receiptLines.reset();
     }
     r.End();
+    if (twice)
+        throw *twice;
     for (const std::string& e : errors)
         if (!e.empty())
             throw InputError(e);
+}
+
+InputError TooLarge(const std::string& path, const char* what, long long maxBytes) {
+    return InputError(std::string("refused: the ") + what + " " + path + " is larger than " +
+                      std::to_string(maxBytes / (1024 * 1024)) + " MiB");
 }
 
 } // namespace
@@ -136,7 +158,7 @@ void EnterIncidentFolder(const IncidentFile& f) {
         throw InputError("cannot enter " + f.folder + ": " + ErrnoText(errno));
 }
 
-std::string ReadWholeFile(const std::string& path, const char* what) {
+std::string ReadWholeFile(const std::string& path, const char* what, long long maxBytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         throw InputError(std::string("cannot read the ") + what + " " + path + ": " +
@@ -146,6 +168,11 @@ std::string ReadWholeFile(const std::string& path, const char* what) {
         ::close(fd);
         throw InputError(std::string("cannot read the ") + what + " " + path +
                          ": not a regular file");
+    }
+    // Checked before a byte is read or held: a sparse file of a terabyte takes no disk.
+    if (st.st_size > maxBytes) {
+        ::close(fd);
+        throw TooLarge(path, what, maxBytes);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::string data;
@@ -164,6 +191,11 @@ std::string ReadWholeFile(const std::string& path, const char* what) {
         if (n == 0)
             break;
         data.append(buf, static_cast<std::size_t>(n));
+        // A file that grows while it is read is held to the same ceiling.
+        if (static_cast<long long>(data.size()) > maxBytes) {
+            ::close(fd);
+            throw TooLarge(path, what, maxBytes);
+        }
     }
     ::close(fd);
     return data;
@@ -192,7 +224,11 @@ IncidentFile LoadIncidentFile(const std::string& path) {
     IncidentFile f;
     {
         // The file's text lives only while it is read.
-        const std::string text = ReadWholeFile(path, "incident file");
+        const std::string bytes = ReadWholeFile(path, "incident file", kMaxIncidentFileBytes);
+        std::string_view text(bytes);
+        // An editor's UTF-8 byte-order mark is no part of the document.
+        if (text.substr(0, 3) == "\xEF\xBB\xBF")
+            text.remove_prefix(3);
         json::Reader r(text);
         Kind kind = Kind::Null;
         try {
@@ -206,6 +242,9 @@ IncidentFile LoadIncidentFile(const std::string& path) {
         } catch (const json::ParseError& e) {
             throw InputError(path + ":" + std::to_string(e.line) + ":" +
                              std::to_string(e.column) + ": malformed JSON: " + e.what());
+        } catch (const MemberError& e) {
+            throw InputError(path + ":" + std::to_string(e.line) + ":" +
+                             std::to_string(e.column) + ": " + e.what());
         } catch (const InputError& e) {
             throw InputError(path + ": " + e.what());
         }
@@ -221,7 +260,7 @@ IncidentFile LoadIncidentFile(const std::string& path) {
         std::string tpath = Utf16ToUtf8(*f.templatePath);
         if (!tpath.empty() && tpath[0] != '/')
             tpath = f.folder + "/" + tpath;
-        f.templateText = DecodeTemplate(ReadWholeFile(tpath, "template"));
+        f.templateText = DecodeTemplate(ReadWholeFile(tpath, "template", kMaxTemplateBytes));
         if (f.templateText->find(u'\0') != std::u16string::npos)
             throw InputError("the template " + tpath +
                              " holds U+0000, which a zero-terminated text cannot carry");

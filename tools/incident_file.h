@@ -41,8 +41,14 @@ void EnterIncidentFolder(const IncidentFile& f);
 // Decodes a template file's bytes.
 std::u16string DecodeTemplate(const std::string& bytes);
 
-// Reads a whole file; throws InputError naming it.
-std::string ReadWholeFile(const std::string& path, const char* what);
+// The largest incident file and template the tool reads: far above any real incident (hundreds
+// of thousands of receipt lines fit), far below what holding one as text would take.
+inline constexpr long long kMaxIncidentFileBytes = 64LL * 1024 * 1024;
+inline constexpr long long kMaxTemplateBytes = 16LL * 1024 * 1024;
+
+// Reads a whole regular file of at most maxBytes; throws InputError naming it (and the ceiling,
+// when it is larger).
+std::string ReadWholeFile(const std::string& path, const char* what, long long maxBytes);
 
 // Makes path absolute against the current directory (for paths given on the command line, before
 // the tool changes into the incident's folder).

@@ -26,10 +26,10 @@ const char* KindName(Kind kind) {
     return "?";
 }
 
-void Reader::Fail(const std::string& what) const {
+std::pair<int, int> Reader::PositionOf(std::size_t pos) const {
     int line = 1;
     int column = 1;
-    for (std::size_t i = 0; i < m_pos && i < m_text.size(); ++i) {
+    for (std::size_t i = 0; i < pos && i < m_text.size(); ++i) {
         if (m_text[i] == '\n') {
             ++line;
             column = 1;
@@ -37,6 +37,11 @@ void Reader::Fail(const std::string& what) const {
             ++column;
         }
     }
+    return {line, column};
+}
+
+void Reader::Fail(const std::string& what) const {
+    const auto [line, column] = PositionOf(m_pos);
     throw ParseError(what, line, column);
 }
 
@@ -103,6 +108,7 @@ bool Reader::NextMember(std::string& key) {
     }
     if (At() != '"')
         Fail("expected a member name");
+    m_memberPos = m_pos;
     key = Utf16ToUtf8(ReadString());
     Skip();
     if (At() != ':')
@@ -173,8 +179,15 @@ void Reader::SkipValue(int depth) {
 }
 
 void Reader::SkipNumber() {
+    const std::size_t start = m_pos;
     if (At() == '-')
         ++m_pos;
+    // JSON writes no leading zeros: 0123 is not a number in any reader, octal or decimal.
+    if (At() == '0' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] >= '0' &&
+        m_text[m_pos + 1] <= '9') {
+        m_pos = start;
+        Fail("a number may not begin with a zero followed by digits");
+    }
     auto digits = [&] {
         const std::size_t from = m_pos;
         while (At() >= '0' && At() <= '9')

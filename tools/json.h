@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tessarel::json {
@@ -46,8 +47,12 @@ public:
     // Nothing but white space may follow the document.
     void End();
 
+    // Where the name of the member NextMember read last begins (line and column from 1).
+    std::pair<int, int> MemberPosition() const { return PositionOf(m_memberPos); }
+
 private:
     [[noreturn]] void Fail(const std::string& what) const;
+    std::pair<int, int> PositionOf(std::size_t pos) const;
     void Skip();
     char At() const { return m_pos < m_text.size() ? m_text[m_pos] : '\0'; }
     void Expect(const char* word);
@@ -58,6 +63,7 @@ private:
 
     std::string_view m_text;
     std::size_t m_pos = 0;
+    std::size_t m_memberPos = 0;
     // One entry per open object or array: true until its first member or element.
     std::vector<bool> m_first;
 };

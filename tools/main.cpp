@@ -1,5 +1,6 @@
 // tessarel: the command-line face of the report component.
 #include "commands.h"
+#include "files.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -86,6 +87,31 @@ void AnchorTmpdir() {
     ::setenv("TMPDIR", (cwd + "/" + tmpdir).c_str(), 1);
 }
 
+// The paths of compose and pdf (the incidents and -o) are carried as text from here on: a byte
+// that is not UTF-8 would reach the files as U+FFFD, naming another file than the one given. So
+// such a path is refused before anything is checked or written. Returns false when one was.
+bool PathsAreText(int argc, char** argv) {
+    for (int i = 0; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--timeout" || a == "--jobs") {
+            ++i;
+            continue;
+        }
+        if (a == "-o" && i + 1 < argc)
+            ++i;
+        else if (!a.empty() && a[0] == '-')
+            continue;
+        if (const std::string shown = tessarel::EscapedIfNotUtf8(argv[i]); !shown.empty()) {
+            std::fprintf(stderr,
+                         "tessarel: %s: refused: the path is not valid UTF-8 (name the file by "
+                         "a path that is)\n",
+                         shown.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -95,6 +121,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* command = argv[1];
+    if ((std::strcmp(command, "compose") == 0 || std::strcmp(command, "pdf") == 0) &&
+        !PathsAreText(argc - 2, argv + 2))
+        return 2;
     if (std::strcmp(command, "compose") == 0)
         return tessarel::tool::RunGuarded(tessarel::tool::RunCompose, argc - 2, argv + 2);
 #ifdef TESSAREL_HAVE_SHOW

@@ -119,8 +119,8 @@ std::size_t Utf8SequenceAt(const std::string& text, std::size_t i) {
     return n;
 }
 
-// The name as text, every byte that is not part of UTF-8 written as \xNN; empty when the name
-// is UTF-8 already.
+} // namespace
+
 std::string EscapedIfNotUtf8(const std::string& name) {
     std::string escaped;
     bool bad = false;
@@ -141,8 +141,6 @@ std::string EscapedIfNotUtf8(const std::string& name) {
     }
     return bad ? escaped : std::string();
 }
-
-} // namespace
 
 CString GetTempFolder() {
     const uid_t uid = ::geteuid();

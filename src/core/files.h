@@ -76,6 +76,11 @@ void WriteUtf16File(const CString& path, const CString& text);
 // Writes raw bytes the same way. Throws CFileException.
 void WriteBytesFile(const CString& path, const void* data, std::size_t size);
 
+// The name as text, every byte that is not part of UTF-8 written as \xNN; empty when the name
+// is UTF-8 already. Paths are carried as text: a name for which this is not empty would be
+// written as its U+FFFD twin, another file, and is refused.
+std::string EscapedIfNotUtf8(const std::string& name);
+
 // The system's text for an errno value.
 std::string ErrnoText(int err);
 

@@ -363,7 +363,8 @@ struct MemoryRow {
 
 class OutOfMemory : public ::testing::TestWithParam<MemoryRow> {};
 
-// A template of a terabyte that takes no disk: holding it needs more memory than there is.
+// A template of a terabyte that takes no disk: refused by the template's size ceiling before
+// anything is read, and in no case an abort.
 TEST_P(OutOfMemory, EndsInOneLineAndExitTwo) {
     Scratch s;
     const MemoryRow& row = GetParam();
@@ -404,5 +405,27 @@ const MemoryRow kMemoryRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, OutOfMemory, ::testing::ValuesIn(kMemoryRows),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// A template under the ceiling, in an address space too small to compose it: the allocation
+// that fails ends in one line and exit 2, not an abort.
+TEST(OutOfMemoryUnderTheCeiling, ComposeEndsInOneLineAndExitTwo) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator needs more address space than the limit leaves";
+#else
+    Scratch s;
+    const std::string incident = SampleIncident(s, "in");
+    std::string page = ReadBytes(kSource + "/samples/template.htm");
+    page.insert(page.find("<BODY"), "<!--" + std::string(15u << 20, 'x') + "-->");
+    WriteBytes(s.path("in/template.htm"), page);
+    const RunResult r =
+        RunProgram("/usr/bin/prlimit",
+                   {"--as=" + std::to_string(48u << 20), kTool, "compose", incident, "-o",
+                    s.path("out.htm")},
+                   s.dir(), {"TMPDIR=" + s.tmpdir()}, s.dir(), 120);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 2) << "ended by a signal, or another code: " << r.err;
+    EXPECT_EQ(r.err, "tessarel: not enough memory to go on\n");
+#endif
+}
 
 } // namespace

@@ -15,7 +15,7 @@ deps:
 	@./scripts/install-deps
 
 $(BUILD)/build.ninja: | deps
-	cmake --preset dev
+	cmake --preset dev -B $(BUILD)
 
 configure: $(BUILD)/build.ninja
 

@@ -1,6 +1,6 @@
 #include "addressbook.h"
 
-#include "glib_ptr.h"
+#include "glibhandles.h"
 
 #include <libebook-contacts/libebook-contacts.h>
 

@@ -2,7 +2,7 @@
 
 #include "bareaddress.h"
 #include "encodedwords.h"
-#include "glib_ptr.h"
+#include "glibhandles.h"
 
 #include <gmime/gmime.h>
 

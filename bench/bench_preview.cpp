@@ -116,7 +116,7 @@ void BM_PrintPreview5000Lines(benchmark::State& state) {
     for (auto _ : state) {
         browser.ExecWB(CWebBrowser2::kCmdPrintPreview, CWebBrowser2::kExecDoDefault, nullptr,
                        nullptr);
-        QWidget* preview = FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame"));
+        QWidget* preview = tessarel::FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame"));
         auto* view = preview ? preview->findChild<QPdfView*>() : nullptr;
         if (!view) {
             state.SkipWithError("no preview");

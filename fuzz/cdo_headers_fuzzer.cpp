@@ -69,7 +69,7 @@ std::string ExpectedSubject(const std::u16string& subject) {
     std::u16string text;
     for (const char16_t c : subject)
         text += c == u'\r' || c == u'\n' ? u' ' : c == 0 ? u'\xFFFD' : c;
-    return tessarel::fuzz::Collapse(Utf16ToUtf8(text));
+    return tessarel::fuzz::Collapse(tessarel::Utf16ToUtf8(text));
 }
 
 bool IsPlainAddress(const tessarel::cdo::Mailbox& box) {
@@ -119,8 +119,8 @@ void CheckEnvelope(const std::u16string& from, const std::u16string& to) {
     tessarel::cdo::SmtpJob job;
     job.host = "127.0.0.1";
     job.port = 1;
-    job.mailFrom = from.empty() ? std::string("ops@example.com") : Utf16ToUtf8(from);
-    job.recipients = {to.empty() ? std::string("a@example.com") : Utf16ToUtf8(to)};
+    job.mailFrom = from.empty() ? std::string("ops@example.com") : tessarel::Utf16ToUtf8(from);
+    job.recipients = {to.empty() ? std::string("a@example.com") : tessarel::Utf16ToUtf8(to)};
     job.message = "Subject: x\r\n\r\nx\r\n";
     const char* expected = HoldsCrLfOrNul(from) ? "MAIL FROM" : "RCPT TO";
     std::string step = "(nothing thrown)";
@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // takes ("=" or one without "@") may be read differently, and is not what this checks.
     if (back.toNames.size() == to.size() && std::all_of(to.begin(), to.end(), IsPlainAddress))
         for (std::size_t i = 0; i < to.size(); ++i) {
-            const std::string name = tessarel::fuzz::Collapse(Utf16ToUtf8(to[i].name));
+            const std::string name = tessarel::fuzz::Collapse(tessarel::Utf16ToUtf8(to[i].name));
             FUZZ_CHECK(back.toNames[i] == name, "To name " + Show(to[i].name) +
                                                     " came back as " + Show(back.toNames[i]) +
                                                     "\nheaders:\n" + Show(headers, 4000));

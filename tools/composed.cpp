@@ -65,7 +65,7 @@ ComposedIncident ComposeIncident(const std::string& incidentPath, const MailArgs
         result.record->m_strReportHtml = CString(std::move(*f.templateText));
     f = IncidentFile();
     result.composed = (reportFile == ReportFile::Write ? result.record->ComposeReport()
-                                                      : ComposeReportPage(*result.record)) != 0;
+                                                      : tessarel::ComposeReportPage(*result.record)) != 0;
     return result;
 }
 

@@ -217,7 +217,7 @@ std::u16string DecodeTemplate(const std::string& bytes) {
     std::string_view text(bytes);
     if (text.size() >= 3 && u8(0) == 0xEF && u8(1) == 0xBB && u8(2) == 0xBF)
         text.remove_prefix(3);
-    return Utf8ToUtf16(text);
+    return tessarel::Utf8ToUtf16(text);
 }
 
 IncidentFile LoadIncidentFile(const std::string& path) {
@@ -257,7 +257,7 @@ IncidentFile LoadIncidentFile(const std::string& path) {
     f.folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
 
     if (f.templatePath) {
-        std::string tpath = Utf16ToUtf8(*f.templatePath);
+        std::string tpath = tessarel::Utf16ToUtf8(*f.templatePath);
         if (!tpath.empty() && tpath[0] != '/')
             tpath = f.folder + "/" + tpath;
         f.templateText = DecodeTemplate(ReadWholeFile(tpath, "template", kMaxTemplateBytes));

@@ -109,7 +109,7 @@ bool Reader::NextMember(std::string& key) {
     if (At() != '"')
         Fail("expected a member name");
     m_memberPos = m_pos;
-    key = Utf16ToUtf8(ReadString());
+    key = tessarel::Utf16ToUtf8(ReadString());
     Skip();
     if (At() != ':')
         Fail("expected ':'");
@@ -243,7 +243,7 @@ std::u16string Reader::ReadString() {
             out.resize(at + run.size());
             std::copy(run.begin(), run.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
         } else
-            out += Utf8ToUtf16(run);
+            out += tessarel::Utf8ToUtf16(run);
         ascii = true;
     };
     for (;;) {

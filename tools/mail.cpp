@@ -226,7 +226,7 @@ Failure Classify(const cdo::CdoError& e) {
 
 // The operator's lines as the compose dialog hands them over: separated by "\r\n".
 std::u16string DialogLines(const std::string& text) {
-    std::u16string in = Utf8ToUtf16(text), out;
+    std::u16string in = tessarel::Utf8ToUtf16(text), out;
     for (std::size_t i = 0; i < in.size(); ++i) {
         if (in[i] == u'\r' && i + 1 < in.size() && in[i + 1] == u'\n')
             continue;
@@ -316,8 +316,8 @@ int RunMail(int argc, char** argv) {
     }
 
     MailArgs mail;
-    mail.server = Utf8ToUtf16(*server);
-    mail.sender = Utf8ToUtf16(sender.value_or(std::string()));
+    mail.server = tessarel::Utf8ToUtf16(*server);
+    mail.sender = tessarel::Utf8ToUtf16(sender.value_or(std::string()));
     if (user) {
         // The password or token is held from here on: no core file may carry it, nor another
         // process read it out of this one.
@@ -333,8 +333,8 @@ int RunMail(int argc, char** argv) {
             return kBadInput;
         }
         mail.authenticate = true;
-        mail.user = Utf8ToUtf16(*user);
-        mail.password = Utf8ToUtf16(password);
+        mail.user = tessarel::Utf8ToUtf16(*user);
+        mail.password = tessarel::Utf8ToUtf16(password);
         Wipe(password);
     }
 

@@ -33,7 +33,7 @@ int RunShow(int argc, char** argv) {
         auto value = [&]() -> std::optional<std::u16string> {
             if (i + 1 >= argc)
                 return std::nullopt;
-            return Utf8ToUtf16(argv[++i]);
+            return tessarel::Utf8ToUtf16(argv[++i]);
         };
         if (a == "--smtp-server") {
             if (!(server = value()))
@@ -76,7 +76,7 @@ int RunShow(int argc, char** argv) {
         if (server || sender || user || authenticate) {
             std::u16string password;
             if (const char* p = std::getenv("TESSAREL_SMTP_PASSWORD")) {
-                password = Utf8ToUtf16(p);
+                password = tessarel::Utf8ToUtf16(p);
                 ::unsetenv("TESSAREL_SMTP_PASSWORD");
             }
             auto text = [](const std::optional<std::u16string>& s) {

@@ -195,9 +195,9 @@ void CString::FormatArgs(std::u16string_view pattern, std::initializer_list<Form
     m_str = std::move(out);
 }
 
-std::string CString::ToUtf8() const { return Utf16ToUtf8(m_str); }
+std::string CString::ToUtf8() const { return tessarel::Utf16ToUtf8(m_str); }
 
-CString CString::FromUtf8(std::string_view utf8) { return CString(Utf8ToUtf16(utf8)); }
+CString CString::FromUtf8(std::string_view utf8) { return CString(tessarel::Utf8ToUtf16(utf8)); }
 
 void CStringArray::SetSize(int size, int /*growBy*/) {
     m_items.resize(static_cast<std::size_t>(std::max(size, 0)));
@@ -211,7 +211,7 @@ void CStringArray::SetAtGrow(int index, const CString& text) {
     m_items[static_cast<std::size_t>(index)] = text;
 }
 
-std::string Utf16ToUtf8(std::u16string_view text) {
+std::string tessarel::Utf16ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -242,7 +242,7 @@ std::string Utf16ToUtf8(std::u16string_view text) {
     return out;
 }
 
-std::u16string Utf8ToUtf16(std::string_view text) {
+std::u16string tessarel::Utf8ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());

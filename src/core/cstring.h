@@ -144,6 +144,10 @@ private:
     std::vector<CString> m_items;
 };
 
+namespace tessarel {
+
 // UTF-16 <-> UTF-8 conversions used at the edges (files, the command line, mail).
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
+
+} // namespace tessarel

@@ -70,7 +70,7 @@ char* Keep(std::vector<std::unique_ptr<char[]>>& store, const CString& text) {
 
 } // namespace
 
-CString MailableRecipient(const char* name, const char* address) {
+CString tessarel::MailableRecipient(const char* name, const char* address) {
     std::string bare = address ? address : "";
     if (bare.size() >= 5 && (bare[0] | 0x20) == 's' && (bare[1] | 0x20) == 'm' &&
         (bare[2] | 0x20) == 't' && (bare[3] | 0x20) == 'p' && bare[4] == ':')
@@ -223,7 +223,7 @@ BOOL CMapiMail::Address(QWidget* owner, CStringArray& names, const char* label) 
     if (result != SUCCESS_SUCCESS)
         return FALSE;
     for (ULONG i = 0; chosen && i < count; ++i)
-        names.Add(MailableRecipient(chosen[i].lpszName, chosen[i].lpszAddress));
+        names.Add(tessarel::MailableRecipient(chosen[i].lpszName, chosen[i].lpszAddress));
     if (chosen)
         m_pfnFreeBuffer(chosen);
     return TRUE;

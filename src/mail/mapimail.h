@@ -36,10 +36,14 @@ extern void* g_hMapiModule;
 // Number of Send calls that obtained a session in this process.
 extern int g_nSendCount;
 
+namespace tessarel {
+
 // A recipient of the address book as To and Cc take it: the bare address (an "SMTP:" prefix
 // dropped) when there is no other name, else "Name <address>"; the name alone when there is
 // no address.
 CString MailableRecipient(const char* name, const char* address);
+
+} // namespace tessarel
 
 // Appends every non-empty piece of list between ";" separators to pieces, in order. Blanks are
 // kept; the list is not changed.

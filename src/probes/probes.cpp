@@ -18,8 +18,8 @@ std::function<std::optional<CString>()>& VersionSource() {
     return source;
 }
 
-std::function<OsVersion()>& OsSource() {
-    static std::function<OsVersion()> source;
+std::function<tessarel::OsVersion()>& OsSource() {
+    static std::function<tessarel::OsVersion()> source;
     return source;
 }
 
@@ -55,7 +55,7 @@ std::optional<bool> ReachabilityAnswer() {
     const QNetworkInformation* info = QNetworkInformation::instance();
     if (!info)
         return std::nullopt;
-    return ConnectedByReachability(info->reachability());
+    return tessarel::ConnectedByReachability(info->reachability());
 }
 
 bool InterfaceWithAddressUp() {
@@ -95,7 +95,7 @@ void Pause(std::chrono::milliseconds interval) {
 
 } // namespace
 
-std::optional<bool> ConnectedByReachability(QNetworkInformation::Reachability reachability) {
+std::optional<bool> tessarel::ConnectedByReachability(QNetworkInformation::Reachability reachability) {
     switch (reachability) {
     case QNetworkInformation::Reachability::Disconnected:
         return false;
@@ -124,11 +124,11 @@ int GetIEVersion(CString* version) {
     return found;
 }
 
-void SetIEVersionSourceForTesting(std::function<std::optional<CString>()> source) {
+void tessarel::SetIEVersionSourceForTesting(std::function<std::optional<CString>()> source) {
     VersionSource() = std::move(source);
 }
 
-UINT OsVersionClass(UINT platformId, UINT major, UINT minor) {
+UINT tessarel::OsVersionClass(UINT platformId, UINT major, UINT minor) {
     switch (platformId) {
     case VER_PLATFORM_WIN32_WINDOWS:
         if (major != 4)
@@ -165,11 +165,11 @@ UINT OsVersionClass(UINT platformId, UINT major, UINT minor) {
 }
 
 UINT GetOsVersionClass() {
-    const OsVersion v = OsSource() ? OsSource()() : OsVersion{VER_PLATFORM_WIN32_NT, 6, 2};
-    return OsVersionClass(v.platformId, v.major, v.minor);
+    const tessarel::OsVersion v = OsSource() ? OsSource()() : tessarel::OsVersion{VER_PLATFORM_WIN32_NT, 6, 2};
+    return tessarel::OsVersionClass(v.platformId, v.major, v.minor);
 }
 
-void SetOsVersionSourceForTesting(std::function<OsVersion()> source) {
+void tessarel::SetOsVersionSourceForTesting(std::function<tessarel::OsVersion()> source) {
     OsSource() = std::move(source);
 }
 
@@ -208,10 +208,10 @@ int CheckInternetConnection(int* alreadyConnected) {
     return InternetAutodial(INTERNET_AUTODIAL_FORCE_UNATTENDED, nullptr);
 }
 
-void SetConnectedStateSourceForTesting(std::function<bool()> source) {
+void tessarel::SetConnectedStateSourceForTesting(std::function<bool()> source) {
     ConnectedSource() = std::move(source);
 }
 
-void SetAutodialForTesting(std::function<bool()> dial) { DialOverride() = std::move(dial); }
+void tessarel::SetAutodialForTesting(std::function<bool()> dial) { DialOverride() = std::move(dial); }
 
-void SetAutodialWaitForTesting(std::chrono::milliseconds wait) { DialWait() = wait; }
+void tessarel::SetAutodialWaitForTesting(std::chrono::milliseconds wait) { DialWait() = wait; }

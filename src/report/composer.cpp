@@ -399,7 +399,7 @@ void PrepareReceiptLine(std::u16string& line) {
 } // namespace
 
 int CIncidentRecord::ComposeReport() {
-    const int result = ComposeReportPage(*this);
+    const int result = tessarel::ComposeReportPage(*this);
     if (result)
         tessarel::WriteUtf16File(m_strReportPath, m_strReportHtml);
     return result;
@@ -407,7 +407,7 @@ int CIncidentRecord::ComposeReport() {
 
 // Steps in the order the window has always composed them; the page is built by CPageBuilder, so
 // that the template and every value are copied once, whatever their size.
-int ComposeReportPage(CIncidentRecord& record) {
+int tessarel::ComposeReportPage(CIncidentRecord& record) {
     tessarel::seam::FaultPoint("the composer");
     // The steps name the record's members as the window's composer always has.
     CString& m_strReportHtml = record.m_strReportHtml;

@@ -4,6 +4,10 @@
 
 class CIncidentRecord;
 
+namespace tessarel {
+
 // Fills record.m_strReportHtml exactly as CIncidentRecord::ComposeReport does and returns the
 // same result, but writes no report file.
 int ComposeReportPage(CIncidentRecord& record);
+
+} // namespace tessarel

@@ -70,7 +70,7 @@ CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent) {
     m_baseX = std::max(1, (alphabet / 26 + 1) / 2);
     m_baseY = std::max(1, fm.height());
 
-    setWindowTitle(ToQString(m_template->caption));
+    setWindowTitle(tessarel::ToQString(m_template->caption));
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (m_template->style & WS_SYSMENU)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -99,7 +99,7 @@ void CDialog::CreateControls() {
     QWidget* previous = nullptr;
     for (const DialogControl& c : m_template->controls) {
         QWidget* w = nullptr;
-        const QString text = ToQString(c.text);
+        const QString text = tessarel::ToQString(c.text);
         switch (c.cls) {
         case ControlClass::Button:
             switch (c.style & BS_TYPEMASK) {
@@ -313,24 +313,24 @@ void DDX_Text(CDataExchange* pDX, int id, CString& value) {
     QWidget* w = pDX->m_pDlgWnd->GetDlgItem(id);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (pDX->m_bSaveAndValidate)
-            value = FromQString(e->text());
+            value = tessarel::FromQString(e->text());
         else
-            e->setText(ToQString(value));
+            e->setText(tessarel::ToQString(value));
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
         // Lines of a multi-line edit are separated by CR LF, as the mail code expects.
         if (pDX->m_bSaveAndValidate) {
-            value = FromQString(m->toPlainText());
+            value = tessarel::FromQString(m->toPlainText());
             value.Replace(u"\n", u"\r\n");
         } else {
             CString text = value;
             text.Replace(u"\r\n", u"\n");
-            m->setPlainText(ToQString(text));
+            m->setPlainText(tessarel::ToQString(text));
         }
     } else if (w) {
         if (pDX->m_bSaveAndValidate)
-            value = FromQString(w->windowTitle());
+            value = tessarel::FromQString(w->windowTitle());
         else
-            w->setWindowTitle(ToQString(value));
+            w->setWindowTitle(tessarel::ToQString(value));
     }
 }
 

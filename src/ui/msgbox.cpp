@@ -16,8 +16,8 @@ int AfxMessageBox(const CString& text, UINT type, UINT /*helpId*/) {
     CString title;
     title.LoadString(tessarel::res::IDS_APP_TITLE);
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(ToQString(title));
-    box.setText(ToQString(text));
+    box.setWindowTitle(tessarel::ToQString(title));
+    box.setText(tessarel::ToQString(text));
     switch (type & MB_ICONMASK) {
     case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace tessarel {
+
 inline QString ToQString(const CString& s) {
     return QString::fromUtf16(s.c_str(), static_cast<qsizetype>(s.GetLength()));
 }
@@ -13,3 +15,5 @@ inline CString FromQString(const QString& s) {
     return CString(std::u16string(reinterpret_cast<const char16_t*>(s.utf16()),
                                   static_cast<std::size_t>(s.size())));
 }
+
+} // namespace tessarel

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
-QWidget* FindTopLevelWindow(const QString& className) {
+QWidget* tessarel::FindTopLevelWindow(const QString& className) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return nullptr;
     const QWidgetList windows = QApplication::topLevelWidgets();
@@ -14,6 +14,6 @@ QWidget* FindTopLevelWindow(const QString& className) {
     return nullptr;
 }
 
-QWidget* FindTopLevelWindow(LPCWSTR className) {
-    return FindTopLevelWindow(QString::fromUtf16(className ? className : u""));
+QWidget* tessarel::FindTopLevelWindow(LPCWSTR className) {
+    return tessarel::FindTopLevelWindow(QString::fromUtf16(className ? className : u""));
 }

@@ -8,6 +8,10 @@
 
 class QWidget;
 
+namespace tessarel {
+
 // A visible top-level widget whose objectName is className, or null. Not owned by the caller.
 QWidget* FindTopLevelWindow(const QString& className);
 QWidget* FindTopLevelWindow(LPCWSTR className);
+
+} // namespace tessarel

@@ -113,12 +113,12 @@ Attempt SendOverSmtp(QWidget* window, cdo::Message& message, const CString& serv
     message.SetProgress(&progress);
     auto label = [&] {
         if (progress.cancel)
-            return ToQString(FormatText(IDS_EMAIL_CANCELING, server));
-        return ToQString(FormatText(IDS_EMAIL_SENDING, server,
+            return tessarel::ToQString(FormatText(IDS_EMAIL_CANCELING, server));
+        return tessarel::ToQString(FormatText(IDS_EMAIL_SENDING, server,
                                     CString::FromUtf8(cdo::StepName(progress.stage.load()))));
     };
-    QProgressDialog dialog(label(), ToQString(LoadText(IDS_EMAIL_CANCEL)), 0, 0, window);
-    dialog.setWindowTitle(ToQString(LoadText(IDS_APP_TITLE)));
+    QProgressDialog dialog(label(), tessarel::ToQString(LoadText(IDS_EMAIL_CANCEL)), 0, 0, window);
+    dialog.setWindowTitle(tessarel::ToQString(LoadText(IDS_APP_TITLE)));
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAutoReset(false);
     dialog.setAutoClose(false);

@@ -87,7 +87,7 @@ double AtofC(const std::string& text) {
 
 CReportDlg::PreviewSearch& CReportDlg::previewSearch() {
     static PreviewSearch search{
-        [] { return FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame")); },
+        [] { return tessarel::FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame")); },
         [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); },
         [] {
             const QScreen* screen = QGuiApplication::primaryScreen();
@@ -349,8 +349,8 @@ void CReportDlg::AddSaveStatus() {
 
 void CReportDlg::ShowSaved(const QString& path) {
     CString text;
-    text.Format(tessarel::res::IDS_REPORT_SAVED_TO, FromQString(QDir::toNativeSeparators(path)));
-    m_saveStatus->setText(ToQString(text));
+    text.Format(tessarel::res::IDS_REPORT_SAVED_TO, tessarel::FromQString(QDir::toNativeSeparators(path)));
+    m_saveStatus->setText(tessarel::ToQString(text));
     m_saveStatus->setToolTip(QDir::toNativeSeparators(path));
     m_saveStatus->show();
 }

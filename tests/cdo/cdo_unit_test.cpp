@@ -86,7 +86,7 @@ TEST_P(AddressListTest, Parse) {
     try {
         std::vector<std::pair<std::string, std::string>> got;
         for (const auto& box : ParseAddressList(c.text, u"To"))
-            got.emplace_back(Utf16ToUtf8(box.name), Utf16ToUtf8(box.address));
+            got.emplace_back(tessarel::Utf16ToUtf8(box.name), tessarel::Utf16ToUtf8(box.address));
         EXPECT_FALSE(c.refused) << Visible(CString(c.text).ToUtf8()) << " was accepted";
         EXPECT_EQ(got, c.expected) << "input " << Visible(CString(c.text).ToUtf8());
     } catch (const CdoError& e) {
@@ -140,7 +140,7 @@ void PrintTo(const PlainCase& row, std::ostream* os) { *os << row.name; }
 class PlainTextTest : public ::testing::TestWithParam<PlainCase> {};
 
 TEST_P(PlainTextTest, Render) {
-    EXPECT_EQ(Utf16ToUtf8(HtmlToPlainText(GetParam().html)), CString(GetParam().text).ToUtf8())
+    EXPECT_EQ(tessarel::Utf16ToUtf8(HtmlToPlainText(GetParam().html)), CString(GetParam().text).ToUtf8())
         << "html " << Visible(CString(GetParam().html).ToUtf8());
 }
 

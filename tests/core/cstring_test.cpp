@@ -318,7 +318,7 @@ class Utf16ToUtf8Rows : public ::testing::TestWithParam<Utf16To8Row> {};
 
 TEST_P(Utf16ToUtf8Rows, Converts) {
     const Utf16To8Row& r = GetParam();
-    EXPECT_EQ(Utf16ToUtf8(r.units), r.utf8) << r.name << " " << Visible(r.units);
+    EXPECT_EQ(tessarel::Utf16ToUtf8(r.units), r.utf8) << r.name << " " << Visible(r.units);
     EXPECT_EQ(CString(r.units).ToUtf8(), r.utf8) << r.name;
 }
 
@@ -351,7 +351,7 @@ class Utf8ToUtf16Rows : public ::testing::TestWithParam<Utf8To16Row> {};
 
 TEST_P(Utf8ToUtf16Rows, Converts) {
     const Utf8To16Row& r = GetParam();
-    EXPECT_EQ(Visible(Utf8ToUtf16(r.utf8)), Visible(r.units)) << r.name;
+    EXPECT_EQ(Visible(tessarel::Utf8ToUtf16(r.utf8)), Visible(r.units)) << r.name;
 }
 
 const Utf8To16Row kUtf8To16Rows[] = {
@@ -381,7 +381,7 @@ TEST(Utf8RoundTrip, EveryScalarValueSurvives) {
             all += static_cast<char16_t>(c);
         }
     }
-    EXPECT_TRUE(Utf8ToUtf16(Utf16ToUtf8(all)) == all);
+    EXPECT_TRUE(tessarel::Utf8ToUtf16(tessarel::Utf16ToUtf8(all)) == all);
 }
 
 // CStringArray ------------------------------------------------------------------------------

@@ -341,7 +341,7 @@ TEST_F(FaultTest, IllFormedUnitsGoOutAsReplacementCharactersAndTheMailArrives) {
     QProcess sink;
     sink.start("/usr/bin/python3", {Script("/tests/mail/smtp_sink.py"), store});
     ASSERT_TRUE(WaitUntil([&] { return sink.canReadLine(); }, 20000)) << "no SMTP server";
-    m_server = CString(u"127.0.0.1:") + FromQString(QString::fromLatin1(sink.readLine().trimmed()));
+    m_server = CString(u"127.0.0.1:") + tessarel::FromQString(QString::fromLatin1(sink.readLine().trimmed()));
 
     const std::u16string odd = std::u16string(u"A") + char16_t(0xD800) + u"B" + char16_t(0xDC00) +
                                u"C" + char16_t(0xDC00) + char16_t(0xD800) + u"D";

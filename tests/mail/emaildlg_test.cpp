@@ -30,14 +30,14 @@ constexpr int kLeftOpen = -7;  // DoModal's result when the test closed a dialog
 QString Text(UINT id) {
     CString s;
     s.LoadString(id);
-    return ToQString(s);
+    return tessarel::ToQString(s);
 }
 
 QString Failed(UINT reasonId) {
     CString reason, text;
     reason.LoadString(reasonId);
     text.Format(IDS_EMAIL_FAILED_FMT, reason);
-    return ToQString(text);
+    return tessarel::ToQString(text);
 }
 
 QLineEdit* Edit(CDialog& dlg, int id) { return qobject_cast<QLineEdit*>(dlg.GetDlgItem(id)); }

@@ -100,7 +100,7 @@ TEST_F(MapiMailEndToEndTest, MessageArrivesForAllRecipientsWithBothAttachments) 
     const QString pagePath = folder + "/tempEmail.htm";
     ASSERT_TRUE(WriteAll(imagePath, image, QFile::ReadOwner | QFile::WriteOwner));
     ASSERT_TRUE(WriteAll(pagePath, pageBytes, QFile::ReadOwner | QFile::WriteOwner));
-    const CString attachments = FromQString(imagePath + ";" + pagePath);
+    const CString attachments = tessarel::FromQString(imagePath + ";" + pagePath);
 
     QWidget owner;
     FeedbackSpy spy;

@@ -435,7 +435,7 @@ class MailableRecipientTest : public ::testing::TestWithParam<MailableCase> {};
 
 TEST_P(MailableRecipientTest, FormsAFieldEntry) {
     const MailableCase& c = GetParam();
-    EXPECT_EQ(MailableRecipient(c.display, c.address).ToUtf8(), CString(c.expected).ToUtf8());
+    EXPECT_EQ(tessarel::MailableRecipient(c.display, c.address).ToUtf8(), CString(c.expected).ToUtf8());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -491,7 +491,7 @@ class SplitSemicolonListTest : public ::testing::TestWithParam<SplitCase> {};
 std::string Show(const std::vector<std::u16string>& pieces) {
     std::string s = "[";
     for (const auto& p : pieces)
-        s += "<" + Utf16ToUtf8(p) + ">";
+        s += "<" + tessarel::Utf16ToUtf8(p) + ">";
     return s + "]";
 }
 
@@ -504,7 +504,7 @@ TEST_P(SplitSemicolonListTest, YieldsTheNonEmptyPieces) {
     std::vector<std::u16string> got;
     for (int i = 1; i < array.GetSize(); ++i)
         got.push_back(array[i].str());
-    EXPECT_EQ(Show(got), Show(c.pieces)) << "list <" << Utf16ToUtf8(c.list) << ">";
+    EXPECT_EQ(Show(got), Show(c.pieces)) << "list <" << tessarel::Utf16ToUtf8(c.list) << ">";
     EXPECT_EQ(array[0], u"before") << "appends";
     EXPECT_EQ(list, CString(c.list)) << "the list is not changed";
 }

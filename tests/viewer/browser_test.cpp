@@ -842,12 +842,12 @@ TEST_F(Browser, PrintsToAPdfPrinter) {
 TEST_F(Browser, PreviewOpensModelessAndIsFound) {
     ASSERT_TRUE(Show(WritePage(ReportHtml(QStringLiteral("<pre>") + kReceiptLine +
                                           QStringLiteral("</pre>")))));
-    EXPECT_EQ(FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame")), nullptr);
+    EXPECT_EQ(tessarel::FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame")), nullptr);
     m_browser->ExecWB(7, 0, nullptr, nullptr);
-    QWidget* found = FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame"));
+    QWidget* found = tessarel::FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame"));
     ASSERT_NE(found, nullptr) << "the preview window is not found right after the command";
     EXPECT_EQ(found, m_browser->previewWindow());
-    EXPECT_EQ(FindTopLevelWindow(u"Internet Explorer_TridentDlgFrame"), found);
+    EXPECT_EQ(tessarel::FindTopLevelWindow(u"Internet Explorer_TridentDlgFrame"), found);
     EXPECT_FALSE(found->isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     auto* pages = found->findChild<QPdfView*>();
@@ -857,13 +857,13 @@ TEST_F(Browser, PreviewOpensModelessAndIsFound) {
 
     // A second command shows the same window.
     m_browser->ExecWB(7, 0, nullptr, nullptr);
-    EXPECT_EQ(FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame")), found);
+    EXPECT_EQ(tessarel::FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame")), found);
 
     QPointer<QWidget> watch(found);
     found->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watch.isNull()) << "the preview window outlived its closing";
-    EXPECT_EQ(FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame")), nullptr);
+    EXPECT_EQ(tessarel::FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame")), nullptr);
 }
 
 // A long report: the preview shows the PDF's pages and prints from its Print button.
@@ -873,7 +873,7 @@ TEST_F(Browser, PreviewOfALongReportPrintsFromItsButton) {
         lines += QStringLiteral("ITEM %1                 1.00\n").arg(i, 4, 10, QLatin1Char('0'));
     ASSERT_TRUE(Show(WritePage(ReportHtml(Pre(lines + kReceiptLine)))));
     m_browser->ExecWB(7, 0, nullptr, nullptr);
-    QWidget* found = FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame"));
+    QWidget* found = tessarel::FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame"));
     ASSERT_NE(found, nullptr);
     auto* pages = found->findChild<QPdfView*>();
     ASSERT_NE(pages, nullptr);
@@ -903,14 +903,14 @@ TEST_F(Browser, PreviewOfALongReportPrintsFromItsButton) {
 TEST(WindowSearch, FindsOnlyVisibleWindowsByObjectName) {
     QWidget window;
     window.setObjectName(QStringLiteral("Some_Class"));
-    EXPECT_EQ(FindTopLevelWindow(QStringLiteral("Some_Class")), nullptr) << "hidden";
+    EXPECT_EQ(tessarel::FindTopLevelWindow(QStringLiteral("Some_Class")), nullptr) << "hidden";
     window.show();
-    EXPECT_EQ(FindTopLevelWindow(QStringLiteral("Some_Class")), &window);
-    EXPECT_EQ(FindTopLevelWindow(QStringLiteral("some_class")), nullptr);
+    EXPECT_EQ(tessarel::FindTopLevelWindow(QStringLiteral("Some_Class")), &window);
+    EXPECT_EQ(tessarel::FindTopLevelWindow(QStringLiteral("some_class")), nullptr);
     QWidget child(&window);
     child.setObjectName(QStringLiteral("Child_Class"));
     child.show();
-    EXPECT_EQ(FindTopLevelWindow(QStringLiteral("Child_Class")), nullptr) << "not top-level";
+    EXPECT_EQ(tessarel::FindTopLevelWindow(QStringLiteral("Child_Class")), nullptr) << "not top-level";
 }
 
 // ---- Commands the control does not run ---------------------------------------------------

@@ -25,7 +25,7 @@ class OsVersionClassTable : public ::testing::TestWithParam<OsRow> {};
 
 TEST_P(OsVersionClassTable, Classifies) {
     const OsRow& r = GetParam();
-    EXPECT_EQ(OsVersionClass(r.platform, r.major, r.minor), r.expected)
+    EXPECT_EQ(tessarel::OsVersionClass(r.platform, r.major, r.minor), r.expected)
         << "platform " << r.platform << ", version " << r.major << "." << r.minor;
 }
 
@@ -48,15 +48,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 class OsVersionSource : public ::testing::Test {
 protected:
-    void TearDown() override { SetOsVersionSourceForTesting({}); }
+    void TearDown() override { tessarel::SetOsVersionSourceForTesting({}); }
 };
 
 TEST_F(OsVersionSource, LinuxReportsClass8) { EXPECT_EQ(GetOsVersionClass(), 8u); }
 
 TEST_F(OsVersionSource, ReportedVersionIsClassified) {
-    SetOsVersionSourceForTesting([] { return OsVersion{2, 5, 1}; });
+    tessarel::SetOsVersionSourceForTesting([] { return tessarel::OsVersion{2, 5, 1}; });
     EXPECT_EQ(GetOsVersionClass(), 6u);
-    SetOsVersionSourceForTesting([] { return OsVersion{2, 10, 0}; });
+    tessarel::SetOsVersionSourceForTesting([] { return tessarel::OsVersion{2, 10, 0}; });
     EXPECT_EQ(GetOsVersionClass(), 0u);
 }
 
@@ -72,12 +72,12 @@ struct VersionRow {
 
 class IEVersionTable : public ::testing::TestWithParam<VersionRow> {
 protected:
-    void TearDown() override { SetIEVersionSourceForTesting({}); }
+    void TearDown() override { tessarel::SetIEVersionSourceForTesting({}); }
 };
 
 TEST_P(IEVersionTable, ReadsText) {
     const VersionRow& r = GetParam();
-    SetIEVersionSourceForTesting([&] { return r.source; });
+    tessarel::SetIEVersionSourceForTesting([&] { return r.source; });
     CString version = u"untouched";
     const int result = GetIEVersion(&version);
     EXPECT_EQ(result, r.expectedResult);
@@ -115,8 +115,8 @@ struct ConnectionRow {
 class ConnectionTable : public ::testing::TestWithParam<ConnectionRow> {
 protected:
     void TearDown() override {
-        SetConnectedStateSourceForTesting({});
-        SetAutodialForTesting({});
+        tessarel::SetConnectedStateSourceForTesting({});
+        tessarel::SetAutodialForTesting({});
     }
 };
 
@@ -124,12 +124,12 @@ TEST_P(ConnectionTable, AsksTwiceThenDials) {
     const ConnectionRow& r = GetParam();
     int asks = 0;
     int dials = 0;
-    SetConnectedStateSourceForTesting([&] {
+    tessarel::SetConnectedStateSourceForTesting([&] {
         const bool up = asks < static_cast<int>(r.answers.size()) && r.answers[asks];
         ++asks;
         return up;
     });
-    SetAutodialForTesting([&] {
+    tessarel::SetAutodialForTesting([&] {
         ++dials;
         return r.dialSucceeds;
     });
@@ -152,15 +152,15 @@ INSTANTIATE_TEST_SUITE_P(
 class Autodial : public ::testing::Test {
 protected:
     void TearDown() override {
-        SetConnectedStateSourceForTesting({});
-        SetAutodialWaitForTesting(std::chrono::milliseconds(5000));
+        tessarel::SetConnectedStateSourceForTesting({});
+        tessarel::SetAutodialWaitForTesting(std::chrono::milliseconds(5000));
     }
 };
 
 TEST_F(Autodial, ReportsAConnectionThatComesUpWhileWaiting) {
     int asks = 0;
-    SetConnectedStateSourceForTesting([&] { return ++asks > 4; });
-    SetAutodialWaitForTesting(std::chrono::milliseconds(3000));
+    tessarel::SetConnectedStateSourceForTesting([&] { return ++asks > 4; });
+    tessarel::SetAutodialWaitForTesting(std::chrono::milliseconds(3000));
     int flag = -1;
     EXPECT_NE(CheckInternetConnection(&flag), 0);
     EXPECT_EQ(flag, 0) << "a dial was started, so the caller hangs up";
@@ -168,8 +168,8 @@ TEST_F(Autodial, ReportsAConnectionThatComesUpWhileWaiting) {
 }
 
 TEST_F(Autodial, FailsWhenNoConnectionComesUp) {
-    SetConnectedStateSourceForTesting([] { return false; });
-    SetAutodialWaitForTesting(std::chrono::milliseconds(300));
+    tessarel::SetConnectedStateSourceForTesting([] { return false; });
+    tessarel::SetAutodialWaitForTesting(std::chrono::milliseconds(300));
     EXPECT_EQ(InternetAutodial(INTERNET_AUTODIAL_FORCE_UNATTENDED, nullptr), FALSE);
     int flag = -1;
     EXPECT_EQ(CheckInternetConnection(&flag), 0);
@@ -177,7 +177,7 @@ TEST_F(Autodial, FailsWhenNoConnectionComesUp) {
 }
 
 TEST_F(Autodial, NullFlagIsAllowed) {
-    SetConnectedStateSourceForTesting([] { return true; });
+    tessarel::SetConnectedStateSourceForTesting([] { return true; });
     EXPECT_EQ(CheckInternetConnection(nullptr), 1);
 }
 
@@ -203,7 +203,7 @@ void PrintTo(const ReachabilityRow& r, std::ostream* os) { *os << r.name; }
 class ReachabilityTable : public ::testing::TestWithParam<ReachabilityRow> {};
 
 TEST_P(ReachabilityTable, Maps) {
-    EXPECT_EQ(ConnectedByReachability(GetParam().reachability), GetParam().connected);
+    EXPECT_EQ(tessarel::ConnectedByReachability(GetParam().reachability), GetParam().connected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

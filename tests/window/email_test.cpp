@@ -206,17 +206,17 @@ protected:
         ::setenv("TMPDIR", m_dir.path().toUtf8().constData(), 1);
         ::setenv("TESSAREL_MAPI_LIBRARY", TESSAREL_MAPI_PLUGIN, 1);
         ::setenv("TESSAREL_CONTACTS", (m_dir.path() + "/none.vcf").toUtf8().constData(), 1);
-        m_template = FromQString(QString::fromUtf8(ReadAll(SourceDir() + "/samples/template.htm")));
+        m_template = tessarel::FromQString(QString::fromUtf8(ReadAll(SourceDir() + "/samples/template.htm")));
         m_lines.Add(u"MILK 2% 1 GAL 3.49");
-        m_image = FromQString(SourceDir() + "/samples/frame.jpg");
-        m_logo = FromQString(SourceDir() + "/samples/logo.png");
+        m_image = tessarel::FromQString(SourceDir() + "/samples/frame.jpg");
+        m_logo = tessarel::FromQString(SourceDir() + "/samples/logo.png");
     }
 
     // askSettings 0 is TessarelDlgEx's window, 1 TessarelDlg's.
     std::unique_ptr<CReportDlg> Make(const QString& server, const QString& sender,
                                      int askSettings = 0) {
-        m_server = FromQString(server);
-        m_sender = FromQString(sender);
+        m_server = tessarel::FromQString(server);
+        m_sender = tessarel::FromQString(sender);
         return std::make_unique<CReportDlg>(
             m_image, &m_lines, u"Riverside Market", u"CAM 04", u"2026-11-27", nullptr, nullptr,
             nullptr, nullptr, nullptr, nullptr, u"Confidential.", m_logo, m_template,
@@ -338,10 +338,10 @@ TEST_F(Email, WhenSmtpIsRefusedThePluginSendsWithTheAttachmentsAndTheWindowSaysS
     for (const auto& p : mail["parts"].toArray())
         names << p.toObject()["name"].toString();
     EXPECT_EQ(names, (QStringList{"image.jpg", "tempEmail.htm", "logo.png"}));
-    EXPECT_EQ(ToQString(dlg->m_strEmailPath).section('/', -1), "tempEmail.htm");
-    const QString emailPath = ToQString(dlg->m_strEmailPath);
+    EXPECT_EQ(tessarel::ToQString(dlg->m_strEmailPath).section('/', -1), "tempEmail.htm");
+    const QString emailPath = tessarel::ToQString(dlg->m_strEmailPath);
     EXPECT_TRUE(QFile::exists(emailPath));
-    EXPECT_FALSE(ReadAll(ToQString(dlg->m_strReportPath)).startsWith("\xFF\xFE"))
+    EXPECT_FALSE(ReadAll(tessarel::ToQString(dlg->m_strReportPath)).startsWith("\xFF\xFE"))
         << "the report file keeps its bytes";
 
     // The recipient saves the attachment and opens it in a browser, in a folder of its own.
@@ -381,7 +381,7 @@ TEST_F(Email, TheComposeDialogsSmtpSettingsReachTheSend) {
     EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
     ASSERT_TRUE(QFile::exists(sink.message(1)));
     EXPECT_EQ(sink.envelope(1)["mail_from"].toString(), "operator@example.com");
-    EXPECT_EQ(ToQString(dlg->m_strMailServer), server) << "the settings stay in the window";
+    EXPECT_EQ(tessarel::ToQString(dlg->m_strMailServer), server) << "the settings stay in the window";
     EXPECT_EQ(dlg->m_bMailAuthenticate, 0);
     EXPECT_TRUE(dlg->m_strMailPassword.IsEmpty());
 }
@@ -484,7 +484,7 @@ TEST_F(Email, TessarelDlgExSignsInWithTheConfiguredToken) {
         TokenVariable() { ::setenv("TESSAREL_SMTP_OAUTH2_TOKEN", "ya29.Window-Token", 1); }
         ~TokenVariable() { ::unsetenv("TESSAREL_SMTP_OAUTH2_TOKEN"); }
     } token;
-    m_server = FromQString(QStringLiteral("127.0.0.1:%1").arg(port));
+    m_server = tessarel::FromQString(QStringLiteral("127.0.0.1:%1").arg(port));
     m_sender = u"loss@example.com";
     auto dlg = std::make_unique<CReportDlg>(
         m_image, &m_lines, u"Riverside Market", u"CAM 04", u"2026-11-27", nullptr, nullptr, nullptr,
@@ -1026,11 +1026,11 @@ TEST_P(FallbackAttachments, CarryExactlyTheFrameThePageAndTheLogo) {
     const CString folder = tessarel::GetTempFolder();
     // The logo of an earlier report, and the folder that the logo's extension names, so that
     // the copy of this one lands.
-    QFile earlier(ToQString(folder) + "logo.png");
+    QFile earlier(tessarel::ToQString(folder) + "logo.png");
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("an earlier report's logo");
     earlier.close();
-    const QString copy = ToQString(folder + u"logo." + GetFileExtension(FromQString(logo)));
+    const QString copy = tessarel::ToQString(folder + u"logo." + GetFileExtension(tessarel::FromQString(logo)));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
     // A relative piece would be found from the host's working folder.
     m_cwd = QDir::currentPath();
@@ -1040,7 +1040,7 @@ TEST_P(FallbackAttachments, CarryExactlyTheFrameThePageAndTheLogo) {
     Sink sink(m_dir.path() + "/local");
     ASSERT_GT(sink.port(), 0);
     InstallMsmtp(sink.port());
-    m_logo = FromQString(logo);
+    m_logo = tessarel::FromQString(logo);
     auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(ClosedPort()), "loss@example.com");
     Send(*dlg, kNote, 1);
 

@@ -83,10 +83,10 @@ protected:
         // The window's own mail goes over SMTP; the plug-in is not wanted here.
         ::setenv("TESSAREL_MAPI_LIBRARY", "", 1);
         m_templateText = QString::fromUtf8(ReadAll(SourceDir() + "/samples/template.htm"));
-        m_template = FromQString(m_templateText);
+        m_template = tessarel::FromQString(m_templateText);
         m_lines.Add(u"MILK 2% 1 GAL 3.49");
         m_frameA = SourceDir() + "/samples/frame.jpg";  // 640 x 480
-        m_logo = FromQString(SourceDir() + "/samples/logo.png");
+        m_logo = tessarel::FromQString(SourceDir() + "/samples/logo.png");
         // Incident B's frame differs in size, so the page tells which one it shows.
         m_frameB = m_dir.filePath("frame-b.jpg");
         QImage b(100, 50, QImage::Format_RGB32);
@@ -104,8 +104,8 @@ protected:
     }
 
     std::unique_ptr<CReportDlg> Make(const QString& image, const QString& server = QString()) {
-        m_image = FromQString(image);
-        m_server = FromQString(server);
+        m_image = tessarel::FromQString(image);
+        m_server = tessarel::FromQString(server);
         return std::make_unique<CReportDlg>(
             m_image, &m_lines, u"Riverside Market", u"CAM 04", u"2026-11-27", nullptr, nullptr,
             nullptr, nullptr, nullptr, nullptr, u"Confidential.", m_logo, m_template, 0, 0,
@@ -265,7 +265,7 @@ TEST_F(Evidence, AReportOpenedWhileAnotherProcessHoldsTheFolderKeepsItsOwn) {
     auto a = Make(m_frameA);
     QString folderA;
     RunLoaded(*a, [&] {
-        folderA = ToQString(a->TempFolder());
+        folderA = tessarel::ToQString(a->TempFolder());
         EXPECT_NE(S(folderA), S(PrivateFolder()));
         EXPECT_TRUE(ReadAll(folderA + "image.jpg") == ReadAll(m_frameA));
         EXPECT_TRUE(host.waitForFinished(60000));

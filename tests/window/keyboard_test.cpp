@@ -61,9 +61,9 @@ protected:
         m_base = tmpl.data();
         m_savedTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
         ::setenv("TMPDIR", m_base.c_str(), 1);
-        m_template = Utf8ToUtf16(ReadFile(SourceDir() + "/samples/template.htm"));
-        m_image = Utf8ToUtf16(SourceDir() + "/samples/frame.jpg");
-        m_logo = Utf8ToUtf16(SourceDir() + "/samples/logo.png");
+        m_template = tessarel::Utf8ToUtf16(ReadFile(SourceDir() + "/samples/template.htm"));
+        m_image = tessarel::Utf8ToUtf16(SourceDir() + "/samples/frame.jpg");
+        m_logo = tessarel::Utf8ToUtf16(SourceDir() + "/samples/logo.png");
         m_lines.Add(u"MILK 1 GAL   3.49");
         m_dlg = std::make_unique<CReportDlg>(
             m_image.c_str(), &m_lines, u"Riverside Market", u"CAM 04", u"2026-11-27",

@@ -48,17 +48,17 @@ protected:
         m_base = ::mkdtemp(tmpl.data());
         ::setenv("TMPDIR", m_base.c_str(), 1);
         const std::string t = ReadFile(SourceDir() + "/samples/template.htm");
-        m_template = Utf8ToUtf16(t);
+        m_template = tessarel::Utf8ToUtf16(t);
         m_lines.Add(u"  MILK 2%  1 GAL   3.49 ");
         m_lines.Add(u"TOTAL 14.81");
     }
     void TearDown() override {
-        SetIEVersionSourceForTesting(nullptr);
+        tessarel::SetIEVersionSourceForTesting(nullptr);
         std::system(("rm -rf '" + m_base + "'").c_str());
     }
     std::unique_ptr<CReportDlg> Make(const std::u16string& tmpl) {
-        const std::u16string image = Utf8ToUtf16(SourceDir() + "/samples/frame.jpg");
-        const std::u16string logo = Utf8ToUtf16(SourceDir() + "/samples/logo.png");
+        const std::u16string image = tessarel::Utf8ToUtf16(SourceDir() + "/samples/frame.jpg");
+        const std::u16string logo = tessarel::Utf8ToUtf16(SourceDir() + "/samples/logo.png");
         m_image = image;
         m_logo = logo;
         return std::make_unique<CReportDlg>(
@@ -121,7 +121,7 @@ TEST_F(ReportWindow, ShowsTheComposedPageAndDeletesTheReportFileWhenClosed) {
         << text.toStdString();
     EXPECT_TRUE(text.contains("Riverside Market"));
     EXPECT_TRUE(text.contains("Incident Report"));
-    EXPECT_EQ(dlg->m_browser->reportFilePath(), ToQString(dlg->m_strReportPath));
+    EXPECT_EQ(dlg->m_browser->reportFilePath(), tessarel::ToQString(dlg->m_strReportPath));
     dlg.reset();
     EXPECT_FALSE(Exists(folder() + "tempIncident.htm"));
     EXPECT_TRUE(Exists(folder() + "image.jpg")) << "the copies stay for the next report";
@@ -131,7 +131,7 @@ TEST_F(ReportWindow, ShowsTheComposedPageAndDeletesTheReportFileWhenClosed) {
 TEST_F(ReportWindow, NavigatesToTheReportPathEvenWhenCompositionFailed) {
     auto dlg = Make(u"<html><title></title><body>no table here</body></html>");
     RunLoaded(*dlg, [&] { dlg->EndDialog(IDCANCEL); });
-    EXPECT_EQ(dlg->m_browser->reportFilePath(), ToQString(dlg->m_strReportPath));
+    EXPECT_EQ(dlg->m_browser->reportFilePath(), tessarel::ToQString(dlg->m_strReportPath));
     EXPECT_FALSE(Exists(folder() + "tempIncident.htm")) << "nothing was written";
 }
 
@@ -345,7 +345,7 @@ TEST_F(ReportWindow, LayoutOfAThousandBySevenHundredClientArea) {
 }
 
 TEST_F(ReportWindow, AMissingButtonStillCountsInTheColumn) {
-    const std::u16string image = Utf8ToUtf16(SourceDir() + "/samples/frame.jpg");
+    const std::u16string image = tessarel::Utf8ToUtf16(SourceDir() + "/samples/frame.jpg");
     WindowWithout dlg(image.c_str(), &m_lines, nullptr, nullptr, nullptr, nullptr, nullptr,
                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, m_template.c_str(), 1,
                       0, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -398,7 +398,7 @@ class PreviewGate : public ReportWindow, public ::testing::WithParamInterface<Ve
 
 TEST_P(PreviewGate, ByTheFirstThreeCharactersOfTheVersion) {
     const auto& c = GetParam();
-    SetIEVersionSourceForTesting([v = c.version]() -> std::optional<CString> {
+    tessarel::SetIEVersionSourceForTesting([v = c.version]() -> std::optional<CString> {
         if (!v)
             return std::nullopt;
         return CString(*v);
@@ -485,7 +485,7 @@ TEST_F(ReportWindow, PrintPreviewOpensTheRealPreviewWindowWhichTheSearchFinds) {
     QWidget* found = nullptr;
     RunLoaded(*dlg, [&] {
         tessarel::ui::RunGuarded("test", [&] { dlg->OnPrintPreview(); });
-        found = FindTopLevelWindow("Internet Explorer_TridentDlgFrame");
+        found = tessarel::FindTopLevelWindow("Internet Explorer_TridentDlgFrame");
         if (found) {
             EXPECT_GE(found->frameGeometry().width(), 400);
             EXPECT_GE(found->frameGeometry().height(), 350);

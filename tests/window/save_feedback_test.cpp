@@ -72,9 +72,9 @@ protected:
         QDir(m_base).mkpath(QStringLiteral("home/.config"));
         ::setenv("HOME", QFile::encodeName(m_base + "/home").constData(), 1);
         ::setenv("XDG_CONFIG_HOME", QFile::encodeName(m_base + "/home/.config").constData(), 1);
-        m_template = Utf8ToUtf16(ReadFile(SourceDir() + "/samples/template.htm"));
-        m_image = Utf8ToUtf16(SourceDir() + "/samples/frame.jpg");
-        m_logo = Utf8ToUtf16(SourceDir() + "/samples/logo.png");
+        m_template = tessarel::Utf8ToUtf16(ReadFile(SourceDir() + "/samples/template.htm"));
+        m_image = tessarel::Utf8ToUtf16(SourceDir() + "/samples/frame.jpg");
+        m_logo = tessarel::Utf8ToUtf16(SourceDir() + "/samples/logo.png");
         m_lines.Add(u"MILK 1 GAL   3.49");
         m_dlg = std::make_unique<CReportDlg>(
             m_image.c_str(), &m_lines, u"Riverside Market", u"CAM 04", u"2026-11-27",

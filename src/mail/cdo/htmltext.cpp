@@ -171,7 +171,7 @@ void Render(const xmlNode* node, Renderer& r) {
     for (; node; node = node->next) {
         if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
             if (node->content)
-                r.Append(Utf8ToUtf16(reinterpret_cast<const char*>(node->content)));
+                r.Append(tessarel::Utf8ToUtf16(reinterpret_cast<const char*>(node->content)));
             continue;
         }
         if (node->type != XML_ELEMENT_NODE) {
@@ -211,7 +211,7 @@ std::u16string HtmlToPlainText(std::u16string_view html) {
     std::call_once(once, [] { xmlInitParser(); });
     // The page is parsed as the UTF-8 it is handed over in: whatever charset its own <meta>
     // names, the text at hand is no longer in that one.
-    const std::string utf8 = NormaliseReferences(Utf16ToUtf8(html));
+    const std::string utf8 = NormaliseReferences(tessarel::Utf16ToUtf8(html));
     Renderer r;
     if (utf8.empty())
         return r.Finish();

@@ -34,7 +34,7 @@ std::string LocalPath(const CString& url) {
     if (text.size() >= prefix.size() &&
         std::equal(prefix.begin(), prefix.end(), text.begin(),
                    [](char16_t a, char16_t b) { return a == (b | 0x20) || a == b; })) {
-        std::string bytes = Utf16ToUtf8(std::u16string_view(text).substr(prefix.size()));
+        std::string bytes = tessarel::Utf16ToUtf8(std::u16string_view(text).substr(prefix.size()));
         std::string path;
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             if (bytes[i] == '%' && i + 2 < bytes.size() && Hex(bytes[i + 1]) >= 0 &&
@@ -65,7 +65,7 @@ struct SecretWiper {
 };
 
 std::string FirstAddress(const std::vector<Mailbox>& boxes) {
-    return boxes.empty() ? std::string() : Utf16ToUtf8(boxes.front().address);
+    return boxes.empty() ? std::string() : tessarel::Utf16ToUtf8(boxes.front().address);
 }
 
 } // namespace
@@ -144,7 +144,7 @@ void Message::Envelope(std::string& mailFrom, std::vector<std::string>& recipien
     recipients.clear();
     for (const auto* list : {&m_to, &m_cc})
         for (const auto& box : ParseAddressList(*list, list == &m_to ? u"To" : u"CC"))
-            recipients.push_back(Utf16ToUtf8(box.address));
+            recipients.push_back(tessarel::Utf16ToUtf8(box.address));
     if (recipients.empty())
         throw CdoError(CDO_E_NO_RECIPIENTS, u"Send", u"the message has no recipient");
 }

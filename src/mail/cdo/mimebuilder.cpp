@@ -89,7 +89,7 @@ GObjectPtr<GMimeObject> MakeTextPart(const char* subtype, const std::string& utf
 std::string LocationUri(const std::u16string& reference) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
-    for (const unsigned char c : Utf16ToUtf8(reference)) {
+    for (const unsigned char c : tessarel::Utf16ToUtf8(reference)) {
         if (c <= 0x20 || c >= 0x7F || c == '%' || c == '"' || c == '<' || c == '>' || c == '\\' ||
             c == '(' || c == ')' || c == ';' || c == ',') {
             out += '%';
@@ -106,7 +106,7 @@ std::string LocationUri(const std::u16string& reference) {
 // that cannot stand in a msg-id.
 std::string ContentIdFrom(const std::u16string& reference) {
     std::string id;
-    for (const unsigned char c : Utf16ToUtf8(reference))
+    for (const unsigned char c : tessarel::Utf16ToUtf8(reference))
         if (c > 0x20 && c < 0x7F && c != '<' && c != '>' && c != '"' && c != '\\')
             id += static_cast<char>(c);
     return id;
@@ -114,7 +114,7 @@ std::string ContentIdFrom(const std::u16string& reference) {
 
 std::string DomainFor(const std::vector<Mailbox>& from) {
     if (!from.empty()) {
-        const std::string address = Utf16ToUtf8(from.front().address);
+        const std::string address = tessarel::Utf16ToUtf8(from.front().address);
         const auto at = address.rfind('@');
         if (at != std::string::npos && at + 1 < address.size()) {
             std::string domain = address.substr(at + 1);
@@ -135,10 +135,10 @@ std::string NewId(const std::string& domain) {
 void AddMailboxes(GMimeMessage* message, GMimeAddressType type, const std::vector<Mailbox>& boxes) {
     InternetAddressList* list = g_mime_message_get_addresses(message, type);  // owned by message
     for (const auto& box : boxes) {
-        std::string name = Utf16ToUtf8(box.name);
+        std::string name = tessarel::Utf16ToUtf8(box.name);
         if (!mail::IsPlainHeaderText(name))
             name = mail::JoinWords(mail::EncodedWords(name), " ");
-        const std::string address = Utf16ToUtf8(box.address);
+        const std::string address = tessarel::Utf16ToUtf8(box.address);
         GObjectPtr<InternetAddress> mailbox(
             internet_address_mailbox_new(name.empty() ? nullptr : name.c_str(), address.c_str()));
         internet_address_set_charset(mailbox.get(), "utf-8");
@@ -161,7 +161,7 @@ std::string SubjectText(const CString& subject) {
         lastBreak = false;
         text += c == 0 ? u'\xFFFD' : c;
     }
-    return Utf16ToUtf8(text);
+    return tessarel::Utf16ToUtf8(text);
 }
 
 void SetSubject(GMimeMessage* message, const std::string& utf8) {
@@ -230,7 +230,7 @@ std::string BuildMimeMessage(const MimeContent& content) {
     g_mime_message_set_message_id(message.get(), NewId(domain).c_str());
 
     const std::string html = CanonicalLines(content.html.ToUtf8());
-    const std::string plain = Utf16ToUtf8(HtmlToPlainText(content.html.str()));
+    const std::string plain = tessarel::Utf16ToUtf8(HtmlToPlainText(content.html.str()));
 
     GObjectPtr<GMimeObject> htmlPart = MakeTextPart("html", html, content.htmlEncoding);
     GObjectPtr<GMimeObject> htmlSide;

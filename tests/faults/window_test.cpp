@@ -108,9 +108,14 @@ protected:
     }
     std::unique_ptr<CReportDlg> Make(const CString& tmpl) {
         return std::make_unique<CReportDlg>(
-            nullptr, &m_lines, u"Riverside Market", u"CAM 04", u"2026-11-27", nullptr, nullptr,
-            nullptr, nullptr, nullptr, nullptr, u"Confidential.", nullptr, tmpl, 0, 0,
-            m_server, u"ops@example.com", nullptr, nullptr, nullptr);
+            tessarel::IncidentArgs{.receiptLines = &m_lines,
+                                   .site = u"Riverside Market",
+                                   .camera = u"CAM 04",
+                                   .date = u"2026-11-27",
+                                   .liability = u"Confidential.",
+                                   .reportHtml = tmpl,
+                                   .mail = {.server = m_server, .sender = u"ops@example.com"}},
+            nullptr);
     }
     CString m_template;
     CString m_server = u"127.0.0.1:1";
@@ -348,9 +353,13 @@ TEST_F(FaultTest, IllFormedUnitsGoOutAsReplacementCharactersAndTheMailArrives) {
     m_lines.RemoveAll();
     m_lines.Add(CString(u"RCPT" + odd));
     auto dlg = std::make_unique<CReportDlg>(
-        nullptr, &m_lines, (u"SITE" + odd).c_str(), u"CAM 04", u"2026-11-27", nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, m_template, 0, 0, m_server,
-        u"ops@example.com", nullptr, nullptr, nullptr);
+        tessarel::IncidentArgs{.receiptLines = &m_lines,
+                               .site = (u"SITE" + odd).c_str(),
+                               .camera = u"CAM 04",
+                               .date = u"2026-11-27",
+                               .reportHtml = m_template,
+                               .mail = {.server = m_server, .sender = u"ops@example.com"}},
+        nullptr);
     Boxes boxes;
     BOOL sent = FALSE;
     bool threw = false;

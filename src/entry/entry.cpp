@@ -3,6 +3,7 @@
 
 #include "application.h"
 #include "files.h"
+#include "incidentargs.h"
 #include "msgbox.h"
 #include "reportdlg.h"
 

@@ -70,10 +70,21 @@ struct Input {
 
 std::unique_ptr<CIncidentRecord> MakeRecord(const Input& in) {
     return std::make_unique<CIncidentRecord>(
-        u"", &in.lines, u"Riverside Market #0412", u"CAM 04", u"2026-11-27", u"14:32:07", u"0412",
-        in.description, u"T-0412-2-118734", u"14:31:52", u"POS 2",
-        u"For loss-prevention staff only.", u"", in.reportHtml, 1, 0, nullptr, nullptr, nullptr,
-        nullptr);
+        tessarel::IncidentArgs{.imagePath = u"",
+                               .receiptLines = &in.lines,
+                               .site = u"Riverside Market #0412",
+                               .camera = u"CAM 04",
+                               .date = u"2026-11-27",
+                               .frameTime = u"14:32:07",
+                               .siteNumber = u"0412",
+                               .description = in.description,
+                               .transaction = u"T-0412-2-118734",
+                               .transactionTime = u"14:31:52",
+                               .terminal = u"POS 2",
+                               .liability = u"For loss-prevention staff only.",
+                               .logoPath = u"",
+                               .reportHtml = in.reportHtml,
+                               .mail = {.askMailSettings = 1}});
 }
 
 std::string Folder() { return tessarel::GetTempFolder().ToUtf8(); }

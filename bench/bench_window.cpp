@@ -168,10 +168,16 @@ QString BarePage() {
     CStringArray lines;
     for (const char16_t* line : kLines)
         lines.Add(CString(line));
-    CIncidentRecord record(g_image.c_str(), &lines, kSite, kCamera, kDate, nullptr, nullptr,
-                           nullptr, nullptr, nullptr, nullptr, kLiability, g_logo.c_str(),
-                           g_template.c_str(), 0, 0, u"127.0.0.1", u"loss@example.com", nullptr,
-                           nullptr);
+    CIncidentRecord record(tessarel::IncidentArgs{.imagePath = g_image.c_str(),
+                                                  .receiptLines = &lines,
+                                                  .site = kSite,
+                                                  .camera = kCamera,
+                                                  .date = kDate,
+                                                  .liability = kLiability,
+                                                  .logoPath = g_logo.c_str(),
+                                                  .reportHtml = g_template.c_str(),
+                                                  .mail = {.server = u"127.0.0.1",
+                                                           .sender = u"loss@example.com"}});
     record.ComposeReport();
     std::string bytes("\xFF\xFE", 2);
     for (char16_t c : record.m_strReportHtml.str()) {

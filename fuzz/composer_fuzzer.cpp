@@ -93,9 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = kLines; i < fields.size(); ++i)
         lines.Add(CString(fields[i]));
 
-    CIncidentRecord record(nullptr, &lines, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr,
-                           nullptr, nullptr, nullptr);
+    CIncidentRecord record(tessarel::IncidentArgs{.receiptLines = &lines});
     // Set directly, so that U+0000 inside a value survives (a host's LPCWSTR would end there).
     record.m_strReportHtml = CString(tmpl);
     record.m_strLogoPath = CString(FieldOr(fields, kLogo));

@@ -3,6 +3,7 @@
 
 #include "cstring.h"
 #include "incident_file.h"
+#include "incidentargs.h"
 
 #include <cstdio>
 #include <new>
@@ -30,44 +31,35 @@ inline int RunGuarded(int (*run)(int, char**), int argc, char** argv) {
     }
 }
 
-// The arguments of one incident in the form a host passes them: zero-terminated UTF-16 texts,
-// null where the file had none. They point into the file, which must outlive them.
-class IncidentArgs {
-public:
-    explicit IncidentArgs(const IncidentFile& f) : m_file(f) {}
-
-    LPCWSTR image() const { return Text(m_file.image); }
-    LPCWSTR logo() const { return Text(m_file.logo); }
-    LPCWSTR site() const { return Text(m_file.site); }
-    LPCWSTR camera() const { return Text(m_file.camera); }
-    LPCWSTR date() const { return Text(m_file.date); }
-    LPCWSTR frameTime() const { return Text(m_file.frameTime); }
-    LPCWSTR siteNumber() const { return Text(m_file.siteNumber); }
-    LPCWSTR description() const { return Text(m_file.description); }
-    LPCWSTR transaction() const { return Text(m_file.transaction); }
-    LPCWSTR transactionTime() const { return Text(m_file.transactionTime); }
-    LPCWSTR terminal() const { return Text(m_file.terminal); }
-    LPCWSTR liability() const { return Text(m_file.liability); }
-    LPCWSTR reportHtml() const { return Text(m_file.templateText); }
-    // Null when the file had no receipt lines.
-    const CStringArray* receiptLines() const {
-        return m_file.receiptLines ? &*m_file.receiptLines : nullptr;
-    }
-    // The same lines as zero-terminated texts, for the C interface.
-    std::vector<const char16_t*> ReceiptLinePointers() const {
-        std::vector<const char16_t*> pointers;
-        if (m_file.receiptLines)
-            for (const CString& line : *m_file.receiptLines)
-                pointers.push_back(line.str().c_str());
-        return pointers;
-    }
-    bool hasReceiptLines() const { return m_file.receiptLines.has_value(); }
-
-private:
-    static LPCWSTR Text(const std::optional<std::u16string>& s) {
+// The incident of a file in the form a host passes it: zero-terminated UTF-16 texts, null where
+// the file had none, and no mail settings. They point into the file, which must outlive them.
+inline IncidentArgs ArgsOf(const IncidentFile& f) {
+    const auto text = [](const std::optional<std::u16string>& s) -> LPCWSTR {
         return s ? s->c_str() : nullptr;
-    }
-    const IncidentFile& m_file;
-};
+    };
+    return {.imagePath = text(f.image),
+            .receiptLines = f.receiptLines ? &*f.receiptLines : nullptr,
+            .site = text(f.site),
+            .camera = text(f.camera),
+            .date = text(f.date),
+            .frameTime = text(f.frameTime),
+            .siteNumber = text(f.siteNumber),
+            .description = text(f.description),
+            .transaction = text(f.transaction),
+            .transactionTime = text(f.transactionTime),
+            .terminal = text(f.terminal),
+            .liability = text(f.liability),
+            .logoPath = text(f.logo),
+            .reportHtml = text(f.templateText)};
+}
+
+// The receipt lines as zero-terminated texts, for the C interface; empty when there are none.
+inline std::vector<const char16_t*> ReceiptLinePointers(const CStringArray* lines) {
+    std::vector<const char16_t*> pointers;
+    if (lines)
+        for (const CString& line : *lines)
+            pointers.push_back(line.str().c_str());
+    return pointers;
+}
 
 } // namespace tessarel::tool

@@ -51,13 +51,16 @@ ComposedIncident ComposeIncident(const std::string& incidentPath, const MailArgs
         // The receipt lines and the template, by far the largest texts, are moved into the
         // record instead of being copied by its constructor: what a host's arguments would give,
         // without a second copy of either.
-        const IncidentArgs args(f);
-        result.record = std::make_unique<CIncidentRecord>(
-            args.image(), nullptr, args.site(), args.camera(), args.date(), args.frameTime(),
-            args.siteNumber(), args.description(), args.transaction(), args.transactionTime(),
-            args.terminal(), args.liability(), args.logo(), nullptr, mail ? 0 : 1,
-            m.authenticate ? 1 : 0, m.server.c_str(), m.sender.c_str(), m.user.c_str(),
-            m.password.c_str());
+        IncidentArgs args = ArgsOf(f);
+        args.receiptLines = nullptr;
+        args.reportHtml = nullptr;
+        args.mail = {.askMailSettings = mail ? 0 : 1,
+                     .authenticate = m.authenticate ? 1 : 0,
+                     .server = m.server.c_str(),
+                     .sender = m.sender.c_str(),
+                     .user = m.user.c_str(),
+                     .password = m.password.c_str()};
+        result.record = std::make_unique<CIncidentRecord>(args);
     }
     if (f.receiptLines)
         result.record->m_aReceiptLines = std::move(*f.receiptLines);

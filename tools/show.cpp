@@ -62,11 +62,11 @@ int RunShow(int argc, char** argv) {
 
     try {
         const IncidentFile f = LoadIncidentFile(incidentPath);
-        const IncidentArgs args(f);
+        const IncidentArgs args = ArgsOf(f);
         EnterIncidentFolder(f);
-        const std::vector<const char16_t*> linePointers = args.ReceiptLinePointers();
+        const std::vector<const char16_t*> linePointers = ReceiptLinePointers(args.receiptLines);
         TessarelStrings lines{linePointers.data(), linePointers.size()};
-        const TessarelStrings* linesArg = args.hasReceiptLines() ? &lines : nullptr;
+        const TessarelStrings* linesArg = args.receiptLines ? &lines : nullptr;
 
         // Either window may hold the SMTP password (from the environment, or typed into the
         // compose dialog): no core file may carry it, nor another process read it out of this one.
@@ -82,17 +82,17 @@ int RunShow(int argc, char** argv) {
             auto text = [](const std::optional<std::u16string>& s) {
                 return s ? s->c_str() : nullptr;
             };
-            TessarelDlgEx(args.image(), linesArg, args.site(), args.camera(), args.date(),
-                          args.frameTime(), args.siteNumber(), args.description(),
-                          args.transaction(), args.transactionTime(), args.terminal(),
-                          args.liability(), args.logo(), args.reportHtml(), authenticate ? 1 : 0,
-                          text(server), text(sender), text(user), password.c_str(), nullptr);
+            TessarelDlgEx(args.imagePath, linesArg, args.site, args.camera, args.date,
+                          args.frameTime, args.siteNumber, args.description, args.transaction,
+                          args.transactionTime, args.terminal, args.liability, args.logoPath,
+                          args.reportHtml, authenticate ? 1 : 0, text(server), text(sender),
+                          text(user), password.c_str(), nullptr);
             std::fill(password.begin(), password.end(), u'\0');
         } else {
-            TessarelDlg(args.image(), linesArg, args.site(), args.camera(), args.date(),
-                        args.frameTime(), args.siteNumber(), args.description(),
-                        args.transaction(), args.transactionTime(), args.terminal(),
-                        args.liability(), args.logo(), args.reportHtml(), nullptr);
+            TessarelDlg(args.imagePath, linesArg, args.site, args.camera, args.date,
+                        args.frameTime, args.siteNumber, args.description, args.transaction,
+                        args.transactionTime, args.terminal, args.liability, args.logoPath,
+                        args.reportHtml, nullptr);
         }
         return 0;
     } catch (const InputError& e) {

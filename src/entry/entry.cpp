@@ -3,6 +3,7 @@
 
 #include "application.h"
 #include "files.h"
+#include "incidentargs.h"
 #include "msgbox.h"
 #include "reportdlg.h"
 
@@ -25,15 +26,10 @@ void Report(const std::string& text) {
     }
 }
 
-void RunReport(const char16_t* imagePath, const TessarelStrings* receiptLines,
-               const char16_t* site, const char16_t* camera, const char16_t* date,
-               const char16_t* frameTime, const char16_t* siteNumber,
-               const char16_t* description, const char16_t* transaction,
-               const char16_t* transactionTime, const char16_t* terminal,
-               const char16_t* liability, const char16_t* logoPath,
-               const char16_t* reportTemplate, int askMailSettings, int authenticate,
-               const char16_t* server, const char16_t* sender, const char16_t* user,
-               const char16_t* password, void* parent) noexcept {
+// Runs one report window; args carries everything of the call but the receipt lines, which
+// arrive in the C interface's form and are converted here.
+void RunReport(tessarel::IncidentArgs args, const TessarelStrings* receiptLines,
+               void* parent) noexcept {
     try {
         std::string whyNot;
         if (!CReportApp::InitInstance(whyNot)) {
@@ -45,10 +41,8 @@ void RunReport(const char16_t* imagePath, const TessarelStrings* receiptLines,
             for (size_t i = 0; i < receiptLines->count; ++i)
                 lines.Add(CString(receiptLines->items[i]));
         }
-        CReportDlg dlg(imagePath, &lines, site, camera, date, frameTime, siteNumber, description,
-                       transaction, transactionTime, terminal, liability, logoPath,
-                       reportTemplate, askMailSettings, authenticate, server, sender, user,
-                       password, static_cast<QWidget*>(parent));
+        args.receiptLines = &lines;
+        CReportDlg dlg(args, static_cast<QWidget*>(parent));
         dlg.DoModal();
     } catch (const std::exception& e) {
         Report(e.what());
@@ -68,9 +62,21 @@ extern "C" void TessarelDlg(const char16_t* imagePath, const TessarelStrings* re
                             const char16_t* terminal, const char16_t* liability,
                             const char16_t* logoPath, const char16_t* reportTemplate,
                             void* parent) {
-    RunReport(imagePath, receiptLines, site, camera, incidentDate, frameTime, siteNumber,
-              description, transaction, transactionTime, terminal, liability, logoPath,
-              reportTemplate, 1, 0, nullptr, nullptr, nullptr, nullptr, parent);
+    RunReport({.imagePath = imagePath,
+               .site = site,
+               .camera = camera,
+               .date = incidentDate,
+               .frameTime = frameTime,
+               .siteNumber = siteNumber,
+               .description = description,
+               .transaction = transaction,
+               .transactionTime = transactionTime,
+               .terminal = terminal,
+               .liability = liability,
+               .logoPath = logoPath,
+               .reportHtml = reportTemplate,
+               .mail = {.askMailSettings = 1}},
+              receiptLines, parent);
 }
 
 extern "C" void TessarelDlgEx(const char16_t* imagePath, const TessarelStrings* receiptLines,
@@ -83,8 +89,24 @@ extern "C" void TessarelDlgEx(const char16_t* imagePath, const TessarelStrings* 
                               int authenticate, const char16_t* smtpServer,
                               const char16_t* senderAddress, const char16_t* userName,
                               const char16_t* password, void* parent) {
-    RunReport(imagePath, receiptLines, site, camera, incidentDate, frameTime, siteNumber,
-              description, transaction, transactionTime, terminal, liability, logoPath,
-              reportTemplate, 0, authenticate, smtpServer, senderAddress, userName, password,
-              parent);
+    RunReport({.imagePath = imagePath,
+               .site = site,
+               .camera = camera,
+               .date = incidentDate,
+               .frameTime = frameTime,
+               .siteNumber = siteNumber,
+               .description = description,
+               .transaction = transaction,
+               .transactionTime = transactionTime,
+               .terminal = terminal,
+               .liability = liability,
+               .logoPath = logoPath,
+               .reportHtml = reportTemplate,
+               .mail = {.askMailSettings = 0,
+                        .authenticate = authenticate,
+                        .server = smtpServer,
+                        .sender = senderAddress,
+                        .user = userName,
+                        .password = password}},
+              receiptLines, parent);
 }

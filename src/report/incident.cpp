@@ -71,13 +71,7 @@ CString LinesWithBreaks(const CString& text) {
     return CString(std::move(out));
 }
 
-CIncidentRecord::CIncidentRecord(LPCWSTR imagePath, const CStringArray* receiptLines,
-                                 LPCWSTR site, LPCWSTR camera, LPCWSTR date, LPCWSTR frameTime,
-                                 LPCWSTR siteNumber, LPCWSTR description, LPCWSTR transaction,
-                                 LPCWSTR transactionTime, LPCWSTR terminal, LPCWSTR liability,
-                                 LPCWSTR logoPath, LPCWSTR reportHtml, int askMailSettings,
-                                 int mailAuthenticate, LPCWSTR mailServer, LPCWSTR mailSender,
-                                 LPCWSTR mailUser, LPCWSTR mailPassword) {
+CIncidentRecord::CIncidentRecord(const tessarel::IncidentArgs& args) {
     tessarel::seam::FaultPoint("the incident record");
     m_folder = std::make_unique<tessarel::CReportFolder>();
     const CString folder = m_folder->path();
@@ -85,38 +79,38 @@ CIncidentRecord::CIncidentRecord(LPCWSTR imagePath, const CStringArray* receiptL
 
     // The paths are set whether or not the copies succeed: the page is composed the same way
     // and shows a missing image, never another incident's.
-    if (imagePath && *imagePath) {
+    if (args.imagePath && *args.imagePath) {
         m_strImagePath = folder + u"image.jpg";
-        m_imageCopied = ReplaceFileWithCopy(imagePath, m_strImagePath);
+        m_imageCopied = ReplaceFileWithCopy(args.imagePath, m_strImagePath);
     }
-    if (logoPath && *logoPath) {
-        m_strLogoPath = folder + u"logo." + GetFileExtension(logoPath);
-        m_logoCopied = ReplaceFileWithCopy(logoPath, m_strLogoPath);
-    }
-
-    if (receiptLines) {
-        m_aReceiptLines.SetSize(receiptLines->GetSize(), -1);
-        m_aReceiptLines.Copy(*receiptLines);
+    if (args.logoPath && *args.logoPath) {
+        m_strLogoPath = folder + u"logo." + GetFileExtension(args.logoPath);
+        m_logoCopied = ReplaceFileWithCopy(args.logoPath, m_strLogoPath);
     }
 
-    m_strSite = site;
-    m_strCamera = camera;
-    m_strDate = date;
-    m_strFrameTime = frameTime;
-    m_strSiteNumber = siteNumber;
-    m_strDescription = description;
-    m_strTransaction = transaction;
-    m_strTransactionTime = transactionTime;
-    m_strTerminal = terminal;
-    m_strLiability = liability;
-    m_strReportHtml = reportHtml;
+    if (args.receiptLines) {
+        m_aReceiptLines.SetSize(args.receiptLines->GetSize(), -1);
+        m_aReceiptLines.Copy(*args.receiptLines);
+    }
 
-    m_bAskMailSettings = askMailSettings;
-    m_bMailAuthenticate = mailAuthenticate;
-    m_strMailServer = mailServer;
-    m_strMailSender = mailSender;
-    m_strMailUser = mailUser;
-    m_strMailPassword = mailPassword;
+    m_strSite = args.site;
+    m_strCamera = args.camera;
+    m_strDate = args.date;
+    m_strFrameTime = args.frameTime;
+    m_strSiteNumber = args.siteNumber;
+    m_strDescription = args.description;
+    m_strTransaction = args.transaction;
+    m_strTransactionTime = args.transactionTime;
+    m_strTerminal = args.terminal;
+    m_strLiability = args.liability;
+    m_strReportHtml = args.reportHtml;
+
+    m_bAskMailSettings = args.mail.askMailSettings;
+    m_bMailAuthenticate = args.mail.authenticate;
+    m_strMailServer = args.mail.server;
+    m_strMailSender = args.mail.sender;
+    m_strMailUser = args.mail.user;
+    m_strMailPassword = args.mail.password;
 }
 
 CString CIncidentRecord::TempFolder() const { return m_folder->path(); }

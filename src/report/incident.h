@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cstring.h"
+#include "incidentargs.h"
 
 #include <cstddef>
 #include <memory>
@@ -36,13 +37,9 @@ public:
     // the private folder, or a folder of its own while another report holds that one
     // (tessarel::CReportFolder). A copy that fails leaves no earlier file under its name.
     // A null receipt-lines pointer counts as an empty array; any null text as an empty one.
+    // Nothing of args is kept.
     // Throws tessarel::CFileException when the private temporary folder is refused.
-    CIncidentRecord(LPCWSTR imagePath, const CStringArray* receiptLines, LPCWSTR site,
-                    LPCWSTR camera, LPCWSTR date, LPCWSTR frameTime, LPCWSTR siteNumber,
-                    LPCWSTR description, LPCWSTR transaction, LPCWSTR transactionTime,
-                    LPCWSTR terminal, LPCWSTR liability, LPCWSTR logoPath, LPCWSTR reportHtml,
-                    int askMailSettings, int mailAuthenticate, LPCWSTR mailServer,
-                    LPCWSTR mailSender, LPCWSTR mailUser, LPCWSTR mailPassword);
+    explicit CIncidentRecord(const tessarel::IncidentArgs& args);
     // Deletes the report file and the e-mail copy; the image and logo copies stay in the
     // private folder (a folder of the report's own goes with everything in it).
     virtual ~CIncidentRecord();

@@ -96,18 +96,8 @@ CReportDlg::PreviewSearch& CReportDlg::previewSearch() {
     return search;
 }
 
-CReportDlg::CReportDlg(LPCWSTR imagePath, const CStringArray* receiptLines, LPCWSTR site,
-                       LPCWSTR camera, LPCWSTR date, LPCWSTR frameTime, LPCWSTR siteNumber,
-                       LPCWSTR description, LPCWSTR transaction, LPCWSTR transactionTime,
-                       LPCWSTR terminal, LPCWSTR liability, LPCWSTR logoPath, LPCWSTR reportHtml,
-                       int askMailSettings, int mailAuthenticate, LPCWSTR mailServer,
-                       LPCWSTR mailSender, LPCWSTR mailUser, LPCWSTR mailPassword,
-                       QWidget* parent)
-    : CDialog(tessarel::res::IDD_REPORT, parent),
-      CIncidentRecord(imagePath, receiptLines, site, camera, date, frameTime, siteNumber,
-                      description, transaction, transactionTime, terminal, liability, logoPath,
-                      reportHtml, askMailSettings, mailAuthenticate, mailServer, mailSender,
-                      mailUser, mailPassword) {
+CReportDlg::CReportDlg(const tessarel::IncidentArgs& args, QWidget* parent)
+    : CDialog(tessarel::res::IDD_REPORT, parent), CIncidentRecord(args) {
     CDialog::RegisterControlFactory(
         u"{8856F961-340A-11D0-A96B-00C04FD705A2}",
         [](QWidget* p, const QByteArray& state) { return new CWebBrowser2(p, state); });

@@ -16,13 +16,8 @@ class QLabel;
 class CReportDlg : public CDialog, public CIncidentRecord {
     Q_OBJECT
 public:
-    // Arguments 1 to 20 as the record takes them; parent may be null.
-    CReportDlg(LPCWSTR imagePath, const CStringArray* receiptLines, LPCWSTR site, LPCWSTR camera,
-               LPCWSTR date, LPCWSTR frameTime, LPCWSTR siteNumber, LPCWSTR description,
-               LPCWSTR transaction, LPCWSTR transactionTime, LPCWSTR terminal,
-               LPCWSTR liability, LPCWSTR logoPath, LPCWSTR reportHtml, int askMailSettings,
-               int mailAuthenticate, LPCWSTR mailServer, LPCWSTR mailSender, LPCWSTR mailUser,
-               LPCWSTR mailPassword, QWidget* parent);
+    // The incident as the record takes it; parent may be null.
+    CReportDlg(const tessarel::IncidentArgs& args, QWidget* parent);
     ~CReportDlg() override;
 
     BOOL OnInitDialog() override;

@@ -119,11 +119,26 @@ TEST_P(NullArguments, CountAsEmptyTheWindowOpensAndTheCallReturns) {
     std::u16string expected;
     bool written = false;
     {
-        CIncidentRecord record(expectedArg[1], &expectedLines, expectedArg[3], expectedArg[4],
-                               expectedArg[5], expectedArg[6], expectedArg[7], expectedArg[8],
-                               expectedArg[9], expectedArg[10], expectedArg[11], expectedArg[12],
-                               expectedArg[13], expectedArg[14], r.fn == Fn::Dlg, 1,
-                               expectedArg[16], expectedArg[17], expectedArg[18], expectedArg[19]);
+        CIncidentRecord record(tessarel::IncidentArgs{.imagePath = expectedArg[1],
+                                                      .receiptLines = &expectedLines,
+                                                      .site = expectedArg[3],
+                                                      .camera = expectedArg[4],
+                                                      .date = expectedArg[5],
+                                                      .frameTime = expectedArg[6],
+                                                      .siteNumber = expectedArg[7],
+                                                      .description = expectedArg[8],
+                                                      .transaction = expectedArg[9],
+                                                      .transactionTime = expectedArg[10],
+                                                      .terminal = expectedArg[11],
+                                                      .liability = expectedArg[12],
+                                                      .logoPath = expectedArg[13],
+                                                      .reportHtml = expectedArg[14],
+                                                      .mail = {.askMailSettings = r.fn == Fn::Dlg,
+                                                               .authenticate = 1,
+                                                               .server = expectedArg[16],
+                                                               .sender = expectedArg[17],
+                                                               .user = expectedArg[18],
+                                                               .password = expectedArg[19]}});
         written = record.ComposeReport() == 1;
         expected = record.m_strReportHtml.str();
     }

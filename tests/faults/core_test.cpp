@@ -148,10 +148,13 @@ TEST_P(HugeInput, IsComposedAndWrittenWhole) {
     CStringArray lines;
     for (const auto& l : in.lines)
         lines.Add(CString(l.c_str()));
-    CIncidentRecord record(nullptr, &lines, in.site.c_str(), u"CAM 04", u"2026-11-27", nullptr,
-                           nullptr, in.description.c_str(), nullptr, nullptr, nullptr,
-                           in.liability.c_str(), nullptr, in.tmpl.c_str(), 0, 0, nullptr,
-                           nullptr, nullptr, nullptr);
+    CIncidentRecord record(tessarel::IncidentArgs{.receiptLines = &lines,
+                                                  .site = in.site.c_str(),
+                                                  .camera = u"CAM 04",
+                                                  .date = u"2026-11-27",
+                                                  .description = in.description.c_str(),
+                                                  .liability = in.liability.c_str(),
+                                                  .reportHtml = in.tmpl.c_str()});
     ASSERT_EQ(record.ComposeReport(), 1) << r.name;
     const std::string bytes = ReadBytes(record.m_strReportPath.ToUtf8());
     const std::u16string& page = record.m_strReportHtml.str();
@@ -190,9 +193,7 @@ TEST_P(UnitsInTheRecord, AreWrittenUnitForUnit) {
     const std::u16string tmpl = u"<html>" + r.units + SampleTemplate().substr(6);
     CStringArray lines;
     lines.Add(CString(r.units));
-    CIncidentRecord record(nullptr, &lines, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr,
-                           nullptr, nullptr, nullptr);
+    CIncidentRecord record(tessarel::IncidentArgs{.receiptLines = &lines});
     record.m_strReportHtml = CString(tmpl);
     record.m_strSite = CString(r.units);
     record.m_strDescription = CString(r.units + u"\r\n" + r.units);

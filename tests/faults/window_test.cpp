@@ -1,7 +1,7 @@
-// Exceptions inside the windows and at the exported boundary, and ill-formed UTF-16 in a mail
-// that really goes out. A fault hook (faultpoint.h) makes one named step throw; the window
-// must show the error in an "Incident Report" message box and stay usable, and an exported call
-// must return with the host alive.
+// Exceptions inside the windows and at the exported boundary, each exported argument in its own
+// member of the window, and ill-formed UTF-16 in a mail that really goes out. A fault hook
+// (faultpoint.h) makes one named step throw; the window must show the error in an "Incident
+// Report" message box and stay usable, and an exported call must return with the host alive.
 #include "faultpoint.h"
 #include "faults_support.h"
 #include "mapimail.h"
@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <map>
 #include <new>
 #include <stdexcept>
 
@@ -108,9 +110,14 @@ protected:
     }
     std::unique_ptr<CReportDlg> Make(const CString& tmpl) {
         return std::make_unique<CReportDlg>(
-            nullptr, &m_lines, u"Riverside Market", u"CAM 04", u"2026-11-27", nullptr, nullptr,
-            nullptr, nullptr, nullptr, nullptr, u"Confidential.", nullptr, tmpl, 0, 0,
-            m_server, u"ops@example.com", nullptr, nullptr, nullptr);
+            tessarel::IncidentArgs{.receiptLines = &m_lines,
+                                   .site = u"Riverside Market",
+                                   .camera = u"CAM 04",
+                                   .date = u"2026-11-27",
+                                   .liability = u"Confidential.",
+                                   .reportHtml = tmpl,
+                                   .mail = {.server = m_server, .sender = u"ops@example.com"}},
+            nullptr);
     }
     CString m_template;
     CString m_server = u"127.0.0.1:1";
@@ -331,6 +338,109 @@ TEST_P(BoundaryFault, IsCaughtAndTheCallReturns) {
 INSTANTIATE_TEST_SUITE_P(Rows, BoundaryFault, ::testing::ValuesIn(kBoundaryRows),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// ---- Each argument of an exported call in its own member of the window -------------------
+
+struct ExportRow {
+    const char* name;
+    bool ex;  // TessarelDlgEx, else TessarelDlg
+    int ask;
+    int authenticate;
+    // The mail texts the window holds: server, sender, user, password.
+    std::array<const char*, 4> mail;
+    friend void PrintTo(const ExportRow& r, std::ostream* os) { *os << r.name; }
+};
+
+const ExportRow kExportRows[] = {
+    {"TessarelDlg", false, 1, 0, {"", "", "", ""}},
+    {"TessarelDlgEx", true, 0, 1, {"127.0.0.1:1", "ops@example.com", "ops", "secret"}},
+};
+
+class ExportedArguments : public FaultTest, public ::testing::WithParamInterface<ExportRow> {};
+
+TEST_P(ExportedArguments, ReachTheirOwnMembers) {
+    const ExportRow& r = GetParam();
+    const std::u16string image = Widen(SourceDir() + "/samples/frame.jpg");
+    const std::u16string logo = Widen(SourceDir() + "/samples/logo.png");
+    const std::u16string tmpl = SampleTemplate();
+    const char16_t* items[] = {u"MILK", u"TOTAL"};
+    const TessarelStrings receipt{items, 2};
+
+    struct Held {
+        bool seen = false;
+        std::map<std::string, std::string> texts;
+        int ask = -1, authenticate = -1;
+        std::vector<std::string> lines;
+        bool imageCopied = false, logoCopied = false;
+    };
+    auto held = std::make_shared<Held>();
+    WhenModal([](QWidget* w) { return IsReportWindow(w); },
+              [held](QWidget* w) {
+                  auto* dlg = dynamic_cast<CReportDlg*>(w);
+                  if (!dlg)
+                      return;
+                  held->seen = true;
+                  held->texts = {{"site", dlg->m_strSite.ToUtf8()},
+                                 {"camera", dlg->m_strCamera.ToUtf8()},
+                                 {"date", dlg->m_strDate.ToUtf8()},
+                                 {"frameTime", dlg->m_strFrameTime.ToUtf8()},
+                                 {"siteNumber", dlg->m_strSiteNumber.ToUtf8()},
+                                 {"description", dlg->m_strDescription.ToUtf8()},
+                                 {"transaction", dlg->m_strTransaction.ToUtf8()},
+                                 {"transactionTime", dlg->m_strTransactionTime.ToUtf8()},
+                                 {"terminal", dlg->m_strTerminal.ToUtf8()},
+                                 {"liability", dlg->m_strLiability.ToUtf8()},
+                                 {"imagePath", dlg->m_strImagePath.ToUtf8()},
+                                 {"logoPath", dlg->m_strLogoPath.ToUtf8()},
+                                 {"server", dlg->m_strMailServer.ToUtf8()},
+                                 {"sender", dlg->m_strMailSender.ToUtf8()},
+                                 {"user", dlg->m_strMailUser.ToUtf8()},
+                                 {"password", dlg->m_strMailPassword.ToUtf8()}};
+                  held->ask = dlg->m_bAskMailSettings;
+                  held->authenticate = dlg->m_bMailAuthenticate;
+                  for (const CString& line : dlg->m_aReceiptLines)
+                      held->lines.push_back(line.ToUtf8());
+                  held->imageCopied = dlg->ImageCopied();
+                  held->logoCopied = dlg->LogoCopied();
+                  qobject_cast<QDialog*>(w)->reject();
+              });
+    if (r.ex)
+        TessarelDlgEx(image.c_str(), &receipt, u"Riverside Market", u"CAM 04", u"2026-11-27",
+                      u"14:32:07", u"0412", u"first\r\nsecond", u"T-118734", u"14:31:52",
+                      u"POS 2", u"Confidential.", logo.c_str(), tmpl.c_str(), 1, u"127.0.0.1:1",
+                      u"ops@example.com", u"ops", u"secret", nullptr);
+    else
+        TessarelDlg(image.c_str(), &receipt, u"Riverside Market", u"CAM 04", u"2026-11-27",
+                    u"14:32:07", u"0412", u"first\r\nsecond", u"T-118734", u"14:31:52", u"POS 2",
+                    u"Confidential.", logo.c_str(), tmpl.c_str(), nullptr);
+
+    ASSERT_TRUE(held->seen) << r.name << ": no report window came up";
+    const std::map<std::string, std::string> expected = {
+        {"site", "Riverside Market"},
+        {"camera", "CAM 04"},
+        {"date", "2026-11-27"},
+        {"frameTime", "14:32:07"},
+        {"siteNumber", "0412"},
+        {"description", "first\r\nsecond"},
+        {"transaction", "T-118734"},
+        {"transactionTime", "14:31:52"},
+        {"terminal", "POS 2"},
+        {"liability", "Confidential."},
+        {"imagePath", folder() + "image.jpg"},
+        {"logoPath", folder() + "logo.png"},
+        {"server", r.mail[0]},
+        {"sender", r.mail[1]},
+        {"user", r.mail[2]},
+        {"password", r.mail[3]}};
+    EXPECT_EQ(held->texts, expected) << r.name;
+    EXPECT_EQ(held->ask, r.ask) << r.name;
+    EXPECT_EQ(held->authenticate, r.authenticate) << r.name;
+    EXPECT_EQ(held->lines, (std::vector<std::string>{"MILK", "TOTAL"})) << r.name;
+    EXPECT_TRUE(held->imageCopied && held->logoCopied) << r.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ExportedArguments, ::testing::ValuesIn(kExportRows),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 // ---- H3: ill-formed UTF-16 in a mail sent over SMTP --------------------------------------
 
 QString Script(const char* path) { return QString::fromStdString(SourceDir()) + path; }
@@ -348,9 +458,13 @@ TEST_F(FaultTest, IllFormedUnitsGoOutAsReplacementCharactersAndTheMailArrives) {
     m_lines.RemoveAll();
     m_lines.Add(CString(u"RCPT" + odd));
     auto dlg = std::make_unique<CReportDlg>(
-        nullptr, &m_lines, (u"SITE" + odd).c_str(), u"CAM 04", u"2026-11-27", nullptr, nullptr,
-        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, m_template, 0, 0, m_server,
-        u"ops@example.com", nullptr, nullptr, nullptr);
+        tessarel::IncidentArgs{.receiptLines = &m_lines,
+                               .site = (u"SITE" + odd).c_str(),
+                               .camera = u"CAM 04",
+                               .date = u"2026-11-27",
+                               .reportHtml = m_template,
+                               .mail = {.server = m_server, .sender = u"ops@example.com"}},
+        nullptr);
     Boxes boxes;
     BOOL sent = FALSE;
     bool threw = false;

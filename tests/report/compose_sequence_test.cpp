@@ -14,6 +14,7 @@
 #include <vector>
 
 using namespace tessarel::testing;
+using tessarel::IncidentArgs;
 using namespace tessarel::res;
 
 namespace {
@@ -373,8 +374,8 @@ const SequenceCase kCases[] = {
 class ComposeSequence : public ::testing::TestWithParam<SequenceCase> {
 protected:
     std::unique_ptr<CIncidentRecord> Make(const SequenceCase& c) {
-        HostArgs a;
-        a.html = c.html.c_str();
+        IncidentArgs a;
+        a.reportHtml = c.html.c_str();
         auto r = MakeRecord(a);
         for (const std::u16string& line : c.lines)
             r->m_aReceiptLines.Add(CString(line));

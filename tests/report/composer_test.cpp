@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 using namespace tessarel::testing;
+using tessarel::IncidentArgs;
 
 namespace {
 
@@ -55,9 +56,9 @@ protected:
                                           std::initializer_list<const char16_t*> lines = {}) {
         for (const char16_t* l : lines)
             m_lines.Add(l);
-        HostArgs a;
-        a.lines = &m_lines;
-        a.html = html.c_str();
+        IncidentArgs a;
+        a.receiptLines = &m_lines;
+        a.reportHtml = html.c_str();
         return MakeRecord(a);
     }
     std::string Folder() const { return m_s.privateFolder(); }
@@ -110,9 +111,9 @@ TEST_F(Compose, ReceiptLinesAreTrimmedAndTheirSpacesReplacedInPlace) {
 TEST_F(Compose, ImageCellUsesTheBareFileName) {
     WriteBytes(m_s.path("f.jpg"), "x");
     const CString image = U8(m_s.path("f.jpg"));
-    HostArgs a;
-    a.image = image;
-    a.html = kTemplate.c_str();
+    IncidentArgs a;
+    a.imagePath = image;
+    a.reportHtml = kTemplate.c_str();
     auto r = MakeRecord(a);
     ASSERT_EQ(r->ComposeReport(), 1);
     EXPECT_TRUE(Has(r->m_strReportHtml, kImage));

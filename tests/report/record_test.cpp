@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 using namespace tessarel::testing;
+using tessarel::IncidentArgs;
 
 namespace {
 
@@ -74,8 +75,8 @@ TEST_F(Record, NullOrEmptyImageLeavesAnEarlierCopyAlone) {
     MakeRecord({});  // makes the private folder, then lets it go
     WriteBytes(Folder() + "image.jpg", "earlier frame");
     for (LPCWSTR image : {static_cast<LPCWSTR>(nullptr), u""}) {
-        HostArgs a;
-        a.image = image;
+        IncidentArgs a;
+        a.imagePath = image;
         auto r = MakeRecord(a);
         EXPECT_TRUE(r->m_strImagePath.IsEmpty());
         EXPECT_EQ(ReadBytes(Folder() + "image.jpg"), "earlier frame");
@@ -87,8 +88,8 @@ TEST_F(Record, ImageIsCopiedOverAnEarlierOne) {
     WriteBytes(Folder() + "image.jpg", "earlier frame, longer than the new one");
     WriteBytes(m_s.path("frame.png"), "new frame");
     const CString image = U8(m_s.path("frame.png"));
-    HostArgs a;
-    a.image = image;
+    IncidentArgs a;
+    a.imagePath = image;
     auto r = MakeRecord(a);
     EXPECT_EQ(r->m_strImagePath, FolderText() + u"image.jpg");
     EXPECT_EQ(ReadBytes(Folder() + "image.jpg"), "new frame");
@@ -96,8 +97,8 @@ TEST_F(Record, ImageIsCopiedOverAnEarlierOne) {
 
 TEST_F(Record, ImagePathIsSetEvenWhenTheCopyFails) {
     const CString image = U8(m_s.path("missing.jpg"));
-    HostArgs a;
-    a.image = image;
+    IncidentArgs a;
+    a.imagePath = image;
     auto r = MakeRecord(a);
     EXPECT_EQ(r->m_strImagePath, FolderText() + u"image.jpg");
     EXPECT_FALSE(Exists(Folder() + "image.jpg"));
@@ -123,16 +124,16 @@ TEST_P(RecordFailedCopy, LeavesNoFileOfTheEarlierReport) {
     const CString a = U8(m_s.path("a.png"));
     const std::string copyName = row.logo ? "logo.png" : "image.jpg";
     {
-        HostArgs first;
-        (row.logo ? first.logo : first.image) = a;
+        IncidentArgs first;
+        (row.logo ? first.logoPath : first.imagePath) = a;
         auto r = MakeRecord(first);
         ASSERT_EQ(ReadBytes(Folder() + copyName), "evidence of incident A");
         EXPECT_TRUE(row.logo ? r->LogoCopied() : r->ImageCopied());
     }
     const std::string source = row.makeSource(m_s);
     const CString b = U8(source);
-    HostArgs second;
-    (row.logo ? second.logo : second.image) = b;
+    IncidentArgs second;
+    (row.logo ? second.logoPath : second.imagePath) = b;
     auto r = MakeRecord(second);
     const CString& path = row.logo ? r->m_strLogoPath : r->m_strImagePath;
     EXPECT_EQ(path.ToUtf8(), Folder() + copyName) << "the path is set as for any copy";
@@ -174,18 +175,18 @@ TEST_F(Record, TwoAtOnceKeepTheirOwnFiles) {
     const CString a = U8(m_s.path("a.jpg"));
     const CString b = U8(m_s.path("b.jpg"));
     const CString bLogo = U8(m_s.path("b.png"));
-    HostArgs first;
-    first.image = a;
-    first.html = u"<title></title>";
+    IncidentArgs first;
+    first.imagePath = a;
+    first.reportHtml = u"<title></title>";
     auto ra = MakeRecord(first);
     ASSERT_EQ(ra->m_strReportPath, FolderText() + u"tempIncident.htm");
     WriteBytes(Folder() + "tempIncident.htm", "page of A");
 
     std::string own;
     {
-        HostArgs second;
-        second.image = b;
-        second.logo = bLogo;
+        IncidentArgs second;
+        second.imagePath = b;
+        second.logoPath = bLogo;
         auto rb = MakeRecord(second);
         own = rb->TempFolder().ToUtf8();
         EXPECT_NE(own, Folder());
@@ -222,8 +223,8 @@ TEST_P(RecordLogo, CopyNamedByExtension) {
     std::filesystem::create_directories(std::filesystem::path(source).parent_path());
     WriteBytes(source, std::string("logo bytes of ") + row.name);
     const CString logo = U8(source);
-    HostArgs a;
-    a.logo = logo;
+    IncidentArgs a;
+    a.logoPath = logo;
     auto r = MakeRecord(a);
     EXPECT_EQ(r->m_strLogoPath.ToUtf8(), Folder() + row.copyName) << row.name;
     EXPECT_EQ(Exists(Folder() + row.copyName), row.copied) << row.name;
@@ -246,8 +247,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, RecordLogo, ::testing::ValuesIn(kLogoRows),
 TEST_F(Record, LogoWithoutDotUsesTheWholePath) {
     WriteBytes(m_s.path("brand"), "x");
     const CString logo = U8(m_s.path("brand"));
-    HostArgs a;
-    a.logo = logo;
+    IncidentArgs a;
+    a.logoPath = logo;
     auto r = MakeRecord(a);
     EXPECT_EQ(r->m_strLogoPath, FolderText() + u"logo." + logo);
 }
@@ -257,8 +258,8 @@ TEST_F(Record, LogoOfThreeDotsIsCopiedAsLogoDot) {
     char old[4096];
     ASSERT_NE(::getcwd(old, sizeof old), nullptr);
     ASSERT_EQ(::chdir(m_s.dir().c_str()), 0);
-    HostArgs a;
-    a.logo = u"...";
+    IncidentArgs a;
+    a.logoPath = u"...";
     auto r = MakeRecord(a);
     ASSERT_EQ(::chdir(old), 0);
     EXPECT_EQ(r->m_strLogoPath, FolderText() + u"logo.");
@@ -270,8 +271,8 @@ TEST_F(Record, KeepsItsOwnCopyOfTheReceiptLines) {
     host.Add(u"  line one ");
     host.Add(u"");
     host.Add(u"line\tthree");
-    HostArgs a;
-    a.lines = &host;
+    IncidentArgs a;
+    a.receiptLines = &host;
     auto r = MakeRecord(a);
     ASSERT_EQ(r->m_aReceiptLines.GetSize(), 3);
     EXPECT_EQ(r->m_aReceiptLines[0], u"  line one ");
@@ -280,12 +281,12 @@ TEST_F(Record, KeepsItsOwnCopyOfTheReceiptLines) {
     EXPECT_EQ(host[0], u"  line one ");
 
     CStringArray empty;
-    a.lines = &empty;
+    a.receiptLines = &empty;
     EXPECT_EQ(MakeRecord(a)->m_aReceiptLines.GetSize(), 0);
 }
 
 TEST_F(Record, TextsGoToTheirMembers) {
-    HostArgs a;
+    IncidentArgs a;
     a.site = u"site";
     a.camera = u"camera";
     a.date = u"date";
@@ -296,13 +297,13 @@ TEST_F(Record, TextsGoToTheirMembers) {
     a.transactionTime = u"txtime";
     a.terminal = u"terminal";
     a.liability = u"liability";
-    a.html = u"<html>";
-    a.ask = 1;
-    a.authenticate = 7;
-    a.server = u"smtp.example:587";
-    a.sender = u"from@example.org";
-    a.user = u"user";
-    a.password = u"secret";
+    a.reportHtml = u"<html>";
+    a.mail.askMailSettings = 1;
+    a.mail.authenticate = 7;
+    a.mail.server = u"smtp.example:587";
+    a.mail.sender = u"from@example.org";
+    a.mail.user = u"user";
+    a.mail.password = u"secret";
     auto r = MakeRecord(a);
     EXPECT_EQ(r->m_strSite, u"site");
     EXPECT_EQ(r->m_strCamera, u"camera");
@@ -349,9 +350,9 @@ TEST_F(Record, DestructionDeletesReportAndEmailCopyOnly) {
     WriteBytes(m_s.path("logo.png"), "logo");
     const CString image = U8(m_s.path("frame.jpg"));
     const CString logo = U8(m_s.path("logo.png"));
-    HostArgs a;
-    a.image = image;
-    a.logo = logo;
+    IncidentArgs a;
+    a.imagePath = image;
+    a.logoPath = logo;
     {
         auto r = MakeRecord(a);
         WriteBytes(Folder() + "tempIncident.htm", "page");

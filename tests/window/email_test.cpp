@@ -218,9 +218,18 @@ protected:
         m_server = tessarel::FromQString(server);
         m_sender = tessarel::FromQString(sender);
         return std::make_unique<CReportDlg>(
-            m_image, &m_lines, u"Riverside Market", u"CAM 04", u"2026-11-27", nullptr, nullptr,
-            nullptr, nullptr, nullptr, nullptr, u"Confidential.", m_logo, m_template,
-            askSettings, 0, m_server, m_sender, nullptr, nullptr, nullptr);
+            tessarel::IncidentArgs{.imagePath = m_image,
+                                   .receiptLines = &m_lines,
+                                   .site = u"Riverside Market",
+                                   .camera = u"CAM 04",
+                                   .date = u"2026-11-27",
+                                   .liability = u"Confidential.",
+                                   .logoPath = m_logo,
+                                   .reportHtml = m_template,
+                                   .mail = {.askMailSettings = askSettings,
+                                            .server = m_server,
+                                            .sender = m_sender}},
+            nullptr);
     }
 
     // Presses "Email...", fills the compose dialog (and, given, its SMTP section) and sends;
@@ -487,9 +496,20 @@ TEST_F(Email, TessarelDlgExSignsInWithTheConfiguredToken) {
     m_server = tessarel::FromQString(QStringLiteral("127.0.0.1:%1").arg(port));
     m_sender = u"loss@example.com";
     auto dlg = std::make_unique<CReportDlg>(
-        m_image, &m_lines, u"Riverside Market", u"CAM 04", u"2026-11-27", nullptr, nullptr, nullptr,
-        nullptr, nullptr, nullptr, u"Confidential.", m_logo, m_template, 0, 1, m_server, m_sender,
-        u"ops@example.com", u"", nullptr);
+        tessarel::IncidentArgs{.imagePath = m_image,
+                               .receiptLines = &m_lines,
+                               .site = u"Riverside Market",
+                               .camera = u"CAM 04",
+                               .date = u"2026-11-27",
+                               .liability = u"Confidential.",
+                               .logoPath = m_logo,
+                               .reportHtml = m_template,
+                               .mail = {.authenticate = 1,
+                                        .server = m_server,
+                                        .sender = m_sender,
+                                        .user = u"ops@example.com",
+                                        .password = u""}},
+        nullptr);
     SendFromTheWindow(*dlg, 1);
 
     EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});

@@ -107,9 +107,16 @@ protected:
         m_image = tessarel::FromQString(image);
         m_server = tessarel::FromQString(server);
         return std::make_unique<CReportDlg>(
-            m_image, &m_lines, u"Riverside Market", u"CAM 04", u"2026-11-27", nullptr, nullptr,
-            nullptr, nullptr, nullptr, nullptr, u"Confidential.", m_logo, m_template, 0, 0,
-            m_server, u"loss@example.com", nullptr, nullptr, nullptr);
+            tessarel::IncidentArgs{.imagePath = m_image,
+                                   .receiptLines = &m_lines,
+                                   .site = u"Riverside Market",
+                                   .camera = u"CAM 04",
+                                   .date = u"2026-11-27",
+                                   .liability = u"Confidential.",
+                                   .logoPath = m_logo,
+                                   .reportHtml = m_template,
+                                   .mail = {.server = m_server, .sender = u"loss@example.com"}},
+            nullptr);
     }
 
     // Runs dlg and calls body once its page has loaded; body ends the dialog.

@@ -62,10 +62,22 @@ protected:
         m_image = image;
         m_logo = logo;
         return std::make_unique<CReportDlg>(
-            m_image.c_str(), &m_lines, u"Riverside Market", u"CAM 04", u"2026-11-27", u"14:32:07",
-            u"0412", u"line one\r\nline two", u"T-118734", u"14:31:52", u"POS 2",
-            u"Confidential.", m_logo.c_str(), tmpl.c_str(), 1, 0, nullptr, nullptr, nullptr,
-            nullptr, nullptr);
+            tessarel::IncidentArgs{.imagePath = m_image.c_str(),
+                                   .receiptLines = &m_lines,
+                                   .site = u"Riverside Market",
+                                   .camera = u"CAM 04",
+                                   .date = u"2026-11-27",
+                                   .frameTime = u"14:32:07",
+                                   .siteNumber = u"0412",
+                                   .description = u"line one\r\nline two",
+                                   .transaction = u"T-118734",
+                                   .transactionTime = u"14:31:52",
+                                   .terminal = u"POS 2",
+                                   .liability = u"Confidential.",
+                                   .logoPath = m_logo.c_str(),
+                                   .reportHtml = tmpl.c_str(),
+                                   .mail = {.askMailSettings = 1}},
+            nullptr);
     }
     // Runs dlg and calls body once its page has loaded.
     int RunLoaded(CReportDlg& dlg, const std::function<void()>& body) {
@@ -346,9 +358,11 @@ TEST_F(ReportWindow, LayoutOfAThousandBySevenHundredClientArea) {
 
 TEST_F(ReportWindow, AMissingButtonStillCountsInTheColumn) {
     const std::u16string image = tessarel::Utf8ToUtf16(SourceDir() + "/samples/frame.jpg");
-    WindowWithout dlg(image.c_str(), &m_lines, nullptr, nullptr, nullptr, nullptr, nullptr,
-                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, m_template.c_str(), 1,
-                      0, nullptr, nullptr, nullptr, nullptr, nullptr);
+    WindowWithout dlg(tessarel::IncidentArgs{.imagePath = image.c_str(),
+                                             .receiptLines = &m_lines,
+                                             .reportHtml = m_template.c_str(),
+                                             .mail = {.askMailSettings = 1}},
+                      nullptr);
     dlg.missing = 1205;
     QRect print;
     RunLoaded(dlg, [&] {

@@ -77,10 +77,22 @@ protected:
         m_logo = tessarel::Utf8ToUtf16(SourceDir() + "/samples/logo.png");
         m_lines.Add(u"MILK 1 GAL   3.49");
         m_dlg = std::make_unique<CReportDlg>(
-            m_image.c_str(), &m_lines, u"Riverside Market", u"CAM 04", u"2026-11-27",
-            u"14:32:07", u"0412", u"Shelf sweep", u"T-118734", u"14:31:52", u"POS 2",
-            u"Confidential.", m_logo.c_str(), m_template.c_str(), 1, 0, nullptr, nullptr,
-            nullptr, nullptr, nullptr);
+            tessarel::IncidentArgs{.imagePath = m_image.c_str(),
+                                   .receiptLines = &m_lines,
+                                   .site = u"Riverside Market",
+                                   .camera = u"CAM 04",
+                                   .date = u"2026-11-27",
+                                   .frameTime = u"14:32:07",
+                                   .siteNumber = u"0412",
+                                   .description = u"Shelf sweep",
+                                   .transaction = u"T-118734",
+                                   .transactionTime = u"14:31:52",
+                                   .terminal = u"POS 2",
+                                   .liability = u"Confidential.",
+                                   .logoPath = m_logo.c_str(),
+                                   .reportHtml = m_template.c_str(),
+                                   .mail = {.askMailSettings = 1}},
+            nullptr);
     }
     void TearDown() override {
         m_dlg.reset();

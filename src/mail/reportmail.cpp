@@ -15,7 +15,6 @@
 
 namespace tessarel {
 
-namespace cdo = tessarel::cdo;
 using namespace tessarel::res;
 
 namespace {

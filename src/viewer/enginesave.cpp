@@ -19,8 +19,8 @@ namespace {
 
 QPageLayout PdfPageLayout() {
     const bool letter = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
-    return QPageLayout(QPageSize(letter ? QPageSize::Letter : QPageSize::A4),
-                       QPageLayout::Portrait, QMarginsF());
+    return QPageLayout(QPageSize(letter ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait,
+                       QMarginsF());
 }
 
 QString InterruptText(QWebEngineDownloadRequest::DownloadInterruptReason reason) {
@@ -44,7 +44,9 @@ QString InterruptText(QWebEngineDownloadRequest::DownloadInterruptReason reason)
     }
 }
 
-[[noreturn]] void Fail(const QString& reason) { throw CSaveError(reason.toStdString()); }
+[[noreturn]] void Fail(const QString& reason) {
+    throw CSaveError(reason.toStdString());
+}
 
 // The engine writes its files 0600; a complete page puts its resources into NAME_files beside
 // it.
@@ -64,10 +66,11 @@ void ApplySavedFileModes(const QString& path, bool withResourceFolder) {
 
 } // namespace
 
-QString Seconds(int milliseconds) { return QString::number((milliseconds + 999) / 1000); }
+QString Seconds(int milliseconds) {
+    return QString::number((milliseconds + 999) / 1000);
+}
 
-void SavePageThroughEngine(QWebEnginePage* page, const QString& path, bool archive,
-                           int timeoutMs) {
+void SavePageThroughEngine(QWebEnginePage* page, const QString& path, bool archive, int timeoutMs) {
     CEventWait wait;
     QPointer<QWebEngineDownloadRequest> download;
     QObject::connect(page->profile(), &QWebEngineProfile::downloadRequested, wait.context(),

@@ -11,8 +11,7 @@ namespace tessarel {
 
 // Saves page to path (absolute) as the engine saves a complete page (NAME_files/ beside it) or,
 // with archive, as a single-file web archive. Throws CSaveError with the reason on failure.
-void SavePageThroughEngine(QWebEnginePage* page, const QString& path, bool archive,
-                           int timeoutMs);
+void SavePageThroughEngine(QWebEnginePage* page, const QString& path, bool archive, int timeoutMs);
 
 // Writes page as a vector PDF with selectable text to path (absolute), on the locale's paper
 // (Letter where the measurement system is imperial, else A4) without margins. Throws CSaveError

@@ -18,8 +18,7 @@ public:
 
     // Looks at the condition again whenever sender emits signal while the wait runs. May be
     // called before the wait starts and from a slot inside it.
-    template <typename Sender, typename Signal>
-    void wakeOn(const Sender* sender, Signal signal) {
+    template <typename Sender, typename Signal> void wakeOn(const Sender* sender, Signal signal) {
         QObject::connect(sender, signal, &m_loop, [this] { wake(); });
     }
     // Looks at the condition again (from a slot that changed what it tests).

@@ -83,11 +83,10 @@ void CReportPage::OpenLinkLater(const QUrl& url) {
     });
 }
 
-bool CReportPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
-                                          bool isMainFrame) {
+bool CReportPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     if (type == NavigationTypeLinkClicked) {
         if (isMainFrame && IsShownUrl(url))
-            return url.hasFragment();  // a jump within the page
+            return url.hasFragment(); // a jump within the page
         OpenLinkLater(url);
         return false;
     }

@@ -78,8 +78,8 @@ public:
 
 private:
     std::unique_ptr<CReportSchemeHandler> m_schemeHandler;
-    QWebEngineProfile* m_profile = nullptr;  // owned; deleted after its page
-    CReportPage* m_page = nullptr;           // owned
+    QWebEngineProfile* m_profile = nullptr; // owned; deleted after its page
+    CReportPage* m_page = nullptr;          // owned
 };
 
 } // namespace tessarel

@@ -45,8 +45,7 @@ void DropPageRanges(QPrinter& printer) {
 
 } // namespace
 
-CPrintHandler::CPrintHandler(QWebEngineView* view, QWidget* owner)
-    : m_view(view), m_owner(owner) {
+CPrintHandler::CPrintHandler(QWebEngineView* view, QWidget* owner) : m_view(view), m_owner(owner) {
     connect(m_view, &QWebEngineView::printFinished, this, [this](bool ok) {
         m_lastPrintOk = ok;
         m_printRunning = false;
@@ -60,7 +59,9 @@ CPrintHandler::CPrintHandler(QWebEngineView* view, QWidget* owner)
 
 CPrintHandler::~CPrintHandler() = default;
 
-void CPrintHandler::DeletePreview() { delete m_preview.data(); }
+void CPrintHandler::DeletePreview() {
+    delete m_preview.data();
+}
 
 bool CPrintHandler::printInto(const std::shared_ptr<QPrinter>& printer) {
     // A second print() while one runs never finishes.

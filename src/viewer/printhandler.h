@@ -74,9 +74,9 @@ private:
     // The engine keeps a pointer to the printer until printFinished arrives, even after our
     // wait gave up: the printer lives until then.
     std::shared_ptr<QPrinter> m_printerInUse;
-    bool m_printRunning = false;  // the engine has not yet reported printFinished
+    bool m_printRunning = false; // the engine has not yet reported printFinished
     bool m_lastPrintOk = false;
-    bool m_busy = false;  // a print or save wait is running
+    bool m_busy = false; // a print or save wait is running
 };
 
 } // namespace tessarel

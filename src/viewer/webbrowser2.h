@@ -2,6 +2,10 @@
 // off-the-record profile. Navigate shows a page; ExecWB runs the print, Save As and print
 // preview commands. The report view runs no script, opens no window and never navigates away
 // from the page it was given: a clicked link goes to the user's own browser.
+// The control dispatches; the jobs live beside it: the print and preview in CPrintHandler
+// (printhandler.h), the page and link policy and the private profile in CReportPage and
+// CReportProfile (pagepolicy.h), saving in CReportPageFile (savedpage.h) and the engine saves
+// (enginesave.h).
 #pragma once
 
 #include "browserexception.h"

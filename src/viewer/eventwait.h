@@ -27,8 +27,8 @@ public:
     QObject* context() { return &m_loop; }
 
     // Runs the event loop until done() holds or timeoutMs have passed (a negative time limit:
-    // no limit). done() is tested first: when it already holds, no event is processed. With
-    // time left, events are processed at least once. Returns done().
+    // no limit). done() is tested first: when it already holds, no event is processed; else
+    // pending events are processed at least once, even with no time left. Returns done().
     bool until(const std::function<bool()>& done, int timeoutMs);
 
 private:

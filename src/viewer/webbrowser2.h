@@ -2,13 +2,18 @@
 // off-the-record profile. Navigate shows a page; ExecWB runs the print, Save As and print
 // preview commands. The report view runs no script, opens no window and never navigates away
 // from the page it was given: a clicked link goes to the user's own browser.
+// The control dispatches; the jobs live beside it: the print and preview in CPrintHandler
+// (printhandler.h), the page and link policy and the private profile in CReportPage and
+// CReportProfile (pagepolicy.h), saving in CReportPageFile (savedpage.h) and the engine saves
+// (enginesave.h).
 #pragma once
 
+#include "browserexception.h"
 #include "cstring.h"
+#include "printhandler.h"
 #include "variant.h"
 
 #include <QByteArray>
-#include <QPointer>
 #include <QDialog>
 #include <QString>
 #include <QUrl>
@@ -17,18 +22,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 class QPrinter;
 class QWebEngineView;
 class QWebEnginePage;
-class QWebEngineProfile;
 
 namespace tessarel {
-class CReportSchemeHandler;
-class CReportPage;
-class CLinkCatcherPage;
+class CReportProfile;
 }
 
 // A class identifier in its four-part form.
@@ -43,17 +44,6 @@ struct CLSID {
 inline constexpr CLSID CLSID_WebBrowser = {
     0x8856F961, 0x340A, 0x11D0, {0xA9, 0x6B, 0x00, 0xC0, 0x4F, 0xD7, 0x05, 0xA2}};
 inline constexpr const char16_t* CLSID_WebBrowserText = u"{8856F961-340A-11D0-A96B-00C04FD705A2}";
-
-// The object name (the window class) of the print-preview window.
-inline constexpr const char16_t* kPrintPreviewClassName = u"Internet Explorer_TridentDlgFrame";
-
-// A browser command failed (the automation exception). what() is a UTF-8 text fit to show the
-// operator; it names the file where one is concerned.
-class CBrowserException : public std::runtime_error {
-public:
-    explicit CBrowserException(const QString& message);
-    QString message() const { return QString::fromUtf8(what()); }
-};
 
 // Registers the URL scheme through which local report pages are shown. Qt WebEngine accepts
 // schemes only before it starts (before the first profile or page anywhere in the process);
@@ -115,14 +105,17 @@ public:
     // The open print-preview window, or null. Owned by the control; deletes itself on close.
     // It shows the PDF of the page and renders only the pages in view, so any length of report
     // previews in bounded memory.
-    QDialog* previewWindow() const { return m_preview.data(); }
+    QDialog* previewWindow() const { return m_print->previewWindow(); }
 
     // Where a clicked link goes (http, https, ftp and mailto only); QDesktopServices::openUrl
     // unless replaced. An empty function restores the default.
     void setLinkOpener(std::function<void(const QUrl&)> opener);
 
     // Time limits of the print and save waits.
-    void setOperationTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+    void setOperationTimeout(int milliseconds) {
+        m_timeoutMs = milliseconds;
+        m_print->setTimeout(milliseconds);
+    }
 
     // Renders the page into printer (a real one or a preview's) and waits for the engine,
     // excluding user input, up to the time limit. False when it failed or timed out, or when
@@ -136,34 +129,12 @@ signals:
     void saved(const QString& path);
 
 private:
-    friend class tessarel::CReportPage;
-    friend class tessarel::CLinkCatcherPage;
-
-    void Print();
     void SaveWithDialog();
-    void ShowPrintPreview();
-    void OpenLink(const QUrl& url);
-    bool IsShownUrl(const QUrl& url) const;
-    void SaveThroughDownload(const QString& path, SaveFormat format);
-    void SaveAsPdf(const QString& path);
-    static void ApplySavedFileModes(const QString& path, SaveFormat format);
-    // "TITLE.suffix", the page's title made fit for a file name.
-    QString SuggestedFileName(const QString& suffix) const;
 
     QByteArray m_persistedState;
     int m_timeoutMs = 120000;
-    std::unique_ptr<tessarel::CReportSchemeHandler> m_schemeHandler;
-    QWebEngineProfile* m_profile = nullptr;  // owned; deleted after its pages
-    tessarel::CReportPage* m_page = nullptr;  // owned
-    QWebEngineView* m_view = nullptr;         // child
-    QPointer<QDialog> m_preview;  // child window
-    // The engine keeps a pointer to the printer until printFinished arrives, even after our
-    // wait gave up: the printer lives until then.
-    std::shared_ptr<QPrinter> m_printerInUse;
-    bool m_printRunning = false;  // the engine has not yet reported printFinished
-    bool m_lastPrintOk = false;
-    bool m_busy = false;  // a print or save wait is running
-    QUrl m_shownUrl;
+    std::unique_ptr<tessarel::CReportProfile> m_engine;
+    QWebEngineView* m_view = nullptr;  // child
+    std::unique_ptr<tessarel::CPrintHandler> m_print;
     QString m_reportFile;
-    std::function<void(const QUrl&)> m_linkOpener;
 };

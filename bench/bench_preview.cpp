@@ -114,7 +114,7 @@ void BM_PrintPreview5000Lines(benchmark::State& state) {
     long treeKiB = 0;
     int pages = 0;
     for (auto _ : state) {
-        browser.ExecWB(CWebBrowser2::kCmdPrintPreview, CWebBrowser2::kExecDoDefault, nullptr,
+        browser.ExecWB(OLECMDID_PRINTPREVIEW, OLECMDEXECOPT_DODEFAULT, nullptr,
                        nullptr);
         QWidget* preview = tessarel::FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame"));
         auto* view = preview ? preview->findChild<QPdfView*>() : nullptr;

@@ -72,11 +72,11 @@ void CWebBrowser2::setLinkOpener(std::function<void(const QUrl&)> opener) {
 }
 
 void CWebBrowser2::ExecWB(long cmdID, long cmdexecopt, VARIANT*, VARIANT*) {
-    if (cmdID == kCmdPrint && cmdexecopt == -1) {
+    if (cmdID == OLECMDID_PRINT && cmdexecopt == -1) {
         m_print->Print();
-    } else if (cmdID == kCmdSaveAs && cmdexecopt == kExecDoDefault) {
+    } else if (cmdID == OLECMDID_SAVEAS && cmdexecopt == OLECMDEXECOPT_DODEFAULT) {
         SaveWithDialog();
-    } else if (cmdID == kCmdPrintPreview && cmdexecopt == kExecDoDefault) {
+    } else if (cmdID == OLECMDID_PRINTPREVIEW && cmdexecopt == OLECMDEXECOPT_DODEFAULT) {
         m_print->ShowPrintPreview();
     } else {
         throw CBrowserException(QStringLiteral("The browser does not support command %1 with "

@@ -51,18 +51,17 @@ inline constexpr const char16_t* CLSID_WebBrowserText = u"{8856F961-340A-11D0-A9
 // too. Returns true when the scheme is registered.
 bool RegisterReportUrlScheme();
 
+// The browser commands ExecWB runs, and its default execution option, by their Windows names.
+inline constexpr long OLECMDID_SAVEAS = 4;
+inline constexpr long OLECMDID_PRINT = 6;
+inline constexpr long OLECMDID_PRINTPREVIEW = 7;
+inline constexpr long OLECMDEXECOPT_DODEFAULT = 0;
+
 class CWebBrowser2 : public QWidget {
     Q_OBJECT
 
 public:
     enum class SaveFormat { CompleteHtml, MimeHtml, Pdf };
-
-    // The browser commands ExecWB runs (OLECMDID_SAVEAS, _PRINT, _PRINTPREVIEW) and the
-    // default execution option (OLECMDEXECOPT_DODEFAULT).
-    static constexpr long kCmdSaveAs = 4;
-    static constexpr long kCmdPrint = 6;
-    static constexpr long kCmdPrintPreview = 7;
-    static constexpr long kExecDoDefault = 0;
 
     // persistedState: the control's saved state bytes (its initialisation data); kept as given.
     explicit CWebBrowser2(QWidget* parent = nullptr, QByteArray persistedState = {});

@@ -71,11 +71,6 @@ QString WithMnemonic(const QString& label, QChar letter) {
     return at < 0 ? label : QString(label).insert(at, QLatin1Char('&'));
 }
 
-constexpr long OLECMDID_SAVEAS = 4;
-constexpr long OLECMDID_PRINT = 6;
-constexpr long OLECMDID_PRINTPREVIEW = 7;
-constexpr long OLECMDEXECOPT_DODEFAULT = 0;
-
 // atof in the "C" locale: the longest prefix that forms a decimal number with a full stop.
 // The host's locale may use a decimal comma; the version text never does.
 double AtofC(const std::string& text) {

@@ -2,13 +2,16 @@
 #include "commands.h"
 #include "files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -87,13 +90,14 @@ void AnchorTmpdir() {
     ::setenv("TMPDIR", (cwd + "/" + tmpdir).c_str(), 1);
 }
 
-// The paths of compose and pdf (the incidents and -o) are carried as text from here on: a byte
+// The paths of every command (the incidents and -o) are carried as text from here on: a byte
 // that is not UTF-8 would reach the files as U+FFFD, naming another file than the one given. So
-// such a path is refused before anything is checked or written. Returns false when one was.
-bool PathsAreText(int argc, char** argv) {
+// such a path is refused before anything is checked or written. valueOptions are the command's
+// options that take a value other than a path. Returns false when a path was refused.
+bool PathsAreText(int argc, char** argv, std::initializer_list<std::string_view> valueOptions) {
     for (int i = 0; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--timeout" || a == "--jobs") {
+        const std::string_view a = argv[i];
+        if (std::find(valueOptions.begin(), valueOptions.end(), a) != valueOptions.end()) {
             ++i;
             continue;
         }
@@ -112,6 +116,21 @@ bool PathsAreText(int argc, char** argv) {
     return true;
 }
 
+// The options of each command that take a value that is not a path.
+bool CommandPathsAreText(std::string_view command, int argc, char** argv) {
+    if (command == "compose")
+        return PathsAreText(argc, argv, {});
+    if (command == "pdf")
+        return PathsAreText(argc, argv, {"--timeout", "--jobs"});
+    if (command == "show")
+        return PathsAreText(argc, argv, {"--smtp-server", "--sender", "--user"});
+    if (command == "mail")
+        return PathsAreText(argc, argv,
+                            {"--to", "--cc", "--subject", "--message", "--smtp-server", "--sender",
+                             "--user", "--security"});
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -121,8 +140,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* command = argv[1];
-    if ((std::strcmp(command, "compose") == 0 || std::strcmp(command, "pdf") == 0) &&
-        !PathsAreText(argc - 2, argv + 2))
+    if (!CommandPathsAreText(command, argc - 2, argv + 2))
         return 2;
     if (std::strcmp(command, "compose") == 0)
         return tessarel::tool::RunGuarded(tessarel::tool::RunCompose, argc - 2, argv + 2);

@@ -714,6 +714,11 @@ int RunPdf(int argc, char** argv) {
                 incidents = ReadIncidentList();
                 if (incidents.empty())
                     throw InputError("no incident paths on standard input");
+                // As on the command line: a name that is not UTF-8 would reach another file.
+                for (const std::string& incident : incidents)
+                    if (const std::string shown = EscapedIfNotUtf8(incident); !shown.empty())
+                        throw InputError(shown + " (standard input): refused: the path is not "
+                                                 "valid UTF-8 (name the file by a path that is)");
             }
             // Two incidents must not end in one PDF: the later one is refused, not written over
             // the earlier one.

@@ -233,4 +233,84 @@ TEST_P(CommandLinePath, NotUtf8IsRefusedByName) {
 INSTANTIATE_TEST_SUITE_P(Rows, CommandLinePath, ::testing::ValuesIn(kPathRows),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// Every command's paths are held to the same rule; an option's value that is not a path (a
+// sender, a subject) is not. The list of `pdf -` is held to it line by line.
+struct CommandPathRow {
+    const char* name;
+    std::vector<std::string> args; // "@in" stands for the incident in the scratch folder
+    const char* incident;          // written in the scratch folder; null: none
+    bool refused;                  // refused as a path that is not UTF-8
+    const char* shown;
+};
+
+const CommandPathRow kCommandPathRows[] = {
+    {"show_incident_not_utf8", {"show", "@in"}, "in\xff.json", true, "in\\xff.json"},
+    {"show_sender_is_not_a_path", {"show", "@in", "--sender", "s\xff@example.com"}, nullptr,
+     false, ""},
+    {"mail_incident_not_utf8",
+     {"mail", "@in", "--to", "a@example.com", "--smtp-server", "127.0.0.1:9", "--sender",
+      "s@example.com"},
+     "in\xfe.json", true, "in\\xfe.json"},
+    {"mail_subject_is_not_a_path",
+     {"mail", "@in", "--to", "a@example.com", "--smtp-server", "127.0.0.1:9", "--sender",
+      "s@example.com", "--subject", "\xff"},
+     nullptr, false, ""},
+};
+
+void PrintTo(const CommandPathRow& row, std::ostream* os) { *os << row.name; }
+
+class CommandPathText : public ::testing::TestWithParam<CommandPathRow> {};
+
+TEST_P(CommandPathText, OnlyPathsAreHeldToUtf8) {
+    const CommandPathRow& row = GetParam();
+    Scratch s;
+    const std::string incident = s.path(row.incident ? row.incident : "gone.json");
+    if (row.incident)
+        WriteBytes(incident, "{ \"template\": \"" + kTemplate + "\", \"site\": \"S\" }");
+    std::vector<std::string> args;
+    for (const std::string& a : row.args)
+        args.push_back(a == "@in" ? incident : a);
+    const RunResult r = RunProgram(kTool, args, s.dir(),
+                                   {"TMPDIR=" + s.tmpdir(), "QT_QPA_PLATFORM=offscreen",
+                                    "-TESSAREL_SMTP_PASSWORD"},
+                                   {}, 120);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    if (!row.refused) {
+        // Refused for what it is, a missing incident file, not for the option's bytes.
+        EXPECT_EQ(r.err.find("not valid UTF-8"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("gone.json"), std::string::npos) << r.err;
+        return;
+    }
+    EXPECT_EQ(LineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find(row.shown), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("not valid UTF-8"), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(s.privateFolder())) << "the private folder was made";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CommandPathText, ::testing::ValuesIn(kCommandPathRows),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// One name of the list that is not UTF-8 refuses the whole list before any PDF is written.
+TEST(PdfIncidentList, ANameNotUtf8RefusesTheListBeforeAnyPdf) {
+#ifndef TESSAREL_HAVE_PDF
+    GTEST_SKIP() << "the tool is built without pdf";
+#endif
+    Scratch s;
+    const std::string good = s.path("a.json");
+    WriteBytes(good, "{ \"template\": \"" + kTemplate + "\", \"site\": \"S\" }");
+    WriteBytes(s.path("list.txt"), good + "\n" + s.path("b\xff.json") + "\n");
+    ASSERT_EQ(::mkdir(s.path("out").c_str(), 0700), 0);
+    const RunResult r = RunProgram(
+        "/bin/sh", {"-c", "exec \"$0\" pdf - -o \"$1/\" --quiet < \"$2\"", kTool, s.path("out"),
+                    s.path("list.txt")},
+        s.dir(), {"TMPDIR=" + s.tmpdir(), "QT_QPA_PLATFORM=offscreen"}, {}, 120);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(LineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("b\\xff.json (standard input)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("not valid UTF-8"), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(s.path("out/a.pdf")));
+}
+
 } // namespace

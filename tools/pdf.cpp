@@ -10,6 +10,7 @@
 
 #include "files.h"
 #include "incident_file.h"
+#include "enginesave.h"
 #include "reportscheme.h"
 #include "secretenv.h"
 #include "webbrowser2.h"
@@ -202,14 +203,6 @@ public:
 private:
     QSet<QString> m_pages;
 };
-
-// As the window's Save As writes PDF: A4, or Letter where the locale measures in inches,
-// portrait, the page laid out on the full sheet.
-QPageLayout PdfPageLayout() {
-    const bool letter = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
-    return QPageLayout(QPageSize(letter ? QPageSize::Letter : QPageSize::A4),
-                       QPageLayout::Portrait, QMarginsF());
-}
 
 // One incident of the call.
 struct PdfJob {

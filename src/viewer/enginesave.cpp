@@ -15,13 +15,13 @@
 
 namespace tessarel {
 
-namespace {
-
 QPageLayout PdfPageLayout() {
     const bool letter = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
     return QPageLayout(QPageSize(letter ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait,
                        QMarginsF());
 }
+
+namespace {
 
 QString InterruptText(QWebEngineDownloadRequest::DownloadInterruptReason reason) {
     // interruptReasonString() crashes in 6.4 on some finished downloads: word it ourselves.

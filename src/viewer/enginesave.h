@@ -3,6 +3,7 @@
 // to a time limit, excluding user input, and gives the written files the saved-file mode.
 #pragma once
 
+#include <QPageLayout>
 #include <QString>
 
 class QWebEnginePage;
@@ -12,6 +13,10 @@ namespace tessarel {
 // Saves page to path (absolute) as the engine saves a complete page (NAME_files/ beside it) or,
 // with archive, as a single-file web archive. Throws CSaveError with the reason on failure.
 void SavePageThroughEngine(QWebEnginePage* page, const QString& path, bool archive, int timeoutMs);
+
+// The sheet of every PDF the report writes: A4, or Letter where the locale measures in inches,
+// portrait, the page laid out on the full sheet without margins.
+QPageLayout PdfPageLayout();
 
 // Writes page as a vector PDF with selectable text to path (absolute), on the locale's paper
 // (Letter where the measurement system is imperial, else A4) without margins. Throws CSaveError

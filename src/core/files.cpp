@@ -13,6 +13,8 @@
 #include <linux/magic.h>
 #include <sys/vfs.h>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <sys/file.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -25,6 +27,49 @@ seam::FaultHook seam::g_faultHook = nullptr;
 namespace {
 
 std::string NativePath(const CString& path) { return path.ToUtf8(); }
+
+// The report folders in use, by path (ending with '/'), each with the descriptor it was checked
+// through. A file right inside one is written, copied and deleted through that descriptor, so
+// the folder that passed the checks is the folder written, whatever its name leads to later.
+std::mutex& FoldersMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::string, int>& Folders() {
+    static std::map<std::string, int> folders;
+    return folders;
+}
+
+// Where the system calls reach a file: its own path, or for a file right inside a report folder
+// the same name under a descriptor of that folder (/proc/self/fd/N/name). Holds the descriptor
+// for its lifetime, so the folder cannot be closed under it.
+class FilePlace {
+public:
+    explicit FilePlace(const std::string& path) : m_path(path) {
+        const auto slash = path.rfind('/');
+        if (slash == std::string::npos)
+            return;
+        const std::lock_guard<std::mutex> lock(FoldersMutex());
+        const auto it = Folders().find(path.substr(0, slash + 1));
+        if (it == Folders().end())
+            return;
+        m_dir = ::fcntl(it->second, F_DUPFD_CLOEXEC, 0);
+        if (m_dir >= 0)
+            m_path = "/proc/self/fd/" + std::to_string(m_dir) + path.substr(slash);
+    }
+    ~FilePlace() {
+        if (m_dir >= 0)
+            ::close(m_dir);
+    }
+    FilePlace(const FilePlace&) = delete;
+    FilePlace& operator=(const FilePlace&) = delete;
+
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+    int m_dir = -1;
+};
 
 // Writes everything or returns the errno of the failure. SIGXFSZ and SIGPIPE are held back for
 // the duration: a file-size limit or a FIFO whose reader went away must end in EFBIG or EPIPE and
@@ -188,6 +233,8 @@ CReportFolder::CReportFolder() {
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
                 m_lock = fd;
                 m_path = shared;
+                const std::lock_guard<std::mutex> lock(FoldersMutex());
+                Folders()[dir] = fd;
                 return;
             }
         }
@@ -197,20 +244,48 @@ CReportFolder::CReportFolder() {
     std::string own = TempBase() + "/tessarel-" + std::to_string(::geteuid()) + "-XXXXXX";
     if (!::mkdtemp(own.data()))
         throw CFileException(own, ErrnoText(errno));
-    struct stat st {};
-    if (::lstat(own.c_str(), &st) != 0)
+    // Checked through the descriptor its files are then written through.
+    const int ownFd = ::open(own.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (ownFd < 0)
         throw CFileException(own, ErrnoText(errno));
-    CheckPrivateFolder(own, st, ::geteuid());
+    struct stat st {};
+    try {
+        if (::fstat(ownFd, &st) != 0)
+            throw CFileException(own, ErrnoText(errno));
+        CheckPrivateFolder(own, st, ::geteuid());
+    } catch (...) {
+        ::close(ownFd);
+        throw;
+    }
+    m_dir = ownFd;
     m_path = CString::FromUtf8(own + "/");
     m_ownFolder = true;
+    const std::lock_guard<std::mutex> lock(FoldersMutex());
+    Folders()[own + "/"] = ownFd;
 }
 
 CReportFolder::~CReportFolder() {
-    if (m_ownFolder) {
-        std::error_code ignored;
-        // remove_all removes links as names and never follows them.
-        std::filesystem::remove_all(std::filesystem::path(m_path.ToUtf8()), ignored);
+    {
+        const std::lock_guard<std::mutex> lock(FoldersMutex());
+        Folders().erase(m_path.ToUtf8());
     }
+    if (m_ownFolder && m_dir >= 0) {
+        // What is inside, through the descriptor (remove_all removes links as names and never
+        // follows them); then the folder itself, by its name only while the name still leads
+        // to it.
+        std::error_code ignored;
+        const std::filesystem::path inside("/proc/self/fd/" + std::to_string(m_dir));
+        for (const auto& entry : std::filesystem::directory_iterator(inside, ignored))
+            std::filesystem::remove_all(entry.path(), ignored);
+        std::string own = m_path.ToUtf8();
+        own.pop_back();
+        struct stat held {}, named {};
+        if (::fstat(m_dir, &held) == 0 && ::lstat(own.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            ::rmdir(own.c_str());
+    }
+    if (m_dir >= 0)
+        ::close(m_dir);
     if (m_lock >= 0)
         ::close(m_lock);  // releases the lock
 }
@@ -218,7 +293,7 @@ CReportFolder::~CReportFolder() {
 bool ReplaceFileWithCopy(const CString& source, const CString& target) {
     // Removed first: a copy that fails must not leave an earlier report's file under the name
     // this report's page refers to.
-    ::unlink(NativePath(target).c_str());
+    DeleteFile(target);
     return CopyFileOverwrite(source, target);
 }
 
@@ -280,7 +355,8 @@ bool CopyExactly(int in, int out, off_t size) {
 
 bool CopyFileOverwrite(const CString& source, const CString& target) {
     const std::string from = NativePath(source);
-    const std::string to = NativePath(target);
+    const FilePlace place(NativePath(target));
+    const std::string& to = place.path();
     // O_NONBLOCK so that opening a FIFO without a writer does not wait forever; the checks are
     // made on the descriptor, so no swap after a check can change what is read.
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -324,13 +400,17 @@ bool CopyFileOverwrite(const CString& source, const CString& target) {
     return ok;
 }
 
-bool DeleteFile(const CString& path) { return ::unlink(NativePath(path).c_str()) == 0; }
+bool DeleteFile(const CString& path) {
+    const FilePlace place(NativePath(path));
+    return ::unlink(place.path().c_str()) == 0;
+}
 
 void WriteBytesFile(const CString& path, const void* data, std::size_t size) {
     const std::string p = NativePath(path);
+    const FilePlace place(p);
     // O_NONBLOCK so that a FIFO without a reader fails (ENXIO) instead of waiting forever; the
     // writes themselves block as usual.
-    const int fd = ::open(p.c_str(),
+    const int fd = ::open(place.path().c_str(),
                           O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0)
         throw CFileException(p, ErrnoText(errno));

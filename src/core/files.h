@@ -33,6 +33,9 @@ CString GetTempFolder();
 // it, `<base>/tessarel-<uid>-XXXXXX/`, made with mode 0700 and removed with everything in it
 // when the report ends. So two reports at once never write or delete each other's files, and
 // the single report keeps the fixed folder and names. Throws CFileException as GetTempFolder.
+// Each folder is checked as opened, and while the report lives every write, copy and deletion
+// of a file right inside path() (the functions below) acts through that open folder, whatever
+// its name leads to by then.
 class CReportFolder {
 public:
     CReportFolder();
@@ -48,6 +51,7 @@ public:
 private:
     CString m_path;
     int m_lock = -1;  // the private folder, opened and locked; -1 in a folder of our own
+    int m_dir = -1;   // a folder of our own, opened; -1 in the private folder
     bool m_ownFolder = false;
 };
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -477,6 +478,57 @@ TEST(ReportFolder, ARefusedPrivateFolderIsStillRefused) {
     ::chmod(folder.c_str(), 0755);
     EXPECT_THROW(tessarel::CReportFolder(), CFileException);
 }
+
+// The folder a report checked is the folder it writes: its name swapped for a link to another
+// folder after the checks leads no write, copy or deletion there. Rows: the private folder, and
+// a folder of the report's own (which is then also removed without following the link).
+struct SwapRow {
+    const char* name;
+    bool ownFolder;
+};
+
+class ReportFolderSwapped : public ::testing::TestWithParam<SwapRow> {};
+
+TEST_P(ReportFolderSwapped, WritesStayInTheCheckedFolder) {
+    Scratch s;
+    std::optional<tessarel::CReportFolder> first;
+    if (GetParam().ownFolder)
+        first.emplace();
+    std::string moved;
+    const std::string decoy = s.path("decoy/");
+    ASSERT_EQ(::mkdir(decoy.c_str(), 0700), 0);
+    WriteBytes(decoy + "old.htm", "the decoy's file");
+    WriteBytes(s.path("frame.jpg"), "frame of this report");
+    {
+        const tessarel::CReportFolder f;
+        ASSERT_EQ(f.isOwnFolder(), GetParam().ownFolder);
+        const std::string dir = PathOf(f);
+        WriteBytes(dir + "old.htm", "the report's own old file");
+        std::string name = dir;
+        name.pop_back();
+        moved = name + "-moved/";
+        ASSERT_EQ(::rename(name.c_str(), (name + "-moved").c_str()), 0);
+        ASSERT_EQ(::symlink(decoy.c_str(), name.c_str()), 0);
+
+        WriteUtf16File(U(dir + "tempIncident.htm"), CString(u"page"));
+        EXPECT_TRUE(CopyFileOverwrite(U(s.path("frame.jpg")), U(dir + "image.jpg")));
+        EXPECT_TRUE(DeleteFile(U(dir + "old.htm")));
+
+        EXPECT_EQ(ReadBytes(moved + "tempIncident.htm"), std::string("p\0a\0g\0e\0", 8));
+        EXPECT_EQ(ReadBytes(moved + "image.jpg"), "frame of this report");
+        EXPECT_FALSE(Exists(moved + "old.htm"));
+    }
+    EXPECT_FALSE(Exists(decoy + "tempIncident.htm"));
+    EXPECT_FALSE(Exists(decoy + "image.jpg"));
+    EXPECT_EQ(ReadBytes(decoy + "old.htm"), "the decoy's file");
+    if (GetParam().ownFolder)
+        EXPECT_FALSE(Exists(moved + "image.jpg")) << "the folder of its own kept its files";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReportFolderSwapped,
+                         ::testing::Values(SwapRow{"private_folder", false},
+                                           SwapRow{"own_folder", true}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // DeleteFile --------------------------------------------------------------------------------
 

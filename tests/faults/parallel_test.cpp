@@ -1,6 +1,7 @@
 // Batch jobs run the composing commands side by side for one user: every output must hold its
 // own incident's text and frame. Pairs of `tessarel pdf` and of `tessarel mail` started at
 // once, sixteen times each, sharing one TMPDIR.
+#include "mail.h"
 #include "scratch.h"
 
 #include <QByteArray>
@@ -19,7 +20,7 @@
 #include <sstream>
 #include <string>
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 namespace {
 
@@ -143,10 +144,14 @@ QByteArray ReadAll(const std::string& path) {
 TEST_F(Parallel, MailPairsEachCarryTheirOwnIncident) {
     const QString mails = QString::fromStdString(m_s.path("mails"));
     QDir().mkpath(mails);
-    QProcess sink;
-    sink.start("/usr/bin/python3", {QString::fromStdString(kSource + "/tests/mail/smtp_sink.py"), mails});
-    ASSERT_TRUE(sink.waitForReadyRead(20000));
-    const int port = sink.readLine().trimmed().toInt();
+    std::optional<SmtpServer> sink;
+    try {
+        sink.emplace("smtp_server.py", NumberedStoreArgs(mails.toStdString()));
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    ASSERT_TRUE(sink.has_value());
+    const int port = sink->Port();
     ASSERT_GT(port, 0);
     const std::string server = "127.0.0.1:" + std::to_string(port);
 
@@ -162,8 +167,7 @@ TEST_F(Parallel, MailPairsEachCarryTheirOwnIncident) {
         ASSERT_EQ(ra.exitCode, 0) << "round " << round << ": " << ra.err;
         ASSERT_EQ(rb.exitCode, 0) << "round " << round << ": " << rb.err;
     }
-    sink.closeWriteChannel();
-    sink.waitForFinished(10000);
+    sink.reset();
 
     const QByteArray frameA = ReadAll(m_a.frame), frameB = ReadAll(m_b.frame);
     int read = 0;
@@ -171,11 +175,9 @@ TEST_F(Parallel, MailPairsEachCarryTheirOwnIncident) {
         const QString message = mails + QStringLiteral("/%1.eml").arg(n);
         const QString parts = mails + QStringLiteral("/parts-%1").arg(n);
         QDir().mkpath(parts);
-        QProcess reader;
-        reader.start("/usr/bin/python3",
-                     {QString::fromStdString(kSource + "/tests/window/read_report_mail.py"), message, parts});
-        ASSERT_TRUE(reader.waitForFinished(20000));
-        const QJsonObject mail = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+        const std::string json =
+            ReadMail("report", message.toStdString(), parts.toStdString(), std::chrono::seconds(20));
+        const QJsonObject mail = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
         ASSERT_FALSE(mail.isEmpty()) << "mail " << n << " unreadable";
         ++read;
         const bool isA = mail.value("subject").toString() == QString::fromStdString(m_a.site);

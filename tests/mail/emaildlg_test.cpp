@@ -4,6 +4,7 @@
 #include "mail_test_support.h"
 #include "mapimail.h"
 #include "qtext.h"
+#include "row_name.h"
 #include "stringtable.h"
 
 #include <QCheckBox>
@@ -182,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         OkCase{"blank_server_and_user_pass", TRUE, u"a@x", 1002, u" ", u" ", true, u" ", 0, false,
                0, TRUE},
         OkCase{"short_form_only_to", FALSE, u"a@x", 0, u"", u"", false, u"", 0, false, 0, FALSE}),
-    [](const ::testing::TestParamInfo<OkCase>& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 // ---- the two forms ----
 
@@ -330,7 +331,7 @@ protected:
             EXPECT_EQ(rec->buffersOut, 0);
         }
     }
-    recording::State* rec = nullptr;
+    tessarel::recording::State* rec = nullptr;
 };
 
 TEST_F(EmailDlgAddressBookTest, CcButtonFillsCcAndKeepsWhatWasTyped) {
@@ -461,7 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FeedbackCase{"code_104", 104, Text(IDS_EMAIL_FAILED)},
                       FeedbackCase{"negative_as_unsigned", static_cast<WPARAM>(-1),
                                    Text(IDS_EMAIL_FAILED)}),
-    [](const ::testing::TestParamInfo<FeedbackCase>& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 TEST(EmailDlgFeedbackTexts, FormattedTextsAreTheSystemsOwn) {
     EXPECT_EQ(Failed(IDS_EMAIL_USER_CANCELED).toStdString(), "Could not send e-mail.\n User canceled.");

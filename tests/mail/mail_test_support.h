@@ -23,10 +23,10 @@
 namespace mailtest {
 
 // The record of the loaded recording plug-in, or null when another (or none) is loaded.
-inline recording::State* Recorder() {
+inline tessarel::recording::State* Recorder() {
     if (!g_hMapiModule)
         return nullptr;
-    auto* get = reinterpret_cast<recording::State* (*)()>(
+    auto* get = reinterpret_cast<tessarel::recording::State* (*)()>(
         ::dlsym(g_hMapiModule, "RecordingPluginState"));
     return get ? get() : nullptr;
 }

@@ -16,7 +16,7 @@
 
 #include <functional>
 
-using namespace plugintest;
+using namespace tessarel::plugintest;
 using namespace std::chrono_literals;
 
 namespace {

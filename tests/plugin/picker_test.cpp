@@ -3,6 +3,7 @@
 // addresses handed back with the one taken. Driven on Qt's offscreen platform.
 
 #include "plugin_support.h"
+#include "row_name.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@
 
 #include <functional>
 
-using namespace plugintest;
+using namespace tessarel::plugintest;
 using namespace std::chrono_literals;
 
 namespace {
@@ -270,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{MAPI_TO, std::string(kAsa) + " <asa@work.example>",
                      "SMTP:asa@work.example"}},
                    nullptr}),
-    [](const ::testing::TestParamInfo<PickerCase>& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 struct NamedAddressCase {
     const char* name;
@@ -310,8 +311,6 @@ INSTANTIATE_TEST_SUITE_P(
                          static_cast<ULONG>(MAPI_E_UNKNOWN_RECIPIENT), ""},
         NamedAddressCase{"bare_angle_address", "<zoe@example.org>", SUCCESS_SUCCESS,
                          "SMTP:zoe@example.org"}),
-    [](const ::testing::TestParamInfo<NamedAddressCase>& row) {
-        return std::string(row.param.name);
-    });
+    tessarel::test::RowName());
 
 } // namespace

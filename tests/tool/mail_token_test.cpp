@@ -16,10 +16,10 @@
 #include <sys/stat.h>
 #include <vector>
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 using tessarel::cdotest::Base64;
 using tessarel::cdotest::Certs;
-using tessarel::cdotest::ServerProcess;
+using tessarel::test::SmtpServer;
 
 namespace {
 
@@ -270,15 +270,15 @@ TEST_P(MailToken, ExitsWithItsCodeAndNeverShowsTheToken) {
     for (const auto& a : row.serverArgs)
         args.push_back(Replace(Replace(a, "@CERT@", Certs().Path("server.crt")), "@KEY@",
                                Certs().Path("server.key")));
-    ServerProcess server("smtp_server.py", args, s.path("server.log"));
+    SmtpServer server("smtp_server.py", args, s.path("server.log"));
     std::string host = "127.0.0.1";
     int port = server.Port();
-    std::unique_ptr<ServerProcess> forwarder;
+    std::unique_ptr<SmtpServer> forwarder;
     if (row.outside) {
         host = OutsideAddress();
         if (host.empty())
             GTEST_SKIP() << "this machine has no non-loopback IPv4 address";
-        forwarder = std::make_unique<ServerProcess>(
+        forwarder = std::make_unique<SmtpServer>(
             "../tool/forward.py", std::vector<std::string>{host, std::to_string(port)},
             s.path("forward.log"));
         port = forwarder->Port();
@@ -326,9 +326,7 @@ TEST_P(MailToken, ExitsWithItsCodeAndNeverShowsTheToken) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MailToken, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<ToolRow>& row) {
-                             return std::string(row.param.name);
-                         });
+                         tessarel::test::RowName());
 
 TEST(MailHelp, NamesTheTokenSettingsWithAnExample) {
     Scratch s;

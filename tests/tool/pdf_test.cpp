@@ -23,7 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 namespace {
 
@@ -242,7 +242,7 @@ TEST_P(PdfExit, ExitsAsExpectedAndLeavesNoPdf) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PdfExit, ::testing::ValuesIn(kExitRows),
-                         [](const ::testing::TestParamInfo<PdfExitRow>& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 // A failed run leaves an earlier PDF of the same name as it was.
 TEST(PdfOutput, AFailedRunKeepsTheEarlierFile) {
@@ -365,7 +365,7 @@ const RemoteRow kRemoteRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, PdfRemoteContent, ::testing::ValuesIn(kRemoteRows),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         tessarel::test::RowName());
 
 // --- several incidents in one call -----------------------------------------------------------
 
@@ -580,9 +580,7 @@ TEST_P(PdfBatchExit, ExitsWithTheHighestCodeAndNamesTheIncident) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PdfBatchExit, ::testing::ValuesIn(kBatchExitRows),
-                         [](const ::testing::TestParamInfo<BatchExitRow>& row) {
-                             return std::string(row.param.name);
-                         });
+                         tessarel::test::RowName());
 
 RunResult RunPdfOnTerminal(const Scratch& s, const std::vector<std::string>& args) {
     std::vector<std::string> all{"pdf"};
@@ -665,4 +663,4 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const Scratch&) { return std::string("<img src='/proc/self/pagemap'>"); }},
         PdfLocalFileRow{"stylesheet_proc_kmsg",
                         [](const Scratch&) { return std::string("<link rel='stylesheet' href='file:///proc/kmsg'>"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessarel::test::RowName());

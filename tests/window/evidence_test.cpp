@@ -1,6 +1,7 @@
 // Each report shows, keeps and mails its own incident's frame, through the real windows: after
 // a report whose frame could not be copied, and while another host process runs a report of
 // the same user at the same time.
+#include "mail.h"
 #include "modal.h"
 #include "qtext.h"
 #include "reportdlg.h"
@@ -41,32 +42,22 @@ std::string S(const QString& s) { return s.toStdString(); }
 // aiosmtpd storing each message as <n>.eml in a folder.
 class Sink {
 public:
-    explicit Sink(const QString& folder) : m_folder(folder) {
-        m_process.start("/usr/bin/python3", {SourceDir() + "/tests/mail/smtp_sink.py", folder});
-        WaitUntil([&] { return m_process.canReadLine(); }, 20000);
-        m_port = m_process.readLine().trimmed().toInt();
-    }
-    ~Sink() {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-    }
-    int port() const { return m_port; }
+    explicit Sink(const QString& folder)
+        : m_folder(folder),
+          m_server("smtp_server.py", tessarel::test::NumberedStoreArgs(folder.toStdString())) {}
+    int port() const { return m_server.Port(); }
     QString message(int n) const { return m_folder + QStringLiteral("/%1.eml").arg(n); }
 
 private:
     QString m_folder;
-    QProcess m_process;
-    int m_port = 0;
+    tessarel::test::SmtpServer m_server;
 };
 
 // The mail read back with Python's email package: the bytes of every image part.
 QList<QByteArray> ImagesOfMail(const QString& message, const QString& folder) {
-    QProcess p;
-    p.start("/usr/bin/python3",
-            {SourceDir() + "/tests/window/read_report_mail.py", message, folder});
-    p.waitForFinished(20000);
-    const QJsonObject mail = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    const std::string read = tessarel::test::ReadMail("report", S(message), S(folder),
+                                                      std::chrono::seconds(20));
+    const QJsonObject mail = QJsonDocument::fromJson(QByteArray::fromStdString(read)).object();
     QList<QByteArray> images;
     for (const QJsonValue& part : mail.value("parts").toArray()) {
         if (part.toObject().value("type").toString().startsWith("image/"))

@@ -27,22 +27,6 @@ std::string Lf(std::string text) {
     return out;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (const char c : text) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
-}
-
 // "To,From" -> "from,to": header names, lower case, sorted.
 std::string SortedNames(const std::string& names) {
     std::vector<std::string> list;
@@ -124,7 +108,7 @@ TEST_F(SmtpSendTest, ReportMailArrivesAsCdoBuildsIt) {
     EXPECT_EQ(mail.Get("raw.bare_cr"), "0");
     EXPECT_LE(std::stoi(mail.Get("raw.max_line")), 998);
 
-    EXPECT_EQ(Lines(ReadBytes(Record("msg-1.envelope"))),
+    EXPECT_EQ(Lines(ReadBytes(Record("msg-1.envelope")), true),
               (std::vector<std::string>{"ops@example.com", "a@example.com", "b@example.com",
                                         "c@example.com"}));
 }
@@ -135,7 +119,7 @@ TEST_F(SmtpSendTest, SlowServerCompletes) {
     Prepare(message);
     message.put_CC(u"c@example.com, d@example.com");
     message.Send();
-    EXPECT_EQ(Lines(ReadBytes(Record("msg-1.envelope"))),
+    EXPECT_EQ(Lines(ReadBytes(Record("msg-1.envelope")), true),
               (std::vector<std::string>{"ops@example.com", "a@example.com", "c@example.com",
                                         "d@example.com"}));
 }
@@ -227,7 +211,7 @@ TEST_P(SubjectInjectionTest, NoNewHeaderLine) {
         << "received " << Visible(mail.Get("header.Subject"));
     EXPECT_EQ(SortedNames(mail.Get("header_names")),
               "content-type,date,from,message-id,mime-version,sender,subject,to");
-    EXPECT_EQ(Lines(ReadBytes(Record("msg-1.envelope"))),
+    EXPECT_EQ(Lines(ReadBytes(Record("msg-1.envelope")), true),
               (std::vector<std::string>{"ops@example.com", "a@example.com"}));
 }
 

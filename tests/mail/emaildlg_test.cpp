@@ -318,21 +318,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, EmailDlgCancelTest,
 
 // ---- the address book ----
 
-class EmailDlgAddressBookTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        CMapiMail probe(nullptr);
-        rec = Recorder();
-        ASSERT_NE(rec, nullptr) << "the recording plug-in is not the one loaded";
-        rec->Reset();
-    }
-    void TearDown() override {
-        if (rec) {
-            EXPECT_EQ(rec->buffersOut, 0);
-        }
-    }
-    tessarel::recording::State* rec = nullptr;
-};
+class EmailDlgAddressBookTest : public RecordingPluginTest {};
 
 TEST_F(EmailDlgAddressBookTest, CcButtonFillsCcAndKeepsWhatWasTyped) {
     rec->script.chosenNames = {"Ann Example", "B\xc3\xb6rje"};

@@ -3,6 +3,7 @@
 // transport program, worded by the mail layer and checked word for word. No text may show the
 // password, and only a failure before the body may lead to a second way of sending.
 #include "cdotest.h"
+#include "net.h"
 #include "row_name.h"
 
 #include "cdo/smtptransport.h"
@@ -50,14 +51,6 @@ std::string Shown(const CString& reason) {
     CString text;
     text.Format(res::IDS_EMAIL_FAILED_FMT, reason);
     return text.ToUtf8();
-}
-
-int ClosedPort() {
-    // A port that was just free; nobody listens on it.
-    TempFolder dir;
-    SmtpServer probe("odd_smtp_server.py", {"--record", dir.path(), "--mode", "silent"},
-                        dir.file("log"));
-    return probe.Port();
 }
 
 struct FailureCase {

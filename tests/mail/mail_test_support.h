@@ -3,6 +3,7 @@
 #pragma once
 
 #include "mapimail.h"
+#include "recording_fixture.h"
 #include "recording_plugin.h"
 
 #include <QAbstractButton>
@@ -22,14 +23,8 @@
 
 namespace mailtest {
 
-// The record of the loaded recording plug-in, or null when another (or none) is loaded.
-inline tessarel::recording::State* Recorder() {
-    if (!g_hMapiModule)
-        return nullptr;
-    auto* get = reinterpret_cast<tessarel::recording::State* (*)()>(
-        ::dlsym(g_hMapiModule, "RecordingPluginState"));
-    return get ? get() : nullptr;
-}
+using ::tessarel::test::Recorder;
+using ::tessarel::test::RecordingPluginTest;
 
 struct Feedback {
     QObject* receiver = nullptr;

@@ -20,24 +20,10 @@ namespace {
 
 std::string Q(const tessarel::recording::Text& t) { return t ? "\"" + *t + "\"" : "(null)"; }
 
-class MapiMailTest : public ::testing::Test {
+class MapiMailTest : public RecordingPluginTest {
 protected:
-    void SetUp() override {
-        // Constructing a client loads the plug-in (once per process).
-        CMapiMail probe(nullptr);
-        rec = Recorder();
-        ASSERT_NE(rec, nullptr) << "the recording plug-in is not the one loaded";
-        rec->Reset();
-    }
-    void TearDown() override {
-        if (rec) {
-            EXPECT_EQ(rec->buffersOut, 0) << "buffers handed out by the plug-in were not freed";
-            EXPECT_EQ(rec->badFrees, 0) << "MAPIFreeBuffer got a pointer it never handed out";
-        }
-    }
     ULONG_PTR OwnerParam() const { return reinterpret_cast<ULONG_PTR>(&owner); }
 
-    tessarel::recording::State* rec = nullptr;
     QWidget owner;
     FeedbackSpy spy;
 };

@@ -38,7 +38,7 @@ int CountLines(const std::string& path) {
     return n;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> Lines(const std::string& text, bool keepUnterminated) {
     std::vector<std::string> lines;
     std::string line;
     for (const char c : text) {
@@ -49,6 +49,8 @@ std::vector<std::string> Lines(const std::string& text) {
             line += c;
         }
     }
+    if (keepUnterminated && !line.empty())
+        lines.push_back(line);
     return lines;
 }
 

@@ -15,7 +15,8 @@ bool WriteBytes(const std::string& path, std::string_view bytes);
 bool Exists(const std::string& path);
 // Lines in a file; 0 when it does not exist.
 int CountLines(const std::string& path);
-// The complete lines of a text, without their line feeds (a last line without one is left out).
-std::vector<std::string> Lines(const std::string& text);
+// The lines of a text, without their line feeds; a last line without one is kept only when
+// keepUnterminated.
+std::vector<std::string> Lines(const std::string& text, bool keepUnterminated = false);
 
 } // namespace tessarel::test

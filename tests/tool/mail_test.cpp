@@ -2,6 +2,7 @@
 // hand-written server for silence and dropped connections): one row per failure with its exit
 // code and message, and a send whose message is read back by Python's email package.
 #include "mail.h"
+#include "net.h"
 #include "scratch.h"
 #include "terminal.h"
 
@@ -17,12 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 #include <vector>
 
 using namespace tessarel::test;
@@ -38,36 +34,6 @@ constexpr char kPassword[] = "s3cret-Pw";
 constexpr char kPasswordBase64[] = "czNjcmV0LVB3";
 constexpr char kPlainBase64[] = "AG9wcwBzM2NyZXQtUHc";
 
-// A port on loopback that nothing listens on.
-int ClosedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
-// An IPv4 address of this machine that is not loopback, or empty.
-std::string OutsideAddress() {
-    ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0)
-        return {};
-    std::string found;
-    for (ifaddrs* i = list; i && found.empty(); i = i->ifa_next) {
-        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP) ||
-            (i->ifa_flags & IFF_LOOPBACK))
-            continue;
-        char text[INET_ADDRSTRLEN] = {};
-        ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr, text, sizeof text);
-        found = text;
-    }
-    ::freeifaddrs(list);
-    return found;
-}
 
 // The tool with stdinText as its standard input.
 RunResult RunMail(const Scratch& s, const std::vector<std::string>& args,

@@ -3,15 +3,12 @@
 // the servers offering only XOAUTH2 and OAUTHBEARER. Every row checks that no form of the token
 // reaches the tool's output.
 #include "cdotest.h"
+#include "net.h"
 #include "scratch.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <ifaddrs.h>
 #include <memory>
-#include <net/if.h>
-#include <netinet/in.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -38,25 +35,6 @@ void ExpectNoToken(const RunResult& r, const std::string& name) {
                 << name << ": stderr shows " << form << "\n"
                 << r.err;
         }
-}
-
-// An IPv4 address of this machine that is not loopback, or empty.
-std::string OutsideAddress() {
-    ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0)
-        return {};
-    std::string found;
-    for (ifaddrs* i = list; i && found.empty(); i = i->ifa_next) {
-        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP) ||
-            (i->ifa_flags & IFF_LOOPBACK))
-            continue;
-        char text[INET_ADDRSTRLEN] = {};
-        ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr, text,
-                    sizeof text);
-        found = text;
-    }
-    ::freeifaddrs(list);
-    return found;
 }
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {

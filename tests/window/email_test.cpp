@@ -3,6 +3,7 @@
 #include "files.h"
 #include "mail.h"
 #include "modal.h"
+#include "net.h"
 #include "qtext.h"
 #include "reportdlg.h"
 #include "row_name.h"
@@ -146,11 +147,7 @@ std::vector<std::string> Utf8List(const QStringList& list) {
     return out;
 }
 
-int ClosedPort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    return s.serverPort();
-}
+using tessarel::test::ClosedPort;
 
 QJsonObject Inspect(const QString& message, const QString& folder) {
     const std::string read = tessarel::test::ReadMail("report", message.toStdString(),

@@ -4,6 +4,7 @@
 #include "mail.h"
 #include "modal.h"
 #include "qtext.h"
+#include "report_window.h"
 #include "reportdlg.h"
 #include "webbrowser2.h"
 
@@ -105,22 +106,7 @@ protected:
 
     // Runs dlg and calls body once its page has loaded; body ends the dialog.
     void RunLoaded(CReportDlg& dlg, const std::function<void()>& body) {
-        bool loaded = false;
-        QObject::connect(&dlg, &CReportDlg::initialised, [&] {
-            QObject::connect(dlg.m_browser, &CWebBrowser2::loadFinished, &dlg, [&](bool) {
-                if (loaded)
-                    return;
-                loaded = true;
-                QTimer::singleShot(0, &dlg, body);
-            });
-        });
-        QTimer::singleShot(60000, &dlg, [&] {
-            if (!loaded) {
-                ADD_FAILURE() << "the page did not load";
-                dlg.EndDialog(IDCANCEL);
-            }
-        });
-        dlg.DoModal();
+        tessarel::test::RunLoaded(dlg, body, 60000, tessarel::test::TimeLimit::PageLoad);
     }
 
     // The natural widths of the page's images, in document order ("640,240"), once loaded.

@@ -6,6 +6,7 @@
 #include "modal.h"
 #include "probes.h"
 #include "qtext.h"
+#include "report_window.h"
 #include "reportdlg.h"
 #include "row_name.h"
 #include "temp_folder.h"
@@ -64,25 +65,7 @@ protected:
     }
     // Runs dlg and calls body once its page has loaded.
     int RunLoaded(CReportDlg& dlg, const std::function<void()>& body) {
-        bool loaded = false;
-        // Navigation starts inside the window's initialisation: listen from then on.
-        QObject::connect(&dlg, &CReportDlg::initialised, [&] {
-            if (!dlg.m_browser)
-                return;
-            QObject::connect(dlg.m_browser, &CWebBrowser2::loadFinished, &dlg, [&](bool) {
-                if (loaded)
-                    return;
-                loaded = true;
-                QTimer::singleShot(0, &dlg, body);
-            });
-        });
-        QTimer::singleShot(30000, &dlg, [&] {
-            if (!loaded) {
-                ADD_FAILURE() << "the page did not load";
-                dlg.EndDialog(IDCANCEL);
-            }
-        });
-        return dlg.DoModal();
+        return tessarel::test::RunLoaded(dlg, body, 30000, tessarel::test::TimeLimit::PageLoad);
     }
     std::string folder() const { return tessarel::test::PrivateFolderIn(m_base); }
 

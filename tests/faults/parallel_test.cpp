@@ -2,6 +2,7 @@
 // own incident's text and frame. Pairs of `tessarel pdf` and of `tessarel mail` started at
 // once, sixteen times each, sharing one TMPDIR.
 #include "mail.h"
+#include "pdf.h"
 #include "scratch.h"
 
 #include <QByteArray>
@@ -74,23 +75,6 @@ std::string Words(const std::string& text) {
     return out;
 }
 
-// "WxH" of every image drawn in the PDF, by poppler's list.
-std::multiset<std::string> PdfImageSizes(const Scratch& s, const std::string& pdf) {
-    const RunResult r = RunProgram("/usr/bin/pdfimages", {"-list", pdf}, s.dir());
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::multiset<std::string> sizes;
-    std::istringstream rows(r.out);
-    std::string line;
-    while (std::getline(rows, line)) {
-        std::istringstream fields(line);
-        std::string page, num, type, width, height;
-        fields >> page >> num >> type >> width >> height;
-        if (type == "image")
-            sizes.insert(width + "x" + height);
-    }
-    return sizes;
-}
-
 class Parallel : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -122,7 +106,7 @@ TEST_F(Parallel, PdfPairsEachHoldTheirOwnIncident) {
             const std::string words = Words(text.out);
             EXPECT_NE(words.find(own), std::string::npos) << "round " << round << ": " << words;
             EXPECT_EQ(words.find(other), std::string::npos) << "round " << round << ": " << words;
-            const std::multiset<std::string> sizes = PdfImageSizes(m_s, pdf);
+            const std::multiset<std::string> sizes = PdfImageSizes(pdf);
             EXPECT_EQ(sizes.count(frame), 1u) << "round " << round << ": not its own frame in " << pdf;
             EXPECT_EQ(sizes.size(), 2u) << "round " << round << ": frame and logo expected in " << pdf;
         }

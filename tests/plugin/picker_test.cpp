@@ -119,36 +119,14 @@ protected:
     ULONG Run(const char* label, const std::function<void(QDialog*)>& drive,
               std::vector<Picked>& picked)
     {
-        bool driven = false;
-        QTimer finder;
-        finder.setInterval(20);
-        QObject::connect(&finder, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<QDialog*>(w);
-                if (!driven && dialog && dialog->isVisible()
-                    && dialog->objectName() == QLatin1String("tessarelAddressBook")) {
-                    driven = true;
-                    finder.stop();
-                    drive(dialog);
-                    // Still open once driven: the row's outcome is that the picker stays.
-                    QTimer::singleShot(0, dialog, [dialog] {
-                        if (dialog->isVisible())
-                            dialog->reject();
-                    });
-                    return;
-                }
-            }
-        });
-        finder.start();
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* dialog = qobject_cast<QDialog*>(w))
+        AddressBookWatch watch([&](QDialog* dialog) {
+            drive(dialog);
+            // Still open once driven: the row's outcome is that the picker stays.
+            QTimer::singleShot(0, dialog, [dialog] {
+                if (dialog->isVisible())
                     dialog->reject();
-            }
+            });
         });
-        watchdog.start(20'000);
         ULONG count = 0;
         lpMapiRecipDesc list = nullptr;
         ULONG result;
@@ -157,7 +135,7 @@ protected:
             result = Plugin().address(0, 0, nullptr, 1, const_cast<char*>(label), 0, nullptr, 0,
                                       0, &count, &list);
         }
-        EXPECT_TRUE(driven) << "the address book did not open";
+        EXPECT_TRUE(watch.driven()) << "the address book did not open";
         picked.clear();
         for (ULONG i = 0; list && i < count; ++i)
             picked.push_back({list[i].ulRecipClass, list[i].lpszName ? list[i].lpszName : "",

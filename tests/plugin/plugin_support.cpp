@@ -1,5 +1,7 @@
 #include "plugin_support.h"
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -92,6 +94,35 @@ bool WaitForFile(const fs::path& path, std::chrono::milliseconds limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+AddressBookWatch::AddressBookWatch(std::function<void(QDialog*)> drive,
+                                   std::chrono::milliseconds limit)
+    : m_drive(std::move(drive))
+{
+    m_finder.setInterval(20);
+    QObject::connect(&m_finder, &QTimer::timeout, [this] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(w);
+            if (!m_driven && dialog && dialog->isVisible()
+                && dialog->objectName() == QLatin1String("tessarelAddressBook")) {
+                m_driven = true;
+                m_finder.stop();
+                m_drive(dialog);
+                return;
+            }
+        }
+    });
+    m_finder.start();
+    m_watchdog.setSingleShot(true);
+    QObject::connect(&m_watchdog, &QTimer::timeout, [this] {
+        m_timedOut = true;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QDialog*>(w))
+                dialog->reject();
+        }
+    });
+    m_watchdog.start(static_cast<int>(limit.count()));
 }
 
 std::vector<int> UnreapedChildren()

@@ -12,8 +12,12 @@
 
 #include "simplemapi.h"
 
+#include <QDialog>
+#include <QTimer>
+
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -83,6 +87,26 @@ inline RunResult RunProcess(const std::vector<std::string>& argv, std::chrono::s
     c.limit = limit;
     return Run(c);
 }
+
+// While it lives, watches for the plug-in's address book: drive runs once on the first visible
+// one, and after the limit every dialog still open is rejected. Needs a running event loop (the
+// dialog's own).
+class AddressBookWatch {
+public:
+    explicit AddressBookWatch(std::function<void(QDialog*)> drive,
+                              std::chrono::milliseconds limit = std::chrono::seconds(20));
+    AddressBookWatch(const AddressBookWatch&) = delete;
+    AddressBookWatch& operator=(const AddressBookWatch&) = delete;
+    bool driven() const { return m_driven; }
+    bool timedOut() const { return m_timedOut; }
+
+private:
+    std::function<void(QDialog*)> m_drive;
+    bool m_driven = false;
+    bool m_timedOut = false;
+    QTimer m_finder;
+    QTimer m_watchdog;
+};
 
 // Child processes of this process that have not been reaped, zombies included.
 std::vector<int> UnreapedChildren();

@@ -1,5 +1,6 @@
 // tessarel pdf, run as a program: the PDF's text as poppler extracts it, its images, and the
 // exit codes with what is (not) left behind.
+#include "pdf.h"
 #include "scratch.h"
 #include "terminal.h"
 
@@ -369,23 +370,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, PdfRemoteContent, ::testing::ValuesIn(kRemoteRows
 
 // --- several incidents in one call -----------------------------------------------------------
 
-// The sizes of the images drawn in a PDF ("640x480"), as poppler lists them.
-std::multiset<std::string> PdfImageSizes(const Scratch& s, const std::string& pdf) {
-    const RunResult r = RunProgram("/usr/bin/pdfimages", {"-list", pdf}, s.dir());
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::istringstream rows(r.out);
-    std::string line;
-    std::multiset<std::string> sizes;
-    while (std::getline(rows, line)) {
-        std::istringstream fields(line);
-        std::string page, num, type, width, height;
-        fields >> page >> num >> type >> width >> height;
-        if (type == "image")
-            sizes.insert(width + "x" + height);
-    }
-    return sizes;
-}
-
 // An incident of the sample's template in name.json: its site, its frame and (optionally) its
 // logo, each given by an absolute path.
 std::string BatchIncident(const Scratch& s, const std::string& name, const std::string& site,
@@ -435,9 +419,9 @@ void ExpectTheGoodTwo(const Scratch& s, const std::string& folder) {
     EXPECT_EQ(a.find("Gamma"), std::string::npos) << "C's text in A's PDF: " << a;
     EXPECT_NE(c.find("Gamma Market"), std::string::npos) << c;
     EXPECT_EQ(c.find("Alpha"), std::string::npos) << "A's text in C's PDF: " << c;
-    EXPECT_EQ(PdfImageSizes(s, folder + "/A.pdf"), (std::multiset<std::string>{"640x480", "240x64"}))
+    EXPECT_EQ(PdfImageSizes(folder + "/A.pdf"), (std::multiset<std::string>{"640x480", "240x64"}))
         << "A: its frame and its logo";
-    EXPECT_EQ(PdfImageSizes(s, folder + "/C.pdf"), (std::multiset<std::string>{"240x64"}))
+    EXPECT_EQ(PdfImageSizes(folder + "/C.pdf"), (std::multiset<std::string>{"240x64"}))
         << "C: its own frame, no logo";
 }
 
@@ -512,7 +496,7 @@ TEST(PdfBatch, OneJobAndTheDefaultGiveTheSameFiles) {
     EXPECT_EQ(namesOne, namesMany);
     for (const std::string& name : namesOne) {
         EXPECT_EQ(PdfText(s, s.path("one/" + name)), PdfText(s, s.path("many/" + name))) << name;
-        EXPECT_EQ(PdfImageSizes(s, s.path("one/" + name)), PdfImageSizes(s, s.path("many/" + name)))
+        EXPECT_EQ(PdfImageSizes(s.path("one/" + name)), PdfImageSizes(s.path("many/" + name)))
             << name;
     }
     ExpectTheGoodTwo(s, s.path("many"));

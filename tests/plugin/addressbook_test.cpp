@@ -209,14 +209,7 @@ std::ostream& operator<<(std::ostream& os, const Chosen& c)
 
 class AddressDialogTest : public AddressBookTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "plugin_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { EnsureApplication(); }
 
     // Calls MAPIAddress; `drive` runs once the dialog shows. Fails and closes the dialog when
     // it does not show or is still open after the limit.

@@ -99,14 +99,7 @@ void FindAndEnter(QDialog* dialog, const QString& text, int enters)
 // The contacts file of these cases and a QApplication for the dialog.
 class PickerBase : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "plugin_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { EnsureApplication(); }
 
     void SetUp() override
     {

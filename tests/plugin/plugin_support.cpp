@@ -96,6 +96,15 @@ bool WaitForFile(const fs::path& path, std::chrono::milliseconds limit)
     return true;
 }
 
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "plugin_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance())
+        new QApplication(argc, argv);
+}
+
 AddressBookWatch::AddressBookWatch(std::function<void(QDialog*)> drive,
                                    std::chrono::milliseconds limit)
     : m_drive(std::move(drive))

@@ -88,6 +88,9 @@ inline RunResult RunProcess(const std::vector<std::string>& argv, std::chrono::s
     return Run(c);
 }
 
+// A QApplication for the cases with dialogs (this suite has no Qt main()), made once.
+void EnsureApplication();
+
 // While it lives, watches for the plug-in's address book: drive runs once on the first visible
 // one, and after the limit every dialog still open is rejected. Needs a running event loop (the
 // dialog's own).

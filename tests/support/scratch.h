@@ -56,7 +56,8 @@ private:
 };
 
 // Runs program with args in cwd (empty: the current one), with the current environment changed
-// by env ("NAME=value" sets or replaces a variable, "-NAME" removes it).
+// by env ("NAME=value" sets or replaces a variable, "-NAME" removes it). The third argument, the
+// test's scratch folder, is no longer used: Run keeps the output in a folder of its own.
 inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                             const std::string& /*scratchDir*/, const std::vector<std::string>& env = {},
                             const std::string& cwd = {}, int seconds = 30) {

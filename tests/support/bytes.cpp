@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace tessarel::test {
 
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    // Not istreambuf_iterator: a read error (a /proc file whose process just ended) would throw
+    // out of it; here it ends the text.
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 bool WriteBytes(const std::string& path, std::string_view bytes) {

@@ -155,7 +155,8 @@ BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv,
     m_stdout = out[0];
     if (pid < 0) {
         stop();
-        throw std::runtime_error("cannot start " + (argv.empty() ? std::string("nothing") : argv[0]));
+        throw std::runtime_error("cannot start " +
+                                 (argv.empty() ? std::string("nothing") : argv[0]));
     }
     m_pid = pid;
 }

@@ -59,8 +59,9 @@ private:
 // by env ("NAME=value" sets or replaces a variable, "-NAME" removes it). The third argument, the
 // test's scratch folder, is no longer used: Run keeps the output in a folder of its own.
 inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                            const std::string& /*scratchDir*/, const std::vector<std::string>& env = {},
-                            const std::string& cwd = {}, int seconds = 30) {
+                            const std::string& /*scratchDir*/,
+                            const std::vector<std::string>& env = {}, const std::string& cwd = {},
+                            int seconds = 30) {
     Command c;
     c.argv = {program};
     c.argv.insert(c.argv.end(), args.begin(), args.end());

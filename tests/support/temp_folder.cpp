@@ -50,8 +50,8 @@ void RemoveTree(const std::string& path) {
     std::error_code ec;
     // Tests chmod and chown what they plant: make every folder enterable and writable again.
     ::chmod(path.c_str(), 0700);
-    for (auto it = fs::recursive_directory_iterator(path, fs::directory_options::skip_permission_denied,
-                                                    ec);
+    const auto skip = fs::directory_options::skip_permission_denied;
+    for (auto it = fs::recursive_directory_iterator(path, skip, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         std::error_code statError;
         if (it->is_directory(statError) && !it->is_symlink(statError))
@@ -73,8 +73,8 @@ bool OthersCanReach(const std::string& path) {
 }
 
 TempFolderForOthers::TempFolderForOthers(const std::string& prefix) {
-    for (const std::string& base :
-         {CallersTempFolder(), std::string("/tmp"), std::string("/var/tmp"), std::string("/dev/shm")}) {
+    const std::string bases[] = {CallersTempFolder(), "/tmp", "/var/tmp", "/dev/shm"};
+    for (const std::string& base : bases) {
         if (!OthersCanReach(base))
             continue;
         m_path = MakeFolder(base, prefix);

@@ -21,7 +21,7 @@
 #include <stdexcept>
 #include <string>
 
-using namespace mailtest;
+using namespace tessarel::mailtest;
 using namespace tessarel::res;
 
 namespace {

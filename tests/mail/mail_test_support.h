@@ -21,7 +21,7 @@
 #include <ostream>
 #include <vector>
 
-namespace mailtest {
+namespace tessarel::mailtest {
 
 using ::tessarel::test::Recorder;
 using ::tessarel::test::RecordingPluginTest;
@@ -118,4 +118,4 @@ private:
     std::shared_ptr<MessageBoxSeen> m_result;
 };
 
-} // namespace mailtest
+} // namespace tessarel::mailtest

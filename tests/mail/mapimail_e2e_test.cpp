@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-using namespace mailtest;
+using namespace tessarel::mailtest;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-using namespace mailtest;
+using namespace tessarel::mailtest;
 using tessarel::recording::Call;
 using tessarel::recording::Resolution;
 

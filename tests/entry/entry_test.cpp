@@ -97,8 +97,7 @@ TEST_F(Entry, EveryArgumentNullOpensAndReturns) {
 
 TEST_F(Entry, ReturnsWhenClosedWithTheReportFileGoneAndTheCopiesKept) {
     const std::string src = std::getenv("TESSAREL_TEST_SOURCE_DIR");
-    std::ifstream in(src + "/samples/template.htm", std::ios::binary);
-    const std::string t((std::istreambuf_iterator<char>(in)), {});
+    const std::string t = tessarel::test::ReadBytes(src + "/samples/template.htm");
     std::u16string tmpl(t.begin(), t.end());
     const std::string image8 = src + "/samples/frame.jpg", logo8 = src + "/samples/logo.png";
     const std::u16string image(image8.begin(), image8.end()), logo(logo8.begin(), logo8.end());

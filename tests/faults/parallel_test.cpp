@@ -3,6 +3,7 @@
 // once, sixteen times each, sharing one TMPDIR.
 #include "mail.h"
 #include "pdf.h"
+#include "qt_bytes.h"
 #include "scratch.h"
 
 #include <QByteArray>
@@ -120,10 +121,7 @@ TEST_F(Parallel, PdfPairsEachHoldTheirOwnIncident) {
             << "a folder of a run's own stayed: " << entry.path();
 }
 
-QByteArray ReadAll(const std::string& path) {
-    QFile f(QString::fromStdString(path));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using tessarel::test::ReadAll;
 
 TEST_F(Parallel, MailPairsEachCarryTheirOwnIncident) {
     const QString mails = QString::fromStdString(m_s.path("mails"));

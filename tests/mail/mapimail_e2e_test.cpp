@@ -4,6 +4,7 @@
 #include "mail.h"
 #include "mail_test_support.h"
 #include "mapimail.h"
+#include "qt_bytes.h"
 #include "qtext.h"
 
 #include <QDir>
@@ -23,10 +24,7 @@ using namespace tessarel::mailtest;
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using tessarel::test::ReadAll;
 
 bool WriteAll(const QString& path, const QByteArray& bytes, QFile::Permissions mode) {
     QFile f(path);

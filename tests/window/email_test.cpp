@@ -4,6 +4,7 @@
 #include "mail.h"
 #include "modal.h"
 #include "net.h"
+#include "qt_bytes.h"
 #include "qtext.h"
 #include "reportdlg.h"
 #include "row_name.h"
@@ -119,10 +120,7 @@ void KeepShot(QWidget& widget, const QString& name) {
 
 QString SourceDir() { return qEnvironmentVariable("TESSAREL_TEST_SOURCE_DIR"); }
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using tessarel::test::ReadAll;
 
 // aiosmtpd storing each message as <n>.eml in a folder.
 class Sink {

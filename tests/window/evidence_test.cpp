@@ -3,6 +3,7 @@
 // the same user at the same time.
 #include "mail.h"
 #include "modal.h"
+#include "qt_bytes.h"
 #include "qtext.h"
 #include "report_window.h"
 #include "reportdlg.h"
@@ -33,10 +34,7 @@ namespace {
 
 QString SourceDir() { return qEnvironmentVariable("TESSAREL_TEST_SOURCE_DIR"); }
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using tessarel::test::ReadAll;
 
 std::string S(const QString& s) { return s.toStdString(); }
 

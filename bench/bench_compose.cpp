@@ -10,6 +10,7 @@
 // to copying for the largest receipt.
 #include "files.h"
 #include "incident.h"
+#include "temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -319,11 +320,14 @@ private:
 
 int main(int argc, char** argv) {
     // A private folder of the run's own, so that a benchmark never touches a real report.
-    std::string base = std::filesystem::temp_directory_path().string() + "/tessarel-bench-XXXXXX";
-    if (!::mkdtemp(base.data())) {
-        std::perror("mkdtemp");
+    std::unique_ptr<tessarel::test::TempFolder> folder;
+    try {
+        folder = std::make_unique<tessarel::test::TempFolder>("tessarel-bench");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
+    const std::string base = folder->path();
     ::setenv("TMPDIR", base.c_str(), 1);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -331,7 +335,5 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(base, ec);
     return 0;
 }

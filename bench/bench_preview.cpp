@@ -3,6 +3,7 @@
 // while the preview of a 5,000-line receipt is open and scrolled from the first page to the
 // last. The goal is under 300 MB; the printer-based preview held every rasterised page.
 #include "files.h"
+#include "temp_folder.h"
 #include "webbrowser2.h"
 #include "windowsearch.h"
 
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -147,11 +149,14 @@ int main(int argc, char** argv) {
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     if (!std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    std::string base = QDir::tempPath().toStdString() + "/tessarel-bench-XXXXXX";
-    if (!::mkdtemp(base.data())) {
-        std::perror("mkdtemp");
+    std::unique_ptr<tessarel::test::TempFolder> folder;
+    try {
+        folder = std::make_unique<tessarel::test::TempFolder>("tessarel-bench");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
+    const std::string base = folder->path();
     ::setenv("TMPDIR", base.c_str(), 1);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
@@ -160,6 +165,5 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    QDir(QString::fromStdString(base)).removeRecursively();
     return 0;
 }

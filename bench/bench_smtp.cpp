@@ -3,7 +3,10 @@
 // (BM_X_Peer<Kind> is the peer of BM_X; scripts/bench_table.py pairs them). Run with
 // --benchmark_enable_random_interleaving=true so that both see the same machine.
 
-#include "serverprocess.h"
+#include "bytes.h"
+#include "mail.h"
+#include "process.h"
+#include "temp_folder.h"
 
 #include "cdo/cdo.h"
 
@@ -21,19 +24,19 @@ using namespace tessarel;
 using Clock = std::chrono::steady_clock;
 
 struct Setup {
-    cdotest::TempDir dir;
-    std::unique_ptr<cdotest::ServerProcess> server;
+    test::TempFolder dir{"tessarel-cdo"};
+    std::unique_ptr<test::SmtpServer> server;
     std::string image;
     std::string mimeFile;
     std::string error;
 
     Setup() {
-        const std::string record = dir.File("record");
+        const std::string record = dir.file("record");
         ::mkdir(record.c_str(), 0700);
         try {
-            server = std::make_unique<cdotest::ServerProcess>(
+            server = std::make_unique<test::SmtpServer>(
                 "smtp_server.py", std::vector<std::string>{"--record", record, "--sink"},
-                dir.File("server.log"));
+                dir.file("server.log"));
         } catch (const std::exception& e) {
             error = e.what();
             return;
@@ -42,10 +45,10 @@ struct Setup {
         std::mt19937 random(5);
         while (bytes.size() < 5 * 1024 * 1024)
             bytes += static_cast<char>(random() & 0xFF);
-        image = dir.File("image.png");
-        cdotest::WriteWholeFile(image, bytes);
-        mimeFile = dir.File("message.eml");
-        cdotest::WriteWholeFile(mimeFile, BuildMessage()->GetStream());
+        image = dir.file("image.png");
+        test::WriteBytes(image, bytes);
+        mimeFile = dir.file("message.eml");
+        test::WriteBytes(mimeFile, BuildMessage()->GetStream());
     }
 
     std::string Url() const { return "smtp://127.0.0.1:" + std::to_string(server->Port()); }
@@ -114,13 +117,16 @@ void BM_SendReportWith5MbImage_PeerCurl(benchmark::State& state) {
     }
     for (auto _ : state) {
         const auto start = Clock::now();
-        const auto r = cdotest::RunProgram(
-            {"/usr/bin/curl", "-sS", "--url", s.Url(), "--mail-from", "ops@example.com",
-             "--mail-rcpt", "a@example.com", "--upload-file", s.mimeFile},
-            std::chrono::seconds(60), s.dir.File("curl.log"));
+        test::Command curl;
+        curl.argv = {"/usr/bin/curl", "-sS", "--url", s.Url(), "--mail-from", "ops@example.com",
+                     "--mail-rcpt", "a@example.com", "--upload-file", s.mimeFile};
+        curl.limit = std::chrono::seconds(60);
+        curl.errors = test::ErrorOutput::File;
+        curl.errFile = s.dir.file("curl.log");
+        const auto r = test::Run(curl);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (r.exitCode != 0) {
-            state.SkipWithError(("curl failed: " + cdotest::ReadWholeFile(s.dir.File("curl.log")))
+            state.SkipWithError(("curl failed: " + test::ReadBytes(s.dir.file("curl.log")))
                                     .c_str());
             return;
         }

@@ -7,6 +7,8 @@
 // call; its peer makes them in 20 calls. The peak resident size of the compose and cp processes
 // is the counter peak_MiB, measured by GNU time (package time) in a run of its own.
 // Files go to a private folder made for the run (TMPDIR points into it), removed at the end.
+#include "temp_folder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cerrno>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -181,11 +184,14 @@ BENCHMARK(BM_ToolPdf_PeerCalls)->ArgName("incidents")->Arg(20)->Iterations(1)
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string base = std::filesystem::temp_directory_path().string() + "/tessarel-bench-XXXXXX";
-    if (!::mkdtemp(base.data())) {
-        std::perror("mkdtemp");
+    std::unique_ptr<tessarel::test::TempFolder> folder;
+    try {
+        folder = std::make_unique<tessarel::test::TempFolder>("tessarel-bench");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
+    const std::string base = folder->path();
     g_folder = base;
     ::setenv("TMPDIR", (base + "/").c_str(), 1);
     benchmark::Initialize(&argc, argv);
@@ -193,7 +199,5 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::error_code ec;
-    std::filesystem::remove_all(base, ec);
     return 0;
 }

@@ -13,6 +13,7 @@
 
 #include "files.h"
 #include "incident.h"
+#include "temp_folder.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -29,6 +30,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -235,11 +237,14 @@ int main(int argc, char** argv) {
     if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // A private folder of the run's own for the report's files.
-    std::string base = QDir::tempPath().toStdString() + "/tessarel-bench-XXXXXX";
-    if (!::mkdtemp(base.data())) {
-        std::perror("mkdtemp");
+    std::unique_ptr<tessarel::test::TempFolder> folder;
+    try {
+        folder = std::make_unique<tessarel::test::TempFolder>("tessarel-bench");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
+    const std::string base = folder->path();
     ::setenv("TMPDIR", base.c_str(), 1);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
@@ -254,6 +259,5 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    QDir(QString::fromStdString(base)).removeRecursively();
     return 0;
 }

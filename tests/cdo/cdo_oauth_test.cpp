@@ -4,6 +4,7 @@
 // row stands for a remote server.
 
 #include "cdotest.h"
+#include "row_name.h"
 
 #include "cdo/smtptransport.h"
 #include "cdo/tokensource.h"
@@ -58,11 +59,11 @@ protected:
     // An executable script in the test's folder whose name holds a blank, run as the token
     // command with two arguments, one of them with a blank too; it records its arguments.
     std::string TokenCommand(const std::string& body) {
-        const std::string script = m_dir.File("token helper.sh");
-        WriteWholeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + m_dir.File("args") + "'\n" +
+        const std::string script = m_dir.file("token helper.sh");
+        WriteBytes(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + m_dir.file("args") + "'\n" +
                                    body + "\n");
         chmod(script.c_str(), 0700);
-        WriteWholeFile(m_dir.File("token"), kToken + "\nsecond line\n");
+        WriteBytes(m_dir.file("token"), kToken + "\nsecond line\n");
         return "'" + script + "' --account \"ops mailbox\"";
     }
 
@@ -79,7 +80,7 @@ protected:
             for (const std::string& form : TokenForms(*token, Port())) {
                 EXPECT_EQ(error.find(form), std::string::npos) << "the error shows " << form;
                 for (const char* log : {"auth", "mechanisms", "connections"})
-                    EXPECT_EQ(ReadWholeFile(Record(log)).find(form), std::string::npos)
+                    EXPECT_EQ(ReadBytes(Record(log)).find(form), std::string::npos)
                         << "the server's " << log << " record shows " << form;
             }
     }
@@ -141,17 +142,17 @@ TEST_P(TokenSignIn, Send) {
         EXPECT_EQ(e.Step().ToUtf8(), c.step) << error;
         ExpectFragments(error, c.fragments);
     }
-    EXPECT_EQ(Lines(ReadWholeFile(Record("auth"))), c.auth) << "the server's AUTH record";
-    EXPECT_EQ(Lines(ReadWholeFile(Record("mechanisms"))), c.mechanisms);
+    EXPECT_EQ(Lines(ReadBytes(Record("auth"))), c.auth) << "the server's AUTH record";
+    EXPECT_EQ(Lines(ReadBytes(Record("mechanisms"))), c.mechanisms);
     EXPECT_EQ(CountLines(Record("connections")), c.connects ? 1 : 0);
     if (c.step.empty())
-        EXPECT_EQ(ReadWholeFile(Record("msg-1.session")).substr(0, c.session.size()), c.session);
+        EXPECT_EQ(ReadBytes(Record("msg-1.session")).substr(0, c.session.size()), c.session);
     else
         EXPECT_FALSE(std::filesystem::exists(Record("msg-1.eml"))) << "a message was accepted";
     EXPECT_EQ(error.find("second line"), std::string::npos) << "the command's output is shown";
     ExpectNoToken(error);
     if (!c.command.empty() && c.envToken.empty() && c.connects)
-        EXPECT_EQ(ReadWholeFile(m_dir.File("args")), "--account\nops mailbox\n")
+        EXPECT_EQ(ReadBytes(m_dir.file("args")), "--account\nops mailbox\n")
             << "the command line split as a shell splits it";
 }
 
@@ -278,14 +279,14 @@ INSTANTIATE_TEST_SUITE_P(
                   .step = "AUTH",
                   .fragments = {"TESSAREL_SMTP_OAUTH2_TOKEN"},
                   .connects = false}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 // A descriptor the host left open without close-on-exec does not reach the token command.
 TEST_F(CdoOAuthTest, TheTokenCommandGetsOnlyTheStandardDescriptors) {
     std::vector<std::string> args = ServerArgs("starttls");
     args.insert(args.end(), {"--oauth2", kOAuth});
     StartServer(args);
-    const int open = ::open(m_dir.File("token").c_str(), O_RDONLY | O_CREAT, 0600);
+    const int open = ::open(m_dir.file("token").c_str(), O_RDONLY | O_CREAT, 0600);
     ASSERT_GE(open, 0);
     const int leaked = ::dup2(open, 57);
     ::close(open);
@@ -301,7 +302,7 @@ TEST_F(CdoOAuthTest, TheTokenCommandGetsOnlyTheStandardDescriptors) {
         ADD_FAILURE() << e.what();
     }
     ::close(leaked);
-    EXPECT_EQ(Lines(ReadWholeFile(Record("auth"))), (std::vector<std::string>{"tls=1 ok=1"}));
+    EXPECT_EQ(Lines(ReadBytes(Record("auth"))), (std::vector<std::string>{"tls=1 ok=1"}));
 }
 
 // A server that quotes the client's AUTH response back, raw and decoded: the error text keeps
@@ -369,7 +370,7 @@ TEST_P(Security, Send) {
     try {
         message.Send();
         EXPECT_EQ(c.step, "") << "the send succeeded";
-        EXPECT_EQ(ReadWholeFile(Record("msg-1.session")).substr(0, c.session.size()), c.session);
+        EXPECT_EQ(ReadBytes(Record("msg-1.session")).substr(0, c.session.size()), c.session);
     } catch (const CdoError& e) {
         error = e.what();
         EXPECT_EQ(e.Step().ToUtf8(), c.step) << error;
@@ -464,7 +465,7 @@ INSTANTIATE_TEST_SUITE_P(
             .step = "Configuration",
             .fragments = {"TESSAREL_SMTP_SECURITY is \"maybe\"", "auto, starttls, tls or none"},
             .connects = false}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 // A message larger than the server's SIZE ends before MAIL FROM and gives both sizes; one that
 // fits goes out.
@@ -492,7 +493,7 @@ TEST_P(SizeLimit, Send) {
     try {
         message.Send();
         EXPECT_TRUE(c.fits) << "sent although larger than the limit";
-        const std::string session = ReadWholeFile(Record("msg-1.session"));
+        const std::string session = ReadBytes(Record("msg-1.session"));
         const auto at = session.find("size=");
         ASSERT_NE(at, std::string::npos) << session;
         // Date and Message-ID make each build of the message a few bytes longer or shorter.
@@ -529,7 +530,7 @@ TEST_P(SizeLimit, Send) {
 INSTANTIATE_TEST_SUITE_P(Size, SizeLimit,
                          ::testing::Values(SizeCase{"larger_than_the_limit", 20000, false},
                                            SizeCase{"within_the_limit", 200000, true}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 // The connection check: greeting, TLS details, the offered mechanisms and the sign-in, and
 // nothing sent.
@@ -552,7 +553,7 @@ TEST_F(CdoOAuthTest, CheckReportsEachStepAndSendsNothing) {
     EXPECT_EQ(report.offer.sizeLimit, std::optional<std::uint64_t>(1000000));
     EXPECT_TRUE(report.signedIn);
     EXPECT_EQ(report.quitReply.substr(0, 4), "221 ") << "the check ends with QUIT";
-    EXPECT_EQ(Lines(ReadWholeFile(Record("auth"))), (std::vector<std::string>{"tls=1 ok=1"}));
+    EXPECT_EQ(Lines(ReadBytes(Record("auth"))), (std::vector<std::string>{"tls=1 ok=1"}));
     EXPECT_FALSE(std::filesystem::exists(Record("msg-1.eml")));
 
     setenv("TESSAREL_SMTP_OAUTH2_TOKEN", kOtherToken.c_str(), 1);
@@ -606,7 +607,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "a $(id) `id` ~ *; | b",
                   {"a", "$(id)", "`id`", "~", "*;", "|", "b"}},
         SplitCase{"empty", "   ", {}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 TEST(SplitCommandRefused, UnclosedQuotesAndATrailingBackslash) {
     for (const std::string text : {"a 'b", "a \"b", "a\\"})

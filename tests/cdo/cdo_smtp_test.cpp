@@ -2,6 +2,7 @@
 // Python's email package, and how each failure of the exchange ends.
 
 #include "cdotest.h"
+#include "row_name.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,22 +25,6 @@ std::string Lf(std::string text) {
         if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
             out += text[i];
     return out;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (const char c : text) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
 }
 
 // "To,From" -> "from,to": header names, lower case, sorted.
@@ -87,7 +72,7 @@ TEST_F(SmtpSendTest, ReportMailArrivesAsCdoBuildsIt) {
     message.AddRelatedBodyPart(CString::FromUtf8(image), u"image.jpg", cdoRefTypeLocation);
     message.Send();
 
-    const Inspected mail = Inspect(Record("msg-1.eml"));
+    const MailKeys mail = Inspect(Record("msg-1.eml"));
     EXPECT_EQ(mail.Get("structure"),
               "multipart/alternative(text/plain,multipart/related(text/html,image/png,"
               "image/jpeg))");
@@ -112,10 +97,10 @@ TEST_F(SmtpSendTest, ReportMailArrivesAsCdoBuildsIt) {
 
     EXPECT_EQ(mail.Get("part.2.type"), "image/png");
     EXPECT_EQ(mail.Get("part.2.location"), "logo.png");
-    EXPECT_EQ(mail.Get("part.2.body"), ReadWholeFile(logo));
+    EXPECT_EQ(mail.Get("part.2.body"), ReadBytes(logo));
     EXPECT_EQ(mail.Get("part.3.type"), "image/jpeg");
     EXPECT_EQ(mail.Get("part.3.location"), "image.jpg");
-    EXPECT_EQ(mail.Get("part.3.body"), ReadWholeFile(image));
+    EXPECT_EQ(mail.Get("part.3.body"), ReadBytes(image));
     EXPECT_FALSE(mail.Get("part.2.cid").empty());
     EXPECT_NE(mail.Get("part.2.cid"), mail.Get("part.3.cid"));
 
@@ -123,7 +108,7 @@ TEST_F(SmtpSendTest, ReportMailArrivesAsCdoBuildsIt) {
     EXPECT_EQ(mail.Get("raw.bare_cr"), "0");
     EXPECT_LE(std::stoi(mail.Get("raw.max_line")), 998);
 
-    EXPECT_EQ(Lines(ReadWholeFile(Record("msg-1.envelope"))),
+    EXPECT_EQ(Lines(ReadBytes(Record("msg-1.envelope")), true),
               (std::vector<std::string>{"ops@example.com", "a@example.com", "b@example.com",
                                         "c@example.com"}));
 }
@@ -134,7 +119,7 @@ TEST_F(SmtpSendTest, SlowServerCompletes) {
     Prepare(message);
     message.put_CC(u"c@example.com, d@example.com");
     message.Send();
-    EXPECT_EQ(Lines(ReadWholeFile(Record("msg-1.envelope"))),
+    EXPECT_EQ(Lines(ReadBytes(Record("msg-1.envelope")), true),
               (std::vector<std::string>{"ops@example.com", "a@example.com", "c@example.com",
                                         "d@example.com"}));
 }
@@ -176,7 +161,7 @@ TEST_P(BodyIntactTest, ArrivesIntact) {
     Message message;
     Prepare(message, CString::FromUtf8(html));
     message.Send();
-    const Inspected mail = Inspect(Record("msg-1.eml"));
+    const MailKeys mail = Inspect(Record("msg-1.eml"));
     EXPECT_EQ(Lf(mail.Get("part.1.body")), Lf(html))
         << "sent " << Visible(html) << "\nreceived " << Visible(mail.Get("part.1.body"));
     EXPECT_EQ(mail.Get("raw.bare_lf"), "0");
@@ -201,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BodyCase{"from_line", "From me\nFrom: you"},
                       BodyCase{"trailing_spaces", "end   \nnext\t\n"},
                       BodyCase{"equals_signs", "a=3D=\n=20"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 // M1: a line break in the subject or a name never starts a header line of its own.
 struct SubjectCase {
@@ -220,13 +205,13 @@ TEST_P(SubjectInjectionTest, NoNewHeaderLine) {
     Prepare(message);
     message.put_Subject(GetParam().subject);
     message.Send();
-    const Inspected mail = Inspect(Record("msg-1.eml"));
+    const MailKeys mail = Inspect(Record("msg-1.eml"));
     EXPECT_EQ(mail.All("header.Subject").size(), 1u);
     EXPECT_EQ(mail.Get("header.Subject"), GetParam().expected)
         << "received " << Visible(mail.Get("header.Subject"));
     EXPECT_EQ(SortedNames(mail.Get("header_names")),
               "content-type,date,from,message-id,mime-version,sender,subject,to");
-    EXPECT_EQ(Lines(ReadWholeFile(Record("msg-1.envelope"))),
+    EXPECT_EQ(Lines(ReadBytes(Record("msg-1.envelope")), true),
               (std::vector<std::string>{"ops@example.com", "a@example.com"}));
 }
 
@@ -242,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
         SubjectCase{"lone_surrogate", CString(std::u16string(u"a\xD800z", 3)),
                     "a\xEF\xBF\xBDz"},
         SubjectCase{"very_long", CString(std::u16string(2000, u'y')), std::string(2000, 'y')}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 // M2: CR, LF or NUL in any address is refused before a connection is made.
 struct AddressCase {
@@ -301,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"configured_sender_crlf", "sendemailaddress",
                     u"ops@example.com\r\nRCPT TO:<e@x>"},
         AddressCase{"to_angle_injection", "To", u"<a@example.com>x@y>"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 // S1, S2, S4, S5: every way the exchange can fail ends in a CdoError that names the step and
 // quotes the server, within the limits, and nothing is sent twice.
@@ -410,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"after_data_5xx", "", {"--data-reply", "554 5.7.1 looks like spam"}, "",
                   CDO_E_SMTP_SEND_FAILED, "end of data",
                   {"message refused after DATA: 554 5.7.1 looks like spam"}, 554}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 // Failures found before any connection.
 TEST_F(SmtpSendTest, MissingSenderOrRecipientsFailBeforeConnecting) {

@@ -4,6 +4,7 @@
 // password in any error text.
 
 #include "cdotest.h"
+#include "row_name.h"
 
 #include <filesystem>
 
@@ -51,7 +52,7 @@ TEST_P(TlsTest, Exchange) {
         StartServer(args);
     }
     if (c.caFile == "missing")
-        setenv("TESSAREL_SMTP_CA_FILE", m_dir.File("no-such-ca.pem").c_str(), 1);
+        setenv("TESSAREL_SMTP_CA_FILE", m_dir.file("no-such-ca.pem").c_str(), 1);
     else if (!c.caFile.empty())
         setenv("TESSAREL_SMTP_CA_FILE", Certs().Path(c.caFile + ".crt").c_str(), 1);
 
@@ -85,9 +86,9 @@ TEST_P(TlsTest, Exchange) {
         EXPECT_EQ(error.find(secret), std::string::npos)
             << "the error text holds " << Visible(secret) << ": " << error;
 
-    EXPECT_EQ(Lines(ReadWholeFile(Record("auth"))), c.auth) << "the server's AUTH record";
+    EXPECT_EQ(Lines(ReadBytes(Record("auth"))), c.auth) << "the server's AUTH record";
     if (c.step.empty()) {
-        EXPECT_EQ(ReadWholeFile(Record("msg-1.session")).substr(0, c.session.size()), c.session);
+        EXPECT_EQ(ReadBytes(Record("msg-1.session")).substr(0, c.session.size()), c.session);
     } else {
         EXPECT_FALSE(std::filesystem::exists(Record("msg-1.eml"))) << "a message was accepted";
     }
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                 .auth = {"tls=0 ok=0"}},
         TlsCase{.name = "server_echoes_the_credentials", .serverArgs = {"odd", "auth-echo"},
                 .login = true, .step = "AUTH", .fragments = {"535 5.7.8 rejected"}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 } // namespace
 } // namespace tessarel::cdotest

@@ -2,6 +2,7 @@
 // lists, the plain-text rendering, server texts, related files and the MIME it builds.
 
 #include "cdotest.h"
+#include "row_name.h"
 
 #include "cdo/addresses.h"
 #include "cdo/htmltext.h"
@@ -37,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Values, VariantTest,
                                            VariantCase{"empty", Variant(), u""},
                                            VariantCase{"bstr", Variant(u"a@b"), u"a@b"},
                                            VariantCase{"bstr_empty", Variant(u""), u""}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 TEST(VariantTest, TextToNumber) {
     EXPECT_EQ(Variant(u" 587 ").ChangeTypeToI4(), 587);
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         AddressListCase{"ipv6_domain_literal", u"a@[IPv6:2001:db8::1]",
                         {{"", "a@[IPv6:2001:db8::1]"}}},
         AddressListCase{"quoted_local_part", u"\"a,b\"@x", {{"", "\"a,b\"@x"}}}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 struct PlainCase {
     const char* name;
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                   u"</table><div>Site Name</div><div>Riverside</div>",
                   u"MILK 2% 1 GAL\nTOTAL  14.81\nSite Name\nRiverside\n"},
         PlainCase{"inline_elements_keep_their_space", u"<b>a</b> <i>b</i>", u"a b\n"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 struct ServerTextCase {
     const char* name;
@@ -222,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ServerTextCase{"space", "h x", nullptr, 0},
                       ServerTextCase{"crlf", "h\r\nx", nullptr, 0},
                       ServerTextCase{"bad_bracket", "[h]:25", nullptr, 0}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 TEST(LoopbackTest, OnlyLoopbackAddressesAndLocalhost) {
     for (const char* host : {"127.0.0.1", "127.255.0.9", "::1", "localhost", "LOCALHOST",
@@ -257,12 +258,12 @@ TEST(SmtpSettingsTest, TimeoutScaleFromEnvironment) {
 class RelatedPartTest : public CdoTest {};
 
 TEST_F(RelatedPartTest, RefusesWhatIsNotARegularFileWithoutBlocking) {
-    const std::string fifo = m_dir.File("fifo");
+    const std::string fifo = m_dir.file("fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string folder = m_dir.File("folder");
+    const std::string folder = m_dir.file("folder");
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     const std::vector<std::pair<std::string, HRESULT>> rows{
-        {m_dir.File("missing.png"), STG_E_FILENOTFOUND},
+        {m_dir.file("missing.png"), STG_E_FILENOTFOUND},
         {folder, E_INVALIDARG},
         {fifo, E_INVALIDARG},
         {"/dev/zero", E_INVALIDARG},
@@ -298,8 +299,8 @@ TEST_F(RelatedPartTest, ReadsAtOnceAndSniffsTheType) {
                                cdoRefTypeLocation);
     message.AddRelatedBodyPart(CString::FromUtf8(other), u"<part7@x>", cdoRefTypeId);
     // The file was read when it was joined: changing it now changes nothing.
-    WriteWholeFile(gif, "changed");
-    const Inspected mail = InspectBytes(message.GetStream());
+    WriteBytes(gif, "changed");
+    const MailKeys mail = InspectBytes(message.GetStream());
     EXPECT_EQ(mail.Get("part.2.type"), "image/gif");
     EXPECT_EQ(mail.Get("part.2.body").substr(0, 6), "GIF89a");
     EXPECT_EQ(mail.Get("part.3.type"), "image/png");
@@ -336,7 +337,7 @@ TEST_P(EncodingTest, HtmlPart) {
     message.put_To(u"a@example.com");
     message.put_HTMLBody(CString::FromUtf8(c.body));
     message.HTMLBodyPart().put_ContentTransferEncoding(c.encoding);
-    const Inspected mail = InspectBytes(message.GetStream());
+    const MailKeys mail = InspectBytes(message.GetStream());
     EXPECT_EQ(mail.Get("part.1.cte"), c.sent);
     EXPECT_EQ(mail.Get("part.1.body"), c.body);
     EXPECT_EQ(mail.Get("part.1.charset"), "utf-8");
@@ -357,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"binary_falls_back", u"binary", std::string("a\rb"), "quoted-printable"},
         EncodingCase{"latin1_text_stays_utf8", u"quoted-printable", "caf\xC3\xA9",
                      "quoted-printable"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 TEST(EncodingNameTest, UnknownRefused) {
     Message message;
@@ -385,7 +386,7 @@ TEST_F(MimeTest, NonAsciiHeadersAreEncodedWordsAndLoneSurrogatesBecomeReplacemen
     for (const unsigned char c : headers)
         ASSERT_LT(c, 0x80) << "8-bit octet in the header: " << Visible(headers);
     EXPECT_NE(headers.find("=?"), std::string::npos);
-    const Inspected mail = InspectBytes(mime);
+    const MailKeys mail = InspectBytes(mime);
     EXPECT_EQ(mail.Get("header.Subject"), "\xC3\x9C" "berwachung \xE2\x82\xAC");
     EXPECT_EQ(mail.Get("header.From"), "J\xC3\xBCrgen M\xC3\xBCller <j@example.com>");
     EXPECT_EQ(mail.Get("header.To"), "\xC3\x84rzte <a@example.com>");
@@ -431,7 +432,7 @@ TEST_P(HeaderTextTest, SubjectAndNameComeBackWholeInShortEncodedWords) {
     const std::string headers = mime.substr(0, mime.find("\r\n\r\n"));
     for (const std::string& word : EncodedWordsOf(headers))
         EXPECT_LE(word.size(), 75u) << word << "\nin " << Visible(headers);
-    const Inspected mail = InspectBytes(mime);
+    const MailKeys mail = InspectBytes(mime);
     EXPECT_EQ(mail.Get("header.Subject"), text.ToUtf8()) << Visible(headers);
     EXPECT_EQ(mail.Get("name.To"), text.ToUtf8()) << Visible(headers);
 }
@@ -451,7 +452,7 @@ INSTANTIATE_TEST_SUITE_P(
                        }()},
         HeaderTextCase{"looks_like_an_encoded_word", u"=?utf-8?q?x?="},
         HeaderTextCase{"plain_ascii_stays_readable", u"Incident Report 12"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 } // namespace
 } // namespace tessarel::cdotest

@@ -7,44 +7,13 @@
 #include <sys/stat.h>
 
 namespace tessarel::cdotest {
-namespace {
-
-std::string FromHex(const std::string& hex) {
-    std::string out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return out;
-}
-
-} // namespace
-
-Inspected::Inspected(const std::string& tabHexLines) {
-    std::istringstream in(tabHexLines);
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto tab = line.find('\t');
-        if (tab == std::string::npos)
-            continue;
-        m_values[line.substr(0, tab)].push_back(FromHex(line.substr(tab + 1)));
-    }
-}
-
-std::string Inspected::Get(const std::string& key) const {
-    const auto it = m_values.find(key);
-    return it == m_values.end() || it->second.empty() ? "<missing " + key + ">" : it->second[0];
-}
-
-std::vector<std::string> Inspected::All(const std::string& key) const {
-    const auto it = m_values.find(key);
-    return it == m_values.end() ? std::vector<std::string>() : it->second;
-}
 
 Certificates::Certificates() {
-    const std::string d = m_dir.Path();
+    const std::string d = m_dir.path();
     const std::string ext = d + "/server.ext";
-    WriteWholeFile(ext, "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
+    WriteBytes(ext, "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
                         "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
-    WriteWholeFile(d + "/wrongname.ext", "subjectAltName=DNS:other.invalid\n"
+    WriteBytes(d + "/wrongname.ext", "subjectAltName=DNS:other.invalid\n"
                                          "basicConstraints=CA:FALSE\n");
     const std::vector<std::vector<std::string>> steps{
         {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
@@ -64,9 +33,9 @@ Certificates::Certificates() {
     };
     for (auto args : steps) {
         args.insert(args.begin(), "/usr/bin/openssl");
-        const ProgramResult r = RunProgram(args, std::chrono::seconds(30), d + "/openssl.log");
+        const RunResult r = RunWithLog(args, std::chrono::seconds(30), d + "/openssl.log");
         if (r.exitCode != 0)
-            m_failure = "openssl " + args[1] + " failed: " + ReadWholeFile(d + "/openssl.log");
+            m_failure = "openssl " + args[1] + " failed: " + ReadBytes(d + "/openssl.log");
     }
 }
 
@@ -105,61 +74,28 @@ std::string Base64(const std::string& bytes) {
     return out;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (const char c : text) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += c;
-        }
-    }
-    return lines;
-}
-
-std::string Visible(const std::string& text) {
-    std::string out;
-    for (const unsigned char c : text) {
-        if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else
-            out += static_cast<char>(c);
-    }
-    return "\"" + out + "\"";
-}
-
 void CdoTest::SetUp() {
     // Each test has its own temporary folder; a CA file of the machine must not leak in.
-    setenv("TMPDIR", m_dir.Path().c_str(), 1);
+    setenv("TMPDIR", m_dir.path().c_str(), 1);
     unsetenv("TESSAREL_SMTP_CA_FILE");
     unsetenv("TESSAREL_SMTP_TIMEOUT_SCALE");
     unsetenv("TESSAREL_SMTP_OAUTH2_TOKEN");
     unsetenv("TESSAREL_SMTP_TOKEN_COMMAND");
     unsetenv("TESSAREL_SMTP_SECURITY");
-    m_record = m_dir.File("record");
+    m_record = m_dir.file("record");
     mkdir(m_record.c_str(), 0700);
 }
 
 void CdoTest::StartServer(const std::vector<std::string>& args) {
     std::vector<std::string> all{"--record", m_record};
     all.insert(all.end(), args.begin(), args.end());
-    m_server = std::make_unique<ServerProcess>("smtp_server.py", all, m_dir.File("server.log"));
+    m_server = std::make_unique<SmtpServer>("smtp_server.py", all, m_dir.file("server.log"));
 }
 
 void CdoTest::StartOddServer(const std::string& mode) {
-    m_server = std::make_unique<ServerProcess>(
+    m_server = std::make_unique<SmtpServer>(
         "odd_smtp_server.py", std::vector<std::string>{"--record", m_record, "--mode", mode},
-        m_dir.File("server.log"));
+        m_dir.file("server.log"));
 }
 
 void CdoTest::Configure(cdo::Message& message, const std::string& server, const CString& sender,
@@ -193,18 +129,13 @@ void CdoTest::Prepare(cdo::Message& message, const CString& html) {
     message.HTMLBodyPart().put_ContentTransferEncoding(u"quoted-printable");
 }
 
-Inspected CdoTest::Inspect(const std::string& emlPath) const {
-    const ProgramResult r = RunProgram(
-        {"/usr/bin/python3", ScriptDir() + "/read_mail.py", emlPath}, std::chrono::seconds(30),
-        m_dir.File("inspect.log"));
-    EXPECT_EQ(r.exitCode, 0) << "read_mail.py failed on " << emlPath << ": "
-                             << ReadWholeFile(m_dir.File("inspect.log"));
-    return Inspected(r.output);
+MailKeys CdoTest::Inspect(const std::string& emlPath) const {
+    return MailKeys(ReadMail("keys", emlPath));
 }
 
-Inspected CdoTest::InspectBytes(const std::string& mime) const {
-    const std::string path = m_dir.File("built.eml");
-    WriteWholeFile(path, mime);
+MailKeys CdoTest::InspectBytes(const std::string& mime) const {
+    const std::string path = m_dir.file("built.eml");
+    WriteBytes(path, mime);
     return Inspect(path);
 }
 
@@ -215,8 +146,8 @@ std::string CdoTest::MakeFile(const std::string& name, const std::string& signat
     while (bytes.size() < size)
         bytes += static_cast<char>(random() & 0xFF);
     bytes.resize(std::max(size, signature.size()));
-    const std::string path = m_dir.File(name);
-    WriteWholeFile(path, bytes);
+    const std::string path = m_dir.file(name);
+    WriteBytes(path, bytes);
     return path;
 }
 

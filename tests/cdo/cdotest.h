@@ -2,7 +2,11 @@
 // servers, the message the report window would build, and the independent mail reader.
 #pragma once
 
-#include "serverprocess.h"
+#include "bytes.h"
+#include "mail.h"
+#include "process.h"
+#include "temp_folder.h"
+#include "visible.h"
 
 #include "cdo/cdo.h"
 
@@ -15,18 +19,20 @@
 
 namespace tessarel::cdotest {
 
-// What read_mail.py read from a message: key -> values in order of appearance.
-class Inspected {
-public:
-    explicit Inspected(const std::string& tabHexLines);
-    // The first value of key, or "<missing key>" (so that a comparison shows it).
-    std::string Get(const std::string& key) const;
-    std::vector<std::string> All(const std::string& key) const;
-    bool Has(const std::string& key) const { return m_values.count(key) != 0; }
+// The shared test library: temporary folders, files, the runner, the SMTP server, Visible.
+using namespace ::tessarel::test;
 
-private:
-    std::map<std::string, std::vector<std::string>> m_values;
-};
+// Runs argv (a path, no shell) with standard error appended to errFile (or dropped), at most
+// limit.
+inline RunResult RunWithLog(const std::vector<std::string>& argv, std::chrono::milliseconds limit,
+                            const std::string& errFile = std::string()) {
+    Command c;
+    c.argv = argv;
+    c.limit = limit;
+    c.errors = ErrorOutput::File;
+    c.errFile = errFile;
+    return Run(c);
+}
 
 // Test CA, a server certificate it signed for 127.0.0.1, one it signed for another name, and a
 // self-signed one: ca, server, wrongname, selfsigned (.crt, .key); made once per test program.
@@ -35,10 +41,10 @@ public:
     Certificates();
     // Empty, or what openssl said when a step failed.
     const std::string& Failure() const { return m_failure; }
-    std::string Path(const std::string& name) const { return m_dir.File(name); }
+    std::string Path(const std::string& name) const { return m_dir.file(name); }
 
 private:
-    TempDir m_dir;
+    TempFolder m_dir{"tessarel-cdo"};
     std::string m_failure;
 };
 const Certificates& Certs();
@@ -48,11 +54,6 @@ cdo::SmtpSettings FastSettings();
 
 // Standard base64 with padding, to look for encoded secrets in texts.
 std::string Base64(const std::string& bytes);
-// The complete lines of a text, without their line feeds.
-std::vector<std::string> Lines(const std::string& text);
-
-// Shows white space and control characters: "a\r\nb" -> "a\\r\\nb".
-std::string Visible(const std::string& text);
 
 class CdoTest : public ::testing::Test {
 protected:
@@ -76,16 +77,16 @@ protected:
     void Prepare(cdo::Message& message, const CString& html = u"<p>Hello</p>");
 
     // Runs read_mail.py on a received or built message.
-    Inspected Inspect(const std::string& emlPath) const;
-    Inspected InspectBytes(const std::string& mime) const;
+    MailKeys Inspect(const std::string& emlPath) const;
+    MailKeys InspectBytes(const std::string& mime) const;
 
     // A file of `size` bytes starting with `signature`, the rest pseudo-random.
     std::string MakeFile(const std::string& name, const std::string& signature,
                          std::size_t size) const;
 
-    TempDir m_dir;
+    TempFolder m_dir{"tessarel-cdo"};
     std::string m_record;
-    std::unique_ptr<ServerProcess> m_server;
+    std::unique_ptr<SmtpServer> m_server;
 };
 
 } // namespace tessarel::cdotest

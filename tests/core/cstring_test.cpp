@@ -6,7 +6,7 @@
 
 #include <string>
 
-using tessarel::testing::Visible;
+using tessarel::test::Visible;
 
 namespace {
 
@@ -50,7 +50,7 @@ const FindRow kFindRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, CStringFind, ::testing::ValuesIn(kFindRows),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         tessarel::test::RowName());
 
 // Long texts take a skipping search; it must agree with the plain one everywhere, also for
 // units that share their low byte with a unit of the marker (U+0141 and 'A').
@@ -130,7 +130,7 @@ const SubRow kSubRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, CStringSubstring, ::testing::ValuesIn(kSubRows),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         tessarel::test::RowName());
 
 // Insert ------------------------------------------------------------------------------------
 
@@ -164,7 +164,7 @@ const InsertRow kInsertRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, CStringInsert, ::testing::ValuesIn(kInsertRows),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         tessarel::test::RowName());
 
 // Replace -----------------------------------------------------------------------------------
 
@@ -208,7 +208,7 @@ const ReplaceRow kReplaceRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, CStringReplace, ::testing::ValuesIn(kReplaceRows),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         tessarel::test::RowName());
 
 // TrimLeft, TrimRight -----------------------------------------------------------------------
 
@@ -249,7 +249,7 @@ const TrimRow kTrimRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, CStringTrim, ::testing::ValuesIn(kTrimRows),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         tessarel::test::RowName());
 
 TEST(CStringTrim, WhiteSpaceOnlyBecomesEmpty) {
     CString s(u" \t\r\n\v\f ");
@@ -337,7 +337,7 @@ const Utf16To8Row kUtf16To8Rows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Utf16ToUtf8Rows, ::testing::ValuesIn(kUtf16To8Rows),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         tessarel::test::RowName());
 
 struct Utf8To16Row {
     const char* name;
@@ -367,7 +367,7 @@ const Utf8To16Row kUtf8To16Rows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Utf8ToUtf16Rows, ::testing::ValuesIn(kUtf8To16Rows),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         tessarel::test::RowName());
 
 TEST(Utf8RoundTrip, EveryScalarValueSurvives) {
     std::u16string all;

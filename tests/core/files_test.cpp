@@ -20,7 +20,7 @@ using tessarel::CopyFileOverwrite;
 using tessarel::DeleteFile;
 using tessarel::GetTempFolder;
 using tessarel::WriteUtf16File;
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 namespace {
 
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NotUtf8Row{"truncated_sequence", "ab\xE2\x82", "ab\\xe2\\x82"},
                       NotUtf8Row{"encoded_surrogate", "s\xED\xA0\x80", "s\\xed\\xa0\\x80"},
                       NotUtf8Row{"overlong_slash", "o\xC0\xAF", "o\\xc0\\xaf"}),
-    [](const auto& i) { return std::string(i.param.name); });
+    tessarel::test::RowName());
 
 TEST(TempFolder, AUtf8NameIsAccepted) {
     Scratch s;
@@ -194,7 +194,7 @@ const RefusedRow kRefusedRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, TempFolderRefused, ::testing::ValuesIn(kRefusedRows),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         tessarel::test::RowName());
 
 TEST(TempFolderForeign, FolderOfAnotherUserIsRefused) {
     if (::geteuid() != 0)
@@ -328,7 +328,7 @@ const BadSourceRow kBadSources[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, CopyBadSource, ::testing::ValuesIn(kBadSources),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         tessarel::test::RowName());
 
 // A report's copy: what the page refers to is this report's file or nothing.
 class ReplaceBadSource : public Copy, public ::testing::WithParamInterface<BadSourceRow> {};
@@ -342,7 +342,7 @@ TEST_P(ReplaceBadSource, LeavesNoEarlierFileUnderTheName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReplaceBadSource, ::testing::ValuesIn(kBadSources),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         tessarel::test::RowName());
 
 TEST_F(Copy, ReplaceCopiesOverAnEarlierFile) {
     WriteBytes(Target(), "earlier report, longer than the new one");
@@ -623,7 +623,7 @@ const WriteFailRow kWriteFailRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, WriteUtf16Fails, ::testing::ValuesIn(kWriteFailRows),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         tessarel::test::RowName());
 
 // A file-size limit ends in an exception naming EFBIG, not in SIGXFSZ killing the process.
 TEST(WriteUtf16Limit, FileSizeLimitIsAnException) {

@@ -21,7 +21,7 @@ TEST_P(StringTable, LoadsExactText) {
     const StringRow& r = GetParam();
     CString s(u"before");
     EXPECT_EQ(s.LoadString(r.id), TRUE) << r.id;
-    EXPECT_EQ(tessarel::testing::Visible(s.str()), tessarel::testing::Visible(r.text)) << r.id;
+    EXPECT_EQ(tessarel::test::Visible(s.str()), tessarel::test::Visible(r.text)) << r.id;
 }
 
 const StringRow kStrings[] = {

@@ -8,7 +8,6 @@ capture server is gone. Also: a signal to the script while the window is open, a
 fails, both stop the server; without a display the page is composed and no server starts.
 Every wait has a time limit; everything started is killed on exit.
 """
-import ctypes
 import email
 import glob
 import os
@@ -24,27 +23,13 @@ import unittest
 from email import policy
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from waits import die_with_parent, wait_for  # noqa: E402
 from xvfb import Xvfb  # noqa: E402
 
 SOURCE_DIR = BUILD_DIR = None
 RECIPIENT = "ops@example.com"
 
 
-def die_with_parent():
-    # Should this test itself be killed, what it started goes too.
-    ctypes.CDLL(None).prctl(1, signal.SIGKILL, 0, 0, 0)  # PR_SET_PDEATHSIG
-
-
-def wait_for(condition, seconds, what):
-    deadline = time.monotonic() + seconds
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            raise AssertionError("timed out after %ss waiting for %s"
-                                 % (seconds, what() if callable(what) else what))
-        time.sleep(0.1)
 
 
 def xdotool(*args, timeout=10):

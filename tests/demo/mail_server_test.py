@@ -19,16 +19,6 @@ import unittest
 SOURCE_DIR = None
 
 
-def wait_for(condition, seconds, what):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise AssertionError("timed out after %ss waiting for %s" % (seconds, what))
-
-
 def port_is_closed(port):
     with socket.socket() as s:
         s.settimeout(2)

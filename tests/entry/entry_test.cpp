@@ -1,6 +1,9 @@
 // The exported surface: exactly two functions, callable from C, safe with null arguments, and
 // returning when the window closes.
+#include "bytes.h"
 #include "modal.h"
+#include "process.h"
+#include "temp_folder.h"
 #include "tessarel/tessarel.h"
 
 #include <QApplication>
@@ -23,35 +26,22 @@ using tessarel::test::WaitUntil;
 
 namespace {
 
-// A path as one word of a shell command, whatever it holds (a checkout path with a space).
-std::string ShellWord(const std::string& s) {
-    std::string out = "'";
-    for (char c : s)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
+// A program's standard output (with its standard error when merged), run without a shell.
+tessarel::test::RunResult RunCommand(const std::vector<std::string>& argv,
+                                     const std::vector<std::string>& env = {},
+                                     tessarel::test::ErrorOutput errors =
+                                         tessarel::test::ErrorOutput::Separate) {
+    tessarel::test::Command c;
+    c.argv = argv;
+    c.env = env;
+    c.errors = errors;
+    return tessarel::test::Run(c);
 }
 
-std::string RunCommand(const std::string& command, int* status = nullptr) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p))
-        out += buf.data();
-    const int rc = ::pclose(p);
-    if (status)
-        *status = rc;
-    return out;
-}
-
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
+using tessarel::test::Exists;
 
 TEST(Exports, TheLibraryDefinesExactlyTheTwoFunctions) {
-    const std::string out = RunCommand("nm -D --defined-only " + ShellWord(TESSAREL_LIBRARY));
+    const std::string out = RunCommand({"/usr/bin/nm", "-D", "--defined-only", TESSAREL_LIBRARY}).out;
     std::set<std::string> names;
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
@@ -67,18 +57,14 @@ TEST(Exports, TheLibraryDefinesExactlyTheTwoFunctions) {
 class Entry : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The caller's TMPDIR, read before the first test points it at a folder of its own.
-        static const std::string callers = [] {
-            const char* t = std::getenv("TMPDIR");
-            return std::string(t && *t ? t : "/tmp");
-        }();
-        std::string tmpl = callers + "/tessarel-entry-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr) << tmpl;
-        m_base = tmpl;
+        // Under the caller's TMPDIR, not the previous test's folder.
+        ASSERT_NO_THROW(m_folder =
+                            std::make_unique<tessarel::test::TempFolder>("tessarel-entry-test"));
+        m_base = m_folder->path();
         ::setenv("TMPDIR", m_base.c_str(), 1);
     }
-    void TearDown() override { std::system(("rm -rf '" + m_base + "'").c_str()); }
-    std::string folder() const { return m_base + "/tessarel-" + std::to_string(::geteuid()) + "/"; }
+    void TearDown() override { m_folder.reset(); }
+    std::string folder() const { return tessarel::test::PrivateFolderIn(m_base); }
 
     // Closes the next "Incident Report" window with close once it is up.
     std::shared_ptr<bool> CloseWindowWith(std::function<void(QDialog*)> close) {
@@ -92,6 +78,7 @@ protected:
             });
         return seen;
     }
+    std::unique_ptr<tessarel::test::TempFolder> m_folder;
     std::string m_base;
 };
 
@@ -110,8 +97,7 @@ TEST_F(Entry, EveryArgumentNullOpensAndReturns) {
 
 TEST_F(Entry, ReturnsWhenClosedWithTheReportFileGoneAndTheCopiesKept) {
     const std::string src = std::getenv("TESSAREL_TEST_SOURCE_DIR");
-    std::ifstream in(src + "/samples/template.htm", std::ios::binary);
-    const std::string t((std::istreambuf_iterator<char>(in)), {});
+    const std::string t = tessarel::test::ReadBytes(src + "/samples/template.htm");
     std::u16string tmpl(t.begin(), t.end());
     const std::string image8 = src + "/samples/frame.jpg", logo8 = src + "/samples/logo.png";
     const std::u16string image(image8.begin(), image8.end()), logo(logo8.begin(), logo8.end());
@@ -145,12 +131,11 @@ TEST_F(Entry, ARefusedTemporaryFolderIsToldAndTheHostSurvives) {
 }
 
 TEST(CHost, WithoutADisplayTheCallSaysSoAndReturns) {
-    int status = 0;
-    const std::string out =
-        RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-                       ShellWord(TESSAREL_HOST_C) + " 2>&1",
-            &status);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    const tessarel::test::RunResult run =
+        RunCommand({TESSAREL_HOST_C}, {"-DISPLAY", "-WAYLAND_DISPLAY", "-QT_QPA_PLATFORM"},
+                   tessarel::test::ErrorOutput::Merged);
+    const std::string& out = run.out;
+    EXPECT_TRUE(run.exitedZero()) << out;
     EXPECT_NE(out.find("no display"), std::string::npos) << out;
     EXPECT_NE(out.find("returned"), std::string::npos) << out;
 }

@@ -2,6 +2,11 @@
 // started (the web engine's zygote, renderer, GPU and utility processes) holds a secret in its
 // environment or its arguments, as the kernel shows them in /proc; and core files are off in
 // the tool itself.
+#include "bytes.h"
+#include "row_name.h"
+#include "temp_folder.h"
+#include "visible.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,39 +39,9 @@ const std::vector<std::pair<std::string, std::string>> kSecrets{
     {"TESSAREL_SMTP_OAUTH2_TOKEN", "ya29.Show-Child-Secret-2"},
     {"TESSAREL_SMTP_TOKEN_COMMAND", "/opt/site/get-token --client-secret Show-Child-Secret-3"}};
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-// Shows NUL separators and control characters.
-std::string Visible(const std::string& text) {
-    std::string out;
-    for (const char c : text)
-        out += c == '\0' ? std::string("\\0") : std::string(1, c);
-    return out;
-}
-
-class TempFolder {
-public:
-    TempFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/show-secrets-XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!m_path.empty())
-            fs::remove_all(m_path, ignored);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
+using tessarel::test::ReadBytes;
+using tessarel::test::TempFolder;
+using tessarel::test::Visible;
 
 // The parent of each process of the system, from /proc/<pid>/stat.
 std::map<pid_t, pid_t> Parents() {
@@ -79,7 +54,7 @@ std::map<pid_t, pid_t> Parents() {
         const long pid = std::strtol(entry->d_name, &end, 10);
         if (*end || pid <= 0)
             continue;
-        const std::string stat = ReadFile("/proc/" + std::string(entry->d_name) + "/stat");
+        const std::string stat = ReadBytes("/proc/" + std::string(entry->d_name) + "/stat");
         const std::size_t close = stat.rfind(')');
         if (close == std::string::npos)
             continue;
@@ -107,7 +82,7 @@ std::vector<pid_t> Descendants(pid_t root) {
 
 // The soft limit column of "Max core file size" in /proc/<pid>/limits.
 std::string SoftCoreLimit(pid_t pid) {
-    std::istringstream lines(ReadFile("/proc/" + std::to_string(pid) + "/limits"));
+    std::istringstream lines(ReadBytes("/proc/" + std::to_string(pid) + "/limits"));
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("Max core file size", 0) != 0)
             continue;
@@ -223,11 +198,11 @@ protected:
 };
 
 TEST_P(ShowChildren, HoldNoSecret) {
-    TempFolder folder;
+    TempFolder folder{"show-secrets"};
     ASSERT_FALSE(folder.path().empty());
     Start("show", GetParam().options, folder.path());
     ASSERT_GT(m_tool, 0);
-    ASSERT_TRUE(WaitForRenderer()) << "no renderer came up; the tool said:\n" << ReadFile(m_log);
+    ASSERT_TRUE(WaitForRenderer()) << "no renderer came up; the tool said:\n" << ReadBytes(m_log);
 
     EXPECT_EQ(SoftCoreLimit(m_tool), "0") << "core files stay on while the password is held";
 
@@ -235,8 +210,8 @@ TEST_P(ShowChildren, HoldNoSecret) {
     EXPECT_GE(children.size(), 3u) << "the two zygotes and a renderer at least";
     for (const pid_t pid : children) {
         const std::string proc = "/proc/" + std::to_string(pid);
-        const std::string cmdline = ReadFile(proc + "/cmdline");
-        const std::string environment = ReadFile(proc + "/environ");
+        const std::string cmdline = ReadBytes(proc + "/cmdline");
+        const std::string environment = ReadBytes(proc + "/environ");
         SCOPED_TRACE(Visible(cmdline.substr(0, 160)));
         EXPECT_NE(environment.find("QT_QPA_PLATFORM=offscreen"), std::string::npos)
             << "the environment of " << pid << " was not read";
@@ -253,7 +228,7 @@ TEST_P(ShowChildren, HoldNoSecret) {
 // `mail --user` waiting for the password on its standard input, then holding it: core files
 // are off before the first byte of it arrives.
 TEST_F(ShowChildren, MailWithAUserTurnsCoreFilesOffBeforeThePasswordIsRead) {
-    TempFolder folder;
+    TempFolder folder{"show-secrets"};
     ASSERT_FALSE(folder.path().empty());
     // Without TESSAREL_SMTP_PASSWORD the tool reads the password from standard input.
     Start("mail",
@@ -276,8 +251,8 @@ TEST_F(ShowChildren, MailWithAUserTurnsCoreFilesOffBeforeThePasswordIsRead) {
     m_tool = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3)
         << "no server listens there; the tool said:\n"
-        << ReadFile(m_log);
-    EXPECT_EQ(ReadFile(m_log).find("pw-Typed-On-Stdin"), std::string::npos);
+        << ReadBytes(m_log);
+    EXPECT_EQ(ReadBytes(m_log).find("pw-Typed-On-Stdin"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ShowChildren,
@@ -286,6 +261,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, ShowChildren,
                                                      "loss@example.com", "--user",
                                                      "ops@example.com", "--authenticate"}},
                                            ShowCase{"window_asking_for_the_settings", {}}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 } // namespace

@@ -4,6 +4,7 @@
 // window and checks that the call returns and what the report file and the view show.
 #include "faults_support.h"
 #include "incident.h"
+#include "row_name.h"
 #include "tessarel/tessarel.h"
 #include "window_driver.h"
 
@@ -159,7 +160,7 @@ TEST_P(NullArguments, CountAsEmptyTheWindowOpensAndTheCallReturns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, NullArguments, ::testing::ValuesIn(NullRows()),
-                         [](const auto& row) { return row.param.name; });
+                         tessarel::test::RowName());
 
 // ---- H4: image and logo paths that are not regular files ---------------------------------
 
@@ -238,7 +239,7 @@ TEST_P(NotAFile, IsNotCopiedAndThePageIsStillComposedAndShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, NotAFile, ::testing::ValuesIn(kPathRows),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 // ---- F2: a private folder that must be refused -------------------------------------------
 
@@ -308,7 +309,7 @@ TEST_P(RefusedFolder, IsToldNamingTheFolderAndTheCallReturns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RefusedFolder, ::testing::ValuesIn(kPlantRows),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 // ---- H3: UTF-16 that is not well formed --------------------------------------------------
 
@@ -380,6 +381,6 @@ TEST_P(IllFormedUtf16, IsKeptInThePageAndShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, IllFormedUtf16, ::testing::ValuesIn(kUnitsRows),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 } // namespace

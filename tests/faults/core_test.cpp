@@ -3,6 +3,7 @@
 // formed UTF-16 (kept as they are in the report file). No window, no web engine.
 #include "faults_support.h"
 #include "incident.h"
+#include "row_name.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,7 @@ TEST_P(HugeInput, IsComposedAndWrittenWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HugeInput, ::testing::ValuesIn(kHugeRows),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 // ---- Units that are not well-formed UTF-16, and U+0000, inside the record's texts ---------
 
@@ -220,6 +221,6 @@ TEST_P(UnitsInTheRecord, AreWrittenUnitForUnit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, UnitsInTheRecord, ::testing::ValuesIn(kUnitsRows),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 } // namespace

@@ -2,6 +2,9 @@
 // read back as UTF-16 units, and a watchdog so that a hang fails the test instead of the run.
 #pragma once
 
+#include "bytes.h"
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -10,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -17,19 +21,13 @@
 
 namespace tessarel::faults {
 
+using ::tessarel::test::CallersTempFolder;
+using ::tessarel::test::Exists;
+using ::tessarel::test::ReadBytes;
+
 inline std::string SourceDir() {
     const char* s = std::getenv("TESSAREL_TEST_SOURCE_DIR");
     return s ? s : ".";
-}
-
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-inline bool Exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
 }
 
 // ASCII and UTF-8 paths of the tests: widened unit by unit is enough for ASCII.
@@ -59,37 +57,25 @@ inline std::u16string SampleTemplate() {
     return Widen(t);  // the sample is ASCII
 }
 
-// The temporary folder the process was started with ($TMPDIR, else /tmp), read before any test
-// points TMPDIR at a scratch folder of its own.
-inline const std::string& CallersTempFolder() {
-    static const std::string folder = [] {
-        const char* t = std::getenv("TMPDIR");
-        return std::string(t && *t ? t : "/tmp");
-    }();
-    return folder;
-}
-
 // A fresh base folder for TMPDIR, removed afterwards; the process is killed by SIGALRM when a
 // test runs past its time limit, so that a hang shows as this test's failure.
 class ScratchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = CallersTempFolder() + "/tessarel-faults-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr) << tmpl << ": " << std::strerror(errno);
-        m_base = tmpl;
+        m_folder = std::make_unique<test::TempFolder>("tessarel-faults");
+        m_base = m_folder->path();
         ::setenv("TMPDIR", m_base.c_str(), 1);
         ::alarm(kTimeLimitSeconds);
     }
     void TearDown() override {
         ::alarm(0);
-        std::system(("chmod -R u+rwx '" + m_base + "' 2>/dev/null; rm -rf '" + m_base + "'").c_str());
+        m_folder.reset();
     }
-    std::string folder() const {
-        return m_base + "/tessarel-" + std::to_string(::geteuid()) + "/";
-    }
+    std::string folder() const { return test::PrivateFolderIn(m_base); }
     std::string scratch(const std::string& name) const { return m_base + "/" + name; }
 
     static constexpr unsigned kTimeLimitSeconds = 90;
+    std::unique_ptr<test::TempFolder> m_folder;
     std::string m_base;
 };
 

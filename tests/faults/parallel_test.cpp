@@ -1,6 +1,9 @@
 // Batch jobs run the composing commands side by side for one user: every output must hold its
 // own incident's text and frame. Pairs of `tessarel pdf` and of `tessarel mail` started at
 // once, sixteen times each, sharing one TMPDIR.
+#include "mail.h"
+#include "pdf.h"
+#include "qt_bytes.h"
 #include "scratch.h"
 
 #include <QByteArray>
@@ -19,7 +22,7 @@
 #include <sstream>
 #include <string>
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 namespace {
 
@@ -73,23 +76,6 @@ std::string Words(const std::string& text) {
     return out;
 }
 
-// "WxH" of every image drawn in the PDF, by poppler's list.
-std::multiset<std::string> PdfImageSizes(const Scratch& s, const std::string& pdf) {
-    const RunResult r = RunProgram("/usr/bin/pdfimages", {"-list", pdf}, s.dir());
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::multiset<std::string> sizes;
-    std::istringstream rows(r.out);
-    std::string line;
-    while (std::getline(rows, line)) {
-        std::istringstream fields(line);
-        std::string page, num, type, width, height;
-        fields >> page >> num >> type >> width >> height;
-        if (type == "image")
-            sizes.insert(width + "x" + height);
-    }
-    return sizes;
-}
-
 class Parallel : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -121,7 +107,7 @@ TEST_F(Parallel, PdfPairsEachHoldTheirOwnIncident) {
             const std::string words = Words(text.out);
             EXPECT_NE(words.find(own), std::string::npos) << "round " << round << ": " << words;
             EXPECT_EQ(words.find(other), std::string::npos) << "round " << round << ": " << words;
-            const std::multiset<std::string> sizes = PdfImageSizes(m_s, pdf);
+            const std::multiset<std::string> sizes = PdfImageSizes(pdf);
             EXPECT_EQ(sizes.count(frame), 1u) << "round " << round << ": not its own frame in " << pdf;
             EXPECT_EQ(sizes.size(), 2u) << "round " << round << ": frame and logo expected in " << pdf;
         }
@@ -135,18 +121,19 @@ TEST_F(Parallel, PdfPairsEachHoldTheirOwnIncident) {
             << "a folder of a run's own stayed: " << entry.path();
 }
 
-QByteArray ReadAll(const std::string& path) {
-    QFile f(QString::fromStdString(path));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using tessarel::test::ReadAll;
 
 TEST_F(Parallel, MailPairsEachCarryTheirOwnIncident) {
     const QString mails = QString::fromStdString(m_s.path("mails"));
     QDir().mkpath(mails);
-    QProcess sink;
-    sink.start("/usr/bin/python3", {QString::fromStdString(kSource + "/tests/mail/smtp_sink.py"), mails});
-    ASSERT_TRUE(sink.waitForReadyRead(20000));
-    const int port = sink.readLine().trimmed().toInt();
+    std::optional<SmtpServer> sink;
+    try {
+        sink.emplace("smtp_server.py", NumberedStoreArgs(mails.toStdString()));
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    ASSERT_TRUE(sink.has_value());
+    const int port = sink->Port();
     ASSERT_GT(port, 0);
     const std::string server = "127.0.0.1:" + std::to_string(port);
 
@@ -162,8 +149,7 @@ TEST_F(Parallel, MailPairsEachCarryTheirOwnIncident) {
         ASSERT_EQ(ra.exitCode, 0) << "round " << round << ": " << ra.err;
         ASSERT_EQ(rb.exitCode, 0) << "round " << round << ": " << rb.err;
     }
-    sink.closeWriteChannel();
-    sink.waitForFinished(10000);
+    sink.reset();
 
     const QByteArray frameA = ReadAll(m_a.frame), frameB = ReadAll(m_b.frame);
     int read = 0;
@@ -171,11 +157,9 @@ TEST_F(Parallel, MailPairsEachCarryTheirOwnIncident) {
         const QString message = mails + QStringLiteral("/%1.eml").arg(n);
         const QString parts = mails + QStringLiteral("/parts-%1").arg(n);
         QDir().mkpath(parts);
-        QProcess reader;
-        reader.start("/usr/bin/python3",
-                     {QString::fromStdString(kSource + "/tests/window/read_report_mail.py"), message, parts});
-        ASSERT_TRUE(reader.waitForFinished(20000));
-        const QJsonObject mail = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+        const std::string json =
+            ReadMail("report", message.toStdString(), parts.toStdString(), std::chrono::seconds(20));
+        const QJsonObject mail = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
         ASSERT_FALSE(mail.isEmpty()) << "mail " << n << " unreadable";
         ++read;
         const bool isA = mail.value("subject").toString() == QString::fromStdString(m_a.site);

@@ -2,6 +2,8 @@
 // folder, unwritable for an unprivileged user, or full (a file-size limit); and no display to
 // open a window on. The host prints what it was told and "returned"; it must exit normally.
 #include "faults_support.h"
+#include "process.h"
+#include "row_name.h"
 
 #include <gtest/gtest.h>
 
@@ -19,93 +21,22 @@
 extern char** environ;
 
 using namespace tessarel::faults;
+using namespace tessarel::test;
 
 namespace {
 
-struct Outcome {
-    bool finished = false;
-    int status = 0;
-    std::string output;  // standard output and error together
-    bool exitedZero() const { return finished && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
-    std::string how() const {
-        if (!finished)
-            return "did not finish in time";
-        if (WIFSIGNALED(status))
-            return "killed by signal " + std::to_string(WTERMSIG(status));
-        return "exit " + std::to_string(WEXITSTATUS(status));
-    }
-};
-
 // Runs argv with the environment changed as given (a nullopt value unsets), within a time
-// limit; the child is killed when it runs over.
-Outcome RunChild(const std::vector<std::string>& argv,
-            const std::map<std::string, std::optional<std::string>>& change, int timeoutMs = 60000) {
-    std::map<std::string, std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string kv = *e;
-        const auto eq = kv.find('=');
-        if (eq != std::string::npos)
-            env[kv.substr(0, eq)] = kv.substr(eq + 1);
-    }
-    for (const auto& [k, v] : change) {
-        if (v)
-            env[k] = *v;
-        else
-            env.erase(k);
-    }
-    std::vector<std::string> envText;
-    for (const auto& [k, v] : env)
-        envText.push_back(k + "=" + v);
-    std::vector<char*> envp, args;
-    for (auto& s : envText)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argvCopy = argv;
-    for (auto& s : argvCopy)
-        args.push_back(s.data());
-    args.push_back(nullptr);
-
-    int out[2];
-    Outcome o;
-    if (::pipe2(out, O_CLOEXEC) != 0)
-        return o;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::dup2(out[1], 2);
-        ::execve(args[0], args.data(), envp.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    char buf[4096];
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0)
-            break;
-        pollfd p{out[0], POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left)) <= 0)
-            continue;
-        const ssize_t n = ::read(out[0], buf, sizeof buf);
-        if (n <= 0)
-            break;
-        o.output.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(out[0]);
-    for (int i = 0; i < 100; ++i) {
-        if (::waitpid(pid, &o.status, WNOHANG) == pid) {
-            o.finished = true;
-            break;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &o.status, 0);
-            break;
-        }
-        ::usleep(50000);
-    }
-    return o;
+// limit; standard output and error together, in the order written.
+RunResult RunChild(const std::vector<std::string>& argv,
+                   const std::map<std::string, std::optional<std::string>>& change,
+                   int timeoutMs = 60000) {
+    Command c;
+    c.argv = argv;
+    for (const auto& [name, value] : change)
+        c.env.push_back(value ? name + "=" + *value : "-" + name);
+    c.limit = std::chrono::milliseconds(timeoutMs);
+    c.errors = ErrorOutput::Merged;
+    return Run(c);
 }
 
 const std::map<std::string, std::optional<std::string>> kQuiet = {
@@ -164,26 +95,12 @@ const BaseRow kBaseRows[] = {
      "File too large"},
 };
 
-// Whether uid 65534 can reach PATH: every folder on the way must be searchable by others (a
-// clone under a private home, or a private TMPDIR, is not).
-bool OthersCanReach(const std::string& path) {
-    std::string p = path;
-    while (!p.empty()) {
-        struct stat st {};
-        if (::stat(p.c_str(), &st) != 0 || !(st.st_mode & S_IXOTH))
-            return false;
-        const auto slash = p.rfind('/');
-        p = slash == std::string::npos || slash == 0 ? std::string() : p.substr(0, slash);
-    }
-    return true;
-}
-
 // The libraries PROGRAM loads from outside the system's folders (the build tree's), as the
 // loader finds them now: {name it asks for, file}.
 std::vector<std::pair<std::string, std::string>> OwnLibraries(const std::string& program) {
     std::vector<std::pair<std::string, std::string>> found;
-    const Outcome o = RunChild({"/usr/bin/ldd", program}, {});
-    std::istringstream lines(o.output);
+    const RunResult o = RunChild({"/usr/bin/ldd", program}, {});
+    std::istringstream lines(o.out);
     for (std::string line; std::getline(lines, line);) {
         const auto arrow = line.find(" => ");
         if (arrow == std::string::npos)
@@ -203,9 +120,7 @@ std::vector<std::pair<std::string, std::string>> OwnLibraries(const std::string&
 class TempBase : public ScratchTest, public ::testing::WithParamInterface<BaseRow> {
 protected:
     void TearDown() override {
-        if (!m_nobodyBase.empty())
-            std::system(("chmod -R u+rwx '" + m_nobodyBase + "' 2>/dev/null; rm -rf '" +
-                         m_nobodyBase + "'").c_str());
+        m_nobodyBase.reset();
         ScratchTest::TearDown();
     }
 
@@ -215,14 +130,8 @@ protected:
     std::string BaseForNobody() {
         if (OthersCanReach(CallersTempFolder()))
             return m_base;
-        for (const char* system : {"/tmp", "/var/tmp", "/dev/shm"}) {
-            if (!OthersCanReach(system))
-                continue;
-            std::string tmpl = std::string(system) + "/tessarel-faults-XXXXXX";
-            if (::mkdtemp(tmpl.data()))
-                return m_nobodyBase = tmpl;
-        }
-        return {};
+        m_nobodyBase = std::make_unique<TempFolderForOthers>("tessarel-faults");
+        return m_nobodyBase->path();
     }
 
     // Everything the host needs, copied where the unprivileged user can read it: the host, the
@@ -243,7 +152,7 @@ protected:
         return dir;
     }
 
-    std::string m_nobodyBase;
+    std::unique_ptr<TempFolderForOthers> m_nobodyBase;
 };
 
 TEST_P(TempBase, IsToldNamingTheFolderAndTheHostSurvives) {
@@ -285,18 +194,18 @@ TEST_P(TempBase, IsToldNamingTheFolderAndTheHostSurvives) {
     } else {
         argv = {host, tmpl};
     }
-    const Outcome o = RunChild(argv, env);
-    EXPECT_TRUE(o.exitedZero()) << r.name << ": the host " << o.how() << "\n" << o.output;
-    EXPECT_NE(o.output.find("returned"), std::string::npos) << r.name << "\n" << o.output;
-    EXPECT_EQ(o.output.find("window\n") != std::string::npos, r.windowOpens) << r.name << "\n" << o.output;
+    const RunResult o = RunChild(argv, env);
+    EXPECT_TRUE(o.exitedZero()) << r.name << ": the host " << o.how() << "\n" << o.out;
+    EXPECT_NE(o.out.find("returned"), std::string::npos) << r.name << "\n" << o.out;
+    EXPECT_EQ(o.out.find("window\n") != std::string::npos, r.windowOpens) << r.name << "\n" << o.out;
     const std::string named = r.named(tmpdir);
     const std::string told = "box: Incident Report | " + named + ": " + r.reason;
-    EXPECT_NE(o.output.find(told), std::string::npos)
-        << r.name << ": expected [" << told << "] in\n" << o.output;
+    EXPECT_NE(o.out.find(told), std::string::npos)
+        << r.name << ": expected [" << told << "] in\n" << o.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TempBase, ::testing::ValuesIn(kBaseRows),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 // ---- U3: no display ------------------------------------------------------------------------
 
@@ -339,15 +248,15 @@ TEST_P(NoDisplay, IsToldOnStandardErrorAndTheCallReturns) {
     auto env = r.env;
     env["TMPDIR"] = m_base;
     env["XDG_RUNTIME_DIR"] = m_base;
-    const Outcome o = RunChild({TESSAREL_HOST_C, SourceDir() + "/samples/template.htm"}, env);
-    EXPECT_TRUE(o.exitedZero()) << r.name << ": the host " << o.how() << "\n" << o.output;
-    EXPECT_NE(o.output.find("returned"), std::string::npos) << r.name << "\n" << o.output;
-    EXPECT_NE(o.output.find(std::string("tessarel: ")), std::string::npos) << r.name << "\n" << o.output;
-    EXPECT_NE(o.output.find(r.told), std::string::npos) << r.name << "\n" << o.output;
+    const RunResult o = RunChild({TESSAREL_HOST_C, SourceDir() + "/samples/template.htm"}, env);
+    EXPECT_TRUE(o.exitedZero()) << r.name << ": the host " << o.how() << "\n" << o.out;
+    EXPECT_NE(o.out.find("returned"), std::string::npos) << r.name << "\n" << o.out;
+    EXPECT_NE(o.out.find(std::string("tessarel: ")), std::string::npos) << r.name << "\n" << o.out;
+    EXPECT_NE(o.out.find(r.told), std::string::npos) << r.name << "\n" << o.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, NoDisplay, ::testing::ValuesIn(kDisplayRows),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 
 // ---- Files the page names that would block or never end if opened as they are -------------
@@ -380,13 +289,13 @@ TEST_P(NamedByThePage, TheWindowClosesAndTheHostExits) {
     std::ofstream(tmpl, std::ios::binary) << page;
     auto env = kQuiet;
     env["TMPDIR"] = m_base;
-    const Outcome o = RunChild({TESSAREL_FAULTS_HOST, tmpl}, env, 60000);
-    EXPECT_TRUE(o.exitedZero()) << "the host " << o.how() << "\n" << o.output;
-    EXPECT_NE(o.output.find("window\n"), std::string::npos) << o.output;
-    EXPECT_NE(o.output.find("returned"), std::string::npos) << o.output;
+    const RunResult o = RunChild({TESSAREL_FAULTS_HOST, tmpl}, env, 60000);
+    EXPECT_TRUE(o.exitedZero()) << "the host " << o.how() << "\n" << o.out;
+    EXPECT_NE(o.out.find("window\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("returned"), std::string::npos) << o.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, NamedByThePage, ::testing::ValuesIn(kNamedFileRows),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 } // namespace

@@ -4,11 +4,13 @@
 // Report" message box and stay usable, and an exported call must return with the host alive.
 #include "faultpoint.h"
 #include "faults_support.h"
+#include "mail.h"
 #include "mapimail.h"
 #include "message.h"
 #include "modal.h"
 #include "qtext.h"
 #include "reportdlg.h"
+#include "row_name.h"
 #include "tessarel/tessarel.h"
 #include "webbrowser2.h"
 #include "window_driver.h"
@@ -223,7 +225,7 @@ TEST_P(HandlerFault, IsShownAndTheWindowStaysUsable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HandlerFault, ::testing::ValuesIn(kHandlerRows),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 TEST_F(FaultTest, InitDialogFaultIsShownAndTheWindowStillOpensAndCloses) {
     Arm("the dialog's initialisation");
@@ -336,7 +338,7 @@ TEST_P(BoundaryFault, IsCaughtAndTheCallReturns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BoundaryFault, ::testing::ValuesIn(kBoundaryRows),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 // ---- Each argument of an exported call in its own member of the window -------------------
 
@@ -443,15 +445,17 @@ INSTANTIATE_TEST_SUITE_P(Rows, ExportedArguments, ::testing::ValuesIn(kExportRow
 
 // ---- H3: ill-formed UTF-16 in a mail sent over SMTP --------------------------------------
 
-QString Script(const char* path) { return QString::fromStdString(SourceDir()) + path; }
-
 TEST_F(FaultTest, IllFormedUnitsGoOutAsReplacementCharactersAndTheMailArrives) {
     const QString store = QString::fromStdString(scratch("mail"));
     QDir().mkpath(store);
-    QProcess sink;
-    sink.start("/usr/bin/python3", {Script("/tests/mail/smtp_sink.py"), store});
-    ASSERT_TRUE(WaitUntil([&] { return sink.canReadLine(); }, 20000)) << "no SMTP server";
-    m_server = CString(u"127.0.0.1:") + tessarel::FromQString(QString::fromLatin1(sink.readLine().trimmed()));
+    std::optional<tessarel::test::SmtpServer> sink;
+    try {
+        sink.emplace("smtp_server.py", tessarel::test::NumberedStoreArgs(store.toStdString()));
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    ASSERT_TRUE(sink.has_value()) << "no SMTP server";
+    m_server = CString(u"127.0.0.1:") + tessarel::FromQString(QString::number(sink->Port()));
 
     const std::u16string odd = std::u16string(u"A") + char16_t(0xD800) + u"B" + char16_t(0xDC00) +
                                u"C" + char16_t(0xDC00) + char16_t(0xD800) + u"D";
@@ -479,9 +483,7 @@ TEST_F(FaultTest, IllFormedUnitsGoOutAsReplacementCharactersAndTheMailArrives) {
         Button(dlg.get(), 1)->click();
     });
     dlg->DoModal();
-    sink.closeWriteChannel();
-    if (!sink.waitForFinished(5000))
-        sink.kill();
+    sink.reset();
     EXPECT_FALSE(threw);
     EXPECT_TRUE(sent);
     ASSERT_FALSE(boxes.seen().empty());
@@ -495,10 +497,9 @@ TEST_F(FaultTest, IllFormedUnitsGoOutAsReplacementCharactersAndTheMailArrives) {
     EXPECT_FALSE(bytes.contains("\xED\xA0") || bytes.contains("\xED\xB0")) << "raw surrogates";
     EXPECT_FALSE(bytes.toUpper().contains("=ED=A0") || bytes.toUpper().contains("=ED=B0"))
         << "quoted-printable surrogates";
-    QProcess reader;
-    reader.start("/usr/bin/python3", {Script("/tests/window/read_report_mail.py"), eml, store});
-    ASSERT_TRUE(reader.waitForFinished(20000));
-    const QJsonObject mail = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+    const std::string read = tessarel::test::ReadMail("report", eml.toStdString(), store.toStdString(),
+                                                      std::chrono::seconds(20));
+    const QJsonObject mail = QJsonDocument::fromJson(QByteArray::fromStdString(read)).object();
     const QString html = mail["html"].toString();
     const QString replaced = QStringLiteral("A\uFFFDB\uFFFDC\uFFFD\uFFFDD");
     EXPECT_TRUE(html.contains("SITE" + replaced)) << html.left(400).toStdString();

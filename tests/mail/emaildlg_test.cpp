@@ -4,6 +4,7 @@
 #include "mail_test_support.h"
 #include "mapimail.h"
 #include "qtext.h"
+#include "row_name.h"
 #include "stringtable.h"
 
 #include <QCheckBox>
@@ -20,7 +21,7 @@
 #include <stdexcept>
 #include <string>
 
-using namespace mailtest;
+using namespace tessarel::mailtest;
 using namespace tessarel::res;
 
 namespace {
@@ -182,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         OkCase{"blank_server_and_user_pass", TRUE, u"a@x", 1002, u" ", u" ", true, u" ", 0, false,
                0, TRUE},
         OkCase{"short_form_only_to", FALSE, u"a@x", 0, u"", u"", false, u"", 0, false, 0, FALSE}),
-    [](const ::testing::TestParamInfo<OkCase>& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 // ---- the two forms ----
 
@@ -317,21 +318,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, EmailDlgCancelTest,
 
 // ---- the address book ----
 
-class EmailDlgAddressBookTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        CMapiMail probe(nullptr);
-        rec = Recorder();
-        ASSERT_NE(rec, nullptr) << "the recording plug-in is not the one loaded";
-        rec->Reset();
-    }
-    void TearDown() override {
-        if (rec) {
-            EXPECT_EQ(rec->buffersOut, 0);
-        }
-    }
-    recording::State* rec = nullptr;
-};
+class EmailDlgAddressBookTest : public RecordingPluginTest {};
 
 TEST_F(EmailDlgAddressBookTest, CcButtonFillsCcAndKeepsWhatWasTyped) {
     rec->script.chosenNames = {"Ann Example", "B\xc3\xb6rje"};
@@ -461,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FeedbackCase{"code_104", 104, Text(IDS_EMAIL_FAILED)},
                       FeedbackCase{"negative_as_unsigned", static_cast<WPARAM>(-1),
                                    Text(IDS_EMAIL_FAILED)}),
-    [](const ::testing::TestParamInfo<FeedbackCase>& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 TEST(EmailDlgFeedbackTexts, FormattedTextsAreTheSystemsOwn) {
     EXPECT_EQ(Failed(IDS_EMAIL_USER_CANCELED).toStdString(), "Could not send e-mail.\n User canceled.");

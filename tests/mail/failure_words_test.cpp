@@ -3,6 +3,8 @@
 // transport program, worded by the mail layer and checked word for word. No text may show the
 // password, and only a failure before the body may lead to a second way of sending.
 #include "cdotest.h"
+#include "net.h"
+#include "row_name.h"
 
 #include "cdo/smtptransport.h"
 #include "reportmail.h"
@@ -51,14 +53,6 @@ std::string Shown(const CString& reason) {
     return text.ToUtf8();
 }
 
-int ClosedPort() {
-    // A port that was just free; nobody listens on it.
-    TempDir dir;
-    ServerProcess probe("odd_smtp_server.py", {"--record", dir.Path(), "--mode", "silent"},
-                        dir.File("log"));
-    return probe.Port();
-}
-
 struct FailureCase {
     const char* name;
     // Starts what the row needs and returns the server text to send to ("" for none).
@@ -80,19 +74,19 @@ class FailureWords : public CdoTest, public ::testing::WithParamInterface<Failur
 public:
     // A self-signed certificate for the servers that offer STARTTLS.
     std::vector<std::string> CertificateArgs() {
-        const std::string crt = m_dir.File("server.crt");
-        const std::string key = m_dir.File("server.key");
-        const ProgramResult r =
-            RunProgram({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes",
+        const std::string crt = m_dir.file("server.crt");
+        const std::string key = m_dir.file("server.key");
+        const RunResult r =
+            RunWithLog({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes",
                         "-keyout", key, "-out", crt, "-days", "2", "-subj", "/CN=127.0.0.1"},
-                       std::chrono::seconds(60), m_dir.File("openssl.log"));
-        EXPECT_EQ(r.exitCode, 0) << ReadWholeFile(m_dir.File("openssl.log"));
+                       std::chrono::seconds(60), m_dir.file("openssl.log"));
+        EXPECT_EQ(r.exitCode, 0) << ReadBytes(m_dir.file("openssl.log"));
         return {"--cert", crt, "--key", key};
     }
     std::string Server() const { return "127.0.0.1:" + std::to_string(Port()); }
     using CdoTest::StartOddServer;
     using CdoTest::StartServer;
-    std::string Folder() const { return m_dir.Path(); }
+    std::string Folder() const { return m_dir.path(); }
     int closedPort = 0;
 };
 
@@ -241,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"sendmail_exits_75",
                     [](FailureWords& row) {
                         const std::string program = row.Folder() + "/sendmail";
-                        WriteWholeFile(program,
+                        WriteBytes(program,
                                        "#!/bin/sh\ncat >/dev/null\n"
                                        "echo 'sendmail: cannot connect to relay.example.com, "
                                        "port 25: Connection timed out' >&2\n"
@@ -258,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FailureWords& row) {
                         ::setenv("TESSAREL_SENDMAIL_TIMEOUT", "1", 1);
                         const std::string program = row.Folder() + "/sendmail";
-                        WriteWholeFile(program,
+                        WriteBytes(program,
                                        "#!/bin/sh\ncat >/dev/null\n"
                                        "echo 'relaying to mx.example.com'\nexec sleep 30\n");
                         ::chmod(program.c_str(), 0700);
@@ -268,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "The local mail transport @DIR@/sendmail may have taken the mail: no answer "
                     "within 1 s; stopped: relaying to mx.example.com. It was not sent again.",
                     true, true}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 } // namespace
 } // namespace tessarel::cdotest

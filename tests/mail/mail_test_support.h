@@ -3,6 +3,7 @@
 #pragma once
 
 #include "mapimail.h"
+#include "recording_fixture.h"
 #include "recording_plugin.h"
 
 #include <QAbstractButton>
@@ -20,16 +21,10 @@
 #include <ostream>
 #include <vector>
 
-namespace mailtest {
+namespace tessarel::mailtest {
 
-// The record of the loaded recording plug-in, or null when another (or none) is loaded.
-inline recording::State* Recorder() {
-    if (!g_hMapiModule)
-        return nullptr;
-    auto* get = reinterpret_cast<recording::State* (*)()>(
-        ::dlsym(g_hMapiModule, "RecordingPluginState"));
-    return get ? get() : nullptr;
-}
+using ::tessarel::test::Recorder;
+using ::tessarel::test::RecordingPluginTest;
 
 struct Feedback {
     QObject* receiver = nullptr;
@@ -123,4 +118,4 @@ private:
     std::shared_ptr<MessageBoxSeen> m_result;
 };
 
-} // namespace mailtest
+} // namespace tessarel::mailtest

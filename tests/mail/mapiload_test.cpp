@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-using namespace mailtest;
+using namespace tessarel::mailtest;
 
 namespace {
 

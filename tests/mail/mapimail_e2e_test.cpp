@@ -1,8 +1,10 @@
 // CMapiMail through the real mail-transport plug-in: msmtp as the sendmail program relays into
 // an SMTP server on loopback, and the message that arrives is parsed with Python's email
 // module.
+#include "mail.h"
 #include "mail_test_support.h"
 #include "mapimail.h"
+#include "qt_bytes.h"
 #include "qtext.h"
 
 #include <QDir>
@@ -10,25 +12,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
-using namespace mailtest;
+using namespace tessarel::mailtest;
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
-const QString kScripts = QStringLiteral(TESSAREL_TEST_MAIL_SCRIPTS);
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using tessarel::test::ReadAll;
 
 bool WriteAll(const QString& path, const QByteArray& bytes, QFile::Permissions mode) {
     QFile f(path);
@@ -47,14 +43,15 @@ protected:
         ASSERT_TRUE(QDir(folder).mkpath("received"));
         ASSERT_TRUE(QDir(folder).mkpath("parsed"));
 
-        server.setProgram(kPython);
-        server.setArguments({kScripts + "/smtp_sink.py", folder + "/received"});
-        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server.start();
-        ASSERT_TRUE(server.waitForStarted(10000)) << server.errorString().toStdString();
-        ASSERT_TRUE(WaitUntil([&] { return server.canReadLine(); }, 20000))
-            << "the SMTP server did not say its port";
-        const int port = server.readLine().trimmed().toInt();
+        try {
+            server = std::make_unique<tessarel::test::SmtpServer>(
+                "smtp_server.py", tessarel::test::NumberedStoreArgs((folder + "/received").toStdString()));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        ASSERT_TRUE(server) << "the SMTP server did not start";
+        ASSERT_TRUE(server->Port() > 0) << "the SMTP server did not say its port";
+        const int port = server->Port();
         ASSERT_GT(port, 0);
 
         const QString config = folder + "/msmtprc";
@@ -75,18 +72,10 @@ protected:
         ::setenv("TESSAREL_CONTACTS", (folder + "/no-contacts.vcf").toUtf8().constData(), 1);
     }
 
-    void TearDown() override {
-        if (server.state() != QProcess::NotRunning) {
-            server.closeWriteChannel();
-            if (!server.waitForFinished(5000)) {
-                server.kill();
-                server.waitForFinished(5000);
-            }
-        }
-    }
+    void TearDown() override { server.reset(); }
 
     QString folder;
-    QProcess server;
+    std::unique_ptr<tessarel::test::SmtpServer> server;
 };
 
 TEST_F(MapiMailEndToEndTest, MessageArrivesForAllRecipientsWithBothAttachments) {
@@ -127,12 +116,13 @@ TEST_F(MapiMailEndToEndTest, MessageArrivesForAllRecipientsWithBothAttachments) 
     EXPECT_EQ(recipients.join(',').toStdString(),
               "bcc1@example.test,cc1@example.test,to1@example.test");
 
-    QProcess parse;
-    parse.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    parse.start(kPython, {kScripts + "/parse_message.py", stored + ".eml", folder + "/parsed"});
-    ASSERT_TRUE(parse.waitForFinished(20000)) << "the parser did not finish";
-    ASSERT_EQ(parse.exitCode(), 0);
-    const QJsonObject message = QJsonDocument::fromJson(parse.readAllStandardOutput()).object();
+    const tessarel::test::RunResult parse = tessarel::test::RunMailReader(
+        "headers", (stored + ".eml").toStdString(), (folder + "/parsed").toStdString(),
+        std::chrono::seconds(20));
+    ASSERT_TRUE(parse.finished) << "the parser did not finish";
+    ASSERT_EQ(parse.exitCode, 0) << parse.err;
+    const QJsonObject message =
+        QJsonDocument::fromJson(QByteArray::fromStdString(parse.out)).object();
     ASSERT_FALSE(message.isEmpty()) << "the parser printed no JSON";
 
     auto joined = [&](const char* key) {

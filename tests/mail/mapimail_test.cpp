@@ -3,6 +3,7 @@
 #include "mail_test_support.h"
 #include "mapimail.h"
 #include "own_process.h"
+#include "row_name.h"
 
 #include <QWidget>
 
@@ -11,32 +12,18 @@
 #include <string>
 #include <vector>
 
-using namespace mailtest;
-using recording::Call;
-using recording::Resolution;
+using namespace tessarel::mailtest;
+using tessarel::recording::Call;
+using tessarel::recording::Resolution;
 
 namespace {
 
-std::string Q(const recording::Text& t) { return t ? "\"" + *t + "\"" : "(null)"; }
+std::string Q(const tessarel::recording::Text& t) { return t ? "\"" + *t + "\"" : "(null)"; }
 
-class MapiMailTest : public ::testing::Test {
+class MapiMailTest : public RecordingPluginTest {
 protected:
-    void SetUp() override {
-        // Constructing a client loads the plug-in (once per process).
-        CMapiMail probe(nullptr);
-        rec = Recorder();
-        ASSERT_NE(rec, nullptr) << "the recording plug-in is not the one loaded";
-        rec->Reset();
-    }
-    void TearDown() override {
-        if (rec) {
-            EXPECT_EQ(rec->buffersOut, 0) << "buffers handed out by the plug-in were not freed";
-            EXPECT_EQ(rec->badFrees, 0) << "MAPIFreeBuffer got a pointer it never handed out";
-        }
-    }
     ULONG_PTR OwnerParam() const { return reinterpret_cast<ULONG_PTR>(&owner); }
 
-    recording::State* rec = nullptr;
     QWidget owner;
     FeedbackSpy spy;
 };
@@ -87,8 +74,8 @@ TEST_F(MapiMailTest, DescriptorsFollowTheListsToThenCcThenBcc) {
 
     struct Expected {
         ULONG recipClass;
-        recording::Text name;
-        recording::Text address;
+        tessarel::recording::Text name;
+        tessarel::recording::Text address;
         ULONG eidSize;
     };
     const std::vector<Expected> expected = {
@@ -454,7 +441,7 @@ INSTANTIATE_TEST_SUITE_P(
                      u"\"Ann \\\"Ace\\\" Example\" <ann@example.com>"},
         MailableCase{"umlaut_stays", "B\xc3\xb6rje", "b@example.com", u"B\u00f6rje <b@example.com>"},
         MailableCase{"no_address", "Carl", nullptr, u"Carl"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 TEST_F(MapiMailTest, AddressWithNobodyChosenIsTrueAndEmpty) {
     CStringArray names;
@@ -518,6 +505,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"leading_doubled_trailing", u";a;;b;", {u"a", u"b"}},
                       SplitCase{"blanks_kept", u" a ; ;b ", {u" a ", u" ", u"b "}},
                       SplitCase{"comma_is_not_a_separator", u"a,b;c", {u"a,b", u"c"}}),
-    [](const ::testing::TestParamInfo<SplitCase>& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 } // namespace

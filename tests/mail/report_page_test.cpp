@@ -1,6 +1,7 @@
 // The mail's copy of the report page: the operator's text escaped, the parts referred to by
 // Content-ID, and the charset the part really has.
 #include "reportmail.h"
+#include "row_name.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PageCase{"reference_stays_text", u"&nbsp;&amp;", u"&amp;nbsp;&amp;amp;"},
                       PageCase{"line_breaks_kept", u"a<\r\n>b", u"a&lt;\r\n&gt;b"},
                       PageCase{"quotes_kept", u"\"q\" 'a'", u"\"q\" 'a'"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 class ContentIdReference : public ::testing::TestWithParam<PageCase> {};
 
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"other_name_kept", u"<img src=\"logo.png.bak\"><img src=\"my-logo.png\">",
                  u"<img src=\"logo.png.bak\"><img src=\"my-logo.png\">"},
         PageCase{"text_kept", u"<p>\"logo.png\" src=\"x\"</p>", u"<p>\"logo.png\" src=\"x\"</p>"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 class MetaCharset : public ::testing::TestWithParam<PageCase> {};
 
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"already_utf8", u"<meta charset=\"utf-8\">", u"<meta charset=\"utf-8\">"},
         PageCase{"text_outside_meta_kept", u"<p>charset=utf-16</p>", u"<p>charset=utf-16</p>"},
         PageCase{"no_meta", u"<html><body>x</body></html>", u"<html><body>x</body></html>"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 } // namespace
 

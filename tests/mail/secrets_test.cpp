@@ -3,6 +3,7 @@
 // starts (the local transport of the report, the token command), each a real program that
 // records the environment the kernel handed it.
 #include "cdotest.h"
+#include "row_name.h"
 
 #include "cdo/tokensource.h"
 #include "reportmail.h"
@@ -62,14 +63,14 @@ protected:
 public:
     // A /bin/sh program that records its environment in environ and then runs body.
     std::string Recorder(const std::string& body) {
-        const std::string path = m_dir.File("recorder");
-        WriteWholeFile(path, "#!/bin/sh\ncat /proc/$$/environ > '" + m_dir.File("environ") + "'\n" +
+        const std::string path = m_dir.file("recorder");
+        WriteBytes(path, "#!/bin/sh\ncat /proc/$$/environ > '" + m_dir.file("environ") + "'\n" +
                                  body);
         ::chmod(path.c_str(), 0700);
         return path;
     }
     std::vector<std::string> Recorded() const {
-        return SplitNul(ReadWholeFile(m_dir.File("environ")));
+        return SplitNul(ReadBytes(m_dir.file("environ")));
     }
     using CdoTest::Prepare;
 };
@@ -113,7 +114,7 @@ TEST_P(ChildEnvironment, HoldsNoSecret) {
     for (const Secret& s : c.set)
         ::setenv(s.name, s.value, 1);
     if (c.tokenCommand)
-        ::setenv("TESSAREL_SMTP_TOKEN_COMMAND", m_dir.File("recorder").c_str(), 1);
+        ::setenv("TESSAREL_SMTP_TOKEN_COMMAND", m_dir.file("recorder").c_str(), 1);
     if (c.taken) {
         secrets::TakeFromEnvironment();
         for (const std::string_view name : secrets::kVariables)
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChildCase{"token_command", {kHostSecrets[0]}, true, false, RunTokenCommand},
         ChildCase{
             "token_command_kept_by_the_library", {kHostSecrets[0]}, true, true, RunTokenCommand}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 TEST_F(SecretsTest, TakenVariablesLeaveTheEnvironmentAndStayReadable) {
     const std::vector<Secret> all{
@@ -190,7 +191,7 @@ TEST_F(SecretsTest, TheKeptTokenSignsIn) {
     } catch (const cdo::CdoError& e) {
         ADD_FAILURE() << e.what();
     }
-    EXPECT_EQ(Lines(ReadWholeFile(Record("auth"))), (std::vector<std::string>{"tls=0 ok=1"}));
+    EXPECT_EQ(Lines(ReadBytes(Record("auth"))), (std::vector<std::string>{"tls=0 ok=1"}));
 }
 
 } // namespace

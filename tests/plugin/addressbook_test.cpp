@@ -16,7 +16,7 @@
 
 #include <functional>
 
-using namespace plugintest;
+using namespace tessarel::plugintest;
 using namespace std::chrono_literals;
 
 namespace {
@@ -209,46 +209,14 @@ std::ostream& operator<<(std::ostream& os, const Chosen& c)
 
 class AddressDialogTest : public AddressBookTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "plugin_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { EnsureApplication(); }
 
     // Calls MAPIAddress; `drive` runs once the dialog shows. Fails and closes the dialog when
     // it does not show or is still open after the limit.
     ULONG runDialog(const std::function<void(QDialog*)>& drive, std::vector<Chosen>& chosen,
                     ULONG editFields = 1, std::vector<MapiRecipDesc> initial = {})
     {
-        bool driven = false, timedOut = false;
-        QTimer finder;
-        finder.setInterval(20);
-        QObject::connect(&finder, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<QDialog*>(w);
-                if (!driven && dialog && dialog->isVisible()
-                    && dialog->objectName() == QLatin1String("tessarelAddressBook")) {
-                    driven = true;
-                    finder.stop();
-                    drive(dialog);
-                    return;
-                }
-            }
-        });
-        finder.start();
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            timedOut = true;
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* dialog = qobject_cast<QDialog*>(w))
-                    dialog->reject();
-            }
-        });
-        watchdog.start(20'000);
+        AddressBookWatch watch(drive);
 
         ULONG count = 0xFFFF;
         lpMapiRecipDesc list = reinterpret_cast<lpMapiRecipDesc>(0x1);
@@ -260,8 +228,8 @@ protected:
                                       initial.empty() ? nullptr : initial.data(), 0, 0, &count,
                                       &list);
         }
-        EXPECT_TRUE(driven) << "the address book did not open";
-        EXPECT_FALSE(timedOut) << "the address book was still open after the time limit";
+        EXPECT_TRUE(watch.driven()) << "the address book did not open";
+        EXPECT_FALSE(watch.timedOut()) << "the address book was still open after the time limit";
         chosen.clear();
         if (result == SUCCESS_SUCCESS) {
             for (ULONG i = 0; i < count; ++i)

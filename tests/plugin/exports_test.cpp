@@ -7,11 +7,11 @@
 #include <set>
 #include <sstream>
 
-using namespace plugintest;
+using namespace tessarel::plugintest;
 
 TEST(PluginExports, ExactlyTheSixSimpleMapiEntryPoints)
 {
-    const ProcessResult nm = RunProcess(
+    const RunResult nm = RunProcess(
         {"/usr/bin/nm", "-D", "--defined-only", TESSAREL_MAPI_PLUGIN_PATH}, std::chrono::seconds(60));
     ASSERT_EQ(nm.exitCode, 0) << nm.err;
     std::set<std::string> exported;

@@ -3,6 +3,7 @@
 // addresses handed back with the one taken. Driven on Qt's offscreen platform.
 
 #include "plugin_support.h"
+#include "row_name.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@
 
 #include <functional>
 
-using namespace plugintest;
+using namespace tessarel::plugintest;
 using namespace std::chrono_literals;
 
 namespace {
@@ -98,14 +99,7 @@ void FindAndEnter(QDialog* dialog, const QString& text, int enters)
 // The contacts file of these cases and a QApplication for the dialog.
 class PickerBase : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "plugin_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { EnsureApplication(); }
 
     void SetUp() override
     {
@@ -118,36 +112,14 @@ protected:
     ULONG Run(const char* label, const std::function<void(QDialog*)>& drive,
               std::vector<Picked>& picked)
     {
-        bool driven = false;
-        QTimer finder;
-        finder.setInterval(20);
-        QObject::connect(&finder, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                auto* dialog = qobject_cast<QDialog*>(w);
-                if (!driven && dialog && dialog->isVisible()
-                    && dialog->objectName() == QLatin1String("tessarelAddressBook")) {
-                    driven = true;
-                    finder.stop();
-                    drive(dialog);
-                    // Still open once driven: the row's outcome is that the picker stays.
-                    QTimer::singleShot(0, dialog, [dialog] {
-                        if (dialog->isVisible())
-                            dialog->reject();
-                    });
-                    return;
-                }
-            }
-        });
-        finder.start();
-        QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* dialog = qobject_cast<QDialog*>(w))
+        AddressBookWatch watch([&](QDialog* dialog) {
+            drive(dialog);
+            // Still open once driven: the row's outcome is that the picker stays.
+            QTimer::singleShot(0, dialog, [dialog] {
+                if (dialog->isVisible())
                     dialog->reject();
-            }
+            });
         });
-        watchdog.start(20'000);
         ULONG count = 0;
         lpMapiRecipDesc list = nullptr;
         ULONG result;
@@ -156,7 +128,7 @@ protected:
             result = Plugin().address(0, 0, nullptr, 1, const_cast<char*>(label), 0, nullptr, 0,
                                       0, &count, &list);
         }
-        EXPECT_TRUE(driven) << "the address book did not open";
+        EXPECT_TRUE(watch.driven()) << "the address book did not open";
         picked.clear();
         for (ULONG i = 0; list && i < count; ++i)
             picked.push_back({list[i].ulRecipClass, list[i].lpszName ? list[i].lpszName : "",
@@ -270,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{MAPI_TO, std::string(kAsa) + " <asa@work.example>",
                      "SMTP:asa@work.example"}},
                    nullptr}),
-    [](const ::testing::TestParamInfo<PickerCase>& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 struct NamedAddressCase {
     const char* name;
@@ -310,8 +282,6 @@ INSTANTIATE_TEST_SUITE_P(
                          static_cast<ULONG>(MAPI_E_UNKNOWN_RECIPIENT), ""},
         NamedAddressCase{"bare_angle_address", "<zoe@example.org>", SUCCESS_SUCCESS,
                          "SMTP:zoe@example.org"}),
-    [](const ::testing::TestParamInfo<NamedAddressCase>& row) {
-        return std::string(row.param.name);
-    });
+    tessarel::test::RowName());
 
 } // namespace

@@ -1,12 +1,23 @@
 #pragma once
 // Shared pieces of the plug-in tests: the plug-in loaded by path as the mail client loads it,
-// a private temporary folder per test, environment settings that are undone, child processes
-// with time limits, and a guard that ends a hung test instead of letting it hang.
+// a private temporary folder per test that TMPDIR points into, and a guard that ends a hung
+// test instead of letting it hang. Folders, files, processes and the SMTP server come from the
+// shared test library.
+
+#include "bytes.h"
+#include "mail.h"
+#include "process.h"
+#include "temp_folder.h"
+#include "visible.h"
 
 #include "simplemapi.h"
 
+#include <QDialog>
+#include <QTimer>
+
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -15,8 +26,9 @@
 #include <thread>
 #include <vector>
 
-namespace plugintest {
+namespace tessarel::plugintest {
 
+using namespace ::tessarel::test;
 namespace fs = std::filesystem;
 
 // The six entry points of the built plug-in, looked up by name after dlopen.
@@ -34,31 +46,16 @@ const MapiPlugin& Plugin();
 // A fresh folder, removed again; TMPDIR points into it while the test runs.
 class TempDir {
 public:
-    TempDir();
-    ~TempDir();
+    TempDir() : m_path(m_folder.path()) { m_env.set("TMPDIR", m_folder.path()); }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const fs::path& path() const { return m_path; }
     fs::path operator/(const std::string& name) const { return m_path / name; }
 
 private:
+    TempFolder m_folder{"tessarel-plugin"};
     fs::path m_path;
-    std::optional<std::string> m_oldTmpdir;
-};
-
-// Sets or unsets environment variables for the life of the object.
-class EnvGuard {
-public:
-    EnvGuard() = default;
-    ~EnvGuard();
-    EnvGuard(const EnvGuard&) = delete;
-    EnvGuard& operator=(const EnvGuard&) = delete;
-    void set(const std::string& name, const std::string& value);
-    void unset(const std::string& name);
-
-private:
-    void remember(const std::string& name);
-    std::map<std::string, std::optional<std::string>> m_saved;
+    EnvGuard m_env;
 };
 
 // Ends the process with a message when the guarded scope runs past its limit: a test that
@@ -77,47 +74,49 @@ private:
     std::thread m_watcher;
 };
 
+// Writes the file whole and gives it mode; throws when it cannot.
 void WriteFile(const fs::path& path, const std::string& bytes, fs::perms mode = fs::perms(0644));
-std::string ReadFile(const fs::path& path);
 // Waits until the file exists; false after the limit.
 bool WaitForFile(const fs::path& path, std::chrono::milliseconds limit);
 
-struct ProcessResult {
-    int exitCode = -1; // -1 when it did not exit normally or timed out
-    std::string out;   // standard output
-    std::string err;   // standard error
-    bool timedOut = false;
-};
 // Runs a program without a shell, waits at most `limit`, kills it past that.
-ProcessResult RunProcess(const std::vector<std::string>& argv, std::chrono::seconds limit);
+inline RunResult RunProcess(const std::vector<std::string>& argv, std::chrono::seconds limit)
+{
+    Command c;
+    c.argv = argv;
+    c.limit = limit;
+    return Run(c);
+}
 
-// A program running beside the test (the SMTP server): its standard input is a pipe that the
-// test holds, so it can stop when the test ends or dies; killed and reaped by the destructor.
-class BackgroundProcess {
+// A QApplication for the cases with dialogs (this suite has no Qt main()), made once.
+void EnsureApplication();
+
+// While it lives, watches for the plug-in's address book: drive runs once on the first visible
+// one, and after the limit every dialog still open is rejected. Needs a running event loop (the
+// dialog's own).
+class AddressBookWatch {
 public:
-    explicit BackgroundProcess(const std::vector<std::string>& argv);
-    ~BackgroundProcess();
-    BackgroundProcess(const BackgroundProcess&) = delete;
-    BackgroundProcess& operator=(const BackgroundProcess&) = delete;
-    // The first line of its standard output, or nullopt after the limit.
-    std::optional<std::string> readLine(std::chrono::milliseconds limit);
+    explicit AddressBookWatch(std::function<void(QDialog*)> drive,
+                              std::chrono::milliseconds limit = std::chrono::seconds(20));
+    AddressBookWatch(const AddressBookWatch&) = delete;
+    AddressBookWatch& operator=(const AddressBookWatch&) = delete;
+    bool driven() const { return m_driven; }
+    bool timedOut() const { return m_timedOut; }
 
 private:
-    int m_pid = -1;
-    int m_stdin = -1;
-    int m_stdout = -1;
-    std::string m_buffered;
+    std::function<void(QDialog*)> m_drive;
+    bool m_driven = false;
+    bool m_timedOut = false;
+    QTimer m_finder;
+    QTimer m_watchdog;
 };
-
-// Where the tests' helper scripts live (this folder of the source tree).
-fs::path ScriptDir();
 
 // Child processes of this process that have not been reaped, zombies included.
 std::vector<int> UnreapedChildren();
 
-} // namespace plugintest
+} // namespace tessarel::plugintest
 
-namespace plugintest {
+namespace tessarel::plugintest {
 
 // A MapiMessage and the storage behind its pointers.
 class MessageBuilder {
@@ -192,7 +191,4 @@ private:
     MapiMessage m_message{};
 };
 
-// Shows control characters, so that a failure message makes white space visible.
-std::string Visible(const std::string& text);
-
-} // namespace plugintest
+} // namespace tessarel::plugintest

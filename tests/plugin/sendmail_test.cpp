@@ -2,6 +2,7 @@
 // what the program receives (arguments, message, descriptors) and how its failures end.
 
 #include "plugin_support.h"
+#include "row_name.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace plugintest;
+using namespace tessarel::plugintest;
 using namespace std::chrono_literals;
 
 namespace {
@@ -55,7 +56,7 @@ std::string Join(const std::vector<std::string>& parts)
 // Alive and not a zombie (a container's init may never reap what it inherits).
 bool IsRunning(pid_t pid)
 {
-    const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
     const size_t close = stat.rfind(')');
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
@@ -91,7 +92,7 @@ protected:
         return Plugin().sendMail(0, 0, &builder.message(), flags, 0);
     }
 
-    std::vector<std::string> recordedArgs() const { return SplitNul(ReadFile(dir / "args")); }
+    std::vector<std::string> recordedArgs() const { return SplitNul(ReadBytes(dir / "args")); }
     bool transportRan() const { return fs::exists(dir / "args"); }
 
     TempDir dir;
@@ -116,7 +117,7 @@ TEST_F(SendmailTest, ArgumentVectorCarriesSenderAndEveryRecipientAfterDoubleDash
                                             "hidden@example.net"};
     EXPECT_EQ(recordedArgs(), expected) << "actual " << Join(recordedArgs());
 
-    const std::string message = ReadFile(dir / "stdin");
+    const std::string message = ReadBytes(dir / "stdin");
     const std::string headers = HeaderBlock(message);
     EXPECT_NE(headers.find("\nTo: Anna Beispiel <anna@example.com>"), std::string::npos)
         << Visible(headers);
@@ -137,7 +138,7 @@ TEST_F(SendmailTest, WithoutConfiguredSenderTheTransportChoosesIt)
     ASSERT_EQ(send(mail), SUCCESS_SUCCESS);
     const std::vector<std::string> expected{"-oi", "--", "anna@example.com"};
     EXPECT_EQ(recordedArgs(), expected) << "actual " << Join(recordedArgs());
-    const std::string headers = HeaderBlock(ReadFile(dir / "stdin"));
+    const std::string headers = HeaderBlock(ReadBytes(dir / "stdin"));
     EXPECT_EQ(headers.find("From:"), std::string::npos) << Visible(headers);
     EXPECT_NE(headers.find("Date: "), std::string::npos) << Visible(headers);
 }
@@ -151,7 +152,7 @@ TEST_F(SendmailTest, LoneDotLineAndUtf8NoteArriveIntact)
     const std::vector<std::string> args = recordedArgs();
     // -oi: a line holding only "." does not end the message.
     EXPECT_NE(std::find(args.begin(), args.end(), "-oi"), args.end()) << Join(args);
-    const std::string message = ReadFile(dir / "stdin");
+    const std::string message = ReadBytes(dir / "stdin");
     EXPECT_NE(message.find("\n\nfirst line\n.\nlast line"), std::string::npos)
         << Visible(message);
     EXPECT_NE(message.find("Content-Type: text/plain; charset=utf-8"), std::string::npos)
@@ -164,7 +165,7 @@ TEST_F(SendmailTest, LineBreakInSubjectNeverStartsAHeader)
     MessageBuilder mail;
     mail.subject("x\r\nBcc: evil@example.com").note("n").to("anna@example.com");
     ASSERT_EQ(send(mail), SUCCESS_SUCCESS);
-    const std::string headers = HeaderBlock(ReadFile(dir / "stdin"));
+    const std::string headers = HeaderBlock(ReadBytes(dir / "stdin"));
     EXPECT_EQ(("\n" + headers).find("\nBcc:"), std::string::npos) << Visible(headers);
 }
 
@@ -183,7 +184,7 @@ TEST_F(SendmailTest, TheTransportInheritsNoSecretOfTheHost)
     mail.subject("s").note("n").to("anna@example.com");
     ASSERT_EQ(send(mail), SUCCESS_SUCCESS);
 
-    const std::vector<std::string> entries = SplitNul(ReadFile(dir / "environ"));
+    const std::vector<std::string> entries = SplitNul(ReadBytes(dir / "environ"));
     ASSERT_FALSE(entries.empty()) << "the transport got no environment at all";
     for (const std::string& entry : entries) {
         for (const auto& [name, value] : secrets) {
@@ -218,7 +219,7 @@ TEST_F(SendmailTest, NoDescriptorOfTheHostReachesTheTransport)
     close(leakedPipe[1]);
     ASSERT_EQ(result, SUCCESS_SUCCESS);
 
-    std::istringstream fds(ReadFile(dir / "fds"));
+    std::istringstream fds(ReadBytes(dir / "fds"));
     std::string line;
     std::vector<int> seen;
     while (std::getline(fds, line)) {
@@ -444,7 +445,7 @@ TEST_P(TransportFaultTest, EndsWithItsCodeReapedAndWithoutSigpipe)
 
     // Helpers the transport started are ended with it when it is killed for its time.
     if (fs::exists(dir / "helper.pid")) {
-        const pid_t helper = std::stoi(ReadFile(dir / "helper.pid"));
+        const pid_t helper = std::stoi(ReadBytes(dir / "helper.pid"));
         const auto deadline = std::chrono::steady_clock::now() + 10s;
         while (IsRunning(helper) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(20ms);
@@ -573,7 +574,7 @@ TEST_F(SendmailTest, GroupInConfiguredFromIsLeftOut)
     MessageBuilder mail;
     mail.subject("s").note("n").to("anna@example.com");
     ASSERT_EQ(send(mail), SUCCESS_SUCCESS);
-    const std::string headers = HeaderBlock(ReadFile(dir / "stdin"));
+    const std::string headers = HeaderBlock(ReadBytes(dir / "stdin"));
     EXPECT_NE(("\n" + headers).find("\nFrom: Reports <reports@example.com>\n"), std::string::npos)
         << Visible(headers);
     EXPECT_EQ(headers.find("Night Shift"), std::string::npos) << Visible(headers);
@@ -598,11 +599,8 @@ protected:
     QJsonObject inspect()
     {
         fs::create_directory(dir / "parts");
-        const ProcessResult r = RunProcess({"/usr/bin/python3", (ScriptDir() / "read_mail.py").string(),
-                                            (dir / "stdin").string(), (dir / "parts").string()},
-                                           60s);
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+        const std::string out = ReadMail("addresses", dir / "stdin", dir / "parts", 60s);
+        return QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
     }
 };
 
@@ -615,7 +613,7 @@ TEST_P(HeaderTextTest, SubjectAndNamesComeBackWholeInShortEncodedWords)
     mail.subject(text).note("n").recipient(MAPI_TO, text, "SMTP:anna@example.com");
     ASSERT_EQ(send(mail), SUCCESS_SUCCESS);
 
-    const std::string headers = HeaderBlock(ReadFile(dir / "stdin"));
+    const std::string headers = HeaderBlock(ReadBytes(dir / "stdin"));
     for (size_t at = headers.find("=?"); at != std::string::npos; at = headers.find("=?", at + 2)) {
         const size_t end = headers.find("?=", headers.find('?', headers.find('?', at + 2) + 1) + 1);
         ASSERT_NE(end, std::string::npos) << Visible(headers);
@@ -643,7 +641,7 @@ TEST_P(HeaderAddressTest, OddAddressIsOneRecipientInTheHeaderAndVerbatimInTheEnv
     MessageBuilder mail;
     mail.subject("s").note("n").recipient(MAPI_TO, "Anna", "SMTP:" + address);
     ASSERT_EQ(send(mail), SUCCESS_SUCCESS);
-    const std::string headers = HeaderBlock(ReadFile(dir / "stdin"));
+    const std::string headers = HeaderBlock(ReadBytes(dir / "stdin"));
     const QJsonObject mailRead = inspect();
     const QJsonArray to = mailRead["to"].toArray();
     ASSERT_EQ(to.size(), 1) << Visible(headers);
@@ -661,7 +659,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderTextCase{"quoted_string_then_text", "\"Last, First\"bob@example.com"},
                       HeaderTextCase{"quoted_local_part", "\"o'brien\"@example.com"},
                       HeaderTextCase{"plain", "anna@example.com"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, HeaderTextTest,
@@ -682,6 +680,6 @@ INSTANTIATE_TEST_SUITE_P(
                        }()},
         HeaderTextCase{"looks_like_an_encoded_word", "=?utf-8?q?x?=", "x"},
         HeaderTextCase{"plain_ascii_stays_readable", "Incident Report 12"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 } // namespace

@@ -14,7 +14,7 @@
 
 #include <set>
 
-using namespace plugintest;
+using namespace tessarel::plugintest;
 using namespace std::chrono_literals;
 
 namespace {
@@ -63,9 +63,15 @@ protected:
         if (!fs::exists(kMsmtp))
             GTEST_SKIP() << "msmtp is not installed (Debian package msmtp)";
         fs::create_directory(dir / "received");
-        server = std::make_unique<BackgroundProcess>(std::vector<std::string>{
-            kPython, (ScriptDir() / "smtp_sink.py").string(), (dir / "received").string()});
-        const std::optional<std::string> port = server->readLine(20s);
+        std::vector<std::string> args = JsonStoreArgs(dir / "received", "msg-", "json");
+        args.insert(args.end(), {"--hostname", "sink.test"});
+        std::optional<std::string> port;
+        try {
+            server = std::make_unique<SmtpServer>("smtp_server.py", args);
+            port = std::to_string(server->Port());
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
         ASSERT_TRUE(port && !port->empty()) << "the SMTP server did not start";
 
         WriteFile(dir / "msmtprc",
@@ -88,19 +94,16 @@ protected:
         const fs::path eml = dir / "received" / ("msg-" + std::to_string(n) + ".eml");
         const fs::path parts = dir / ("parts-" + std::to_string(n));
         fs::create_directory(parts);
-        const ProcessResult r = RunProcess(
-            {kPython, (ScriptDir() / "read_mail.py").string(), eml.string(), parts.string()},
-            60s);
-        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const std::string out = ReadMail("addresses", eml, parts, 60s);
         QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &error);
-        EXPECT_EQ(error.error, QJsonParseError::NoError) << r.out;
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(out), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << out;
         return doc.object();
     }
 
     TempDir dir;
     EnvGuard env;
-    std::unique_ptr<BackgroundProcess> server;
+    std::unique_ptr<SmtpServer> server;
 };
 
 TEST_F(SmtpEndToEndTest, MessageWithCcBccAndTwoAttachmentsArrivesIntact)
@@ -136,7 +139,7 @@ TEST_F(SmtpEndToEndTest, MessageWithCcBccAndTwoAttachmentsArrivesIntact)
 
     const QJsonObject envelope =
         QJsonDocument::fromJson(QByteArray::fromStdString(
-                                    ReadFile(dir / "received" / "msg-1.json")))
+                                    ReadBytes(dir / "received" / "msg-1.json")))
             .object();
     std::set<std::string> recipients;
     for (const QJsonValue& v : envelope["rcpt_tos"].toArray())
@@ -145,7 +148,7 @@ TEST_F(SmtpEndToEndTest, MessageWithCcBccAndTwoAttachmentsArrivesIntact)
                                                  "hidden@example.net"}));
     EXPECT_EQ(Utf8(envelope["mail_from"].toString()), "reports@example.com");
 
-    const std::string raw = ReadFile(dir / "received" / "msg-1.eml");
+    const std::string raw = ReadBytes(dir / "received" / "msg-1.eml");
     EXPECT_EQ(raw.find("hidden@example.net"), std::string::npos)
         << "the Bcc recipient shows in the message";
 
@@ -175,12 +178,12 @@ TEST_F(SmtpEndToEndTest, MessageWithCcBccAndTwoAttachmentsArrivesIntact)
     EXPECT_EQ(Utf8(first["filename"].toString()), "frame.png");
     EXPECT_EQ(Utf8(first["content_type"].toString()), "image/png");
     EXPECT_EQ(Utf8(first["transfer_encoding"].toString()), "base64");
-    EXPECT_TRUE(ReadFile(Utf8(first["saved"].toString())) == png) << "PNG bytes differ";
+    EXPECT_TRUE(ReadBytes(Utf8(first["saved"].toString())) == png) << "PNG bytes differ";
     EXPECT_EQ(Utf8(second["filename"].toString()), "Bericht Überwachung.htm");
     EXPECT_EQ(Utf8(second["content_type"].toString()), "text/html");
     EXPECT_EQ(Utf8(second["charset"].toString()), "utf-16le");
     EXPECT_EQ(Utf8(second["transfer_encoding"].toString()), "base64");
-    EXPECT_TRUE(ReadFile(Utf8(second["saved"].toString())) == html) << "HTML bytes differ";
+    EXPECT_TRUE(ReadBytes(Utf8(second["saved"].toString())) == html) << "HTML bytes differ";
 }
 
 // The type a recipient's mail program sees for each kind of file, sniffed from its bytes.
@@ -222,7 +225,7 @@ TEST_F(SmtpEndToEndTest, AttachmentTypesComeFromTheirContent)
         EXPECT_EQ(Utf8(a["filename"].toString()), kinds[i].file);
         EXPECT_EQ(Utf8(a["content_type"].toString()), kinds[i].type) << kinds[i].file;
         EXPECT_EQ(Utf8(a["charset"].toString()), kinds[i].charset) << kinds[i].file;
-        EXPECT_TRUE(ReadFile(Utf8(a["saved"].toString())) == kinds[i].bytes)
+        EXPECT_TRUE(ReadBytes(Utf8(a["saved"].toString())) == kinds[i].bytes)
             << kinds[i].file << ": bytes differ";
     }
 }

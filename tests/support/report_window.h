@@ -12,9 +12,15 @@
 
 namespace tessarel::test {
 
-// Runs dlg modally and calls body once its page has loaded; the window's result. A window
-// still open after timeoutMs fails the test and ends with -2.
-inline int RunLoaded(CReportDlg& dlg, const std::function<void()>& body, int timeoutMs = 60000) {
+// What the time limit of RunLoaded ends.
+enum class TimeLimit {
+    Window,   // a window still open then fails the test and ends with -2
+    PageLoad, // a page not loaded by then fails the test and ends the window with IDCANCEL
+};
+
+// Runs dlg modally and calls body once its page has loaded; the window's result.
+inline int RunLoaded(CReportDlg& dlg, const std::function<void()>& body, int timeoutMs = 60000,
+                     TimeLimit limit = TimeLimit::Window) {
     bool loaded = false;
     // Navigation starts inside the window's initialisation: listen from then on.
     QObject::connect(&dlg, &CReportDlg::initialised, [&] {
@@ -28,6 +34,13 @@ inline int RunLoaded(CReportDlg& dlg, const std::function<void()>& body, int tim
         });
     });
     QTimer::singleShot(timeoutMs, &dlg, [&] {
+        if (limit == TimeLimit::PageLoad) {
+            if (!loaded) {
+                ADD_FAILURE() << "the page did not load";
+                dlg.EndDialog(IDCANCEL);
+            }
+            return;
+        }
         ADD_FAILURE() << "the window was still open after the time limit";
         dlg.EndDialog(-2);
     });

@@ -7,20 +7,13 @@ because Xvfb writes there again at a reset. -noreset: the server would otherwise
 its last client leaves (the library's display probe, an xdotool query) and refuse the next
 connection while it does.
 """
-import ctypes
 import os
 import random
 import select
-import signal
 import subprocess
 import time
 
-PR_SET_PDEATHSIG = 1
-
-
-def _die_with_parent():
-    # A test killed outright leaves no X server behind.
-    ctypes.CDLL(None).prctl(PR_SET_PDEATHSIG, signal.SIGKILL, 0, 0, 0)
+from waits import die_with_parent as _die_with_parent  # a test killed outright leaves no X server
 
 
 class XvfbError(Exception):

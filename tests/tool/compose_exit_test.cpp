@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 namespace {
 
@@ -164,7 +164,7 @@ TEST_P(ComposeExit, ExitsAsExpected) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ComposeExit, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<ExitRow>& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 // A private folder of another user is refused; only root can plant one.
 TEST(ComposeExitForeign, PrivateFolderOfAnotherUserIsRefused) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 namespace {
 

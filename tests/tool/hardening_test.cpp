@@ -21,7 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 namespace {
 
@@ -106,7 +106,7 @@ const NavigationRow kNavigationRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, RefusedNavigation, ::testing::ValuesIn(kNavigationRows),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 // --- The password prompt gives the terminal back ---------------------------------------------
 
@@ -206,7 +206,7 @@ const PromptRow kPromptRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, PasswordPrompt, ::testing::ValuesIn(kPromptRows),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 // --- A signal during pdf leaves nothing behind ------------------------------------------------
 
@@ -315,7 +315,7 @@ const OutputRow kOutputRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, OutputPath, ::testing::ValuesIn(kOutputRows),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 // --- A relative TMPDIR names a folder from the working folder ---------------------------------
 
@@ -404,7 +404,7 @@ const MemoryRow kMemoryRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, OutOfMemory, ::testing::ValuesIn(kMemoryRows),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 // A template under the ceiling, in an address space too small to compose it: the allocation
 // that fails ends in one line and exit 2, not an abort.

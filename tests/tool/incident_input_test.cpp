@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 namespace {
 
@@ -94,7 +94,7 @@ TEST_P(IncidentJson, AcceptedOrRefusedAtItsPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, IncidentJson, ::testing::ValuesIn(kJsonRows),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 // --- The size of the files read ----------------------------------------------------------------
 
@@ -165,7 +165,7 @@ TEST_P(InputSize, RefusedAboveItsCeilingBeforeReading) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, InputSize, ::testing::ValuesIn(kSizeRows),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 // --- Paths on the command line -----------------------------------------------------------------
 
@@ -231,7 +231,7 @@ TEST_P(CommandLinePath, NotUtf8IsRefusedByName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CommandLinePath, ::testing::ValuesIn(kPathRows),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 // Every command's paths are held to the same rule; an option's value that is not a path (a
 // sender, a subject) is not. The list of `pdf -` is held to it line by line.

@@ -19,7 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 namespace {
 

@@ -1,8 +1,9 @@
 // tessarel mail, run as a program against real SMTP servers on loopback (aiosmtpd, and the
 // hand-written server for silence and dropped connections): one row per failure with its exit
 // code and message, and a send whose message is read back by Python's email package.
+#include "mail.h"
+#include "net.h"
 #include "scratch.h"
-#include "serverprocess.h"
 #include "terminal.h"
 
 #include <QByteArray>
@@ -17,16 +18,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 #include <vector>
 
-using namespace tessarel::testing;
-using tessarel::cdotest::ServerProcess;
+using namespace tessarel::test;
 
 namespace {
 
@@ -39,36 +34,6 @@ constexpr char kPassword[] = "s3cret-Pw";
 constexpr char kPasswordBase64[] = "czNjcmV0LVB3";
 constexpr char kPlainBase64[] = "AG9wcwBzM2NyZXQtUHc";
 
-// A port on loopback that nothing listens on.
-int ClosedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
-// An IPv4 address of this machine that is not loopback, or empty.
-std::string OutsideAddress() {
-    ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0)
-        return {};
-    std::string found;
-    for (ifaddrs* i = list; i && found.empty(); i = i->ifa_next) {
-        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP) ||
-            (i->ifa_flags & IFF_LOOPBACK))
-            continue;
-        char text[INET_ADDRSTRLEN] = {};
-        ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr, text, sizeof text);
-        found = text;
-    }
-    ::freeifaddrs(list);
-    return found;
-}
 
 // The tool with stdinText as its standard input.
 RunResult RunMail(const Scratch& s, const std::vector<std::string>& args,
@@ -89,28 +54,11 @@ void ExpectNoSecret(const RunResult& r, const std::string& name) {
     }
 }
 
-// The caller's temporary folder, read before any test points TMPDIR at a scratch folder.
-const std::string kCallersTemp = [] {
-    const char* t = std::getenv("TMPDIR");
-    return std::string(t && *t ? t : "/tmp");
-}();
-
-// A folder that lives as long as the process and is removed at its end.
-struct ProcessFolder {
-    std::string path;
-    ~ProcessFolder() {
-        std::error_code ignored;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ignored);
-    }
-};
-
-// A self-signed certificate for 127.0.0.1, made once.
+// A self-signed certificate for 127.0.0.1, made once; the folder lives as long as the process.
 const std::string& SelfSignedFolder() {
-    static const ProcessFolder folder{[] {
-        std::string tmpl = kCallersTemp + "/tessarel-tool-certs-XXXXXX";
-        if (!::mkdtemp(tmpl.data()))
-            return std::string();
+    static const TempFolder folder("tessarel-tool-certs");
+    static const std::string made = [] {
+        const std::string tmpl = folder.path();
         const RunResult r = RunProgram(
             "/usr/bin/openssl",
             {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
@@ -119,8 +67,8 @@ const std::string& SelfSignedFolder() {
             tmpl);
         EXPECT_EQ(r.exitCode, 0) << "openssl: " << r.err;
         return tmpl;
-    }()};
-    return folder.path;
+    }();
+    return made;
 }
 
 struct MailRow {
@@ -210,23 +158,23 @@ TEST_P(MailFailure, ExitsWithItsCodeAndSaysWhy) {
     const MailRow& row = GetParam();
     Scratch s;
     ::mkdir(s.path("record").c_str(), 0700);
-    std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<SmtpServer> server;
     int port = ClosedPort();
     if (*row.script) {
         std::vector<std::string> args{"--record", s.path("record")};
         for (const auto& a : row.serverArgs)
             args.push_back(Replace(Replace(a, "@CERT@", SelfSignedFolder() + "/self.crt"), "@KEY@",
                                    SelfSignedFolder() + "/self.key"));
-        server = std::make_unique<ServerProcess>(row.script, args, s.path("server.log"));
+        server = std::make_unique<SmtpServer>(row.script, args, s.path("server.log"));
         port = server->Port();
     }
     std::string host = "127.0.0.1";
-    std::unique_ptr<ServerProcess> forwarder;
+    std::unique_ptr<SmtpServer> forwarder;
     if (row.outside) {
         host = OutsideAddress();
         if (host.empty())
             GTEST_SKIP() << "this machine has no non-loopback IPv4 address";
-        forwarder = std::make_unique<ServerProcess>("../tool/forward.py",
+        forwarder = std::make_unique<SmtpServer>("../tool/forward.py",
                                                     std::vector<std::string>{host, std::to_string(port)},
                                                     s.path("forward.log"));
         port = forwarder->Port();
@@ -257,16 +205,13 @@ TEST_P(MailFailure, ExitsWithItsCodeAndSaysWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MailFailure, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<MailRow>& row) { return std::string(row.param.name); });
+                         RowName());
 
 // The recorded message as Python's email package reads it.
 QJsonObject ReadBack(const Scratch& s, const std::string& eml) {
     ::mkdir(s.path("parts").c_str(), 0700);
-    const RunResult r = RunProgram("/usr/bin/python3",
-                                   {kSource + "/tests/window/read_report_mail.py", eml, s.path("parts")},
-                                   s.dir());
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    return QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+    const std::string json = ReadMail("report", eml, s.path("parts"));
+    return QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
 }
 
 // On a terminal the upload is shown as it goes, bytes sent of the message's size; --quiet shows
@@ -278,7 +223,7 @@ TEST(MailSend, ShowsTheUploadOnATerminalAndNothingWhenQuiet) {
     WriteBytes(s.path("frame.jpg"), std::string(3 * 1024 * 1024, 'x'));
     WriteBytes(s.path("i.json"), "{ \"template\": \"" + kSource +
                                      "/samples/template.htm\", \"image\": \"frame.jpg\" }");
-    ServerProcess server("smtp_server.py", {"--record", s.path("record")}, s.path("server.log"));
+    SmtpServer server("smtp_server.py", {"--record", s.path("record")}, s.path("server.log"));
     const std::vector<std::string> args{"mail", s.path("i.json"), "--to", "ops@example.test",
                                         "--smtp-server",
                                         "127.0.0.1:" + std::to_string(server.Port()), "--sender",
@@ -304,7 +249,7 @@ TEST(MailSend, ShowsTheUploadOnATerminalAndNothingWhenQuiet) {
 TEST(MailSend, TheComposedReportArrivesWithItsHeadersLinesAndImages) {
     Scratch s;
     ::mkdir(s.path("record").c_str(), 0700);
-    ServerProcess server("smtp_server.py", {"--record", s.path("record")}, s.path("server.log"));
+    SmtpServer server("smtp_server.py", {"--record", s.path("record")}, s.path("server.log"));
     const std::string address = "127.0.0.1:" + std::to_string(server.Port());
     const RunResult r = RunMail(
         s,
@@ -372,7 +317,7 @@ TEST_P(MailPassword, LogsInAndNeverShowsIt) {
     const PasswordRow& row = GetParam();
     Scratch s;
     ::mkdir(s.path("record").c_str(), 0700);
-    ServerProcess server("smtp_server.py",
+    SmtpServer server("smtp_server.py",
                          {"--record", s.path("record"), "--auth", std::string("ops:") + kPassword},
                          s.path("server.log"));
     const RunResult r = RunMail(s,
@@ -394,13 +339,13 @@ const PasswordRow kPasswordRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, MailPassword, ::testing::ValuesIn(kPasswordRows),
-                         [](const ::testing::TestParamInfo<PasswordRow>& row) { return std::string(row.param.name); });
+                         RowName());
 
 // Without --user no password is read and none is sent, even when one is set.
 TEST(MailPasswordUnused, NoUserNoLogin) {
     Scratch s;
     ::mkdir(s.path("record").c_str(), 0700);
-    ServerProcess server("smtp_server.py",
+    SmtpServer server("smtp_server.py",
                          {"--record", s.path("record"), "--auth", std::string("ops:") + kPassword},
                          s.path("server.log"));
     const RunResult r = RunMail(s,

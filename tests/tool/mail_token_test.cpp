@@ -3,23 +3,20 @@
 // the servers offering only XOAUTH2 and OAUTHBEARER. Every row checks that no form of the token
 // reaches the tool's output.
 #include "cdotest.h"
+#include "net.h"
 #include "scratch.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <ifaddrs.h>
 #include <memory>
-#include <net/if.h>
-#include <netinet/in.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 using tessarel::cdotest::Base64;
 using tessarel::cdotest::Certs;
-using tessarel::cdotest::ServerProcess;
+using tessarel::test::SmtpServer;
 
 namespace {
 
@@ -38,25 +35,6 @@ void ExpectNoToken(const RunResult& r, const std::string& name) {
                 << name << ": stderr shows " << form << "\n"
                 << r.err;
         }
-}
-
-// An IPv4 address of this machine that is not loopback, or empty.
-std::string OutsideAddress() {
-    ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0)
-        return {};
-    std::string found;
-    for (ifaddrs* i = list; i && found.empty(); i = i->ifa_next) {
-        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP) ||
-            (i->ifa_flags & IFF_LOOPBACK))
-            continue;
-        char text[INET_ADDRSTRLEN] = {};
-        ::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr, text,
-                    sizeof text);
-        found = text;
-    }
-    ::freeifaddrs(list);
-    return found;
 }
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
@@ -270,15 +248,15 @@ TEST_P(MailToken, ExitsWithItsCodeAndNeverShowsTheToken) {
     for (const auto& a : row.serverArgs)
         args.push_back(Replace(Replace(a, "@CERT@", Certs().Path("server.crt")), "@KEY@",
                                Certs().Path("server.key")));
-    ServerProcess server("smtp_server.py", args, s.path("server.log"));
+    SmtpServer server("smtp_server.py", args, s.path("server.log"));
     std::string host = "127.0.0.1";
     int port = server.Port();
-    std::unique_ptr<ServerProcess> forwarder;
+    std::unique_ptr<SmtpServer> forwarder;
     if (row.outside) {
         host = OutsideAddress();
         if (host.empty())
             GTEST_SKIP() << "this machine has no non-loopback IPv4 address";
-        forwarder = std::make_unique<ServerProcess>(
+        forwarder = std::make_unique<SmtpServer>(
             "../tool/forward.py", std::vector<std::string>{host, std::to_string(port)},
             s.path("forward.log"));
         port = forwarder->Port();
@@ -326,9 +304,7 @@ TEST_P(MailToken, ExitsWithItsCodeAndNeverShowsTheToken) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MailToken, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<ToolRow>& row) {
-                             return std::string(row.param.name);
-                         });
+                         tessarel::test::RowName());
 
 TEST(MailHelp, NamesTheTokenSettingsWithAnExample) {
     Scratch s;

@@ -1,5 +1,6 @@
 // tessarel pdf, run as a program: the PDF's text as poppler extracts it, its images, and the
 // exit codes with what is (not) left behind.
+#include "pdf.h"
 #include "scratch.h"
 #include "terminal.h"
 
@@ -23,7 +24,7 @@
 #include <unistd.h>
 #include <vector>
 
-using namespace tessarel::testing;
+using namespace tessarel::test;
 
 namespace {
 
@@ -242,7 +243,7 @@ TEST_P(PdfExit, ExitsAsExpectedAndLeavesNoPdf) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PdfExit, ::testing::ValuesIn(kExitRows),
-                         [](const ::testing::TestParamInfo<PdfExitRow>& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 // A failed run leaves an earlier PDF of the same name as it was.
 TEST(PdfOutput, AFailedRunKeepsTheEarlierFile) {
@@ -365,26 +366,9 @@ const RemoteRow kRemoteRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, PdfRemoteContent, ::testing::ValuesIn(kRemoteRows),
-                         [](const auto& i) { return std::string(i.param.name); });
+                         tessarel::test::RowName());
 
 // --- several incidents in one call -----------------------------------------------------------
-
-// The sizes of the images drawn in a PDF ("640x480"), as poppler lists them.
-std::multiset<std::string> PdfImageSizes(const Scratch& s, const std::string& pdf) {
-    const RunResult r = RunProgram("/usr/bin/pdfimages", {"-list", pdf}, s.dir());
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    std::istringstream rows(r.out);
-    std::string line;
-    std::multiset<std::string> sizes;
-    while (std::getline(rows, line)) {
-        std::istringstream fields(line);
-        std::string page, num, type, width, height;
-        fields >> page >> num >> type >> width >> height;
-        if (type == "image")
-            sizes.insert(width + "x" + height);
-    }
-    return sizes;
-}
 
 // An incident of the sample's template in name.json: its site, its frame and (optionally) its
 // logo, each given by an absolute path.
@@ -435,9 +419,9 @@ void ExpectTheGoodTwo(const Scratch& s, const std::string& folder) {
     EXPECT_EQ(a.find("Gamma"), std::string::npos) << "C's text in A's PDF: " << a;
     EXPECT_NE(c.find("Gamma Market"), std::string::npos) << c;
     EXPECT_EQ(c.find("Alpha"), std::string::npos) << "A's text in C's PDF: " << c;
-    EXPECT_EQ(PdfImageSizes(s, folder + "/A.pdf"), (std::multiset<std::string>{"640x480", "240x64"}))
+    EXPECT_EQ(PdfImageSizes(folder + "/A.pdf"), (std::multiset<std::string>{"640x480", "240x64"}))
         << "A: its frame and its logo";
-    EXPECT_EQ(PdfImageSizes(s, folder + "/C.pdf"), (std::multiset<std::string>{"240x64"}))
+    EXPECT_EQ(PdfImageSizes(folder + "/C.pdf"), (std::multiset<std::string>{"240x64"}))
         << "C: its own frame, no logo";
 }
 
@@ -512,7 +496,7 @@ TEST(PdfBatch, OneJobAndTheDefaultGiveTheSameFiles) {
     EXPECT_EQ(namesOne, namesMany);
     for (const std::string& name : namesOne) {
         EXPECT_EQ(PdfText(s, s.path("one/" + name)), PdfText(s, s.path("many/" + name))) << name;
-        EXPECT_EQ(PdfImageSizes(s, s.path("one/" + name)), PdfImageSizes(s, s.path("many/" + name)))
+        EXPECT_EQ(PdfImageSizes(s.path("one/" + name)), PdfImageSizes(s.path("many/" + name)))
             << name;
     }
     ExpectTheGoodTwo(s, s.path("many"));
@@ -580,9 +564,7 @@ TEST_P(PdfBatchExit, ExitsWithTheHighestCodeAndNamesTheIncident) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PdfBatchExit, ::testing::ValuesIn(kBatchExitRows),
-                         [](const ::testing::TestParamInfo<BatchExitRow>& row) {
-                             return std::string(row.param.name);
-                         });
+                         tessarel::test::RowName());
 
 RunResult RunPdfOnTerminal(const Scratch& s, const std::vector<std::string>& args) {
     std::vector<std::string> all{"pdf"};
@@ -665,4 +647,4 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const Scratch&) { return std::string("<img src='/proc/self/pagemap'>"); }},
         PdfLocalFileRow{"stylesheet_proc_kmsg",
                         [](const Scratch&) { return std::string("<link rel='stylesheet' href='file:///proc/kmsg'>"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessarel::test::RowName());

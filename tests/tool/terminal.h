@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace tessarel::testing {
+namespace tessarel::test {
 
 // env: "NAME=value" sets a variable for the tool, "-NAME" removes it.
 inline RunResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args,
@@ -65,4 +65,4 @@ inline RunResult RunOnTerminal(const std::string& program, const std::vector<std
     return r;
 }
 
-} // namespace tessarel::testing
+} // namespace tessarel::test

@@ -5,6 +5,7 @@
 #include "message.h"
 #include "modal.h"
 #include "qtext.h"
+#include "row_name.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EndCase{"escape", [](CDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
         EndCase{"close_box", [](CDialog& d) { d.close(); }}),
-    [](const ::testing::TestParamInfo<EndCase>& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 class ThrowingDialog : public CDialog {
 public:

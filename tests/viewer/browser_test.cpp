@@ -2,6 +2,7 @@
 // previewed, and what the report view refuses.
 #include "files.h"
 #include "reportscheme.h"
+#include "row_name.h"
 #include "webbrowser2.h"
 #include "windowsearch.h"
 
@@ -254,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("CSS1Compat")},
         EncodingRow{"doctype_after_blank_lines", QStringLiteral("\r\n\r\n<!doctype html>"),
                     QString(), QStringLiteral("CSS1Compat")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessarel::test::RowName());
 
 TEST_F(Browser, ShowsTheImageBesideThePageAndTheLogoByAbsolutePath) {
     CopySample(QStringLiteral("frame.jpg"), QStringLiteral("image.jpg"));
@@ -406,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocalDocumentRow{"iframe_in_data_frame",
                          QStringLiteral("<iframe src=\"data:text/html,<iframe src='%1'></iframe>\">"
                                         "</iframe>")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessarel::test::RowName());
 
 // What a report needs from local files keeps working, named in every way a template may.
 TEST_F(Browser, LoadsLocalImagesAndStylesheetsByFileUrl) {
@@ -479,7 +480,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinkRow{"mailto", QStringLiteral("mailto:lp@example.invalid"), QString(), true},
         LinkRow{"local_file_not_handed_out", QStringLiteral("file:///etc/passwd"), QString(),
                 false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessarel::test::RowName());
 
 // ---- Save As -----------------------------------------------------------------------------
 
@@ -551,7 +552,7 @@ INSTANTIATE_TEST_SUITE_P(
                               QStringLiteral("report.pdf")},
                       SaveRow{"pdf_suffix_from_filter", QStringLiteral("report"),
                               QStringLiteral("PDF (*.pdf)"), QStringLiteral("report.pdf")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessarel::test::RowName());
 
 // A saved report must show its own evidence wherever it lands, after any later report: the
 // frame on disk is replaced by another incident's (of another size), the saved files are moved
@@ -698,7 +699,7 @@ INSTANTIATE_TEST_SUITE_P(
                                QStringLiteral("%URL%/logo.png")},
                       SavedRow{"template_base", QStringLiteral("<base href=\"%URL%/\">"),
                                QStringLiteral("image.jpg"), QStringLiteral("logo.png")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessarel::test::RowName());
 
 // Remote images and stylesheets: refused unless the integrator allows them.
 struct RemoteRow {
@@ -761,7 +762,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, RemoteContent,
     ::testing::Values(RemoteRow{"unset", nullptr, false}, RemoteRow{"empty", "", false},
                       RemoteRow{"other_word", "yes", false}, RemoteRow{"allow", "allow", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessarel::test::RowName());
 
 struct MissingFolderRow {
     const char* name;
@@ -793,7 +794,7 @@ INSTANTIATE_TEST_SUITE_P(
         MissingFolderRow{"html", CWebBrowser2::SaveFormat::CompleteHtml, QStringLiteral("r.htm")},
         MissingFolderRow{"mht", CWebBrowser2::SaveFormat::MimeHtml, QStringLiteral("r.mht")},
         MissingFolderRow{"pdf", CWebBrowser2::SaveFormat::Pdf, QStringLiteral("r.pdf")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessarel::test::RowName());
 
 TEST_F(Browser, SaveAsDialogIntoMissingFolderThrows) {
     ASSERT_TRUE(Show(WritePage(ReportHtml(Pre(kReceiptLine)))));
@@ -938,7 +939,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandRow{"unknown_99", 99, 0}, CommandRow{"print_option_0", 6, 0},
                       CommandRow{"saveas_option_minus_1", 4, -1},
                       CommandRow{"preview_option_2", 7, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessarel::test::RowName());
 
 // ---- The page as the host wrote it -------------------------------------------------------
 
@@ -976,7 +977,7 @@ INSTANTIATE_TEST_SUITE_P(
                 QStringLiteral("CSS1Compat")},
         ModeRow{"comment_without_doctype", QStringLiteral("<!-- no doctype -->\n"),
                 QStringLiteral("BackCompat")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessarel::test::RowName());
 
 TEST_F(Browser, TheTemplatesOwnBaseIsTheOneUsed) {
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("assets")));

@@ -1,4 +1,5 @@
 #include "probes.h"
+#include "row_name.h"
 
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
@@ -44,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OsRow{"nt_6_3", 2, 6, 3, 8}, OsRow{"nt_6_99", 2, 6, 99, 8},
                       OsRow{"nt_7_0", 2, 7, 0, 0}, OsRow{"nt_10_0", 2, 10, 0, 0},
                       OsRow{"platform3_6_1", 3, 6, 1, 0}, OsRow{"platform9_5_1", 9, 5, 1, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessarel::test::RowName());
 
 class OsVersionSource : public ::testing::Test {
 protected:
@@ -90,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionRow{"ie55", CString(u"5.50.4522.1800"), "5.50.4522.1800", 1},
                       VersionRow{"empty_value", CString(u""), "", 1},
                       VersionRow{"kept_untrimmed", CString(u" 6.0 "), " 6.0 ", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessarel::test::RowName());
 
 TEST(IEVersion, IsTheEngineVersion) {
     CString version;
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ConnectionRow{"up_at_second_ask", {false, true}, false, 1, 1, 2, 0},
                       ConnectionRow{"none_dial_succeeds", {false, false}, true, 1, 0, 2, 1},
                       ConnectionRow{"none_dial_fails", {false, false}, false, 0, 0, 2, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    tessarel::test::RowName());
 
 class Autodial : public ::testing::Test {
 protected:
@@ -214,6 +215,6 @@ INSTANTIATE_TEST_SUITE_P(
         ReachabilityRow{"site", QNetworkInformation::Reachability::Site, true},
         ReachabilityRow{"online", QNetworkInformation::Reachability::Online, true},
         ReachabilityRow{"unknown", QNetworkInformation::Reachability::Unknown, std::nullopt}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 } // namespace

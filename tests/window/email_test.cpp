@@ -1,9 +1,13 @@
 // "Email..." end to end through the real window: the compose dialog, SMTP to a real server on
 // loopback, and the fallback through the mail-transport plug-in and msmtp.
 #include "files.h"
+#include "mail.h"
 #include "modal.h"
+#include "net.h"
+#include "qt_bytes.h"
 #include "qtext.h"
 #include "reportdlg.h"
+#include "row_name.h"
 #include "webbrowser2.h"
 
 #include <QAbstractButton>
@@ -116,29 +120,14 @@ void KeepShot(QWidget& widget, const QString& name) {
 
 QString SourceDir() { return qEnvironmentVariable("TESSAREL_TEST_SOURCE_DIR"); }
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using tessarel::test::ReadAll;
 
 // aiosmtpd storing each message as <n>.eml in a folder.
 class Sink {
 public:
-    explicit Sink(const QString& folder, int port = 0) : m_folder(folder) {
-        QStringList args{SourceDir() + "/tests/mail/smtp_sink.py", folder};
-        if (port)
-            args << QString::number(port);
-        m_process.start("/usr/bin/python3", args);
-        WaitUntil([&] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; },
-                  20000);
-        m_port = m_process.readLine().trimmed().toInt();
-    }
-    ~Sink() {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-    }
-    int port() const { return m_port; }
+    explicit Sink(const QString& folder, int port = 0)
+        : m_folder(folder), m_server("smtp_server.py", tessarel::test::NumberedStoreArgs(folder.toStdString(), port)) {}
+    int port() const { return m_server.Port(); }
     QString message(int n) const { return m_folder + QStringLiteral("/%1.eml").arg(n); }
     QJsonObject envelope(int n) const {
         return QJsonDocument::fromJson(ReadAll(m_folder + QStringLiteral("/%1.json").arg(n))).object();
@@ -146,22 +135,22 @@ public:
 
 private:
     QString m_folder;
-    QProcess m_process;
-    int m_port = 0;
+    tessarel::test::SmtpServer m_server;
 };
 
-int ClosedPort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    return s.serverPort();
+std::vector<std::string> Utf8List(const QStringList& list) {
+    std::vector<std::string> out;
+    for (const QString& s : list)
+        out.push_back(s.toStdString());
+    return out;
 }
 
+using tessarel::test::ClosedPort;
+
 QJsonObject Inspect(const QString& message, const QString& folder) {
-    QProcess p;
-    p.start("/usr/bin/python3",
-            {SourceDir() + "/tests/window/read_report_mail.py", message, folder});
-    p.waitForFinished(20000);
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    const std::string read = tessarel::test::ReadMail("report", message.toStdString(),
+                                                      folder.toStdString(), std::chrono::seconds(20));
+    return QJsonDocument::fromJson(QByteArray::fromStdString(read)).object();
 }
 
 // Counts, while a send runs under the wait cursor with no message box up, the turns of the
@@ -398,23 +387,14 @@ TEST_F(Email, TheComposeDialogsSmtpSettingsReachTheSend) {
 // The recording server of the mail component's tests, accepting one user.
 class RecordingServer {
 public:
-    RecordingServer(const QString& folder, const QString& credentials) : m_folder(folder) {
-        m_process.start("/usr/bin/python3", {SourceDir() + "/tests/cdo/smtp_server.py",
-                                             "--record", folder, "--auth", credentials});
-        WaitUntil([&] { return m_process.canReadLine(); }, 20000);
-        m_port = m_process.readLine().trimmed().split(' ').value(1).toInt();
-    }
-    ~RecordingServer() {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    int port() const { return m_port; }
+    RecordingServer(const QString& folder, const QString& credentials)
+        : m_folder(folder), m_server("smtp_server.py", Utf8List({"--record", folder, "--auth", credentials})) {}
+    int port() const { return m_server.Port(); }
     QString record(const QString& name) const { return QString::fromUtf8(ReadAll(m_folder + "/" + name)); }
 
 private:
     QString m_folder;
-    QProcess m_process;
-    int m_port = 0;
+    tessarel::test::SmtpServer m_server;
 };
 
 TEST_F(Email, ASecondSendWithoutAuthenticationSendsNoCredentials) {
@@ -453,11 +433,10 @@ TEST_F(Email, ASecondSendWithoutAuthenticationSendsNoCredentials) {
 // while the send is under way (the time the success box is up does not count).
 TEST_F(Email, WhileItSendsTheWindowKeepsPaintingUnderTheWaitCursor) {
     QDir().mkpath(m_dir.path() + "/slow");
-    QProcess server;
-    server.start("/usr/bin/python3", {SourceDir() + "/tests/cdo/smtp_server.py", "--record",
-                                      m_dir.path() + "/slow", "--delay", "0.25"});
-    ASSERT_TRUE(WaitUntil([&] { return server.canReadLine(); }, 20000));
-    const int port = server.readLine().trimmed().split(' ').value(1).toInt();
+    tessarel::test::SmtpServer server(
+        "smtp_server.py",
+        Utf8List({"--record", m_dir.path() + "/slow", "--delay", "0.25"}));
+    const int port = server.Port();
     ASSERT_GT(port, 0);
     auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(port), "loss@example.com");
 
@@ -473,8 +452,7 @@ TEST_F(Email, WhileItSendsTheWindowKeepsPaintingUnderTheWaitCursor) {
     EXPECT_GE(ticks, 20) << "no turn of the event loop under the wait cursor during the send";
     EXPECT_GE(paints, 5) << "the window did not paint during the send";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor ends with the send";
-    server.kill();
-    server.waitForFinished(5000);
+    server.Stop();
 }
 
 // TessarelDlgEx with authenticate set and a token configured: the Email command signs in with
@@ -483,11 +461,10 @@ TEST_F(Email, WhileItSendsTheWindowKeepsPaintingUnderTheWaitCursor) {
 TEST_F(Email, TessarelDlgExSignsInWithTheConfiguredToken) {
     const QString folder = m_dir.path() + "/token";
     QDir().mkpath(folder);
-    QProcess server;
-    server.start("/usr/bin/python3", {SourceDir() + "/tests/cdo/smtp_server.py", "--record", folder,
-                                      "--oauth2", "ops@example.com:ya29.Window-Token"});
-    ASSERT_TRUE(WaitUntil([&] { return server.canReadLine(); }, 20000));
-    const int port = server.readLine().trimmed().split(' ').value(1).toInt();
+    tessarel::test::SmtpServer server(
+        "smtp_server.py",
+        Utf8List({"--record", folder, "--oauth2", "ops@example.com:ya29.Window-Token"}));
+    const int port = server.Port();
     ASSERT_GT(port, 0);
     struct TokenVariable {
         TokenVariable() { ::setenv("TESSAREL_SMTP_OAUTH2_TOKEN", "ya29.Window-Token", 1); }
@@ -517,8 +494,7 @@ TEST_F(Email, TessarelDlgExSignsInWithTheConfiguredToken) {
     EXPECT_EQ(QString::fromUtf8(ReadAll(folder + "/mechanisms")), "OAUTHBEARER\n");
     EXPECT_TRUE(ReadAll(folder + "/msg-1.session").contains("auth=1"));
     EXPECT_FALSE(QFile::exists(folder + "/msg-2.eml")) << "one message";
-    server.kill();
-    server.waitForFinished(5000);
+    server.Stop();
 }
 
 // TessarelDlg's compose dialog with "Authentication" checked and the password left empty: with a
@@ -526,11 +502,10 @@ TEST_F(Email, TessarelDlgExSignsInWithTheConfiguredToken) {
 TEST_F(Email, TheComposeDialogSignsInWithTheTokenWhenThePasswordIsEmpty) {
     const QString folder = m_dir.path() + "/dialog-token";
     QDir().mkpath(folder);
-    QProcess server;
-    server.start("/usr/bin/python3", {SourceDir() + "/tests/cdo/smtp_server.py", "--record",
-                                      folder, "--oauth2", "ops@example.com:ya29.Dialog-Token"});
-    ASSERT_TRUE(WaitUntil([&] { return server.canReadLine(); }, 20000));
-    const int port = server.readLine().trimmed().split(' ').value(1).toInt();
+    tessarel::test::SmtpServer server(
+        "smtp_server.py",
+        Utf8List({"--record", folder, "--oauth2", "ops@example.com:ya29.Dialog-Token"}));
+    const int port = server.Port();
     ASSERT_GT(port, 0);
     struct TokenVariable {
         TokenVariable() { ::setenv("TESSAREL_SMTP_OAUTH2_TOKEN", "ya29.Dialog-Token", 1); }
@@ -551,8 +526,7 @@ TEST_F(Email, TheComposeDialogSignsInWithTheTokenWhenThePasswordIsEmpty) {
     EXPECT_TRUE(ReadAll(folder + "/msg-1.session").contains("auth=1"));
     EXPECT_EQ(dlg->m_bMailAuthenticate, 1);
     EXPECT_TRUE(dlg->m_strMailPassword.IsEmpty());
-    server.kill();
-    server.waitForFinished(5000);
+    server.Stop();
 }
 
 // ---- the ways of sending as the operator meets them, by keyboard ----------------------------
@@ -724,11 +698,11 @@ TEST_F(EmailByKeyboard, TheDefaultServerWithoutATransportIsSmtpOnPort25) {
 TEST_F(EmailByKeyboard, ADropAfterTheEndOfDataMailsOnceAndTheTransportNeverRuns) {
     const QString record = m_dir.path() + "/odd";
     QDir().mkpath(record);
-    QProcess server;
-    server.start("/usr/bin/python3", {SourceDir() + "/tests/cdo/odd_smtp_server.py", "--record",
-                                      record, "--mode", "drop-after-body"});
-    ASSERT_TRUE(WaitUntil([&] { return server.canReadLine(); }, 20000));
-    const int port = server.readLine().trimmed().split(' ').value(1).toInt();
+    tessarel::test::SmtpServer server(
+        "odd_smtp_server.py",
+        Utf8List({"--record", record, "--mode", "drop-after-body"}));
+    const int port = server.Port();
+    ASSERT_GT(port, 0);
     InstallRecordingSendmail();
     auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(port), "loss@example.com");
     Send(*dlg, kNote, 1);
@@ -740,19 +714,17 @@ TEST_F(EmailByKeyboard, ADropAfterTheEndOfDataMailsOnceAndTheTransportNeverRuns)
                                        .arg(port)});
     EXPECT_EQ(ReadAll(record + "/bodies"), "body\n") << "the server got the mail once";
     EXPECT_TRUE(runs().isEmpty()) << "the transport ran: " << runs().toStdString();
-    server.kill();
-    server.waitForFinished(5000);
+    server.Stop();
 }
 
 // Both ways tried and failed: the operator reads what each said.
 TEST_F(EmailByKeyboard, WhenBothWaysFailTheMessageNamesBoth) {
     QDir().mkpath(m_dir.path() + "/record");
-    QProcess server;
-    server.start("/usr/bin/python3",
-                 {SourceDir() + "/tests/cdo/smtp_server.py", "--record", m_dir.path() + "/record",
-                  "--rcpt-reply", "ops@example.com=550 5.1.1 Mailbox unavailable"});
-    ASSERT_TRUE(WaitUntil([&] { return server.canReadLine(); }, 20000));
-    const int port = server.readLine().trimmed().split(' ').value(1).toInt();
+    tessarel::test::SmtpServer server(
+        "smtp_server.py",
+        Utf8List({"--record", m_dir.path() + "/record", "--rcpt-reply", "ops@example.com=550 5.1.1 Mailbox unavailable"}));
+    const int port = server.Port();
+    ASSERT_GT(port, 0);
     NoTransport();
     auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(port), "loss@example.com");
     Send(*dlg, kNote, 1);
@@ -763,8 +735,7 @@ TEST_F(EmailByKeyboard, WhenBothWaysFailTheMessageNamesBoth) {
                               "transport was tried: The mail transport could not send the "
                               "message.")
                               .arg(port)});
-    server.kill();
-    server.waitForFinished(5000);
+    server.Stop();
 }
 
 TEST_F(EmailByKeyboard, AToOfOnlyASeparatorIsRefusedWithTheFocusInTo) {
@@ -861,11 +832,11 @@ TEST_F(EmailByKeyboard, TheAddressBookWithoutATransportFillsToAndTheMailGoesOver
 TEST_F(EmailByKeyboard, CancelDuringASendToASilentServerKeepsWhatWasTyped) {
     const QString record = m_dir.path() + "/odd";
     QDir().mkpath(record);
-    QProcess server;
-    server.start("/usr/bin/python3", {SourceDir() + "/tests/cdo/odd_smtp_server.py", "--record",
-                                      record, "--mode", "silent"});
-    ASSERT_TRUE(WaitUntil([&] { return server.canReadLine(); }, 20000));
-    const int port = server.readLine().trimmed().split(' ').value(1).toInt();
+    tessarel::test::SmtpServer server(
+        "odd_smtp_server.py",
+        Utf8List({"--record", record, "--mode", "silent"}));
+    const int port = server.Port();
+    ASSERT_GT(port, 0);
     InstallRecordingSendmail();
     const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
     auto dlg = Make(QString(), QString(), 1);
@@ -934,8 +905,7 @@ TEST_F(EmailByKeyboard, CancelDuringASendToASilentServerKeepsWhatWasTyped) {
     EXPECT_EQ(next.subject, "Incident Report");
     EXPECT_EQ(next.content, kNote.lines.join('\n'));
     EXPECT_TRUE(next.password.isEmpty()) << "the password is not kept";
-    server.kill();
-    server.waitForFinished(5000);
+    server.Stop();
 }
 
 // A mail program that resolves only Content-IDs shows the frame and the logo.
@@ -1112,6 +1082,6 @@ INSTANTIATE_TEST_SUITE_P(
                                     "@D@/logo.png;@D@/secret", "", "secret"},
                       SeparatorCase{"temporary_folder_holding_a_separator", "@D@/logo.png",
                                     "secret;x", "logo.png"}),
-    [](const auto& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 } // namespace

@@ -1,8 +1,11 @@
 // Each report shows, keeps and mails its own incident's frame, through the real windows: after
 // a report whose frame could not be copied, and while another host process runs a report of
 // the same user at the same time.
+#include "mail.h"
 #include "modal.h"
+#include "qt_bytes.h"
 #include "qtext.h"
+#include "report_window.h"
 #include "reportdlg.h"
 #include "webbrowser2.h"
 
@@ -31,42 +34,29 @@ namespace {
 
 QString SourceDir() { return qEnvironmentVariable("TESSAREL_TEST_SOURCE_DIR"); }
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using tessarel::test::ReadAll;
 
 std::string S(const QString& s) { return s.toStdString(); }
 
 // aiosmtpd storing each message as <n>.eml in a folder.
 class Sink {
 public:
-    explicit Sink(const QString& folder) : m_folder(folder) {
-        m_process.start("/usr/bin/python3", {SourceDir() + "/tests/mail/smtp_sink.py", folder});
-        WaitUntil([&] { return m_process.canReadLine(); }, 20000);
-        m_port = m_process.readLine().trimmed().toInt();
-    }
-    ~Sink() {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-    }
-    int port() const { return m_port; }
+    explicit Sink(const QString& folder)
+        : m_folder(folder),
+          m_server("smtp_server.py", tessarel::test::NumberedStoreArgs(folder.toStdString())) {}
+    int port() const { return m_server.Port(); }
     QString message(int n) const { return m_folder + QStringLiteral("/%1.eml").arg(n); }
 
 private:
     QString m_folder;
-    QProcess m_process;
-    int m_port = 0;
+    tessarel::test::SmtpServer m_server;
 };
 
 // The mail read back with Python's email package: the bytes of every image part.
 QList<QByteArray> ImagesOfMail(const QString& message, const QString& folder) {
-    QProcess p;
-    p.start("/usr/bin/python3",
-            {SourceDir() + "/tests/window/read_report_mail.py", message, folder});
-    p.waitForFinished(20000);
-    const QJsonObject mail = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    const std::string read = tessarel::test::ReadMail("report", S(message), S(folder),
+                                                      std::chrono::seconds(20));
+    const QJsonObject mail = QJsonDocument::fromJson(QByteArray::fromStdString(read)).object();
     QList<QByteArray> images;
     for (const QJsonValue& part : mail.value("parts").toArray()) {
         if (part.toObject().value("type").toString().startsWith("image/"))
@@ -121,22 +111,7 @@ protected:
 
     // Runs dlg and calls body once its page has loaded; body ends the dialog.
     void RunLoaded(CReportDlg& dlg, const std::function<void()>& body) {
-        bool loaded = false;
-        QObject::connect(&dlg, &CReportDlg::initialised, [&] {
-            QObject::connect(dlg.m_browser, &CWebBrowser2::loadFinished, &dlg, [&](bool) {
-                if (loaded)
-                    return;
-                loaded = true;
-                QTimer::singleShot(0, &dlg, body);
-            });
-        });
-        QTimer::singleShot(60000, &dlg, [&] {
-            if (!loaded) {
-                ADD_FAILURE() << "the page did not load";
-                dlg.EndDialog(IDCANCEL);
-            }
-        });
-        dlg.DoModal();
+        tessarel::test::RunLoaded(dlg, body, 60000, tessarel::test::TimeLimit::PageLoad);
     }
 
     // The natural widths of the page's images, in document order ("640,240"), once loaded.

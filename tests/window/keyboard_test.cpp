@@ -1,11 +1,14 @@
 // The report window at the keyboard and on small screens, with the real web engine: Enter
 // inside the page, Esc, the Ctrl shortcuts and mnemonics, the window fitting its screen and
 // its first layout.
+#include "bytes.h"
 #include "files.h"
 #include "modal.h"
-#include "report_window.h"
 #include "qtext.h"
+#include "report_window.h"
 #include "reportdlg.h"
+#include "row_name.h"
+#include "temp_folder.h"
 #include "webbrowser2.h"
 
 #include <QAction>
@@ -31,15 +34,7 @@ namespace {
 
 std::string SourceDir() { return std::getenv("TESSAREL_TEST_SOURCE_DIR"); }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::string ScratchBase() {
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp && *tmp ? tmp : "/tmp";
-}
+using tessarel::test::ReadBytes;
 
 constexpr int IDC_PRINT = 1202;
 constexpr int IDC_SAVE = 1203;
@@ -54,14 +49,10 @@ constexpr int IDC_PRINT_PREVIEW = 1205;
 class WindowAtTheKeyboard : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string outer = ScratchBase() + "/tessarel-keyboard-XXXXXX";
-        std::vector<char> tmpl(outer.begin(), outer.end());
-        tmpl.push_back('\0');
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        m_base = tmpl.data();
-        m_savedTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
-        ::setenv("TMPDIR", m_base.c_str(), 1);
-        m_template = tessarel::Utf8ToUtf16(ReadFile(SourceDir() + "/samples/template.htm"));
+        ASSERT_NO_THROW(m_folder = std::make_unique<tessarel::test::TempFolder>("tessarel-keyboard"));
+        m_base = m_folder->path();
+        m_env.set("TMPDIR", m_base);
+        m_template = tessarel::Utf8ToUtf16(ReadBytes(SourceDir() + "/samples/template.htm"));
         m_image = tessarel::Utf8ToUtf16(SourceDir() + "/samples/frame.jpg");
         m_logo = tessarel::Utf8ToUtf16(SourceDir() + "/samples/logo.png");
         m_lines.Add(u"MILK 1 GAL   3.49");
@@ -85,12 +76,8 @@ protected:
     }
     void TearDown() override {
         m_dlg.reset();
-        if (m_savedTmp.empty())
-            ::unsetenv("TMPDIR");
-        else
-            ::setenv("TMPDIR", m_savedTmp.c_str(), 1);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_base, ignored);
+        m_env.restore();
+        m_folder.reset();
     }
 
     // Runs the window and calls body once its page has loaded; the window's result.
@@ -136,7 +123,9 @@ protected:
 
     QPushButton* Button(int id) const { return qobject_cast<QPushButton*>(m_dlg->GetDlgItem(id)); }
 
-    std::string m_base, m_savedTmp;
+    std::unique_ptr<tessarel::test::TempFolder> m_folder;
+    tessarel::test::EnvGuard m_env;
+    std::string m_base;
     std::u16string m_template, m_image, m_logo;
     CStringArray m_lines;
     std::unique_ptr<CReportDlg> m_dlg;
@@ -186,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"escape_in_page_closes", true, Qt::Key_Escape, IDCANCEL},
                       KeyCase{"return_on_close_closes", false, Qt::Key_Return, IDOK},
                       KeyCase{"escape_on_close_cancels", false, Qt::Key_Escape, IDCANCEL}),
-    [](const ::testing::TestParamInfo<KeyCase>& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 struct ShortcutCase {
     const char* name;
@@ -235,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShortcutCase{"ctrl_e_from_the_page", Qt::CTRL | Qt::Key_E, true, IsComposeDialog},
         ShortcutCase{"alt_s_mnemonic_saves", Qt::ALT | Qt::Key_S, false, IsSaveDialog},
         ShortcutCase{"alt_e_mnemonic_mails", Qt::ALT | Qt::Key_E, false, IsComposeDialog}),
-    [](const ::testing::TestParamInfo<ShortcutCase>& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 TEST_F(WindowAtTheKeyboard, ButtonLabelsUnderlineALetterAndTheTitleStaysAsItIs) {
     QStringList labels;
@@ -382,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(
     Window, PageMenuCommands,
     ::testing::Values(MenuCase{"print", "pagePrint", IsPrintDialog},
                       MenuCase{"save", "pageSave", IsSaveDialog}),
-    [](const ::testing::TestParamInfo<MenuCase>& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 TEST_F(WindowAtTheKeyboard, CopyFromThePagesMenuCopiesTheSelection) {
     bool shown = false, copyEnabled = false;

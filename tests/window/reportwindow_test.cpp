@@ -1,11 +1,15 @@
 // The report window with the real web engine: start-up, layout, the print-preview search, the
 // ways out, and the files it leaves.
+#include "bytes.h"
 #include "dialogs.h"
 #include "files.h"
 #include "modal.h"
 #include "probes.h"
 #include "qtext.h"
+#include "report_window.h"
 #include "reportdlg.h"
+#include "row_name.h"
+#include "temp_folder.h"
 #include "webbrowser2.h"
 #include "windowsearch.h"
 
@@ -28,33 +32,25 @@ namespace {
 
 std::string SourceDir() { return std::getenv("TESSAREL_TEST_SOURCE_DIR"); }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
+using tessarel::test::Exists;
+using tessarel::test::ReadBytes;
 
 // Each test gets its own private temporary folder.
 class ReportWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* tmpdir = std::getenv("TMPDIR");
-        std::string tmpl = std::string(tmpdir && *tmpdir ? tmpdir : "/tmp") +
-                           "/tessarel-window-test-XXXXXX";
-        m_base = ::mkdtemp(tmpl.data());
+        ASSERT_NO_THROW(m_folder =
+                            std::make_unique<tessarel::test::TempFolder>("tessarel-window-test"));
+        m_base = m_folder->path();
         ::setenv("TMPDIR", m_base.c_str(), 1);
-        const std::string t = ReadFile(SourceDir() + "/samples/template.htm");
+        const std::string t = ReadBytes(SourceDir() + "/samples/template.htm");
         m_template = tessarel::Utf8ToUtf16(t);
         m_lines.Add(u"  MILK 2%  1 GAL   3.49 ");
         m_lines.Add(u"TOTAL 14.81");
     }
     void TearDown() override {
         tessarel::SetIEVersionSourceForTesting(nullptr);
-        std::system(("rm -rf '" + m_base + "'").c_str());
+        m_folder.reset();
     }
     std::unique_ptr<CReportDlg> Make(const std::u16string& tmpl) {
         const std::u16string image = tessarel::Utf8ToUtf16(SourceDir() + "/samples/frame.jpg");
@@ -81,28 +77,11 @@ protected:
     }
     // Runs dlg and calls body once its page has loaded.
     int RunLoaded(CReportDlg& dlg, const std::function<void()>& body) {
-        bool loaded = false;
-        // Navigation starts inside the window's initialisation: listen from then on.
-        QObject::connect(&dlg, &CReportDlg::initialised, [&] {
-            if (!dlg.m_browser)
-                return;
-            QObject::connect(dlg.m_browser, &CWebBrowser2::loadFinished, &dlg, [&](bool) {
-                if (loaded)
-                    return;
-                loaded = true;
-                QTimer::singleShot(0, &dlg, body);
-            });
-        });
-        QTimer::singleShot(30000, &dlg, [&] {
-            if (!loaded) {
-                ADD_FAILURE() << "the page did not load";
-                dlg.EndDialog(IDCANCEL);
-            }
-        });
-        return dlg.DoModal();
+        return tessarel::test::RunLoaded(dlg, body, 30000, tessarel::test::TimeLimit::PageLoad);
     }
-    std::string folder() const { return m_base + "/tessarel-" + std::to_string(::geteuid()) + "/"; }
+    std::string folder() const { return tessarel::test::PrivateFolderIn(m_base); }
 
+    std::unique_ptr<tessarel::test::TempFolder> m_folder;
     std::string m_base;
     std::u16string m_template, m_image, m_logo;
     CStringArray m_lines;
@@ -194,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                   IDOK},
         CloseCase{"escape", [](CReportDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }, IDCANCEL},
         CloseCase{"close_box", [](CReportDlg& d) { d.close(); }, IDCANCEL}),
-    [](const ::testing::TestParamInfo<CloseCase>& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 TEST_F(ReportWindow, TheBrowserControlGetsTheTemplatesInitialisationData) {
     const auto init = tessarel::res::FindDialogInit(tessarel::res::IDD_REPORT);
@@ -288,17 +267,17 @@ TEST_F(ReportWindow, KeyboardOnlySaveWritesTheCompletePage) {
     });
     ASSERT_TRUE(dialogSeen) << "Space on \"Save...\" opened no Save As dialog";
     EXPECT_EQ(focusInDialog.toStdString(), "QLineEdit") << "the name field lacks the focus";
-    const std::string page = ReadFile(target.toStdString());
+    const std::string page = ReadBytes(target.toStdString());
     ASSERT_GE(page.size(), 2u) << "nothing saved at " << target.toStdString();
     EXPECT_EQ(page.substr(0, 2), "\xFF\xFE") << "not UTF-16 with its byte-order mark";
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(page.data() + 2),
                                             static_cast<qsizetype>(page.size() / 2 - 1));
     EXPECT_TRUE(text.contains("Riverside Market"));
     EXPECT_TRUE(text.contains("src=\"by-keys_files/image.jpg\"")) << text.toStdString();
-    EXPECT_EQ(ReadFile(m_base + "/saved/by-keys_files/image.jpg"),
-              ReadFile(SourceDir() + "/samples/frame.jpg"));
-    EXPECT_EQ(ReadFile(m_base + "/saved/by-keys_files/logo.png"),
-              ReadFile(SourceDir() + "/samples/logo.png"));
+    EXPECT_EQ(ReadBytes(m_base + "/saved/by-keys_files/image.jpg"),
+              ReadBytes(SourceDir() + "/samples/frame.jpg"));
+    EXPECT_EQ(ReadBytes(m_base + "/saved/by-keys_files/logo.png"),
+              ReadBytes(SourceDir() + "/samples/logo.png"));
 }
 
 // The sample template: a value of several lines and a long receipt grow their cells; nothing
@@ -436,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"no_value", std::nullopt, false},
                       VersionCase{"empty", u"", false},
                       VersionCase{"engine_102", u"102.0.5005.177", true}),
-    [](const ::testing::TestParamInfo<VersionCase>& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 struct PreviewCase {
     const char* name;
@@ -492,7 +471,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PreviewCase{"narrow_399x350", QSize(399, 350), true, 0},
                       PreviewCase{"short_400x349", QSize(400, 349), true, 0},
                       PreviewCase{"none", std::nullopt, false, 8}),
-    [](const ::testing::TestParamInfo<PreviewCase>& row) { return std::string(row.param.name); });
+    tessarel::test::RowName());
 
 TEST_F(ReportWindow, PrintPreviewOpensTheRealPreviewWindowWhichTheSearchFinds) {
     auto dlg = Make(m_template);

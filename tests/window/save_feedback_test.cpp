@@ -1,10 +1,13 @@
 // What the report window tells after a save, where its Save As and print dialogs start, and the
 // modes of what it saves, with the real web engine and real dialogs.
+#include "bytes.h"
 #include "files.h"
 #include "modal.h"
-#include "report_window.h"
 #include "qtext.h"
+#include "report_window.h"
 #include "reportdlg.h"
+#include "row_name.h"
+#include "temp_folder.h"
 #include "webbrowser2.h"
 
 #include <QComboBox>
@@ -32,10 +35,7 @@ namespace {
 
 std::string SourceDir() { return std::getenv("TESSAREL_TEST_SOURCE_DIR"); }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
+using tessarel::test::ReadBytes;
 
 constexpr int IDC_PRINT = 1202;
 constexpr int IDC_SAVE = 1203;
@@ -58,21 +58,13 @@ std::string Octal(mode_t mode) {
 class SaveFeedback : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        const std::string outer = std::string(tmp && *tmp ? tmp : "/tmp") + "/tessarel-save-XXXXXX";
-        std::vector<char> tmpl(outer.begin(), outer.end());
-        tmpl.push_back('\0');
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        m_base = QString::fromLocal8Bit(tmpl.data());
-        for (const char* name : {"TMPDIR", "HOME", "XDG_CONFIG_HOME"}) {
-            const char* value = std::getenv(name);
-            m_savedEnv.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
-        }
-        ::setenv("TMPDIR", tmpl.data(), 1);
+        ASSERT_NO_THROW(m_folder = std::make_unique<tessarel::test::TempFolder>("tessarel-save"));
+        m_base = QString::fromLocal8Bit(m_folder->path().c_str());
+        m_env.set("TMPDIR", m_folder->path());
         QDir(m_base).mkpath(QStringLiteral("home/.config"));
-        ::setenv("HOME", QFile::encodeName(m_base + "/home").constData(), 1);
-        ::setenv("XDG_CONFIG_HOME", QFile::encodeName(m_base + "/home/.config").constData(), 1);
-        m_template = tessarel::Utf8ToUtf16(ReadFile(SourceDir() + "/samples/template.htm"));
+        m_env.set("HOME", QFile::encodeName(m_base + "/home").constData());
+        m_env.set("XDG_CONFIG_HOME", QFile::encodeName(m_base + "/home/.config").constData());
+        m_template = tessarel::Utf8ToUtf16(ReadBytes(SourceDir() + "/samples/template.htm"));
         m_image = tessarel::Utf8ToUtf16(SourceDir() + "/samples/frame.jpg");
         m_logo = tessarel::Utf8ToUtf16(SourceDir() + "/samples/logo.png");
         m_lines.Add(u"MILK 1 GAL   3.49");
@@ -96,14 +88,8 @@ protected:
     }
     void TearDown() override {
         m_dlg.reset();
-        for (const auto& [name, value] : m_savedEnv) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
-        }
-        std::error_code ignored;
-        std::filesystem::remove_all(m_base.toStdString(), ignored);
+        m_env.restore();
+        m_folder.reset();
     }
 
     QString Folder(const QString& name) const {
@@ -156,8 +142,9 @@ protected:
                   QStringLiteral(".png"));
     }
 
+    std::unique_ptr<tessarel::test::TempFolder> m_folder;
+    tessarel::test::EnvGuard m_env;
     QString m_base;
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_savedEnv;
     std::u16string m_template, m_image, m_logo;
     CStringArray m_lines;
     std::unique_ptr<CReportDlg> m_dlg;
@@ -226,7 +213,7 @@ TEST_P(FirstSaveDialog, StartsInTheDocumentsFolderElseAtHome) {
 INSTANTIATE_TEST_SUITE_P(Rows, FirstSaveDialog,
                          ::testing::Values(StartRow{"documents_folder", true},
                                            StartRow{"home_without_documents", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tessarel::test::RowName());
 
 // The print dialog's file field starts in the folder of the last save; the printer it offers
 // first is the one it offers without any save.
@@ -304,6 +291,6 @@ TEST_P(SavedFileModes, FollowTheUmaskInEveryFormat) {
 INSTANTIATE_TEST_SUITE_P(Rows, SavedFileModes,
                          ::testing::Values(ModeRow{"umask_022", 022}, ModeRow{"umask_077", 077},
                                            ModeRow{"umask_002", 002}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         tessarel::test::RowName());
 
 } // namespace

@@ -7,11 +7,9 @@ Runs `tessarel show` on the sample incident, reads the window's frame from the w
 screen and, where the template's size fits, is centred. Every wait has a time limit; what the
 test starts is killed on exit.
 """
-import ctypes
 import os
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -19,26 +17,13 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from waits import die_with_parent, wait_for  # noqa: E402
 from xvfb import Xvfb  # noqa: E402
 
 SOURCE_DIR = BUILD_DIR = None
 SCREEN_W, SCREEN_H = 1600, 1000
 
 
-def die_with_parent():
-    ctypes.CDLL(None).prctl(1, signal.SIGKILL, 0, 0, 0)  # PR_SET_PDEATHSIG
-
-
-def wait_for(condition, seconds, what):
-    deadline = time.monotonic() + seconds
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            raise AssertionError("timed out after %ss waiting for %s"
-                                 % (seconds, what() if callable(what) else what))
-        time.sleep(0.1)
 
 
 def run(*args):

@@ -1,6 +1,7 @@
-// The recording mail-transport plug-in used by the mail tests: it exports the six Simple MAPI
-// entry points, records every call with its arguments, and answers as the test scripted it.
-// The test reaches the record through RecordingPluginState(), looked up in the loaded plug-in.
+// The recording mail-transport plug-in, for any suite that drives the mail client: it exports
+// the six Simple MAPI entry points, records every call with its arguments, and answers as the
+// test scripted it. The test reaches the record through RecordingPluginState(), looked up in
+// the loaded plug-in.
 #pragma once
 
 #include "simplemapi.h"
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace recording {
+namespace tessarel::recording {
 
 using Text = std::optional<std::string>;  // nullopt: the pointer was null
 
@@ -98,6 +99,6 @@ struct State {
     }
 };
 
-} // namespace recording
+} // namespace tessarel::recording
 
-extern "C" recording::State* RecordingPluginState();
+extern "C" tessarel::recording::State* RecordingPluginState();

@@ -1,16 +1,26 @@
-"""A recording SMTP server for the mail component's tests, on aiosmtpd.
+"""The SMTP test server of every suite, on aiosmtpd.
 
-Listens on 127.0.0.1 on a free port and prints "PORT <n>" once it accepts connections. Into
---record it writes: "connections" (one line per connection), "auth" (one line per AUTH:
-"tls=<0|1> ok=<0|1>"), "mechanisms" (the mechanism of each AUTH), and per message msg-<n>.eml (the content as received, dot-stuffing
-undone), msg-<n>.envelope (MAIL FROM, then one RCPT per line) and msg-<n>.session
-("tls=<0|1>" and "auth=<0|1>").
+Listens on 127.0.0.1 (on --port, else on a free port) and prints "PORT <n>" once it accepts
+connections. Ends when its standard input closes (the test ended or died), or after --lifetime
+seconds.
+
+--store recording (the default): into --record it writes "connections" (one line per
+connection), "auth" (one line per AUTH: "tls=<0|1> ok=<0|1>"), "mechanisms" (the mechanism of
+each AUTH), and per message msg-<n>.eml (the content as received, dot-stuffing undone),
+msg-<n>.envelope (MAIL FROM, then one RCPT per line) and msg-<n>.session ("tls=<0|1>",
+"auth=<0|1>" and "size=<n>"). The options below shape its answers, TLS and AUTH.
+
+--store json: a plain server that accepts every message and stores it as <prefix><n>.eml (the
+bytes as received) and <prefix><n>.json (envelope sender and recipients), each written whole
+and renamed into place before the server answers; --complete-last names the one that appears
+last, the one a test waits for.
 """
 import argparse
 import asyncio
 import os
 import ssl
 import sys
+import threading
 
 import base64
 import json
@@ -21,6 +31,14 @@ from aiosmtpd.smtp import MISSING, SMTP, AuthResult, LoginPassword
 def parse_args():
     p = argparse.ArgumentParser()
     p.add_argument("--record", required=True)
+    p.add_argument("--store", choices=("recording", "json"), default="recording")
+    p.add_argument("--port", type=int, default=0)
+    p.add_argument("--lifetime", type=float, help="seconds after which it ends at the latest")
+    p.add_argument("--prefix", default="msg-", help="json: file name before the number")
+    p.add_argument("--complete-last", choices=("eml", "json"), default="json",
+                   help="json: which of the two files is renamed into place last")
+    p.add_argument("--hostname", help="the name in its greeting")
+    p.add_argument("--smtputf8", action="store_true", help="json: offer SMTPUTF8")
     p.add_argument("--cert")
     p.add_argument("--key")
     p.add_argument("--starttls", action="store_true", help="offer STARTTLS")
@@ -165,6 +183,24 @@ class Handler:
         return "250 2.0.0 Message accepted"
 
 
+class JsonStore:
+    def __init__(self):
+        self.count = 0
+
+    async def handle_DATA(self, server, session, envelope):
+        self.count += 1
+        base = os.path.join(ARGS.record, "%s%d" % (ARGS.prefix, self.count))
+        with open(base + ".eml.part", "wb") as f:
+            f.write(envelope.original_content)
+        with open(base + ".json.part", "w") as f:
+            json.dump({"mail_from": envelope.mail_from, "rcpt_tos": envelope.rcpt_tos}, f)
+        last = ARGS.complete_last
+        first = "json" if last == "eml" else "eml"
+        os.rename(base + "." + first + ".part", base + "." + first)
+        os.rename(base + "." + last + ".part", base + "." + last)
+        return "250 OK"
+
+
 def authenticator(server, session, envelope, mechanism, auth_data):
     ok = False
     if ARGS.auth and isinstance(auth_data, LoginPassword):
@@ -181,11 +217,10 @@ def tls_context():
     return ctx
 
 
-async def main():
-    loop = asyncio.get_running_loop()
+def recording_server():
     starttls = ARGS.starttls or ARGS.require_starttls or ARGS.refuse_starttls
     kwargs = dict(
-        hostname="test.invalid",
+        hostname=ARGS.hostname or "test.invalid",
         decode_data=False,
         data_size_limit=ARGS.size_limit or 64 * 1024 * 1024,
         # AUTH is accepted without TLS so that a client sending the password in the clear is
@@ -203,13 +238,35 @@ async def main():
     if ARGS.oauth2 and not ARGS.auth:
         excluded += ["LOGIN", "PLAIN"]
     kwargs["auth_exclude_mechanism"] = excluded
-    server = await loop.create_server(
-        lambda: RecordingSMTP(Handler(), **kwargs), host="127.0.0.1", port=0,
-        ssl=tls_context() if ARGS.implicit_tls else None)
+    return (lambda: RecordingSMTP(Handler(), **kwargs),
+            tls_context() if ARGS.implicit_tls else None)
+
+
+def json_server():
+    store = JsonStore()
+    kwargs = dict(hostname=ARGS.hostname or "localhost", decode_data=False)
+    if ARGS.smtputf8:
+        kwargs["enable_SMTPUTF8"] = True
+    if ARGS.size_limit:
+        kwargs["data_size_limit"] = ARGS.size_limit
+    return lambda: SMTP(store, **kwargs), None
+
+
+async def main():
+    loop = asyncio.get_running_loop()
+    factory, tls = recording_server() if ARGS.store == "recording" else json_server()
+    server = await loop.create_server(factory, host="127.0.0.1", port=ARGS.port, ssl=tls)
     port = server.sockets[0].getsockname()[1]
     print("PORT %d" % port, flush=True)
-    # Ends when the test closes our standard input (or dies).
-    await loop.run_in_executor(None, sys.stdin.read)
+    # Ends when the test closes our standard input (or dies), or at the end of its lifetime.
+    done = loop.create_future()
+    threading.Thread(target=lambda: (sys.stdin.buffer.read(),
+                                     loop.call_soon_threadsafe(done.set_result, None)),
+                     daemon=True).start()
+    try:
+        await asyncio.wait_for(done, timeout=ARGS.lifetime)
+    except asyncio.TimeoutError:
+        pass
     server.close()
 
 

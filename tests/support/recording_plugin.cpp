@@ -8,7 +8,7 @@
 
 #define RECORDING_EXPORT extern "C" __attribute__((visibility("default")))
 
-using namespace recording;
+using namespace tessarel::recording;
 
 namespace {
 

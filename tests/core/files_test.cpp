@@ -528,7 +528,7 @@ TEST_P(ReportFolderSwapped, WritesStayInTheCheckedFolder) {
 INSTANTIATE_TEST_SUITE_P(Rows, ReportFolderSwapped,
                          ::testing::Values(SwapRow{"private_folder", false},
                                            SwapRow{"own_folder", true}),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 // DeleteFile --------------------------------------------------------------------------------
 

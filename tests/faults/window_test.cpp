@@ -441,7 +441,7 @@ TEST_P(ExportedArguments, ReachTheirOwnMembers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ExportedArguments, ::testing::ValuesIn(kExportRows),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 // ---- H3: ill-formed UTF-16 in a mail sent over SMTP --------------------------------------
 

@@ -423,7 +423,7 @@ TEST_P(ComposeSequence, GivesThePageOfThePlainSequence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ComposeSequence, ::testing::ValuesIn(kCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 // LinesWithBreaks, written in one pass, against its first form over SplitString.
 struct BreaksCase {
@@ -463,6 +463,6 @@ const BreaksCase kBreaksCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Texts, LinesWithBreaksOnePass, ::testing::ValuesIn(kBreaksCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 } // namespace

@@ -289,7 +289,7 @@ TEST_P(CommandPathText, OnlyPathsAreHeldToUtf8) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, CommandPathText, ::testing::ValuesIn(kCommandPathRows),
-                         [](const auto& row) { return std::string(row.param.name); });
+                         tessarel::test::RowName());
 
 // One name of the list that is not UTF-8 refuses the whole list before any PDF is written.
 TEST(PdfIncidentList, ANameNotUtf8RefusesTheListBeforeAnyPdf) {

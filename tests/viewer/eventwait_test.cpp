@@ -1,5 +1,6 @@
 // The viewer's one bounded wait: what it processes, when it looks again, and when it gives up.
 #include "eventwait.h"
+#include "row_name.h"
 
 #include <QTimer>
 
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         WaitRow{"no_limit", -1, 30, true},
         WaitRow{"never_true_ends_at_the_limit", 50, -1, false},
         WaitRow{"true_only_after_the_limit", 20, 2000, false}),
-    [](const ::testing::TestParamInfo<WaitRow>& info) { return std::string(info.param.name); });
+    tessarel::test::RowName());
 
 // With no limit, only the wake ends the loop: a wake that did not look again would hang here
 // (ctest's time limit).

@@ -17,7 +17,7 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-if(NOT TARGET tessarel_shared)
+if(NOT TARGET tessarel_entry)
   # Without the Qt layers there is no library to install, only the tool.
   install(TARGETS tessarel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   return()
@@ -41,8 +41,8 @@ function(tessarel_relative_path out from to)
 endfunction()
 
 # The library. Hosts see it as Tessarel::tessarel.
-set_target_properties(tessarel_shared PROPERTIES EXPORT_NAME tessarel)
-install(TARGETS tessarel_shared EXPORT TessarelTargets
+set_target_properties(tessarel_entry PROPERTIES EXPORT_NAME tessarel)
+install(TARGETS tessarel_entry EXPORT TessarelTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/tessarel/tessarel.h
@@ -51,8 +51,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/include/tessarel/tessarel.h
 # The plug-in goes beside the library under its unversioned name: the library opens
 # "libtessarel-mapi.so" in the folder of its own resolved file (dladdr + realpath), which is
 # <libdir> whichever of its names (libtessarel.so, .so.N, .so.N.M.P) the host loaded.
-if(TARGET tessarel-mapi)
-  install(TARGETS tessarel-mapi LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
+if(TARGET tessarel_plugin)
+  install(TARGETS tessarel_plugin LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
 endif()
 
 # The tool links libtessarel.so.N; it looks for it in <libdir> relative to itself.

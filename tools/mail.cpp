@@ -5,7 +5,7 @@
 // plug-in fallback. tessarel mail --check --smtp-server HOST[:PORT] [--user NAME [--oauth2]]
 // [--security ...]: the connection check, nothing sent.
 #include "commands.h"
-#include "composed.h"
+#include "composed_incident.h"
 
 #include "cdo/cdo.h"
 #include "cdo/smtptransport.h"

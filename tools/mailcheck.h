@@ -4,7 +4,7 @@
 #pragma once
 
 #include "cdo/smtpsettings.h"
-#include "composed.h"
+#include "composed_incident.h"
 
 namespace tessarel::tool {
 

@@ -5,7 +5,7 @@
 // The composed page rendered by the web engine without a window and saved as a vector PDF with
 // selectable text. One engine renders every incident of a call, several pages at a time.
 #include "commands.h"
-#include "composed.h"
+#include "composed_incident.h"
 #include "progress.h"
 
 #include "files.h"

@@ -1,6 +1,6 @@
 #include "progress.h"
 
-#include "composed.h"
+#include "composed_incident.h"
 
 #include <algorithm>
 #include <cstdio>

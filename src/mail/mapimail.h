@@ -7,7 +7,7 @@
 #pragma once
 
 #include "cstring.h"
-#include "message.h"
+#include "registeredmessage.h"
 #include "simplemapi.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "dialog.h"
 
 #include "dialogs.h"
-#include "qtext.h"
+#include "qstringconversion.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "cstring.h"
-#include "message.h"
+#include "registeredmessage.h"
 #include "msgbox.h"
 
 #include <QByteArray>

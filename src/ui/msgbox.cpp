@@ -2,7 +2,7 @@
 
 #include "faultpoint.h"
 
-#include "qtext.h"
+#include "qstringconversion.h"
 #include "stringtable.h"
 
 #include <QApplication>

@@ -11,7 +11,7 @@
 #include "browserexception.h"
 #include "cstring.h"
 #include "printhandler.h"
-#include "variant.h"
+#include "automationvariant.h"
 
 #include <QByteArray>
 #include <QDialog>

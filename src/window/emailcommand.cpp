@@ -10,7 +10,7 @@
 #include "files.h"
 #include "mapimail.h"
 #include "probes.h"
-#include "qtext.h"
+#include "qstringconversion.h"
 #include "reportmail.h"
 #include "sendmail.h"
 #include "stringtable.h"

@@ -3,9 +3,9 @@
 #include "dialogs.h"
 #include "mapimail.h"
 #include "probes.h"
-#include "qtext.h"
+#include "qstringconversion.h"
 #include "stringtable.h"
-#include "variant.h"
+#include "automationvariant.h"
 #include "webbrowser2.h"
 #include "windowsearch.h"
 

@@ -3,7 +3,7 @@
 #include "emaildlg.h"
 #include "mail_test_support.h"
 #include "mapimail.h"
-#include "qtext.h"
+#include "qstringconversion.h"
 #include "row_name.h"
 #include "stringtable.h"
 

@@ -5,7 +5,7 @@
 #include "mail_test_support.h"
 #include "mapimail.h"
 #include "qt_bytes.h"
-#include "qtext.h"
+#include "qstringconversion.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 // order, Enter, Esc and the close box, data exchange, the handler guard, posted messages.
 #include "dialog.h"
 #include "dialogs.h"
-#include "message.h"
+#include "registeredmessage.h"
 #include "modal.h"
-#include "qtext.h"
+#include "qstringconversion.h"
 #include "row_name.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "modal.h"
 #include "net.h"
 #include "qt_bytes.h"
-#include "qtext.h"
+#include "qstringconversion.h"
 #include "reportdlg.h"
 #include "row_name.h"
 #include "webbrowser2.h"

@@ -4,7 +4,7 @@
 #include "mail.h"
 #include "modal.h"
 #include "qt_bytes.h"
-#include "qtext.h"
+#include "qstringconversion.h"
 #include "report_window.h"
 #include "reportdlg.h"
 #include "webbrowser2.h"

@@ -4,7 +4,7 @@
 #include "bytes.h"
 #include "files.h"
 #include "modal.h"
-#include "qtext.h"
+#include "qstringconversion.h"
 #include "report_window.h"
 #include "reportdlg.h"
 #include "row_name.h"

@@ -5,7 +5,7 @@
 #include "files.h"
 #include "modal.h"
 #include "probes.h"
-#include "qtext.h"
+#include "qstringconversion.h"
 #include "report_window.h"
 #include "reportdlg.h"
 #include "row_name.h"

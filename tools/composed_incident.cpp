@@ -1,4 +1,4 @@
-#include "composed.h"
+#include "composed_incident.h"
 
 #include "commands.h"
 #include "composer.h"

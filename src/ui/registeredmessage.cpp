@@ -1,4 +1,4 @@
-#include "message.h"
+#include "registeredmessage.h"
 
 #include <QCoreApplication>
 

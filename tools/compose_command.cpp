@@ -1,7 +1,7 @@
 // tessarel compose INCIDENT.json [-o OUT] [--utf8]: what the window does before it shows the
 // page, without a window.
 #include "commands.h"
-#include "composed.h"
+#include "composed_incident.h"
 
 #include "cstring.h"
 #include "files.h"

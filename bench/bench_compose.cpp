@@ -20,10 +20,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <sys/resource.h>
 #include <string>
-#include <utility>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,8 +55,7 @@ CStringArray ReceiptLines(int count) {
     lines.SetSize(count);
     for (int i = 0; i < count; ++i) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "  ITEM %06d  GROCERY      %3d.%02d  ", i, i % 997,
-                      i % 100);
+        std::snprintf(buf, sizeof buf, "  ITEM %06d  GROCERY      %3d.%02d  ", i, i % 997, i % 100);
         lines[i] = CString::FromUtf8(buf);
     }
     return lines;
@@ -88,7 +87,9 @@ std::unique_ptr<CIncidentRecord> MakeRecord(const Input& in) {
                                .mail = {.askMailSettings = 1}});
 }
 
-std::string Folder() { return tessarel::GetTempFolder().ToUtf8(); }
+std::string Folder() {
+    return tessarel::GetTempFolder().ToUtf8();
+}
 
 constexpr std::size_t kMiB = 1024 * 1024;
 
@@ -116,9 +117,9 @@ Input ReceiptInput(int count) {
 Input DescriptionInput(int megabytes) {
     Input in;
     in.lines = ReceiptLines(20);
-    in.description = NumberedText(
-        "Line %06zu: the customer passed the till with a full trolley and left.\r\n",
-        static_cast<std::size_t>(megabytes) * kMiB);
+    in.description =
+        NumberedText("Line %06zu: the customer passed the till with a full trolley and left.\r\n",
+                     static_cast<std::size_t>(megabytes) * kMiB);
     return in;
 }
 
@@ -186,9 +187,15 @@ void ComposeOnly(benchmark::State& state, MakeInput make) {
         benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
 }
 
-void BM_ComposeReport(benchmark::State& state) { ComposeOnly(state, ReceiptInput); }
-void BM_ComposeHugeDescription(benchmark::State& state) { ComposeOnly(state, DescriptionInput); }
-void BM_ComposeHugeTemplate(benchmark::State& state) { ComposeOnly(state, TemplateInput); }
+void BM_ComposeReport(benchmark::State& state) {
+    ComposeOnly(state, ReceiptInput);
+}
+void BM_ComposeHugeDescription(benchmark::State& state) {
+    ComposeOnly(state, DescriptionInput);
+}
+void BM_ComposeHugeTemplate(benchmark::State& state) {
+    ComposeOnly(state, TemplateInput);
+}
 
 // What a window does from its construction to its destruction, without the window.
 void BM_ConstructComposeDestroy(benchmark::State& state) {
@@ -248,7 +255,9 @@ void CopyFilesystem(benchmark::State& state, MakeInput make) {
     ::unlink(to.c_str());
 }
 
-void BM_ComposeReport_PeerCopy(benchmark::State& state) { CopyReadWrite(state, ReceiptInput); }
+void BM_ComposeReport_PeerCopy(benchmark::State& state) {
+    CopyReadWrite(state, ReceiptInput);
+}
 void BM_ComposeReport_PeerCopyFile(benchmark::State& state) {
     CopyFilesystem(state, ReceiptInput);
 }
@@ -260,26 +269,51 @@ void BM_ComposeHugeTemplate_PeerCopy(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ComposeReport)
-    ->Arg(1000)->Arg(10000)->Arg(100000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_ComposeReport_PeerCopy)
-    ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeReport_PeerCopyFile)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConstructComposeDestroy)
-    ->Arg(1000)->Arg(10000)->Arg(100000)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 // Arguments in MiB of characters of description or template (the page is twice that in
 // bytes, UTF-16).
 BENCHMARK(BM_ComposeHugeDescription)
-    ->ArgName("MiB")->Arg(10)->Arg(20)->Arg(40)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+    ->ArgName("MiB")
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(40)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_ComposeHugeDescription_PeerCopy)
-    ->ArgName("MiB")->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+    ->ArgName("MiB")
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(40)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComposeHugeTemplate)
-    ->ArgName("MiB")->Arg(10)->Arg(20)->Arg(40)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+    ->ArgName("MiB")
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(40)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_ComposeHugeTemplate_PeerCopy)
-    ->ArgName("MiB")->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+    ->ArgName("MiB")
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(40)
+    ->Unit(benchmark::kMillisecond);
 
 // Prints, after the table, how many copies of the largest page one composition costs.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -302,8 +336,8 @@ public:
         const auto compose = m_times.find("BM_ComposeReport/100000");
         if (compose == m_times.end())
             return;
-        for (const char* peer : {"BM_ComposeReport_PeerCopy/100000",
-                                 "BM_ComposeReport_PeerCopyFile/100000"}) {
+        for (const char* peer :
+             {"BM_ComposeReport_PeerCopy/100000", "BM_ComposeReport_PeerCopyFile/100000"}) {
             const auto copy = m_times.find(peer);
             if (copy != m_times.end() && copy->second > 0)
                 std::printf("compose/copy ratio, 100000 lines vs %s: %.2f (goal <= 3)\n", peer,

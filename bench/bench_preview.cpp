@@ -116,9 +116,9 @@ void BM_PrintPreview5000Lines(benchmark::State& state) {
     long treeKiB = 0;
     int pages = 0;
     for (auto _ : state) {
-        browser.ExecWB(OLECMDID_PRINTPREVIEW, OLECMDEXECOPT_DODEFAULT, nullptr,
-                       nullptr);
-        QWidget* preview = tessarel::FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame"));
+        browser.ExecWB(OLECMDID_PRINTPREVIEW, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr);
+        QWidget* preview =
+            tessarel::FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame"));
         auto* view = preview ? preview->findChild<QPdfView*>() : nullptr;
         if (!view) {
             state.SkipWithError("no preview");

@@ -59,8 +59,8 @@ struct Setup {
         Fields& fields = message->Configuration().Fields();
         fields.Item(cdoSendUsingMethod).Value(cdoSendUsingPort);
         fields.Item(cdoSMTPServerPort).Value(25);
-        fields.Item(cdoSMTPServer).Value(CString::FromUtf8("127.0.0.1:" +
-                                                           std::to_string(server->Port())));
+        fields.Item(cdoSMTPServer)
+            .Value(CString::FromUtf8("127.0.0.1:" + std::to_string(server->Port())));
         fields.Item(cdoSendEmailAddress).Value(u"ops@example.com");
         fields.Update();
         message->put_From(u"ops@example.com");
@@ -118,25 +118,31 @@ void BM_SendReportWith5MbImage_PeerCurl(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         test::Command curl;
-        curl.argv = {"/usr/bin/curl", "-sS", "--url", s.Url(), "--mail-from", "ops@example.com",
-                     "--mail-rcpt", "a@example.com", "--upload-file", s.mimeFile};
+        curl.argv = {
+            "/usr/bin/curl",   "-sS",         "--url",         s.Url(),         "--mail-from",
+            "ops@example.com", "--mail-rcpt", "a@example.com", "--upload-file", s.mimeFile};
         curl.limit = std::chrono::seconds(60);
         curl.errors = test::ErrorOutput::File;
         curl.errFile = s.dir.file("curl.log");
         const auto r = test::Run(curl);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (r.exitCode != 0) {
-            state.SkipWithError(("curl failed: " + test::ReadBytes(s.dir.file("curl.log")))
-                                    .c_str());
+            state.SkipWithError(
+                ("curl failed: " + test::ReadBytes(s.dir.file("curl.log"))).c_str());
             return;
         }
         state.SetIterationTime(seconds);
     }
 }
 
-BENCHMARK(BM_SendReportWith5MbImage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SendReportWith5MbImage)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(BM_SendReportWith5MbImage_PeerCurl)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace
 

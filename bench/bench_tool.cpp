@@ -172,14 +172,30 @@ void BM_ToolPdf_PeerCalls(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ToolCompose)->ArgName("lines")->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_ToolCompose)
+    ->ArgName("lines")
+    ->Arg(0)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_ToolCompose_PeerCp)->ArgName("lines")->Arg(0)->Arg(100000)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ToolPdf)->ArgName("incidents")->Arg(20)->Iterations(1)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ToolPdf_PeerCalls)->ArgName("incidents")->Arg(20)->Iterations(1)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ToolCompose_PeerCp)
+    ->ArgName("lines")
+    ->Arg(0)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ToolPdf)
+    ->ArgName("incidents")
+    ->Arg(20)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ToolPdf_PeerCalls)
+    ->ArgName("incidents")
+    ->Arg(20)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -170,16 +170,16 @@ QString BarePage() {
     CStringArray lines;
     for (const char16_t* line : kLines)
         lines.Add(CString(line));
-    CIncidentRecord record(tessarel::IncidentArgs{.imagePath = g_image.c_str(),
-                                                  .receiptLines = &lines,
-                                                  .site = kSite,
-                                                  .camera = kCamera,
-                                                  .date = kDate,
-                                                  .liability = kLiability,
-                                                  .logoPath = g_logo.c_str(),
-                                                  .reportHtml = g_template.c_str(),
-                                                  .mail = {.server = u"127.0.0.1",
-                                                           .sender = u"loss@example.com"}});
+    CIncidentRecord record(
+        tessarel::IncidentArgs{.imagePath = g_image.c_str(),
+                               .receiptLines = &lines,
+                               .site = kSite,
+                               .camera = kCamera,
+                               .date = kDate,
+                               .liability = kLiability,
+                               .logoPath = g_logo.c_str(),
+                               .reportHtml = g_template.c_str(),
+                               .mail = {.server = u"127.0.0.1", .sender = u"loss@example.com"}});
     record.ComposeReport();
     std::string bytes("\xFF\xFE", 2);
     for (char16_t c : record.m_strReportHtml.str()) {
@@ -225,9 +225,14 @@ void BM_ReportWindowToPageLoaded_PeerBareView(benchmark::State& state) {
 }
 
 // The window first: its URL scheme must be registered before any web engine starts.
-BENCHMARK(BM_ReportWindowToPageLoaded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ReportWindowToPageLoaded)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(BM_ReportWindowToPageLoaded_PeerBareView)
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 } // namespace
 

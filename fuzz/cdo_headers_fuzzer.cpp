@@ -39,8 +39,8 @@ std::vector<tessarel::cdo::Mailbox> PutAddresses(tessarel::cdo::Message& message
     } catch (const CdoError&) {
         refused = true;
     }
-    FUZZ_CHECK(refused || !HoldsCrLfOrNul(text), "address list with CR, LF or NUL accepted: " +
-                                                     Show(text));
+    FUZZ_CHECK(refused || !HoldsCrLfOrNul(text),
+               "address list with CR, LF or NUL accepted: " + Show(text));
     for (const auto& box : boxes) {
         FUZZ_CHECK(!box.address.empty(), "empty address from " + Show(text));
         for (const char16_t c : box.address)
@@ -52,10 +52,18 @@ std::vector<tessarel::cdo::Mailbox> PutAddresses(tessarel::cdo::Message& message
     bool putRefused = false;
     try {
         switch (which) {
-        case 0: message.put_From(CString(text)); break;
-        case 1: message.put_Sender(CString(text)); break;
-        case 2: message.put_To(CString(text)); break;
-        default: message.put_CC(CString(text)); break;
+        case 0:
+            message.put_From(CString(text));
+            break;
+        case 1:
+            message.put_Sender(CString(text));
+            break;
+        case 2:
+            message.put_To(CString(text));
+            break;
+        default:
+            message.put_CC(CString(text));
+            break;
         }
     } catch (const CdoError&) {
         putRefused = true;
@@ -130,8 +138,8 @@ void CheckEnvelope(const std::u16string& from, const std::u16string& to) {
         step = e.Step().ToUtf8();
         FUZZ_CHECK(e.Error() == tessarel::cdo::E_INVALIDARG, "error of " + step);
     }
-    FUZZ_CHECK(step == expected, "envelope from " + Show(from) + " to " + Show(to) +
-                                     " failed at " + step + ", not " + expected);
+    FUZZ_CHECK(step == expected, "envelope from " + Show(from) + " to " + Show(to) + " failed at " +
+                                     step + ", not " + expected);
 }
 
 } // namespace
@@ -156,9 +164,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     message.put_HTMLBody(CString(FieldOr(fields, 5)));
 
     const std::string bytes = message.GetStream();
-    const std::string headers = tessarel::fuzz::CheckHeaderBlock(bytes, "\r\n",
-                                     {"from", "sender", "to", "cc", "subject", "date",
-                                      "message-id", "mime-version", "content-type"});
+    const std::string headers =
+        tessarel::fuzz::CheckHeaderBlock(bytes, "\r\n",
+                                         {"from", "sender", "to", "cc", "subject", "date",
+                                          "message-id", "mime-version", "content-type"});
     const std::string expected = ExpectedSubject(subject);
     const Parsed back = ParseBack(bytes);
     const std::string& parsed = back.subject;
@@ -167,11 +176,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (back.toNames.size() == to.size() && std::all_of(to.begin(), to.end(), IsPlainAddress))
         for (std::size_t i = 0; i < to.size(); ++i) {
             const std::string name = tessarel::fuzz::Collapse(tessarel::Utf16ToUtf8(to[i].name));
-            FUZZ_CHECK(back.toNames[i] == name, "To name " + Show(to[i].name) +
-                                                    " came back as " + Show(back.toNames[i]) +
-                                                    "\nheaders:\n" + Show(headers, 4000));
+            FUZZ_CHECK(back.toNames[i] == name, "To name " + Show(to[i].name) + " came back as " +
+                                                    Show(back.toNames[i]) + "\nheaders:\n" +
+                                                    Show(headers, 4000));
         }
     FUZZ_CHECK(parsed == expected, "subject " + Show(subject) + " came back as " + Show(parsed) +
-                                       ", expected " + Show(expected) + "\nheaders:\n" + Show(headers, 4000));
+                                       ", expected " + Show(expected) + "\nheaders:\n" +
+                                       Show(headers, 4000));
     return 0;
 }

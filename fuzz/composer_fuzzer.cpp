@@ -22,8 +22,22 @@ using tessarel::fuzz::Show;
 
 namespace {
 
-enum Field { kTemplate, kLogo, kImage, kDate, kFrameTime, kSite, kSiteNumber, kCamera,
-             kTerminal, kTransaction, kTransactionTime, kDescription, kLiability, kLines };
+enum Field {
+    kTemplate,
+    kLogo,
+    kImage,
+    kDate,
+    kFrameTime,
+    kSite,
+    kSiteNumber,
+    kCamera,
+    kTerminal,
+    kTransaction,
+    kTransactionTime,
+    kDescription,
+    kLiability,
+    kLines
+};
 
 // Every non-overlapping occurrence, left to right, as the composer's replacement does.
 std::u16string ReplaceAll(std::u16string text, std::u16string_view from, std::u16string_view to) {
@@ -115,18 +129,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The template as the page must hold it: only the title table's offset moves, and only
     // without a logo.
-    const std::u16string base =
-        record.m_strLogoPath.IsEmpty()
-            ? ReplaceAll(tmpl, u"id=\"tblTitle\" style=\"TOP: 2.4cm;",
-                         u"id=\"tblTitle\" style=\"TOP: 1.5cm;")
-            : tmpl;
+    const std::u16string base = record.m_strLogoPath.IsEmpty()
+                                    ? ReplaceAll(tmpl, u"id=\"tblTitle\" style=\"TOP: 2.4cm;",
+                                                 u"id=\"tblTitle\" style=\"TOP: 1.5cm;")
+                                    : tmpl;
 
     FUZZ_CHECK(result == 0 || result == 1, "result " + std::to_string(result));
 
     const std::size_t lost = FirstUnmatched(base, page);
-    FUZZ_CHECK(lost == std::u16string::npos,
-               "template unit " + std::to_string(lost) + " lost or out of order\ntemplate: " +
-                   Show(base) + "\npage:     " + Show(page));
+    FUZZ_CHECK(lost == std::u16string::npos, "template unit " + std::to_string(lost) +
+                                                 " lost or out of order\ntemplate: " + Show(base) +
+                                                 "\npage:     " + Show(page));
     FUZZ_CHECK(page.size() >= base.size(), "page shorter than the template");
 
     // Without "<title>" after the start, without the report title marker anywhere (one at

@@ -54,8 +54,8 @@ inline std::string CheckHeaderBlock(const std::string& message, std::string_view
                 std::string_view(" \t)\",").find(after) == std::string_view::npos || inAngle)
                 continue;
             FUZZ_CHECK(word.size() <= 75, "encoded word of " + std::to_string(word.size()) +
-                                               " characters: " + Show(line) + "\nheaders:\n" +
-                                               Show(block, 4000));
+                                              " characters: " + Show(line) + "\nheaders:\n" +
+                                              Show(block, 4000));
             at = close;
         }
         if (!line.empty() && (line[0] == ' ' || line[0] == '\t'))

@@ -26,7 +26,9 @@ using namespace tessarel::mapi;
 namespace {
 
 // What a client's C string can hold: everything up to the first NUL.
-std::string CText(const std::string& field) { return std::string(field.c_str()); }
+std::string CText(const std::string& field) {
+    return std::string(field.c_str());
+}
 
 bool HoldsLineBreak(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos;
@@ -42,9 +44,9 @@ void CheckRecipientBlock(const std::vector<Recipient>& recipients) {
         FUZZ_CHECK(r.name.empty() ? d.lpszName == nullptr
                                   : d.lpszName && std::string(d.lpszName) == r.name,
                    "name of recipient " + std::to_string(i) + ": " + Show(r.name));
-        FUZZ_CHECK(r.address.empty() ? d.lpszAddress == nullptr
-                                     : d.lpszAddress &&
-                                           std::string(d.lpszAddress) == "SMTP:" + r.address,
+        FUZZ_CHECK(r.address.empty()
+                       ? d.lpszAddress == nullptr
+                       : d.lpszAddress && std::string(d.lpszAddress) == "SMTP:" + r.address,
                    "address of recipient " + std::to_string(i) + ": " + Show(r.address));
     }
     FUZZ_CHECK(FreeHandedOut(block), "block not taken back");
@@ -130,10 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         mail.from = from;
 
     const std::string bytes = BuildMessage(mail);
-    const std::string headers = tessarel::fuzz::CheckHeaderBlock(bytes, "\n",
-                                     {"from", "to", "cc", "subject", "date", "message-id",
-                                      "mime-version", "content-type",
-                                      "content-transfer-encoding"});
+    const std::string headers = tessarel::fuzz::CheckHeaderBlock(
+        bytes, "\n",
+        {"from", "to", "cc", "subject", "date", "message-id", "mime-version", "content-type",
+         "content-transfer-encoding"});
     const std::string expected = tessarel::fuzz::Collapse(ValidUtf8(mail.subject));
     const Parsed back = ParseBack(bytes);
     const std::string& parsed = back.subject;
@@ -145,21 +147,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string domain = at == std::string::npos ? "" : r.address.substr(at + 1);
         return at != std::string::npos && at > 0 && !domain.empty() && domain.front() != '.' &&
                domain.back() != '.' && domain.find("..") == std::string::npos &&
-               std::all_of(r.address.begin() + static_cast<std::ptrdiff_t>(at) + 1,
-                           r.address.end(), [](unsigned char c) {
-                               return std::isalnum(c) || c == '.' || c == '-';
-                           });
+               std::all_of(r.address.begin() + static_cast<std::ptrdiff_t>(at) + 1, r.address.end(),
+                           [](unsigned char c) { return std::isalnum(c) || c == '.' || c == '-'; });
     };
     if (std::all_of(mail.to.begin(), mail.to.end(), plain) &&
         std::all_of(mail.cc.begin(), mail.cc.end(), plain))
         FUZZ_CHECK(back.to == static_cast<int>(mail.to.size()) &&
-                   back.cc == static_cast<int>(mail.cc.size()),
-               "To " + std::to_string(mail.to.size()) + " and Cc " +
-                   std::to_string(mail.cc.size()) + " recipients read back as " +
-                   std::to_string(back.to) + " and " + std::to_string(back.cc) +
-                   "\nheaders:\n" + Show(headers, 4000));
+                       back.cc == static_cast<int>(mail.cc.size()),
+                   "To " + std::to_string(mail.to.size()) + " and Cc " +
+                       std::to_string(mail.cc.size()) + " recipients read back as " +
+                       std::to_string(back.to) + " and " + std::to_string(back.cc) +
+                       "\nheaders:\n" + Show(headers, 4000));
     FUZZ_CHECK(parsed == expected, "subject " + Show(mail.subject) + " came back as " +
-                                       Show(parsed) + ", expected " + Show(expected) + "\nheaders:\n" +
-                                       Show(headers, 4000));
+                                       Show(parsed) + ", expected " + Show(expected) +
+                                       "\nheaders:\n" + Show(headers, 4000));
     return 0;
 }

@@ -103,7 +103,9 @@ void CheckReplace(const std::u16string& text, const std::u16string& from,
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto fields = tessarel::fuzz::SplitUtf16Fields(data, size);

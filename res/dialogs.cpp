@@ -15,8 +15,8 @@ constexpr DialogControl kReportControls[] = {
     {1202, ControlClass::Button, u"Print", 0x50010000u, 444, 70, 55, 14},
     {1203, ControlClass::Button, u"Save...", 0x50010000u, 444, 88, 55, 14},
     {1204, ControlClass::Button, u"Email...", 0x50010000u, 444, 106, 55, 14},
-    {1201, ControlClass::ActiveX, u"{8856F961-340A-11D0-A96B-00C04FD705A2}", 0x50010000u, 7, 7,
-     429, 286},
+    {1201, ControlClass::ActiveX, u"{8856F961-340A-11D0-A96B-00C04FD705A2}", 0x50010000u, 7, 7, 429,
+     286},
 };
 
 constexpr DialogControl kEmailControls[] = {
@@ -93,12 +93,14 @@ constexpr std::array<std::uint8_t, 170> MakeReportInit() {
     Put32(b, s + 12, 12303); // height, HIMETRIC
     Put32(b, s + 40, 76);
     Put32(b, s + 52, 1);
-    PutGuid(b, s + 56, 0x0057D0E0, 0x3573, 0x11CF, {0xAE, 0x69, 0x08, 0x00, 0x2B, 0x2E, 0x12, 0x62});
+    PutGuid(b, s + 56, 0x0057D0E0, 0x3573, 0x11CF,
+            {0xAE, 0x69, 0x08, 0x00, 0x2B, 0x2E, 0x12, 0x62});
     Put32(b, s + 72, 8);
     Put32(b, s + 76, 0);
     // An empty shell link: header size, class id, flags 0x80, show command 1, all else 0.
     Put32(b, s + 80, 76);
-    PutGuid(b, s + 84, 0x00021401, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46});
+    PutGuid(b, s + 84, 0x00021401, 0x0000, 0x0000,
+            {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46});
     Put32(b, s + 100, 0x80);
     Put32(b, s + 80 + 60, 1); // show command, at offset 60 of the link header
     Put32(b, s + 156, 0);

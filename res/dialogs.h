@@ -44,19 +44,19 @@ enum class ControlClass { Button, Edit, Static, ActiveX };
 struct DialogControl {
     int id;
     ControlClass cls;
-    const char16_t* text;    // for ActiveX: the control's class id
+    const char16_t* text; // for ActiveX: the control's class id
     std::uint32_t style;
-    short x, y, cx, cy;      // dialog units
+    short x, y, cx, cy; // dialog units
 };
 
 struct DialogTemplate {
     int id;
     const char16_t* caption;
     std::uint32_t style;
-    short x, y, cx, cy;      // dialog units
+    short x, y, cx, cy; // dialog units
     const char* fontFace;
     int pointSize;
-    std::span<const DialogControl> controls;  // template order = tab order
+    std::span<const DialogControl> controls; // template order = tab order
 };
 
 inline constexpr int IDD_REPORT = 335;

@@ -47,8 +47,7 @@ constexpr Entry kStrings[] = {
     {IDS_EMAIL_BOTH_WAYS, u"%s\n Then the mail transport was tried: %s"},
     {IDS_EMAIL_TRANSPORT_FAILED, u"The mail transport refused the message (error %u)."},
     {IDS_EMAIL_SENDING, u"Sending the incident report to the SMTP server %s (%s)..."},
-    {IDS_EMAIL_SENDING_LOCAL,
-     u"Handing the incident report to the local mail transport %s..."},
+    {IDS_EMAIL_SENDING_LOCAL, u"Handing the incident report to the local mail transport %s..."},
     {IDS_EMAIL_CANCEL, u"Cancel"},
     {IDS_EMAIL_CANCELING, u"Canceling the send to the SMTP server %s..."},
     {IDS_EMAIL_NOT_CONFIRMED, u"it did not confirm the message in time"},
@@ -79,7 +78,8 @@ constexpr Entry kStrings[] = {
     {IDS_TERMINAL, u"Terminal"},
     {IDS_EMAIL_ENTER_SERVER,
      u"Please enter the outgoing mail SMTP server to use when sending e-mail."},
-    {IDS_EMAIL_ENTER_USER, u"Please enter the user name of the account to use when sending e-mail."},
+    {IDS_EMAIL_ENTER_USER,
+     u"Please enter the user name of the account to use when sending e-mail."},
     {IDS_EMAIL_ENTER_SENDER, u"Please enter the e-mail address to send the incident report from."},
 };
 

@@ -67,8 +67,9 @@ ComposedIncident ComposeIncident(const std::string& incidentPath, const MailArgs
     if (f.templateText)
         result.record->m_strReportHtml = CString(std::move(*f.templateText));
     f = IncidentFile();
-    result.composed = (reportFile == ReportFile::Write ? result.record->ComposeReport()
-                                                      : tessarel::ComposeReportPage(*result.record)) != 0;
+    result.composed =
+        (reportFile == ReportFile::Write ? result.record->ComposeReport()
+                                         : tessarel::ComposeReportPage(*result.record)) != 0;
     return result;
 }
 
@@ -83,8 +84,12 @@ namespace {
 bool g_quiet = false;
 } // namespace
 
-void SetQuiet(bool quiet) { g_quiet = quiet; }
-bool Quiet() { return g_quiet; }
+void SetQuiet(bool quiet) {
+    g_quiet = quiet;
+}
+bool Quiet() {
+    return g_quiet;
+}
 
 void Progress(const std::string& text) {
     if (g_quiet)

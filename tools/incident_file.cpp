@@ -101,9 +101,8 @@ void ReadMembers(json::Reader& r, IncidentFile& f) {
         }
         if (kind != Kind::Array) {
             if (kind != Kind::Null)
-                linesError =
-                    std::string("\"receiptLines\" must be an array of strings, not ") +
-                    json::KindName(kind);
+                linesError = std::string("\"receiptLines\" must be an array of strings, not ") +
+                             json::KindName(kind);
             r.SkipValue();
             continue;
         }
@@ -240,11 +239,11 @@ IncidentFile LoadIncidentFile(const std::string& path) {
                 r.End();
             }
         } catch (const json::ParseError& e) {
-            throw InputError(path + ":" + std::to_string(e.line) + ":" +
-                             std::to_string(e.column) + ": malformed JSON: " + e.what());
+            throw InputError(path + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) +
+                             ": malformed JSON: " + e.what());
         } catch (const MemberError& e) {
-            throw InputError(path + ":" + std::to_string(e.line) + ":" +
-                             std::to_string(e.column) + ": " + e.what());
+            throw InputError(path + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) +
+                             ": " + e.what());
         } catch (const InputError& e) {
             throw InputError(path + ": " + e.what());
         }

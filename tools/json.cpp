@@ -16,12 +16,18 @@ ParseError::ParseError(const std::string& what, int l, int c)
 
 const char* KindName(Kind kind) {
     switch (kind) {
-    case Kind::Null: return "null";
-    case Kind::Bool: return "a boolean";
-    case Kind::Number: return "a number";
-    case Kind::String: return "a string";
-    case Kind::Array: return "an array";
-    case Kind::Object: return "an object";
+    case Kind::Null:
+        return "null";
+    case Kind::Bool:
+        return "a boolean";
+    case Kind::Number:
+        return "a number";
+    case Kind::String:
+        return "a string";
+    case Kind::Array:
+        return "an array";
+    case Kind::Object:
+        return "an object";
     }
     return "?";
 }
@@ -62,12 +68,17 @@ void Reader::Expect(const char* word) {
 Kind Reader::Peek() {
     Skip();
     switch (At()) {
-    case '{': return Kind::Object;
-    case '[': return Kind::Array;
-    case '"': return Kind::String;
+    case '{':
+        return Kind::Object;
+    case '[':
+        return Kind::Array;
+    case '"':
+        return Kind::String;
     case 't':
-    case 'f': return Kind::Bool;
-    case 'n': return Kind::Null;
+    case 'f':
+        return Kind::Bool;
+    case 'n':
+        return Kind::Null;
     default:
         if (At() == '-' || (At() >= '0' && At() <= '9'))
             return Kind::Number;
@@ -145,7 +156,9 @@ bool Reader::NextElement() {
     Fail("expected ',' or ']'");
 }
 
-void Reader::SkipValue() { SkipValue(static_cast<int>(m_first.size())); }
+void Reader::SkipValue() {
+    SkipValue(static_cast<int>(m_first.size()));
+}
 
 void Reader::SkipValue(int depth) {
     if (static_cast<std::size_t>(depth) > kMaxDepth)
@@ -267,16 +280,36 @@ std::u16string Reader::ReadString() {
         const char e = At();
         ++m_pos;
         switch (e) {
-        case '"': out += u'"'; break;
-        case '\\': out += u'\\'; break;
-        case '/': out += u'/'; break;
-        case 'b': out += u'\b'; break;
-        case 'f': out += u'\f'; break;
-        case 'n': out += u'\n'; break;
-        case 'r': out += u'\r'; break;
-        case 't': out += u'\t'; break;
-        case 'u': out += static_cast<char16_t>(Hex4()); break;
-        default: --m_pos; Fail("unknown escape in a string");
+        case '"':
+            out += u'"';
+            break;
+        case '\\':
+            out += u'\\';
+            break;
+        case '/':
+            out += u'/';
+            break;
+        case 'b':
+            out += u'\b';
+            break;
+        case 'f':
+            out += u'\f';
+            break;
+        case 'n':
+            out += u'\n';
+            break;
+        case 'r':
+            out += u'\r';
+            break;
+        case 't':
+            out += u'\t';
+            break;
+        case 'u':
+            out += static_cast<char16_t>(Hex4());
+            break;
+        default:
+            --m_pos;
+            Fail("unknown escape in a string");
         }
         runStart = m_pos;
     }

@@ -19,8 +19,8 @@
 
 #include <algorithm>
 #include <array>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -326,9 +326,10 @@ int RunMail(int argc, char** argv) {
         ::setrlimit(RLIMIT_CORE, &noCore);
         std::string password;
         if (!oauth2 && !ReadPassword(*user, password)) {
-            std::fprintf(stderr, "tessarel: --user %s needs a password: set "
-                                 "TESSAREL_SMTP_PASSWORD or give it as one line on standard "
-                                 "input\n",
+            std::fprintf(stderr,
+                         "tessarel: --user %s needs a password: set "
+                         "TESSAREL_SMTP_PASSWORD or give it as one line on standard "
+                         "input\n",
                          user->c_str());
             return kBadInput;
         }
@@ -352,8 +353,8 @@ int RunMail(int argc, char** argv) {
             SayNoReceiptTable(incidentPath, "nothing was sent");
             exitCode = kNoReceiptTable;
         } else {
-            const CString subjectText =
-                subject ? CString::FromUtf8(*subject) : CString(res::FindString(res::IDS_REPORT_TITLE));
+            const CString subjectText = subject ? CString::FromUtf8(*subject)
+                                                : CString(res::FindString(res::IDS_REPORT_TITLE));
             const CString content(DialogLines(message.value_or(std::string())).c_str());
             const CString toText = CString::FromUtf8(*to);
             const CString ccText = CString::FromUtf8(cc.value_or(std::string()));
@@ -371,17 +372,17 @@ int RunMail(int argc, char** argv) {
                 std::int64_t shownSent = -1;
                 mailMessage.TransportSettings().uploadProgress =
                     [&bar, shown, shownSent](std::int64_t sent, std::int64_t total) mutable {
-                    // libcurl calls on while it waits for the server: a bar is drawn when the
-                    // count has moved, at most ten times a second, and at the end.
-                    const auto now = std::chrono::steady_clock::now();
-                    if (total <= 0 || sent == shownSent ||
-                        (now - shown < std::chrono::milliseconds(100) && sent < total))
-                        return;
-                    shown = now;
-                    shownSent = sent;
-                    bar.Show(static_cast<double>(sent) / static_cast<double>(total),
-                             SizeText(sent) + " of " + SizeText(total), "sending");
-                };
+                        // libcurl calls on while it waits for the server: a bar is drawn when the
+                        // count has moved, at most ten times a second, and at the end.
+                        const auto now = std::chrono::steady_clock::now();
+                        if (total <= 0 || sent == shownSent ||
+                            (now - shown < std::chrono::milliseconds(100) && sent < total))
+                            return;
+                        shown = now;
+                        shownSent = sent;
+                        bar.Show(static_cast<double>(sent) / static_cast<double>(total),
+                                 SizeText(sent) + " of " + SizeText(total), "sending");
+                    };
             }
             try {
                 mailMessage.Send();

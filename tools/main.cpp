@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <initializer_list>
@@ -28,7 +28,8 @@ std::string ModulePath(const char* name) {
         return name;
     std::vector<std::max_align_t> storage(size.dls_size / sizeof(std::max_align_t) + 1);
     auto* info = reinterpret_cast<Dl_serinfo*>(storage.data());
-    if (::dlinfo(self, RTLD_DI_SERINFOSIZE, info) != 0 || ::dlinfo(self, RTLD_DI_SERINFO, info) != 0)
+    if (::dlinfo(self, RTLD_DI_SERINFOSIZE, info) != 0 ||
+        ::dlinfo(self, RTLD_DI_SERINFO, info) != 0)
         return name;
     for (unsigned i = 0; i < info->dls_cnt; ++i) {
         const std::string path = std::string(info->dls_serpath[i].dls_name) + "/" + name;
@@ -40,8 +41,8 @@ std::string ModulePath(const char* name) {
 
 // Runs command from the module that holds it, loaded only now: compose and a wrong command
 // never load the libraries the other commands need. failed: the exit code when it cannot load.
-[[maybe_unused]] int RunFromModule(const char* module, const char* command, int argc,
-                                   char** argv, int failed) {
+[[maybe_unused]] int RunFromModule(const char* module, const char* command, int argc, char** argv,
+                                   int failed) {
     void* handle = ::dlopen(ModulePath(module).c_str(), RTLD_NOW | RTLD_LOCAL);
     using Run = int (*)(const char*, int, char**);
     Run run = handle ? reinterpret_cast<Run>(::dlsym(handle, "tessarel_tool_run")) : nullptr;
@@ -55,23 +56,24 @@ std::string ModulePath(const char* name) {
 }
 
 void PrintUsage(std::FILE* to) {
-    std::fprintf(to, "usage: tessarel COMMAND ...\n"
-                     "  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page\n"
-                     "  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]\n"
-                     "       [--user NAME] [--authenticate] [--verbose]\n"
-                     "                                            open the report window\n"
-                     "  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]\n"
-                     "                                            save the report as PDF\n"
-                     "  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]\n"
-                     "                                            one PDF per incident; - reads\n"
-                     "                                            the incidents from stdin\n"
-                     "  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]\n"
-                     "       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]\n"
-                     "       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]\n"
-                     "                                            send the report over SMTP\n"
-                     "  mail --check --smtp-server HOST[:PORT] [--user NAME [--oauth2]]\n"
-                     "       [--security MODE]                    check the SMTP server, send nothing\n"
-                     "  (tessarel mail --help: the mail options, sign-in and TLS choices)\n");
+    std::fprintf(to,
+                 "usage: tessarel COMMAND ...\n"
+                 "  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page\n"
+                 "  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]\n"
+                 "       [--user NAME] [--authenticate] [--verbose]\n"
+                 "                                            open the report window\n"
+                 "  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]\n"
+                 "                                            save the report as PDF\n"
+                 "  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]\n"
+                 "                                            one PDF per incident; - reads\n"
+                 "                                            the incidents from stdin\n"
+                 "  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]\n"
+                 "       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]\n"
+                 "       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]\n"
+                 "                                            send the report over SMTP\n"
+                 "  mail --check --smtp-server HOST[:PORT] [--user NAME [--oauth2]]\n"
+                 "       [--security MODE]                    check the SMTP server, send nothing\n"
+                 "  (tessarel mail --help: the mail options, sign-in and TLS choices)\n");
 }
 
 // A relative TMPDIR names a folder from where the tool was started; the commands enter the

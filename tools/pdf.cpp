@@ -8,9 +8,9 @@
 #include "composed_incident.h"
 #include "progress.h"
 
+#include "enginesave.h"
 #include "files.h"
 #include "incident_file.h"
-#include "enginesave.h"
 #include "reportscheme.h"
 #include "secretenv.h"
 #include "webbrowser2.h"
@@ -21,21 +21,21 @@
 #include <QLoggingCategory>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QSet>
 #include <QTimer>
-#include <QWebEnginePage>
 #include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
-#include <QSet>
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
-#include <cstring>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <list>
@@ -213,7 +213,9 @@ struct PdfJob {
 };
 
 // The text behind the last '/' of path.
-CString FileName(const CString& path) { return path.Mid(path.ReverseFind(u'/') + 1); }
+CString FileName(const CString& path) {
+    return path.Mid(path.ReverseFind(u'/') + 1);
+}
 
 // Renders the jobs, up to `parallel` pages at a time, each page from a working folder of its
 // own: the page, its frame and its logo are copied there from the record while it lives, so
@@ -259,9 +261,9 @@ private:
         PdfPage* page = nullptr;
         QTimer limit;
         bool printing = false;
-        QUrl url;              // the composed page's
-        bool replaced = false; // another document took the page's place while it printed
-        int attempts = 0;      // loads of the composed page so far
+        QUrl url;                   // the composed page's
+        bool replaced = false;      // another document took the page's place while it printed
+        int attempts = 0;           // loads of the composed page so far
         std::vector<int> leftovers; // its entries in Leftovers
     };
 

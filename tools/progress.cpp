@@ -22,14 +22,16 @@ constexpr const char* kReturnAndErase = "\r\033[K";
 
 } // namespace
 
-bool DrawsBars() { return !Quiet() && ::isatty(STDERR_FILENO) == 1; }
+bool DrawsBars() {
+    return !Quiet() && ::isatty(STDERR_FILENO) == 1;
+}
 
 void ProgressBar::Show(double fraction, const std::string& counts, const std::string& text) {
     constexpr int kCells = 24;
     const int filled = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * kCells + 0.5);
     std::string line = "[" + std::string(static_cast<std::size_t>(filled), '#') +
-                       std::string(static_cast<std::size_t>(kCells - filled), '-') + "] " +
-                       counts + "  " + Elapsed();
+                       std::string(static_cast<std::size_t>(kCells - filled), '-') + "] " + counts +
+                       "  " + Elapsed();
     // One column short of the width: a full line would wrap the cursor onto the next one.
     const auto width = static_cast<std::size_t>(std::max(TerminalWidth() - 1, 40));
     if (!text.empty() && line.size() + 2 < width) {
@@ -57,9 +59,9 @@ void ProgressBar::Clear() {
 }
 
 std::string ProgressBar::Elapsed() const {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::steady_clock::now() - m_start)
-                             .count();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_start)
+            .count();
     char buf[32];
     std::snprintf(buf, sizeof buf, "%lld:%02lld", static_cast<long long>(seconds / 60),
                   static_cast<long long>(seconds % 60));

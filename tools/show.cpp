@@ -89,10 +89,9 @@ int RunShow(int argc, char** argv) {
                           text(user), password.c_str(), nullptr);
             std::fill(password.begin(), password.end(), u'\0');
         } else {
-            TessarelDlg(args.imagePath, linesArg, args.site, args.camera, args.date,
-                        args.frameTime, args.siteNumber, args.description, args.transaction,
-                        args.transactionTime, args.terminal, args.liability, args.logoPath,
-                        args.reportHtml, nullptr);
+            TessarelDlg(args.imagePath, linesArg, args.site, args.camera, args.date, args.frameTime,
+                        args.siteNumber, args.description, args.transaction, args.transactionTime,
+                        args.terminal, args.liability, args.logoPath, args.reportHtml, nullptr);
         }
         return 0;
     } catch (const InputError& e) {

@@ -37,8 +37,11 @@ static char16_t* utf8_to_utf16(const char* s, size_t n, int crlf_lines) {
     const unsigned char* end = p + n;
     while (p < end) {
         uint32_t c = *p;
-        size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
-                                  : (c & 0xF8) == 0xF0 ? 4 : 0;
+        size_t len = c < 0x80             ? 1
+                     : (c & 0xE0) == 0xC0 ? 2
+                     : (c & 0xF0) == 0xE0 ? 3
+                     : (c & 0xF8) == 0xF0 ? 4
+                                          : 0;
         uint32_t min = len == 2 ? 0x80 : len == 3 ? 0x800 : 0x10000;
         int ok = len != 0 && (size_t)(end - p) >= len;
         if (ok && len > 1) {
@@ -74,7 +77,9 @@ static char16_t* utf8_to_utf16(const char* s, size_t n, int crlf_lines) {
     return out;
 }
 
-static char16_t* widen(const char* s) { return s ? utf8_to_utf16(s, strlen(s), 0) : NULL; }
+static char16_t* widen(const char* s) {
+    return s ? utf8_to_utf16(s, strlen(s), 0) : NULL;
+}
 
 /* The whole template file, as UTF-16; NULL when it cannot be read. */
 static char16_t* read_template(const char* path) {
@@ -113,13 +118,26 @@ static int usage(void) {
     return 2;
 }
 
-enum { IMAGE, LOGO, SITE, CAMERA, DATE, FRAME_TIME, SITE_NUMBER, DESCRIPTION, TRANSACTION,
-       TRANSACTION_TIME, TERMINAL, LIABILITY, TEXT_COUNT };
+enum {
+    IMAGE,
+    LOGO,
+    SITE,
+    CAMERA,
+    DATE,
+    FRAME_TIME,
+    SITE_NUMBER,
+    DESCRIPTION,
+    TRANSACTION,
+    TRANSACTION_TIME,
+    TERMINAL,
+    LIABILITY,
+    TEXT_COUNT
+};
 
 static const char* const option_names[TEXT_COUNT] = {
-    "--image",       "--logo",        "--site",        "--camera",
-    "--date",        "--frame-time",  "--site-number", "--description",
-    "--transaction", "--transaction-time", "--terminal", "--liability"};
+    "--image",      "--logo",        "--site",        "--camera",      "--date",
+    "--frame-time", "--site-number", "--description", "--transaction", "--transaction-time",
+    "--terminal",   "--liability"};
 
 int main(int argc, char** argv) {
     const char* given[TEXT_COUNT] = {0};

@@ -35,27 +35,23 @@ typedef struct TessarelStrings {
 } TessarelStrings;
 
 /* Shows the report; "Email..." lets the operator enter the SMTP settings. */
-TESSAREL_API void TessarelDlg(const char16_t* imagePath, const TessarelStrings* receiptLines,
-                              const char16_t* site, const char16_t* camera,
-                              const char16_t* incidentDate, const char16_t* frameTime,
-                              const char16_t* siteNumber, const char16_t* description,
-                              const char16_t* transaction, const char16_t* transactionTime,
-                              const char16_t* terminal, const char16_t* liability,
-                              const char16_t* logoPath, const char16_t* reportTemplate,
-                              void* parent);
+TESSAREL_API void
+TessarelDlg(const char16_t* imagePath, const TessarelStrings* receiptLines, const char16_t* site,
+            const char16_t* camera, const char16_t* incidentDate, const char16_t* frameTime,
+            const char16_t* siteNumber, const char16_t* description, const char16_t* transaction,
+            const char16_t* transactionTime, const char16_t* terminal, const char16_t* liability,
+            const char16_t* logoPath, const char16_t* reportTemplate, void* parent);
 
 /* Shows the report; "Email..." uses the SMTP settings given here. `authenticate` non-zero asks
  * for authentication with user and password. `smtpServer` is "host" or "host:port". */
-TESSAREL_API void TessarelDlgEx(const char16_t* imagePath, const TessarelStrings* receiptLines,
-                                const char16_t* site, const char16_t* camera,
-                                const char16_t* incidentDate, const char16_t* frameTime,
-                                const char16_t* siteNumber, const char16_t* description,
-                                const char16_t* transaction, const char16_t* transactionTime,
-                                const char16_t* terminal, const char16_t* liability,
-                                const char16_t* logoPath, const char16_t* reportTemplate,
-                                int authenticate, const char16_t* smtpServer,
-                                const char16_t* senderAddress, const char16_t* userName,
-                                const char16_t* password, void* parent);
+TESSAREL_API void
+TessarelDlgEx(const char16_t* imagePath, const TessarelStrings* receiptLines, const char16_t* site,
+              const char16_t* camera, const char16_t* incidentDate, const char16_t* frameTime,
+              const char16_t* siteNumber, const char16_t* description, const char16_t* transaction,
+              const char16_t* transactionTime, const char16_t* terminal, const char16_t* liability,
+              const char16_t* logoPath, const char16_t* reportTemplate, int authenticate,
+              const char16_t* smtpServer, const char16_t* senderAddress, const char16_t* userName,
+              const char16_t* password, void* parent);
 
 #ifdef __cplusplus
 }

@@ -12,7 +12,9 @@ bool IsTrimSpace(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
 }
 
-int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
+int Clamp(int v, int lo, int hi) {
+    return std::max(lo, std::min(v, hi));
+}
 
 // First index of needle in text at or after from, or npos. Horspool's skip over a table keyed by
 // the low byte of a unit (a conservative shift for units that share it): the composer searches
@@ -72,7 +74,9 @@ CString CString::Right(int count) const {
     return CString(m_str.substr(static_cast<std::size_t>(GetLength() - n)));
 }
 
-CString CString::Mid(int first) const { return Mid(first, GetLength()); }
+CString CString::Mid(int first) const {
+    return Mid(first, GetLength());
+}
 
 CString CString::Mid(int first, int count) const {
     const int f = Clamp(first, 0, GetLength());
@@ -195,9 +199,13 @@ void CString::FormatArgs(std::u16string_view pattern, std::initializer_list<Form
     m_str = std::move(out);
 }
 
-std::string CString::ToUtf8() const { return tessarel::Utf16ToUtf8(m_str); }
+std::string CString::ToUtf8() const {
+    return tessarel::Utf16ToUtf8(m_str);
+}
 
-CString CString::FromUtf8(std::string_view utf8) { return CString(tessarel::Utf8ToUtf16(utf8)); }
+CString CString::FromUtf8(std::string_view utf8) {
+    return CString(tessarel::Utf8ToUtf16(utf8));
+}
 
 void CStringArray::SetSize(int size, int /*growBy*/) {
     m_items.resize(static_cast<std::size_t>(std::max(size, 0)));

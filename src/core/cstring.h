@@ -22,9 +22,9 @@ class CString {
 public:
     CString() = default;
     // A null pointer gives an empty text.
-    CString(const char16_t* text) { Assign(text); }  // NOLINT(google-explicit-constructor)
-    CString(std::u16string text) : m_str(std::move(text)) {}  // NOLINT
-    CString(std::u16string_view text) : m_str(text) {}  // NOLINT
+    CString(const char16_t* text) { Assign(text); }          // NOLINT(google-explicit-constructor)
+    CString(std::u16string text) : m_str(std::move(text)) {} // NOLINT
+    CString(std::u16string_view text) : m_str(text) {}       // NOLINT
     CString(const char16_t* text, int count);
 
     CString& operator=(const char16_t* text) {
@@ -88,7 +88,7 @@ public:
     char16_t operator[](int index) const { return m_str[static_cast<std::size_t>(index)]; }
     // Zero-terminated; valid while the text is not changed.
     const char16_t* c_str() const { return m_str.c_str(); }
-    operator const char16_t*() const { return m_str.c_str(); }  // NOLINT
+    operator const char16_t*() const { return m_str.c_str(); } // NOLINT
     const std::u16string& str() const { return m_str; }
     std::u16string& str() { return m_str; }
 

@@ -2,22 +2,22 @@
 
 #include "faultpoint.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <algorithm>
-#include <cstdint>
 #include <fcntl.h>
-#include <linux/magic.h>
-#include <sys/vfs.h>
 #include <filesystem>
+#include <linux/magic.h>
 #include <map>
 #include <mutex>
-#include <sys/file.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace tessarel {
@@ -26,7 +26,9 @@ seam::FaultHook seam::g_faultHook = nullptr;
 
 namespace {
 
-std::string NativePath(const CString& path) { return path.ToUtf8(); }
+std::string NativePath(const CString& path) {
+    return path.ToUtf8();
+}
 
 // The report folders in use, by path (ending with '/'), each with the descriptor it was checked
 // through. A file right inside one is written, copied and deleted through that descriptor, so
@@ -147,14 +149,27 @@ std::size_t Utf8SequenceAt(const std::string& text, std::size_t i) {
         return 1;
     std::size_t n = 0;
     unsigned lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) n = 2;
-    else if (b == 0xE0) { n = 3; lo = 0xA0; }
-    else if (b == 0xED) { n = 3; hi = 0x9F; }  // no UTF-16 surrogates
-    else if (b >= 0xE1 && b <= 0xEF) n = 3;
-    else if (b == 0xF0) { n = 4; lo = 0x90; }
-    else if (b >= 0xF1 && b <= 0xF3) n = 4;
-    else if (b == 0xF4) { n = 4; hi = 0x8F; }
-    else return 0;
+    if (b >= 0xC2 && b <= 0xDF)
+        n = 2;
+    else if (b == 0xE0) {
+        n = 3;
+        lo = 0xA0;
+    } else if (b == 0xED) {
+        n = 3;
+        hi = 0x9F;
+    } // no UTF-16 surrogates
+    else if (b >= 0xE1 && b <= 0xEF)
+        n = 3;
+    else if (b == 0xF0) {
+        n = 4;
+        lo = 0x90;
+    } else if (b >= 0xF1 && b <= 0xF3)
+        n = 4;
+    else if (b == 0xF4) {
+        n = 4;
+        hi = 0x8F;
+    } else
+        return 0;
     if (i + n > text.size() || byte(i + 1) < lo || byte(i + 1) > hi)
         return 0;
     for (std::size_t k = 2; k < n; ++k) {
@@ -279,7 +294,8 @@ CReportFolder::~CReportFolder() {
             std::filesystem::remove_all(entry.path(), ignored);
         std::string own = m_path.ToUtf8();
         own.pop_back();
-        struct stat held {}, named {};
+        struct stat held {
+        }, named{};
         if (::fstat(m_dir, &held) == 0 && ::lstat(own.c_str(), &named) == 0 &&
             held.st_dev == named.st_dev && held.st_ino == named.st_ino)
             ::rmdir(own.c_str());
@@ -287,7 +303,7 @@ CReportFolder::~CReportFolder() {
     if (m_dir >= 0)
         ::close(m_dir);
     if (m_lock >= 0)
-        ::close(m_lock);  // releases the lock
+        ::close(m_lock); // releases the lock
 }
 
 bool ReplaceFileWithCopy(const CString& source, const CString& target) {
@@ -333,11 +349,12 @@ bool CopyExactly(int in, int out, off_t size) {
     char buf[64 * 1024];
     off_t left = size;
     while (left > 0) {
-        const ssize_t n = ::read(in, buf, static_cast<std::size_t>(std::min<off_t>(left, sizeof buf)));
+        const ssize_t n =
+            ::read(in, buf, static_cast<std::size_t>(std::min<off_t>(left, sizeof buf)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return false;  // shrank while read: not the file that was opened
+            return false; // shrank while read: not the file that was opened
         if (WriteAll(out, buf, static_cast<std::size_t>(n)) != 0)
             return false;
         left -= n;

@@ -50,8 +50,8 @@ public:
 
 private:
     CString m_path;
-    int m_lock = -1;  // the private folder, opened and locked; -1 in a folder of our own
-    int m_dir = -1;   // a folder of our own, opened; -1 in the private folder
+    int m_lock = -1; // the private folder, opened and locked; -1 in a folder of our own
+    int m_dir = -1;  // a folder of our own, opened; -1 in the private folder
     bool m_ownFolder = false;
 };
 

@@ -26,7 +26,9 @@ namespace {
 QPointer<QApplication> g_ownApplication;
 pthread_t g_ownApplicationThread;
 
-void ExitInstanceAtExit() { CReportApp::ExitInstance(); }
+void ExitInstanceAtExit() {
+    CReportApp::ExitInstance();
+}
 
 bool Set(const char* name) {
     const char* v = std::getenv(name);
@@ -84,7 +86,8 @@ bool XcbReachable(std::string& whyNot) {
 bool WaylandReachable(std::string& whyNot) {
     std::string path = Set("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "wayland-0";
     if (path[0] != '/')
-        path = std::string(Set("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "") + "/" + path;
+        path =
+            std::string(Set("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "") + "/" + path;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     bool ok = path.size() < sizeof address.sun_path;

@@ -54,14 +54,12 @@ void RunReport(tessarel::IncidentArgs args, const TessarelStrings* receiptLines,
 
 } // namespace
 
-extern "C" void TessarelDlg(const char16_t* imagePath, const TessarelStrings* receiptLines,
-                            const char16_t* site, const char16_t* camera,
-                            const char16_t* incidentDate, const char16_t* frameTime,
-                            const char16_t* siteNumber, const char16_t* description,
-                            const char16_t* transaction, const char16_t* transactionTime,
-                            const char16_t* terminal, const char16_t* liability,
-                            const char16_t* logoPath, const char16_t* reportTemplate,
-                            void* parent) {
+extern "C" void
+TessarelDlg(const char16_t* imagePath, const TessarelStrings* receiptLines, const char16_t* site,
+            const char16_t* camera, const char16_t* incidentDate, const char16_t* frameTime,
+            const char16_t* siteNumber, const char16_t* description, const char16_t* transaction,
+            const char16_t* transactionTime, const char16_t* terminal, const char16_t* liability,
+            const char16_t* logoPath, const char16_t* reportTemplate, void* parent) {
     RunReport({.imagePath = imagePath,
                .site = site,
                .camera = camera,
@@ -79,16 +77,14 @@ extern "C" void TessarelDlg(const char16_t* imagePath, const TessarelStrings* re
               receiptLines, parent);
 }
 
-extern "C" void TessarelDlgEx(const char16_t* imagePath, const TessarelStrings* receiptLines,
-                              const char16_t* site, const char16_t* camera,
-                              const char16_t* incidentDate, const char16_t* frameTime,
-                              const char16_t* siteNumber, const char16_t* description,
-                              const char16_t* transaction, const char16_t* transactionTime,
-                              const char16_t* terminal, const char16_t* liability,
-                              const char16_t* logoPath, const char16_t* reportTemplate,
-                              int authenticate, const char16_t* smtpServer,
-                              const char16_t* senderAddress, const char16_t* userName,
-                              const char16_t* password, void* parent) {
+extern "C" void
+TessarelDlgEx(const char16_t* imagePath, const TessarelStrings* receiptLines, const char16_t* site,
+              const char16_t* camera, const char16_t* incidentDate, const char16_t* frameTime,
+              const char16_t* siteNumber, const char16_t* description, const char16_t* transaction,
+              const char16_t* transactionTime, const char16_t* terminal, const char16_t* liability,
+              const char16_t* logoPath, const char16_t* reportTemplate, int authenticate,
+              const char16_t* smtpServer, const char16_t* senderAddress, const char16_t* userName,
+              const char16_t* password, void* parent) {
     RunReport({.imagePath = imagePath,
                .site = site,
                .camera = camera,

@@ -18,7 +18,14 @@ template <typename Char> bool IsBareAddress(std::basic_string_view<Char> address
         return false;
     auto special = [](Char c) {
         switch (c) {
-        case '(': case ')': case '[': case ']': case ':': case ';': case ',': case '\\':
+        case '(':
+        case ')':
+        case '[':
+        case ']':
+        case ':':
+        case ';':
+        case ',':
+        case '\\':
             return true;
         default:
             return false;

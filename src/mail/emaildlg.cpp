@@ -32,10 +32,10 @@ enum : int {
 };
 
 // The section's controls besides its group box, in the order they are hidden.
-constexpr int kSectionControls[] = {
-    IDC_SERVER_DEFAULT, IDC_SERVER_CHOSEN, IDC_SMTP_SERVER_LABEL, IDC_SMTP_SERVER,
-    IDC_SENDER_LABEL,   IDC_SENDER,        IDC_AUTHENTICATE,      IDC_USER_NAME_LABEL,
-    IDC_USER_NAME,      IDC_PASSWORD_LABEL, IDC_PASSWORD};
+constexpr int kSectionControls[] = {IDC_SERVER_DEFAULT, IDC_SERVER_CHOSEN,   IDC_SMTP_SERVER_LABEL,
+                                    IDC_SMTP_SERVER,    IDC_SENDER_LABEL,    IDC_SENDER,
+                                    IDC_AUTHENTICATE,   IDC_USER_NAME_LABEL, IDC_USER_NAME,
+                                    IDC_PASSWORD_LABEL, IDC_PASSWORD};
 
 } // namespace
 
@@ -179,9 +179,13 @@ void CEmailDlg::OnOK() {
     CDialog::OnOK();
 }
 
-void CEmailDlg::OnAddressBookTo() { OnAddressBook(m_strTo, "To"); }
+void CEmailDlg::OnAddressBookTo() {
+    OnAddressBook(m_strTo, "To");
+}
 
-void CEmailDlg::OnAddressBookCc() { OnAddressBook(m_strCc, "Cc"); }
+void CEmailDlg::OnAddressBookCc() {
+    OnAddressBook(m_strCc, "Cc");
+}
 
 void CEmailDlg::OnAddressBook(CString& field, const char* label) {
     // Every field into the members first, so that what was typed survives the refresh below.
@@ -203,12 +207,23 @@ void CEmailDlg::OnAddressBook(CString& field, const char* label) {
 LRESULT CEmailDlg::OnEmailFeedback(WPARAM code, LPARAM /*value*/) {
     UINT detail = 0;
     switch (code) {
-    case 0: return 0;
-    case EMAIL_USER_CANCELED: detail = IDS_EMAIL_USER_CANCELED; break;
-    case EMAIL_NO_CONNECTION: detail = IDS_EMAIL_NO_CONNECTION; break;
-    case EMAIL_NO_MAPI: detail = IDS_EMAIL_SETUP_ACCOUNT; break;
-    case EMAIL_LOGON_FAILED: detail = IDS_EMAIL_NO_SESSION; break;
-    default: AfxMessageBox(IDS_EMAIL_FAILED, MB_ICONERROR); return 0;
+    case 0:
+        return 0;
+    case EMAIL_USER_CANCELED:
+        detail = IDS_EMAIL_USER_CANCELED;
+        break;
+    case EMAIL_NO_CONNECTION:
+        detail = IDS_EMAIL_NO_CONNECTION;
+        break;
+    case EMAIL_NO_MAPI:
+        detail = IDS_EMAIL_SETUP_ACCOUNT;
+        break;
+    case EMAIL_LOGON_FAILED:
+        detail = IDS_EMAIL_NO_SESSION;
+        break;
+    default:
+        AfxMessageBox(IDS_EMAIL_FAILED, MB_ICONERROR);
+        return 0;
     }
     CString reason;
     reason.LoadString(detail);

@@ -18,17 +18,17 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
 
-    CString m_strTo;             // edit 1000, ";"-separated
-    CString m_strCc;             // edit 1005, ";"-separated
-    CString m_strSubject;        // edit 1099, "Incident Report" at construction
-    CString m_strContent;        // edit 1140, lines separated by CR LF
-    CString m_strSmtpServer;     // edit 1003
-    CString m_strSenderAddress;  // edit 1012
-    CString m_strUserName;       // edit 1006
-    CString m_strPassword;       // edit 1007, masked
+    CString m_strTo;            // edit 1000, ";"-separated
+    CString m_strCc;            // edit 1005, ";"-separated
+    CString m_strSubject;       // edit 1099, "Incident Report" at construction
+    CString m_strContent;       // edit 1140, lines separated by CR LF
+    CString m_strSmtpServer;    // edit 1003
+    CString m_strSenderAddress; // edit 1012
+    CString m_strUserName;      // edit 1006
+    CString m_strPassword;      // edit 1007, masked
     BOOL m_bSmtpSettings;
-    BOOL m_bAuthenticate = 0;    // check box 1004
-    BOOL m_bUseServer = 0;       // radio 1002 was chosen when Send was pressed; set by OnOK only
+    BOOL m_bAuthenticate = 0; // check box 1004
+    BOOL m_bUseServer = 0;    // radio 1002 was chosen when Send was pressed; set by OnOK only
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -46,5 +46,5 @@ private:
     void FocusControl(int id);
     void Shorten();
 
-    int m_nShortenBy = 0;  // pixels still to take off the shortened form when it is placed
+    int m_nShortenBy = 0; // pixels still to take off the shortened form when it is placed
 };

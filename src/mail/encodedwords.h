@@ -36,7 +36,7 @@ inline bool IsPlainHeaderText(std::string_view text) {
 // dropped by readers, so the words may be joined by spaces or folds.
 inline std::vector<std::string> EncodedWords(std::string_view utf8) {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    static constexpr std::size_t kRoom = 75 - 12;  // "=?UTF-8?Q?" and "?="
+    static constexpr std::size_t kRoom = 75 - 12; // "=?UTF-8?Q?" and "?="
     std::vector<std::string> words;
     std::string word;
     std::size_t at = 0;

@@ -81,8 +81,8 @@ CString tessarel::MailableRecipient(const char* name, const char* address) {
     if (shown.empty() || shown == bare)
         return CString::FromUtf8(bare);
     // The book already names the address it took (a contact with several).
-    if (shown.size() > bare.size() + 2 && shown.compare(shown.size() - bare.size() - 2,
-                                                        std::string::npos, "<" + bare + ">") == 0)
+    if (shown.size() > bare.size() + 2 &&
+        shown.compare(shown.size() - bare.size() - 2, std::string::npos, "<" + bare + ">") == 0)
         return CString::FromUtf8(shown);
     // A phrase of atoms stands as it is; anything else (a comma, a ";" that would split the
     // list, a dot) goes in one quoted string (RFC 5322 3.2.5).
@@ -184,7 +184,9 @@ ULONG CMapiMail::Logon() {
     return 0;
 }
 
-BOOL CMapiMail::IsAvailable() { return Logon() == 0; }
+BOOL CMapiMail::IsAvailable() {
+    return Logon() == 0;
+}
 
 BOOL CMapiMail::Logoff() {
     if (!m_hSession)
@@ -217,9 +219,8 @@ BOOL CMapiMail::Address(QWidget* owner, CStringArray& names, const char* label) 
         return FALSE;
     ULONG count = 0;
     lpMapiRecipDesc chosen = nullptr;
-    const ULONG result =
-        m_pfnAddress(session, reinterpret_cast<ULONG_PTR>(owner), nullptr, 1,
-                     const_cast<LPSTR>(label), 0, nullptr, 0, 0, &count, &chosen);
+    const ULONG result = m_pfnAddress(session, reinterpret_cast<ULONG_PTR>(owner), nullptr, 1,
+                                      const_cast<LPSTR>(label), 0, nullptr, 0, 0, &count, &chosen);
     if (result != SUCCESS_SUCCESS)
         return FALSE;
     for (ULONG i = 0; chosen && i < count; ++i)
@@ -235,8 +236,8 @@ BOOL CMapiMail::Resolves(const CString& name) {
         return FALSE;
     const std::string utf8 = name.ToUtf8();
     lpMapiRecipDesc resolved = nullptr;
-    const ULONG result = m_pfnResolveName(session, OwnerParam(), const_cast<char*>(utf8.c_str()),
-                                          0, 0, &resolved);
+    const ULONG result =
+        m_pfnResolveName(session, OwnerParam(), const_cast<char*>(utf8.c_str()), 0, 0, &resolved);
     if (result != SUCCESS_SUCCESS)
         return FALSE;
     if (resolved)
@@ -325,8 +326,8 @@ BOOL CMapiMail::ResolveName(LPCWSTR name, lpMapiRecipDesc* slot) {
     if (name)
         utf8 = CString(name).ToUtf8();
     *slot = nullptr;
-    const ULONG result = m_pfnResolveName(m_hSession, OwnerParam(), name ? utf8.data() : nullptr,
-                                          0, 0, slot);
+    const ULONG result =
+        m_pfnResolveName(m_hSession, OwnerParam(), name ? utf8.data() : nullptr, 0, 0, slot);
     if (result != SUCCESS_SUCCESS) {
         // Nothing is handed out on failure; whatever the slot holds is not ours to free.
         *slot = nullptr;

@@ -121,8 +121,8 @@ private:
     CStringArray m_aCc;
     CStringArray m_aBcc;
     LHANDLE m_hSession = 0;
-    std::unique_ptr<MapiFileDesc[]> m_pFiles;    // null outside a send
-    std::unique_ptr<MapiRecipDesc[]> m_pRecips;  // null outside a send
+    std::unique_ptr<MapiFileDesc[]> m_pFiles;   // null outside a send
+    std::unique_ptr<MapiRecipDesc[]> m_pRecips; // null outside a send
     // Results of MAPIResolveName, one per recipient of the send in list order; each owned and
     // released with MAPIFreeBuffer.
     lpMapiRecipDesc m_apResolved[MAPI_MAX_RECIPIENTS] = {};

@@ -138,12 +138,11 @@ typedef ULONG MAPILOGON(ULONG_PTR ulUIParam, LPSTR lpszProfileName, LPSTR lpszPa
                         FLAGS flFlags, ULONG ulReserved, LPLHANDLE lplhSession);
 typedef MAPILOGON* LPMAPILOGON;
 
-typedef ULONG MAPILOGOFF(LHANDLE lhSession, ULONG_PTR ulUIParam, FLAGS flFlags,
-                         ULONG ulReserved);
+typedef ULONG MAPILOGOFF(LHANDLE lhSession, ULONG_PTR ulUIParam, FLAGS flFlags, ULONG ulReserved);
 typedef MAPILOGOFF* LPMAPILOGOFF;
 
-typedef ULONG MAPIRESOLVENAME(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszName,
-                              FLAGS flFlags, ULONG ulReserved, lpMapiRecipDesc* lppRecip);
+typedef ULONG MAPIRESOLVENAME(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszName, FLAGS flFlags,
+                              ULONG ulReserved, lpMapiRecipDesc* lppRecip);
 typedef MAPIRESOLVENAME* LPMAPIRESOLVENAME;
 
 typedef ULONG MAPIADDRESS(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszCaption,

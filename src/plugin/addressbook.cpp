@@ -12,8 +12,7 @@
 namespace tessarel::mapi {
 namespace {
 
-std::string_view TrimBlanks(std::string_view s)
-{
+std::string_view TrimBlanks(std::string_view s) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!s.empty() && blank(s.front()))
         s.remove_prefix(1);
@@ -22,8 +21,7 @@ std::string_view TrimBlanks(std::string_view s)
     return s;
 }
 
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -39,8 +37,7 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
 }
 
 // A card may carry text that is not UTF-8 (a wrong CHARSET): repair it with U+FFFD.
-std::string ValidUtf8(const char* text)
-{
+std::string ValidUtf8(const char* text) {
     if (!text)
         return {};
     GCharPtr valid(g_utf8_make_valid(text, -1));
@@ -49,8 +46,7 @@ std::string ValidUtf8(const char* text)
 
 // Joins the values of an attribute: EVCard splits structured values at ';' and warns when a
 // multi-valued attribute is read as one.
-std::string AttributeText(EVCardAttribute* attr, std::string_view separator)
-{
+std::string AttributeText(EVCardAttribute* attr, std::string_view separator) {
     std::string out;
     bool first = true;
     for (GList* v = e_vcard_attribute_get_values(attr); v; v = v->next) {
@@ -64,8 +60,7 @@ std::string AttributeText(EVCardAttribute* attr, std::string_view separator)
 
 // N is Family;Given;Additional;Prefixes;Suffixes: shown as "Prefixes Given Additional Family
 // Suffixes".
-std::string NameFromN(EVCardAttribute* attr)
-{
+std::string NameFromN(EVCardAttribute* attr) {
     std::vector<std::string> parts;
     for (GList* v = e_vcard_attribute_get_values(attr); v; v = v->next)
         parts.push_back(std::string(TrimBlanks(ValidUtf8(static_cast<const char*>(v->data)))));
@@ -81,8 +76,7 @@ std::string NameFromN(EVCardAttribute* attr)
     return out;
 }
 
-bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view word)
-{
+bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view word) {
     for (size_t i = 0; i + word.size() <= text.size(); ++i) {
         if (EqualsIgnoringAsciiCase(text.substr(i, word.size()), word))
             return true;
@@ -92,8 +86,7 @@ bool ContainsIgnoringAsciiCase(std::string_view text, std::string_view word)
 
 // vCard 2.1 continues a quoted-printable value on the next line after a soft line break, a
 // '=' at the end of the line (RFC 2045); EVCard keeps the '=' and the line break in the value.
-std::string JoinSoftLineBreaks(std::string_view card)
-{
+std::string JoinSoftLineBreaks(std::string_view card) {
     std::string out;
     out.reserve(card.size());
     bool continuing = false; // the previous line ended in a soft line break
@@ -106,8 +99,9 @@ std::string JoinSoftLineBreaks(std::string_view card)
         std::string_view content = line;
         while (!content.empty() && (content.back() == '\n' || content.back() == '\r'))
             content.remove_suffix(1);
-        const bool quotedPrintable = continuing
-            || ContainsIgnoringAsciiCase(content.substr(0, content.find(':')), "QUOTED-PRINTABLE");
+        const bool quotedPrintable =
+            continuing ||
+            ContainsIgnoringAsciiCase(content.substr(0, content.find(':')), "QUOTED-PRINTABLE");
         continuing = quotedPrintable && !content.empty() && content.back() == '=';
         if (continuing) {
             content.remove_suffix(1);
@@ -119,8 +113,7 @@ std::string JoinSoftLineBreaks(std::string_view card)
     return out;
 }
 
-bool ParseCard(const std::string& cardText, Contact& contact)
-{
+bool ParseCard(const std::string& cardText, Contact& contact) {
     GObjectPtr<EVCard> card(e_vcard_new_from_string(JoinSoftLineBreaks(cardText).c_str()));
     if (!card)
         return false;
@@ -151,8 +144,7 @@ bool ParseCard(const std::string& cardText, Contact& contact)
 
 } // namespace
 
-std::string ContactsPath()
-{
+std::string ContactsPath() {
     if (const char* explicitPath = std::getenv("TESSAREL_CONTACTS"); explicitPath && *explicitPath)
         return explicitPath;
     std::string base;
@@ -170,8 +162,7 @@ std::string ContactsPath()
     return base + "/tessarel/contacts.vcf";
 }
 
-std::vector<Contact> LoadContacts()
-{
+std::vector<Contact> LoadContacts() {
     const std::string path = ContactsPath();
     if (path.empty())
         return {};
@@ -183,8 +174,7 @@ std::vector<Contact> LoadContacts()
     return ParseContacts(text.str());
 }
 
-std::vector<Contact> ParseContacts(std::string_view text)
-{
+std::vector<Contact> ParseContacts(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
     std::vector<Contact> contacts;
@@ -213,8 +203,7 @@ std::vector<Contact> ParseContacts(std::string_view text)
     return contacts;
 }
 
-std::string FoldForMatch(std::string_view text)
-{
+std::string FoldForMatch(std::string_view text) {
     GCharPtr valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
     GCharPtr normal(g_utf8_normalize(valid.get(), -1, G_NORMALIZE_DEFAULT_COMPOSE));
     if (!normal)
@@ -225,8 +214,7 @@ std::string FoldForMatch(std::string_view text)
 
 namespace {
 
-std::string UnquoteName(std::string_view name)
-{
+std::string UnquoteName(std::string_view name) {
     name = TrimBlanks(name);
     if (name.size() < 2 || name.front() != '"' || name.back() != '"')
         return std::string(name);
@@ -244,8 +232,7 @@ std::string UnquoteName(std::string_view name)
 }
 
 Resolution ResolveNamedAddress(const std::vector<Contact>& contacts, std::string_view query,
-                               Recipient& result)
-{
+                               Recipient& result) {
     const size_t open = query.rfind('<');
     std::string_view address = TrimBlanks(query.substr(open + 1, query.size() - open - 2));
     if (address.size() > 5 && EqualsIgnoringAsciiCase(address.substr(0, 5), "SMTP:"))
@@ -281,8 +268,7 @@ Resolution ResolveNamedAddress(const std::vector<Contact>& contacts, std::string
 } // namespace
 
 Resolution ResolveContact(const std::vector<Contact>& contacts, std::string_view query,
-                          Recipient& result)
-{
+                          Recipient& result) {
     query = TrimBlanks(query);
     if (query.size() > 5 && EqualsIgnoringAsciiCase(query.substr(0, 5), "SMTP:"))
         query = TrimBlanks(query.substr(5));

@@ -25,22 +25,20 @@ const ULONG kFieldClasses[] = {MAPI_TO, MAPI_CC, MAPI_BCC};
 const char* const kFieldNames[] = {"to", "cc", "bcc"};
 const char* const kButtonNames[] = {"addTo", "addCc", "addBcc"};
 
-QString FromUtf8(const std::string& text)
-{
+QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string StripSmtp(const std::string& address)
-{
-    const bool prefixed = address.size() >= 5
-        && QString::fromLatin1(address.data(), 5).compare(QLatin1String("SMTP:"), Qt::CaseInsensitive) == 0;
+std::string StripSmtp(const std::string& address) {
+    const bool prefixed =
+        address.size() >= 5 && QString::fromLatin1(address.data(), 5)
+                                       .compare(QLatin1String("SMTP:"), Qt::CaseInsensitive) == 0;
     return prefixed ? address.substr(5) : address;
 }
 
 // One entry of a recipient field: "Name" <address>, or the address alone. The name is quoted
 // when it holds a character that the field's syntax uses.
-QString EntryText(const std::string& name, const std::string& address)
-{
+QString EntryText(const std::string& name, const std::string& address) {
     if (address.empty())
         return FromUtf8(name);
     if (name.empty() || name == address)
@@ -55,8 +53,7 @@ QString EntryText(const std::string& name, const std::string& address)
 }
 
 // Splits a field at ';' outside quotes and angle brackets.
-std::vector<QString> SplitEntries(const QString& text)
-{
+std::vector<QString> SplitEntries(const QString& text) {
     std::vector<QString> entries;
     QString current;
     bool quoted = false, escaped = false;
@@ -84,8 +81,7 @@ std::vector<QString> SplitEntries(const QString& text)
     return entries;
 }
 
-QString Unquote(QString name)
-{
+QString Unquote(QString name) {
     name = name.trimmed();
     if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"'))) {
         name = name.mid(1, name.size() - 2);
@@ -104,8 +100,7 @@ QString Unquote(QString name)
     return name;
 }
 
-Recipient ParseEntry(const std::vector<Contact>& contacts, const QString& entry, ULONG recipClass)
-{
+Recipient ParseEntry(const std::vector<Contact>& contacts, const QString& entry, ULONG recipClass) {
     Recipient r;
     r.recipClass = recipClass;
     if (entry.endsWith(QLatin1Char('>')) && entry.contains(QLatin1Char('<'))) {
@@ -114,8 +109,8 @@ Recipient ParseEntry(const std::vector<Contact>& contacts, const QString& entry,
         r.name = Unquote(entry.left(open)).toStdString();
         if (r.name.empty()) {
             Recipient known;
-            r.name = ResolveContact(contacts, r.address, known) == Resolution::Resolved
-                ? known.name : r.address;
+            r.name = ResolveContact(contacts, r.address, known) == Resolution::Resolved ? known.name
+                                                                                        : r.address;
         }
         return r;
     }
@@ -137,14 +132,14 @@ Recipient ParseEntry(const std::vector<Contact>& contacts, const QString& entry,
 class RoomyRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         const QFontMetrics fm(option.font);
         // How far the highest marks reach above the font's ascent; centred text needs twice
         // that, and a pixel each side to spare.
-        const int above = std::max(
-            0, -(fm.ascent() + fm.tightBoundingRect(QStringLiteral("\u00C5\u00D6\u00C9\u01FA")).top()));
+        const int above =
+            std::max(0, -(fm.ascent() +
+                          fm.tightBoundingRect(QStringLiteral("\u00C5\u00D6\u00C9\u01FA")).top()));
         size.setHeight(std::max(size.height(), fm.height() + 2 * above + 2));
         return size;
     }
@@ -153,11 +148,10 @@ public:
 // Whether the address book lists this contact with several addresses: then the entry handed
 // back must say which one was taken.
 bool HasSeveralAddresses(const std::vector<Contact>& contacts, const std::string& name,
-                         const std::string& address)
-{
+                         const std::string& address) {
     for (const Contact& c : contacts) {
-        if (c.name == name && c.addresses.size() > 1
-            && std::find(c.addresses.begin(), c.addresses.end(), address) != c.addresses.end())
+        if (c.name == name && c.addresses.size() > 1 &&
+            std::find(c.addresses.begin(), c.addresses.end(), address) != c.addresses.end())
             return true;
     }
     return false;
@@ -165,11 +159,10 @@ bool HasSeveralAddresses(const std::vector<Contact>& contacts, const std::string
 
 } // namespace
 
-AddressDialog::AddressDialog(std::vector<Contact> contacts, const QString& caption,
-                             int fieldCount, const QString& firstLabel,
-                             const std::vector<Recipient>& initial, QWidget* parent)
-    : QDialog(parent), m_contacts(std::move(contacts))
-{
+AddressDialog::AddressDialog(std::vector<Contact> contacts, const QString& caption, int fieldCount,
+                             const QString& firstLabel, const std::vector<Recipient>& initial,
+                             QWidget* parent)
+    : QDialog(parent), m_contacts(std::move(contacts)) {
     setObjectName(QStringLiteral("tessarelAddressBook"));
     setWindowTitle(caption.isEmpty() ? tr("Address Book") : caption);
     setModal(true);
@@ -199,8 +192,8 @@ AddressDialog::AddressDialog(std::vector<Contact> contacts, const QString& capti
                 m_list, {FromUtf8(contact.name), FromUtf8(contact.addresses[a])});
             item->setData(0, kContactRole, static_cast<qulonglong>(c));
             item->setData(0, kAddressRole, static_cast<qulonglong>(a));
-            m_rowKeys.push_back(FoldForMatch(contact.name) + '\n'
-                                + FoldForMatch(contact.addresses[a]));
+            m_rowKeys.push_back(FoldForMatch(contact.name) + '\n' +
+                                FoldForMatch(contact.addresses[a]));
         }
     }
     layout->addWidget(m_list, 1);
@@ -237,8 +230,7 @@ AddressDialog::AddressDialog(std::vector<Contact> contacts, const QString& capti
     }
 
     auto* buttons = new QDialogButtonBox(
-        fieldCount > 0 ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel
-                       : QDialogButtonBox::Close,
+        fieldCount > 0 ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel : QDialogButtonBox::Close,
         this);
     buttons->setObjectName(QStringLiteral("buttons"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -254,8 +246,7 @@ AddressDialog::AddressDialog(std::vector<Contact> contacts, const QString& capti
     resize(560, 420);
 }
 
-bool AddressDialog::eventFilter(QObject* watched, QEvent* event)
-{
+bool AddressDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_filter && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -266,8 +257,7 @@ bool AddressDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void AddressDialog::chooseFirstMatch()
-{
+void AddressDialog::chooseFirstMatch() {
     for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
         QTreeWidgetItem* item = m_list->topLevelItem(row);
         if (item->isHidden())
@@ -282,13 +272,12 @@ void AddressDialog::chooseFirstMatch()
     }
 }
 
-void AddressDialog::applyFilter(const QString& text)
-{
+void AddressDialog::applyFilter(const QString& text) {
     const std::string wanted = FoldForMatch(text.trimmed().toStdString());
     for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
         QTreeWidgetItem* item = m_list->topLevelItem(row);
-        const bool shown = wanted.empty()
-            || m_rowKeys[static_cast<size_t>(row)].find(wanted) != std::string::npos;
+        const bool shown =
+            wanted.empty() || m_rowKeys[static_cast<size_t>(row)].find(wanted) != std::string::npos;
         item->setHidden(!shown);
         // A hidden row that stays chosen would be sent without the user seeing it.
         if (!shown)
@@ -296,8 +285,7 @@ void AddressDialog::applyFilter(const QString& text)
     }
 }
 
-void AddressDialog::addChosen(int field)
-{
+void AddressDialog::addChosen(int field) {
     QLineEdit* target = m_fields[static_cast<size_t>(field)];
     QString text = target->text().trimmed();
     // In list order: selectedItems() follows the order of clicking.
@@ -317,8 +305,7 @@ void AddressDialog::addChosen(int field)
     m_list->clearSelection();
 }
 
-Recipient AddressDialog::NamingTheAddress(Recipient r) const
-{
+Recipient AddressDialog::NamingTheAddress(Recipient r) const {
     // A caller that shows or resolves the display name alone would lose the choice: the name
     // stands for the contact's first address.
     if (!r.address.empty() && HasSeveralAddresses(m_contacts, r.name, r.address))
@@ -326,8 +313,7 @@ Recipient AddressDialog::NamingTheAddress(Recipient r) const
     return r;
 }
 
-std::vector<Recipient> AddressDialog::recipients() const
-{
+std::vector<Recipient> AddressDialog::recipients() const {
     std::vector<Recipient> result;
     for (size_t f = 0; f < m_fields.size(); ++f) {
         for (const QString& entry : SplitEntries(m_fields[f]->text()))

@@ -35,8 +35,7 @@ std::mutex g_sessionMutex;
 std::unordered_set<LHANDLE> g_sessions;
 LHANDLE g_lastSession = 0;
 
-LHANDLE OpenSession()
-{
+LHANDLE OpenSession() {
     std::lock_guard lock(g_sessionMutex);
     do {
         ++g_lastSession;
@@ -45,24 +44,20 @@ LHANDLE OpenSession()
     return g_lastSession;
 }
 
-bool CloseSession(LHANDLE session)
-{
+bool CloseSession(LHANDLE session) {
     std::lock_guard lock(g_sessionMutex);
     return g_sessions.erase(session) != 0;
 }
 
 // 0 asks for a session that lasts for the one call.
-bool IsUsableSession(LHANDLE session)
-{
+bool IsUsableSession(LHANDLE session) {
     if (session == 0)
         return true;
     std::lock_guard lock(g_sessionMutex);
     return g_sessions.count(session) != 0;
 }
 
-template <typename F>
-ULONG Guarded(F&& body) noexcept
-{
+template <typename F> ULONG Guarded(F&& body) noexcept {
     try {
         return body();
     } catch (const std::bad_alloc&) {
@@ -72,8 +67,7 @@ ULONG Guarded(F&& body) noexcept
     }
 }
 
-bool HasPrefixIgnoringCase(const char* text, const char* prefix)
-{
+bool HasPrefixIgnoringCase(const char* text, const char* prefix) {
     for (; *prefix; ++text, ++prefix) {
         const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
         if (lower(*text) != lower(*prefix))
@@ -82,8 +76,7 @@ bool HasPrefixIgnoringCase(const char* text, const char* prefix)
     return true;
 }
 
-std::string AddressOf(const MapiRecipDesc& d)
-{
+std::string AddressOf(const MapiRecipDesc& d) {
     if (d.lpszAddress && *d.lpszAddress) {
         const char* address = d.lpszAddress;
         if (HasPrefixIgnoringCase(address, "SMTP:"))
@@ -95,13 +88,12 @@ std::string AddressOf(const MapiRecipDesc& d)
 
 // A recipient given as `Name <address>` (as the address book fills the compose dialog's
 // fields) is split into its name and its address; anything else stays as it is.
-void SplitNameAddr(Recipient& r)
-{
+void SplitNameAddr(Recipient& r) {
     const std::string& text = r.address;
     const size_t open = text.rfind('<');
     const size_t close = text.rfind('>');
-    if (open == std::string::npos || close == std::string::npos || close < open
-        || text.find_first_not_of(" \t", close + 1) != std::string::npos)
+    if (open == std::string::npos || close == std::string::npos || close < open ||
+        text.find_first_not_of(" \t", close + 1) != std::string::npos)
         return;
     std::string name = text.substr(0, open);
     while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
@@ -122,15 +114,13 @@ void SplitNameAddr(Recipient& r)
     r.address = text.substr(open + 1, close - open - 1);
 }
 
-bool HoldsLineBreak(const std::string& text)
-{
+bool HoldsLineBreak(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos;
 }
 
 // Reads an attachment without following it into a FIFO or device that would block or never
 // end.
-ULONG ReadAttachment(const MapiFileDesc& file, Attachment& attachment)
-{
+ULONG ReadAttachment(const MapiFileDesc& file, Attachment& attachment) {
     if (!file.lpszPathName || !*file.lpszPathName)
         return MAPI_E_ATTACHMENT_NOT_FOUND;
     const int fd = ::open(file.lpszPathName, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -170,8 +160,7 @@ ULONG ReadAttachment(const MapiFileDesc& file, Attachment& attachment)
 }
 
 // The host's own widget, or null: a stale or foreign pointer is never dereferenced.
-QWidget* ParentWidget(ULONG_PTR uiParam)
-{
+QWidget* ParentWidget(ULONG_PTR uiParam) {
     if (uiParam == 0)
         return nullptr;
     auto* candidate = reinterpret_cast<QWidget*>(uiParam);
@@ -182,8 +171,7 @@ QWidget* ParentWidget(ULONG_PTR uiParam)
 
 TESSAREL_MAPI_EXPORT ULONG MAPILogon(ULONG_PTR /*ulUIParam*/, LPSTR /*lpszProfileName*/,
                                      LPSTR /*lpszPassword*/, FLAGS /*flFlags*/,
-                                     ULONG /*ulReserved*/, LPLHANDLE lplhSession)
-{
+                                     ULONG /*ulReserved*/, LPLHANDLE lplhSession) {
     return Guarded([&]() -> ULONG {
         if (!lplhSession)
             return MAPI_E_FAILURE;
@@ -197,24 +185,21 @@ TESSAREL_MAPI_EXPORT ULONG MAPILogon(ULONG_PTR /*ulUIParam*/, LPSTR /*lpszProfil
     });
 }
 
-TESSAREL_MAPI_EXPORT ULONG MAPILogoff(LHANDLE lhSession, ULONG_PTR /*ulUIParam*/,
-                                      FLAGS /*flFlags*/, ULONG /*ulReserved*/)
-{
+TESSAREL_MAPI_EXPORT ULONG MAPILogoff(LHANDLE lhSession, ULONG_PTR /*ulUIParam*/, FLAGS /*flFlags*/,
+                                      ULONG /*ulReserved*/) {
     return Guarded([&]() -> ULONG {
         return CloseSession(lhSession) ? SUCCESS_SUCCESS : MAPI_E_INVALID_SESSION;
     });
 }
 
-TESSAREL_MAPI_EXPORT ULONG MAPIFreeBuffer(LPVOID pv)
-{
+TESSAREL_MAPI_EXPORT ULONG MAPIFreeBuffer(LPVOID pv) {
     return Guarded([&]() -> ULONG { return FreeHandedOut(pv) ? SUCCESS_SUCCESS : MAPI_E_FAILURE; });
 }
 
 // MAPI_DIALOG is not offered: without a choice dialog an ambiguous name fails.
 TESSAREL_MAPI_EXPORT ULONG MAPIResolveName(LHANDLE lhSession, ULONG_PTR /*ulUIParam*/,
-                                           LPSTR lpszName, FLAGS /*flFlags*/,
-                                           ULONG /*ulReserved*/, lpMapiRecipDesc* lppRecip)
-{
+                                           LPSTR lpszName, FLAGS /*flFlags*/, ULONG /*ulReserved*/,
+                                           lpMapiRecipDesc* lppRecip) {
     return Guarded([&]() -> ULONG {
         if (!lppRecip)
             return MAPI_E_FAILURE;
@@ -238,12 +223,11 @@ TESSAREL_MAPI_EXPORT ULONG MAPIResolveName(LHANDLE lhSession, ULONG_PTR /*ulUIPa
     });
 }
 
-TESSAREL_MAPI_EXPORT ULONG MAPIAddress(LHANDLE lhSession, ULONG_PTR ulUIParam,
-                                       LPSTR lpszCaption, ULONG nEditFields, LPSTR lpszLabels,
-                                       ULONG nRecips, lpMapiRecipDesc lpRecips,
-                                       FLAGS /*flFlags*/, ULONG /*ulReserved*/,
-                                       LPULONG lpnNewRecips, lpMapiRecipDesc* lppNewRecips)
-{
+TESSAREL_MAPI_EXPORT ULONG MAPIAddress(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszCaption,
+                                       ULONG nEditFields, LPSTR lpszLabels, ULONG nRecips,
+                                       lpMapiRecipDesc lpRecips, FLAGS /*flFlags*/,
+                                       ULONG /*ulReserved*/, LPULONG lpnNewRecips,
+                                       lpMapiRecipDesc* lppNewRecips) {
     return Guarded([&]() -> ULONG {
         if (!lpnNewRecips || !lppNewRecips)
             return MAPI_E_FAILURE;
@@ -264,8 +248,8 @@ TESSAREL_MAPI_EXPORT ULONG MAPIAddress(LHANDLE lhSession, ULONG_PTR ulUIParam,
         for (ULONG i = 0; i < nRecips; ++i) {
             const MapiRecipDesc& d = lpRecips[i];
             std::string address = d.lpszAddress ? AddressOf(d) : std::string();
-            initial.push_back(Recipient{d.ulRecipClass, d.lpszName ? d.lpszName : "",
-                                        std::move(address)});
+            initial.push_back(
+                Recipient{d.ulRecipClass, d.lpszName ? d.lpszName : "", std::move(address)});
         }
         const QString label =
             nEditFields == 1 && lpszLabels ? QString::fromUtf8(lpszLabels) : QString();
@@ -288,8 +272,7 @@ TESSAREL_MAPI_EXPORT ULONG MAPIAddress(LHANDLE lhSession, ULONG_PTR ulUIParam,
 
 TESSAREL_MAPI_EXPORT ULONG MAPISendMail(LHANDLE lhSession, ULONG_PTR /*ulUIParam*/,
                                         lpMapiMessage lpMessage, FLAGS flFlags,
-                                        ULONG /*ulReserved*/)
-{
+                                        ULONG /*ulReserved*/) {
     return Guarded([&]() -> ULONG {
         if (!lpMessage)
             return MAPI_E_FAILURE;
@@ -338,8 +321,8 @@ TESSAREL_MAPI_EXPORT ULONG MAPISendMail(LHANDLE lhSession, ULONG_PTR /*ulUIParam
         std::vector<std::string> args{"-oi"};
         if (const char* from = std::getenv("TESSAREL_MAIL_FROM"); from && *from) {
             std::string sender;
-            if (HoldsLineBreak(from) || !SenderAddress(from, sender) || sender.front() == '-'
-                || HoldsLineBreak(sender))
+            if (HoldsLineBreak(from) || !SenderAddress(from, sender) || sender.front() == '-' ||
+                HoldsLineBreak(sender))
                 return MAPI_E_FAILURE;
             mail.from = from;
             args.push_back("-f");
@@ -352,8 +335,8 @@ TESSAREL_MAPI_EXPORT ULONG MAPISendMail(LHANDLE lhSession, ULONG_PTR /*ulUIParam
 
         const std::string message = BuildMessage(mail);
         return RunSendmail(program, args, message, SendmailTimeout()) == SendmailOutcome::Delivered
-            ? SUCCESS_SUCCESS
-            : MAPI_E_FAILURE;
+                   ? SUCCESS_SUCCESS
+                   : MAPI_E_FAILURE;
     });
 }
 

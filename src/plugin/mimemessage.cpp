@@ -7,8 +7,8 @@
 #include <gmime/gmime.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cctype>
+#include <csignal>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -16,8 +16,7 @@
 namespace tessarel::mapi {
 namespace {
 
-void EnsureGMime()
-{
+void EnsureGMime() {
     static std::once_flag once;
     std::call_once(once, [] {
         // g_mime_init starts GPGME, which sets SIGPIPE to SIG_IGN for the whole process when
@@ -37,14 +36,12 @@ struct DateTimeDeleter {
     void operator()(GDateTime* p) const { g_date_time_unref(p); }
 };
 
-std::string ValidUtf8(std::string_view text)
-{
+std::string ValidUtf8(std::string_view text) {
     GCharPtr valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
     return valid.get();
 }
 
-std::string UnixLineEnds(std::string_view text)
-{
+std::string UnixLineEnds(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -61,10 +58,8 @@ std::string UnixLineEnds(std::string_view text)
 
 // Content from the bytes themselves: g_mime_text_part_set_text would re-encode text that fits
 // Latin-1 as ISO-8859-1 behind the caller's back.
-void SetContent(GMimePart* part, std::string_view bytes, GMimeContentEncoding encoding)
-{
-    GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(
-        bytes.data(), bytes.size()));
+void SetContent(GMimePart* part, std::string_view bytes, GMimeContentEncoding encoding) {
+    GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.data(), bytes.size()));
     GObjectPtr<GMimeDataWrapper> wrapper(
         g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
     g_mime_part_set_content(part, wrapper.get());
@@ -77,17 +72,16 @@ void SetContent(GMimePart* part, std::string_view bytes, GMimeContentEncoding en
 // that the transport takes as part of one argument) is quoted: in the header "a,b@x" would be
 // two recipients, "x@y;z" something else again. The domain stays outside the quotes when it
 // is a plain one.
-std::string HeaderAddress(const std::string& address)
-{
+std::string HeaderAddress(const std::string& address) {
     // The local part is a dot-atom (no quote, no dot at either end, no two in a row) or one
     // quoted string (RFC 5322 3.4.1); readers drop an address whose local part is neither,
     // such as "\"a\"b@x" or ".a@x".
     const size_t at = address.rfind('@');
     const std::string_view local = std::string_view(address).substr(0, at);
-    const bool dotAtom = !local.empty() && local.find('"') == local.npos && local.front() != '.'
-        && local.back() != '.' && local.find("..") == local.npos;
-    const bool quotedString = local.size() >= 2 && local.front() == '"' && local.back() == '"'
-        && local.substr(1, local.size() - 2).find('"') == local.npos;
+    const bool dotAtom = !local.empty() && local.find('"') == local.npos && local.front() != '.' &&
+                         local.back() != '.' && local.find("..") == local.npos;
+    const bool quotedString = local.size() >= 2 && local.front() == '"' && local.back() == '"' &&
+                              local.substr(1, local.size() - 2).find('"') == local.npos;
     if ((dotAtom || quotedString) && mail::IsBareAddress(std::string_view(address)))
         return address;
     auto quoted = [](std::string_view text) {
@@ -111,8 +105,7 @@ std::string HeaderAddress(const std::string& address)
 }
 
 void AddAddresses(GMimeMessage* message, GMimeAddressType type,
-                  const std::vector<Recipient>& recipients)
-{
+                  const std::vector<Recipient>& recipients) {
     InternetAddressList* list = g_mime_message_get_addresses(message, type);
     for (const Recipient& r : recipients) {
         std::string name = ValidUtf8(r.name);
@@ -126,29 +119,26 @@ void AddAddresses(GMimeMessage* message, GMimeAddressType type,
     }
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix)
-{
+bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
 // Lower-case ASCII view of the start of a document, for the markup test.
-bool LooksLikeHtml(std::string ascii)
-{
+bool LooksLikeHtml(std::string ascii) {
     std::transform(ascii.begin(), ascii.end(), ascii.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const size_t first = ascii.find_first_not_of(" \t\r\n\f");
     if (first == std::string::npos || ascii[first] != '<')
         return false;
-    return ascii.find("<html") != std::string::npos
-        || ascii.find("<!doctype html") != std::string::npos;
+    return ascii.find("<html") != std::string::npos ||
+           ascii.find("<!doctype html") != std::string::npos;
 }
 
 constexpr size_t kSniffLength = 1024;
 
 } // namespace
 
-std::string SniffContentType(std::string_view content)
-{
+std::string SniffContentType(std::string_view content) {
     if (StartsWith(content, "\x89PNG\r\n\x1a\n"))
         return "image/png";
     if (StartsWith(content, "\xFF\xD8\xFF"))
@@ -181,8 +171,9 @@ std::string SniffContentType(std::string_view content)
                 ascii += hi == 0 && lo < 0x80 ? static_cast<char>(lo) : '?';
             }
             if (LooksLikeHtml(ascii))
-                return std::string("text/html; charset=")
-                    + (bom ? "utf-16" : little ? "utf-16le" : "utf-16be");
+                return std::string("text/html; charset=") + (bom      ? "utf-16"
+                                                             : little ? "utf-16le"
+                                                                      : "utf-16be");
         }
     }
 
@@ -196,8 +187,7 @@ std::string SniffContentType(std::string_view content)
     return "application/octet-stream";
 }
 
-bool SenderAddress(const std::string& from, std::string& address)
-{
+bool SenderAddress(const std::string& from, std::string& address) {
     EnsureGMime();
     GObjectPtr<InternetAddressList> list(internet_address_list_parse(nullptr, from.c_str()));
     if (!list || internet_address_list_length(list.get()) < 1)
@@ -212,8 +202,7 @@ bool SenderAddress(const std::string& from, std::string& address)
     return true;
 }
 
-std::string BuildMessage(const OutgoingMail& mail)
-{
+std::string BuildMessage(const OutgoingMail& mail) {
     EnsureGMime();
     GObjectPtr<GMimeMessage> message(g_mime_message_new(TRUE));
     if (!mail.from.empty()) {
@@ -277,8 +266,7 @@ std::string BuildMessage(const OutgoingMail& mail)
         g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(mixed.get()));
     }
 
-    std::unique_ptr<GMimeFormatOptions, FormatOptionsDeleter> options(
-        g_mime_format_options_new());
+    std::unique_ptr<GMimeFormatOptions, FormatOptionsDeleter> options(g_mime_format_options_new());
     g_mime_format_options_set_newline_format(options.get(), GMIME_NEWLINE_FORMAT_UNIX);
     g_mime_format_options_add_hidden_header(options.get(), "Bcc");
     GObjectPtr<GMimeStream> out(g_mime_stream_mem_new());

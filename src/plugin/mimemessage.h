@@ -15,11 +15,11 @@ struct Attachment {
 };
 
 struct OutgoingMail {
-    std::string from;           // a From header as configured ("Name <addr>"); empty: none
-    std::vector<Recipient> to;  // To header, in order
-    std::vector<Recipient> cc;  // Cc header, in order; Bcc recipients never reach a header
-    std::string subject;        // UTF-8
-    std::string note;           // UTF-8; CR LF and lone CR are taken as line ends
+    std::string from;          // a From header as configured ("Name <addr>"); empty: none
+    std::vector<Recipient> to; // To header, in order
+    std::vector<Recipient> cc; // Cc header, in order; Bcc recipients never reach a header
+    std::string subject;       // UTF-8
+    std::string note;          // UTF-8; CR LF and lone CR are taken as line ends
     std::vector<Attachment> attachments;
 };
 

@@ -14,28 +14,25 @@ namespace {
 constexpr char kSmtpPrefix[] = "SMTP:";
 
 std::mutex g_blocksMutex;
-std::unordered_set<void*>& HandedOut()
-{
+std::unordered_set<void*>& HandedOut() {
     static std::unordered_set<void*> blocks;
     return blocks;
 }
 
 } // namespace
 
-bool IsSendableRecipient(const Recipient& r)
-{
+bool IsSendableRecipient(const Recipient& r) {
     // RFC 5321 4.5.3.1.3: a path is at most 256 octets. A longer address would be refused by
     // any server and, one unbreakable word, cannot stay within a header line of 998 octets.
     constexpr size_t kMaxAddress = 256;
     // Text that is no address ("not an address") would reach the transport as several
     // arguments' worth of words, and some read it as a local user name.
-    return !r.address.empty() && r.address.size() <= kMaxAddress && r.address.front() != '-'
-        && tessarel::mail::IsBareAddress(std::string_view(r.address))
-        && r.name.find_first_of("\r\n") == std::string::npos;
+    return !r.address.empty() && r.address.size() <= kMaxAddress && r.address.front() != '-' &&
+           tessarel::mail::IsBareAddress(std::string_view(r.address)) &&
+           r.name.find_first_of("\r\n") == std::string::npos;
 }
 
-MapiRecipDesc* AllocateRecipients(const std::vector<Recipient>& recipients)
-{
+MapiRecipDesc* AllocateRecipients(const std::vector<Recipient>& recipients) {
     if (recipients.empty())
         return nullptr;
     size_t size = recipients.size() * sizeof(MapiRecipDesc);
@@ -78,8 +75,7 @@ MapiRecipDesc* AllocateRecipients(const std::vector<Recipient>& recipients)
     return descs;
 }
 
-bool FreeHandedOut(void* block)
-{
+bool FreeHandedOut(void* block) {
     if (!block)
         return true;
     {

@@ -33,8 +33,7 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    Fd& operator=(Fd&& other) noexcept
-    {
+    Fd& operator=(Fd&& other) noexcept {
         if (this != &other) {
             reset();
             m_fd = std::exchange(other.m_fd, -1);
@@ -42,8 +41,7 @@ public:
         return *this;
     }
     ~Fd() { reset(); }
-    void reset()
-    {
+    void reset() {
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = -1;
@@ -57,8 +55,7 @@ private:
 
 // A pipe whose ends are close-on-exec and above 2: should the host have closed its standard
 // descriptors, a pipe end numbered 0 or 1 would be overwritten by the other dup2 in the child.
-bool MakePipe(Fd& readEnd, Fd& writeEnd)
-{
+bool MakePipe(Fd& readEnd, Fd& writeEnd) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return false;
@@ -76,15 +73,13 @@ bool MakePipe(Fd& readEnd, Fd& writeEnd)
     return true;
 }
 
-bool IsExecutableFile(const std::string& path)
-{
+bool IsExecutableFile(const std::string& path) {
     struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)
-        && ::access(path.c_str(), X_OK) == 0;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.c_str(), X_OK) == 0;
 }
 
-std::string SearchPath(const std::string& name)
-{
+std::string SearchPath(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::string_view dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
     while (true) {
@@ -104,8 +99,7 @@ std::string SearchPath(const std::string& name)
 // pending is taken back before the old mask returns, unless one was pending before.
 class SigpipeBlock {
 public:
-    SigpipeBlock()
-    {
+    SigpipeBlock() {
         sigemptyset(&m_pipe);
         sigaddset(&m_pipe, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &m_pipe, &m_old);
@@ -115,8 +109,7 @@ public:
     }
     SigpipeBlock(const SigpipeBlock&) = delete;
     SigpipeBlock& operator=(const SigpipeBlock&) = delete;
-    ~SigpipeBlock()
-    {
+    ~SigpipeBlock() {
         if (!m_wasPending) {
             const timespec zero{};
             while (sigtimedwait(&m_pipe, nullptr, &zero) == SIGPIPE) {
@@ -133,15 +126,13 @@ private:
 
 class SpawnSetup {
 public:
-    SpawnSetup()
-    {
+    SpawnSetup() {
         posix_spawn_file_actions_init(&actions);
         posix_spawnattr_init(&attr);
     }
     SpawnSetup(const SpawnSetup&) = delete;
     SpawnSetup& operator=(const SpawnSetup&) = delete;
-    ~SpawnSetup()
-    {
+    ~SpawnSetup() {
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attr);
     }
@@ -149,8 +140,7 @@ public:
     posix_spawnattr_t attr;
 };
 
-SendmailOutcome OutcomeOf(int status, bool allWritten)
-{
+SendmailOutcome OutcomeOf(int status, bool allWritten) {
     if (WIFSIGNALED(status))
         return SendmailOutcome::Killed;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
@@ -158,8 +148,7 @@ SendmailOutcome OutcomeOf(int status, bool allWritten)
     return allWritten ? SendmailOutcome::Delivered : SendmailOutcome::InputRefused;
 }
 
-SendmailReport ReportOf(int status, bool allWritten, std::string firstLine)
-{
+SendmailReport ReportOf(int status, bool allWritten, std::string firstLine) {
     SendmailReport report;
     report.outcome = OutcomeOf(status, allWritten);
     if (WIFEXITED(status))
@@ -170,8 +159,7 @@ SendmailReport ReportOf(int status, bool allWritten, std::string firstLine)
     return report;
 }
 
-SendmailReport ReportOf(SendmailOutcome outcome)
-{
+SendmailReport ReportOf(SendmailOutcome outcome) {
     SendmailReport report;
     report.outcome = outcome;
     return report;
@@ -180,8 +168,7 @@ SendmailReport ReportOf(SendmailOutcome outcome)
 // Keeps the first non-empty line of what the program says, however it arrives in pieces.
 class FirstLine {
 public:
-    void Feed(const char* data, size_t size)
-    {
+    void Feed(const char* data, size_t size) {
         for (size_t i = 0; i < size && !m_done; ++i) {
             const auto c = static_cast<unsigned char>(data[i]);
             if (c == '\n') {
@@ -193,8 +180,7 @@ public:
             m_line += c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
         }
     }
-    std::string Take()
-    {
+    std::string Take() {
         while (!m_line.empty() && m_line.back() == ' ')
             m_line.pop_back();
         size_t first = m_line.find_first_not_of(' ');
@@ -207,8 +193,7 @@ private:
     bool m_done = false;
 };
 
-int WaitBlocking(pid_t pid, int& status)
-{
+int WaitBlocking(pid_t pid, int& status) {
     int r;
     do {
         r = ::waitpid(pid, &status, 0);
@@ -218,8 +203,7 @@ int WaitBlocking(pid_t pid, int& status)
 
 } // namespace
 
-std::string FindSendmail()
-{
+std::string FindSendmail() {
     if (const char* configured = std::getenv("TESSAREL_SENDMAIL"); configured && *configured) {
         const std::string program = configured;
         if (program.find('/') == std::string::npos)
@@ -233,8 +217,7 @@ std::string FindSendmail()
     return {};
 }
 
-std::chrono::milliseconds SendmailTimeout()
-{
+std::chrono::milliseconds SendmailTimeout() {
     const char* text = std::getenv("TESSAREL_SENDMAIL_TIMEOUT");
     if (!text || !*text)
         return kDefaultTimeout;
@@ -249,13 +232,11 @@ std::chrono::milliseconds SendmailTimeout()
 }
 
 SendmailOutcome RunSendmail(const std::string& program, const std::vector<std::string>& args,
-                            const std::string& input, std::chrono::milliseconds limit)
-{
+                            const std::string& input, std::chrono::milliseconds limit) {
     return RunSendmailReporting(program, args, input, limit).outcome;
 }
 
-std::string DescribeSendmailReport(const SendmailReport& report, std::chrono::milliseconds limit)
-{
+std::string DescribeSendmailReport(const SendmailReport& report, std::chrono::milliseconds limit) {
     std::string text;
     switch (report.outcome) {
     case SendmailOutcome::Delivered:
@@ -287,9 +268,8 @@ std::string DescribeSendmailReport(const SendmailReport& report, std::chrono::mi
 }
 
 SendmailReport RunSendmailReporting(const std::string& program,
-                                    const std::vector<std::string>& args,
-                                    const std::string& input, std::chrono::milliseconds limit)
-{
+                                    const std::vector<std::string>& args, const std::string& input,
+                                    std::chrono::milliseconds limit) {
     Fd childIn, toChild, fromChild, childOut;
     if (!MakePipe(childIn, toChild) || !MakePipe(fromChild, childOut))
         return ReportOf(SendmailOutcome::SpawnFailed);
@@ -304,10 +284,10 @@ SendmailReport RunSendmailReporting(const std::string& program,
     SpawnSetup setup;
     // Only the three standard descriptors reach the child; whatever the host left open without
     // close-on-exec is closed by closefrom.
-    if (posix_spawn_file_actions_adddup2(&setup.actions, childIn.get(), 0) != 0
-        || posix_spawn_file_actions_adddup2(&setup.actions, childOut.get(), 1) != 0
-        || posix_spawn_file_actions_adddup2(&setup.actions, childOut.get(), 2) != 0
-        || posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3) != 0)
+    if (posix_spawn_file_actions_adddup2(&setup.actions, childIn.get(), 0) != 0 ||
+        posix_spawn_file_actions_adddup2(&setup.actions, childOut.get(), 1) != 0 ||
+        posix_spawn_file_actions_adddup2(&setup.actions, childOut.get(), 2) != 0 ||
+        posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3) != 0)
         return ReportOf(SendmailOutcome::SpawnFailed);
     // A session of its own: no controlling terminal to prompt on, and one process group to kill
     // on time-out, helpers included. Signals start unblocked and at their defaults, whatever the
@@ -315,11 +295,10 @@ SendmailReport RunSendmailReporting(const std::string& program,
     sigset_t none, all;
     sigemptyset(&none);
     sigfillset(&all);
-    if (posix_spawnattr_setsigmask(&setup.attr, &none) != 0
-        || posix_spawnattr_setsigdefault(&setup.attr, &all) != 0
-        || posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF
-                                                     | POSIX_SPAWN_SETSID)
-            != 0)
+    if (posix_spawnattr_setsigmask(&setup.attr, &none) != 0 ||
+        posix_spawnattr_setsigdefault(&setup.attr, &all) != 0 ||
+        posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
+                                                  POSIX_SPAWN_SETSID) != 0)
         return ReportOf(SendmailOutcome::SpawnFailed);
 
     // The transport has no use for the SMTP password or token that the host's environment
@@ -328,8 +307,7 @@ SendmailReport RunSendmailReporting(const std::string& program,
     SigpipeBlock sigpipeBlock;
     pid_t pid = -1;
     if (posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(),
-                    environment.Get())
-        != 0)
+                    environment.Get()) != 0)
         return ReportOf(SendmailOutcome::SpawnFailed);
     childIn.reset();
     childOut.reset();
@@ -355,8 +333,8 @@ SendmailReport RunSendmailReporting(const std::string& program,
                     break;
                 said.Feed(sink, static_cast<size_t>(n));
             }
-            SendmailReport report = ReportOf(status, written == input.size() && !refused,
-                                              said.Take());
+            SendmailReport report =
+                ReportOf(status, written == input.size() && !refused, said.Take());
             report.inputComplete = written == input.size() && !refused;
             return report;
         }
@@ -373,8 +351,7 @@ SendmailReport RunSendmailReporting(const std::string& program,
             report.inputComplete = written == input.size() && !refused;
             return report;
         }
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
         int waitMs = static_cast<int>(std::min<long long>(left, 60'000));
         if (!exitFd.valid())
             waitMs = std::min(waitMs, kExitPollMs);

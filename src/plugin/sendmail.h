@@ -49,8 +49,8 @@ struct SendmailReport {
 
 // RunSendmail, keeping what the report needs.
 SendmailReport RunSendmailReporting(const std::string& program,
-                                    const std::vector<std::string>& args,
-                                    const std::string& input, std::chrono::milliseconds limit);
+                                    const std::vector<std::string>& args, const std::string& input,
+                                    std::chrono::milliseconds limit);
 
 // "exit status 75: msmtp: cannot connect ...", "killed by signal 9", "timed out after 120 s", ...
 std::string DescribeSendmailReport(const SendmailReport& report, std::chrono::milliseconds limit);

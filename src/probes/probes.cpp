@@ -95,7 +95,8 @@ void Pause(std::chrono::milliseconds interval) {
 
 } // namespace
 
-std::optional<bool> tessarel::ConnectedByReachability(QNetworkInformation::Reachability reachability) {
+std::optional<bool>
+tessarel::ConnectedByReachability(QNetworkInformation::Reachability reachability) {
     switch (reachability) {
     case QNetworkInformation::Reachability::Disconnected:
         return false;
@@ -159,13 +160,14 @@ UINT tessarel::OsVersionClass(UINT platformId, UINT major, UINT minor) {
             }
         }
         return major <= 4 ? 4 : 0;
-    default:  // Win32s, and platforms not known
+    default: // Win32s, and platforms not known
         return 0;
     }
 }
 
 UINT GetOsVersionClass() {
-    const tessarel::OsVersion v = OsSource() ? OsSource()() : tessarel::OsVersion{VER_PLATFORM_WIN32_NT, 6, 2};
+    const tessarel::OsVersion v =
+        OsSource() ? OsSource()() : tessarel::OsVersion{VER_PLATFORM_WIN32_NT, 6, 2};
     return tessarel::OsVersionClass(v.platformId, v.major, v.minor);
 }
 
@@ -193,12 +195,13 @@ BOOL InternetAutodial(UINT, void*) {
     }
 }
 
-BOOL InternetAutodialHangup(UINT) { return TRUE; }
+BOOL InternetAutodialHangup(UINT) {
+    return TRUE;
+}
 
 int CheckInternetConnection(int* alreadyConnected) {
     UINT description = 0;
-    if (InternetGetConnectedState(&description, 0) ||
-        InternetGetConnectedState(&description, 0)) {
+    if (InternetGetConnectedState(&description, 0) || InternetGetConnectedState(&description, 0)) {
         if (alreadyConnected)
             *alreadyConnected = 1;
         return 1;
@@ -212,6 +215,10 @@ void tessarel::SetConnectedStateSourceForTesting(std::function<bool()> source) {
     ConnectedSource() = std::move(source);
 }
 
-void tessarel::SetAutodialForTesting(std::function<bool()> dial) { DialOverride() = std::move(dial); }
+void tessarel::SetAutodialForTesting(std::function<bool()> dial) {
+    DialOverride() = std::move(dial);
+}
 
-void tessarel::SetAutodialWaitForTesting(std::chrono::milliseconds wait) { DialWait() = wait; }
+void tessarel::SetAutodialWaitForTesting(std::chrono::milliseconds wait) {
+    DialWait() = wait;
+}

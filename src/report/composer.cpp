@@ -1,8 +1,8 @@
 // The report page: the host's template filled in place at fixed markers. The template is never
 // parsed; every fragment below is inserted exactly as it stands, tabs and lone carriage returns
 // included, because hosts' templates and stylesheets are written against this markup.
-#include "incident.h"
 #include "composer.h"
+#include "incident.h"
 
 #include "faultpoint.h"
 #include "files.h"
@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 #include <sys/mman.h>
+#include <vector>
 
 using namespace tessarel::res;
 
@@ -33,7 +33,8 @@ constexpr const char16_t* kRowMiddle =
 constexpr const char16_t* kRowEndFragment = u" </DIV> \t\t\t</TD> \t\t\t</TR>\r";
 
 constexpr const char16_t* kHeaderRowFormat =
-    u"\t<TR> \t\t\t\t\t\t\t\t\t\t\t<TD style=\"WIDTH: 330px\"> \t\t\t\t\t\t\t\t\t\t\t\t<DIV class = "
+    u"\t<TR> \t\t\t\t\t\t\t\t\t\t\t<TD style=\"WIDTH: 330px\"> \t\t\t\t\t\t\t\t\t\t\t\t<DIV class "
+    u"= "
     u"\"sizedPt1\" style=\"FONT-WEIGHT: bold; WIDTH: 320px; HEIGHT: 31px; TEXT-ALIGN: center\" "
     u"ms_positioning=\"FlowLayout\" align=\"center\">%s</DIV> \t\t\t\t\t\t\t\t\t\t\t</TD> "
     u"\t\t\t\t\t\t\t\t\t\t\t<TD> \t\t\t\t\t\t\t\t\t\t\t<DIV id=\"Div2\" class = \"sizedPt1\" "
@@ -237,7 +238,9 @@ private:
 #endif
     }
 
-    int RestLength() const { return m_rest.GetLength() - m_restStart; }
+    int RestLength() const {
+        return m_rest.GetLength() - m_restStart;
+    }
     std::u16string_view Rest() const {
         return std::u16string_view(m_rest.str()).substr(static_cast<std::size_t>(m_restStart));
     }
@@ -370,7 +373,9 @@ ReceiptLineShape ShapeOf(const std::u16string& line) {
     return shape;
 }
 
-std::size_t ReceiptLineUnits(const std::u16string& line) { return ShapeOf(line).units; }
+std::size_t ReceiptLineUnits(const std::u16string& line) {
+    return ShapeOf(line).units;
+}
 
 // TrimLeft, TrimRight and Replace(" ", "&nbsp") in one pass, in the line's own buffer: a line
 // with room enough grows where it is (100,000 lines would otherwise be 100,000 new texts).

@@ -113,7 +113,9 @@ CIncidentRecord::CIncidentRecord(const tessarel::IncidentArgs& args) {
     m_strMailPassword = args.mail.password;
 }
 
-CString CIncidentRecord::TempFolder() const { return m_folder->path(); }
+CString CIncidentRecord::TempFolder() const {
+    return m_folder->path();
+}
 
 CIncidentRecord::~CIncidentRecord() {
     if (!m_strReportPath.IsEmpty())

@@ -90,7 +90,7 @@ public:
     CString m_strMailSender;
 
 private:
-    std::unique_ptr<tessarel::CReportFolder> m_folder;  // held until the files are deleted
+    std::unique_ptr<tessarel::CReportFolder> m_folder; // held until the files are deleted
     bool m_imageCopied = false;
     bool m_logoCopied = false;
 };

@@ -43,7 +43,8 @@ QByteArray InitDataFor(int dialogId, int controlId) {
         const unsigned id = u16(at);
         if (id == 0 || at + 8 > data.size())
             break;
-        const std::size_t len = static_cast<std::size_t>(u16(at + 4)) | (static_cast<std::size_t>(u16(at + 6)) << 16);
+        const std::size_t len =
+            static_cast<std::size_t>(u16(at + 4)) | (static_cast<std::size_t>(u16(at + 6)) << 16);
         if (at + 8 + len > data.size())
             break;
         if (static_cast<int>(id) == controlId)
@@ -65,8 +66,8 @@ CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent) {
     QFont font(QString::fromLatin1(m_template->fontFace), m_template->pointSize);
     setFont(font);
     const QFontMetrics fm(font);
-    const int alphabet =
-        fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int alphabet = fm.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_baseX = std::max(1, (alphabet / 26 + 1) / 2);
     m_baseY = std::max(1, fm.height());
 
@@ -103,8 +104,12 @@ void CDialog::CreateControls() {
         switch (c.cls) {
         case ControlClass::Button:
             switch (c.style & BS_TYPEMASK) {
-            case BS_AUTOCHECKBOX: w = new QCheckBox(text, this); break;
-            case BS_AUTORADIOBUTTON: w = new QRadioButton(text, this); break;
+            case BS_AUTOCHECKBOX:
+                w = new QCheckBox(text, this);
+                break;
+            case BS_AUTORADIOBUTTON:
+                w = new QRadioButton(text, this);
+                break;
             case BS_GROUPBOX: {
                 auto* g = new QGroupBox(text, this);
                 g->setFocusPolicy(Qt::NoFocus);
@@ -127,7 +132,7 @@ void CDialog::CreateControls() {
                 // Tab moves on as in any dialog; Enter makes a new line.
                 e->setTabChangesFocus(true);
                 e->setVerticalScrollBarPolicy((c.style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
-                                                                      : Qt::ScrollBarAlwaysOff);
+                                                                     : Qt::ScrollBarAlwaysOff);
                 w = e;
             } else {
                 auto* e = new QLineEdit(this);
@@ -205,7 +210,9 @@ int CDialog::DoModal() {
     return exec();
 }
 
-void CDialog::EndDialog(int result) { QDialog::done(result); }
+void CDialog::EndDialog(int result) {
+    QDialog::done(result);
+}
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate) {
     CDataExchange dx(this, saveAndValidate);
@@ -243,11 +250,15 @@ void CDialog::OnOK() {
         EndDialog(IDOK);
 }
 
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
 
 void CDialog::OnSize(UINT, int, int) {}
 
-void CDialog::OnCommand(int id, std::function<void()> handler) { m_commands[id] = std::move(handler); }
+void CDialog::OnCommand(int id, std::function<void()> handler) {
+    m_commands[id] = std::move(handler);
+}
 
 void CDialog::OnRegisteredMessage(int message, std::function<LRESULT(WPARAM, LPARAM)> handler) {
     m_messages[message] = std::move(handler);
@@ -276,7 +287,8 @@ bool CDialog::event(QEvent* e) {
 }
 
 void CDialog::SendSize() {
-    const UINT type = isMinimized() ? SIZE_MINIMIZED : (isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED);
+    const UINT type =
+        isMinimized() ? SIZE_MINIMIZED : (isMaximized() ? SIZE_MAXIMIZED : SIZE_RESTORED);
     const int cx = type == SIZE_MINIMIZED ? 0 : width();
     const int cy = type == SIZE_MINIMIZED ? 0 : height();
     tessarel::ui::RunGuarded("the window's layout", [&] { OnSize(type, cx, cy); });
@@ -296,7 +308,9 @@ void CDialog::changeEvent(QEvent* e) {
         SendSize();
 }
 
-void CDialog::showEvent(QShowEvent* e) { QDialog::showEvent(e); }
+void CDialog::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+}
 
 void CDialog::closeEvent(QCloseEvent* e) {
     // The close box is a cancel command, which the dialog's handlers decide about.
@@ -305,9 +319,13 @@ void CDialog::closeEvent(QCloseEvent* e) {
         DispatchCommand(IDCANCEL);
 }
 
-void CDialog::reject() { DispatchCommand(IDCANCEL); }
+void CDialog::reject() {
+    DispatchCommand(IDCANCEL);
+}
 
-void CDialog::accept() { DispatchCommand(IDOK); }
+void CDialog::accept() {
+    DispatchCommand(IDOK);
+}
 
 void DDX_Text(CDataExchange* pDX, int id, CString& value) {
     QWidget* w = pDX->m_pDlgWnd->GetDlgItem(id);

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "cstring.h"
-#include "registeredmessage.h"
 #include "msgbox.h"
+#include "registeredmessage.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -25,7 +25,8 @@ class CDialog;
 
 class CDataExchange {
 public:
-    CDataExchange(CDialog* dlg, BOOL saveAndValidate) : m_pDlgWnd(dlg), m_bSaveAndValidate(saveAndValidate) {}
+    CDataExchange(CDialog* dlg, BOOL saveAndValidate)
+        : m_pDlgWnd(dlg), m_bSaveAndValidate(saveAndValidate) {}
     CDialog* m_pDlgWnd;
     BOOL m_bSaveAndValidate;
 };

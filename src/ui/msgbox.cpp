@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <exception>
 
-
 int AfxMessageBox(const CString& text, UINT type, UINT /*helpId*/) {
     CString title;
     title.LoadString(tessarel::res::IDS_APP_TITLE);
@@ -19,9 +18,15 @@ int AfxMessageBox(const CString& text, UINT type, UINT /*helpId*/) {
     box.setWindowTitle(tessarel::ToQString(title));
     box.setText(tessarel::ToQString(text));
     switch (type & MB_ICONMASK) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    default: box.setIcon(QMessageBox::Information); break;
+    case MB_ICONERROR:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONWARNING:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    default:
+        box.setIcon(QMessageBox::Information);
+        break;
     }
     box.setStandardButtons(QMessageBox::Ok);
     // An override cursor (a running wait cursor) would make the box look busy.
@@ -40,9 +45,13 @@ int AfxMessageBox(UINT stringId, UINT type, UINT helpId) {
     return AfxMessageBox(text, type, helpId);
 }
 
-CWaitCursor::CWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+CWaitCursor::CWaitCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
 
-CWaitCursor::~CWaitCursor() { QApplication::restoreOverrideCursor(); }
+CWaitCursor::~CWaitCursor() {
+    QApplication::restoreOverrideCursor();
+}
 
 namespace tessarel::ui {
 

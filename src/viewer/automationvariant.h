@@ -17,7 +17,7 @@ struct VARIANT {
     VARTYPE vt;
     union {
         std::int32_t lVal;
-        char16_t* bstrVal;  // zero-terminated; owned, from SysAllocString
+        char16_t* bstrVal; // zero-terminated; owned, from SysAllocString
     };
 };
 
@@ -33,7 +33,9 @@ inline char16_t* SysAllocString(const char16_t* text) {
     return copy;
 }
 
-inline void SysFreeString(char16_t* text) { delete[] text; }
+inline void SysFreeString(char16_t* text) {
+    delete[] text;
+}
 
 inline void VariantInit(VARIANT* v) {
     if (!v)

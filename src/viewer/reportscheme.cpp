@@ -66,7 +66,7 @@ bool ReadLocalResource(const QString& path, QByteArray* contents) {
         if (n < 0)
             return false;
         if (n == 0)
-            break;  // shrank while read: what is there
+            break; // shrank while read: what is there
         done += n;
     }
     bytes.truncate(done);
@@ -83,8 +83,7 @@ QByteArray StylesheetType(const QByteArray& contents) {
     if (contents.startsWith(rule)) {
         const qsizetype end = contents.indexOf('"', rule.size());
         const QByteArray name = contents.mid(rule.size(), end - rule.size());
-        if (end > 0 && end - rule.size() < 40 &&
-            std::all_of(name.begin(), name.end(), [](char c) {
+        if (end > 0 && end - rule.size() < 40 && std::all_of(name.begin(), name.end(), [](char c) {
                 return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
             }))
             return "text/css;charset=" + name;
@@ -101,7 +100,7 @@ bool IsLocalFileScheme(const QString& scheme) {
 void CReportRequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
     const QUrl url = info.requestUrl();
     if (!IsLocalFileScheme(url.scheme()))
-        return;  // remote content is the settings' business; data: names no file
+        return; // remote content is the settings' business; data: names no file
     switch (info.resourceType()) {
     case QWebEngineUrlRequestInfo::ResourceTypeImage:
     case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:

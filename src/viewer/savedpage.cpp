@@ -156,7 +156,9 @@ mode_t CurrentUmask() {
 
 } // namespace
 
-mode_t SavedFileMode(bool folder) { return (folder ? 0777 : 0666) & ~CurrentUmask(); }
+mode_t SavedFileMode(bool folder) {
+    return (folder ? 0777 : 0666) & ~CurrentUmask();
+}
 
 void ApplySavedFileMode(const QString& path, bool folder) {
     const QByteArray name = QFile::encodeName(path);
@@ -199,8 +201,8 @@ void CReportPageFile::Scan() {
             continue;
         }
         qsizetype p = i + 1;
-        while (p < n && (t[p].isLetterOrNumber() || t[p] == QLatin1Char('-') ||
-                         t[p] == QLatin1Char(':')))
+        while (p < n &&
+               (t[p].isLetterOrNumber() || t[p] == QLatin1Char('-') || t[p] == QLatin1Char(':')))
             ++p;
         if (p == i + 1) {
             ++i;
@@ -224,7 +226,7 @@ void CReportPageFile::Scan() {
                    t[p] != QLatin1Char('>') && t[p] != QLatin1Char('/'))
                 ++p;
             if (p == nameStart) {
-                ++p;  // a stray '='
+                ++p; // a stray '='
                 continue;
             }
             Attribute a{t.mid(nameStart, p - nameStart).toLower()};
@@ -272,12 +274,11 @@ void CReportPageFile::Scan() {
                 }
                 continue;
             }
-            const bool resource =
-                a.name == QLatin1String("background") ||
-                (a.name == QLatin1String("src") && ShowsItsSource(element)) ||
-                (a.name == QLatin1String("poster")) ||
-                (a.name == QLatin1String("href") && element == QLatin1String("link") &&
-                 stylesheetOrIcon);
+            const bool resource = a.name == QLatin1String("background") ||
+                                  (a.name == QLatin1String("src") && ShowsItsSource(element)) ||
+                                  (a.name == QLatin1String("poster")) ||
+                                  (a.name == QLatin1String("href") &&
+                                   element == QLatin1String("link") && stylesheetOrIcon);
             if (resource || a.name == QLatin1String("src") || a.name == QLatin1String("href"))
                 m_references.append({a.start, a.length, resource});
         }
@@ -286,8 +287,7 @@ void CReportPageFile::Scan() {
 
         i = tagEnd;
         if (IsRawTextElement(element)) {
-            const qsizetype end =
-                t.indexOf(QLatin1String("</") + element, i, Qt::CaseInsensitive);
+            const qsizetype end = t.indexOf(QLatin1String("</") + element, i, Qt::CaseInsensitive);
             i = end < 0 ? n : end;
         }
     }
@@ -341,9 +341,8 @@ void CReportPageFile::SaveComplete(const QString& target) const {
             throw CSaveError("cannot copy " + r.localPath.toStdString() + " to " +
                              copy.toStdString());
         copies.append(copy);
-        const QString reference = EscapeAttribute(
-            QString::fromLatin1(QUrl::toPercentEncoding(folderName) + '/' +
-                                QUrl::toPercentEncoding(name)));
+        const QString reference = EscapeAttribute(QString::fromLatin1(
+            QUrl::toPercentEncoding(folderName) + '/' + QUrl::toPercentEncoding(name)));
         for (const auto& span : r.spans) {
             edits.append({span.first, span.second, reference});
             rewritten.insert(span.first);
@@ -407,7 +406,8 @@ void CReportPageFile::SaveArchive(const QString& target) const {
             const QString value = DecodeAttribute(m_text.mid(span.first, span.second)).trimmed();
             if (m_baseTags.isEmpty() && QUrl(value).scheme().isEmpty())
                 continue;
-            edits.append({span, EscapeAttribute(inArchive(r.localPath).toString(QUrl::FullyEncoded))});
+            edits.append(
+                {span, EscapeAttribute(inArchive(r.localPath).toString(QUrl::FullyEncoded))});
         }
     }
     std::sort(edits.begin(), edits.end(),
@@ -424,8 +424,8 @@ void CReportPageFile::SaveArchive(const QString& target) const {
                .toLatin1() +
            "\r\n";
     out += "MIME-Version: 1.0\r\n";
-    out += "Content-Type: multipart/related;\r\n\ttype=\"text/html\";\r\n\tboundary=\"" +
-           boundary + "\"\r\n\r\n";
+    out += "Content-Type: multipart/related;\r\n\ttype=\"text/html\";\r\n\tboundary=\"" + boundary +
+           "\"\r\n\r\n";
     // The page as written, in UTF-8 and labelled so; a meta charset inside yields to the label.
     out += "--" + boundary + "\r\n";
     out += "Content-Type: text/html; charset=utf-8\r\n";
@@ -439,7 +439,8 @@ void CReportPageFile::SaveArchive(const QString& target) const {
             throw CSaveError("cannot read " + r.localPath.toStdString());
         const QByteArray data = file.readAll();
         out += "--" + boundary + "\r\n";
-        out += "Content-Type: " + mimes.mimeTypeForFileNameAndData(r.localPath, data).name().toLatin1() + "\r\n";
+        out += "Content-Type: " +
+               mimes.mimeTypeForFileNameAndData(r.localPath, data).name().toLatin1() + "\r\n";
         out += "Content-Transfer-Encoding: base64\r\n";
         out += "Content-Location: " + inArchive(r.localPath).toEncoded() + "\r\n\r\n";
         out += Base64Lines(data);

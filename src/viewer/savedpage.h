@@ -35,8 +35,8 @@ public:
     explicit CReportPageFile(const QString& path);
 
     struct Resource {
-        QString localPath;  // a regular file
-        QUrl url;           // as the page resolves it
+        QString localPath; // a regular file
+        QUrl url;          // as the page resolves it
         // Every attribute value that refers to it: [start, start + length) in text().
         QList<QPair<qsizetype, qsizetype>> spans;
     };
@@ -60,7 +60,7 @@ private:
     struct Reference {
         qsizetype start = 0;
         qsizetype length = 0;
-        bool resource = false;  // an image or stylesheet the page shows
+        bool resource = false; // an image or stylesheet the page shows
     };
     void Scan();
 

@@ -19,7 +19,9 @@ const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
 
 } // namespace
 
-bool RegisterReportUrlScheme() { return tessarel::RegisterReportScheme(); }
+bool RegisterReportUrlScheme() {
+    return tessarel::RegisterReportScheme();
+}
 
 CWebBrowser2::CWebBrowser2(QWidget* parent, QByteArray persistedState)
     : QWidget(parent), m_persistedState(std::move(persistedState)),
@@ -40,11 +42,13 @@ CWebBrowser2::~CWebBrowser2() {
     m_engine.reset();
 }
 
-QWebEnginePage* CWebBrowser2::page() const { return m_engine->page(); }
+QWebEnginePage* CWebBrowser2::page() const {
+    return m_engine->page();
+}
 
 BOOL CWebBrowser2::Create(LPCWSTR, LPCWSTR windowName, std::uint32_t style, const QRect& rect,
                           QWidget* parent, UINT id, void*) {
-    constexpr std::uint32_t kVisible = 0x10000000;  // WS_VISIBLE
+    constexpr std::uint32_t kVisible = 0x10000000; // WS_VISIBLE
     setParent(parent);
     setGeometry(rect);
     setWindowTitle(QString::fromUtf16(windowName ? windowName : u""));
@@ -90,7 +94,9 @@ bool CWebBrowser2::printInto(const std::shared_ptr<QPrinter>& printer) {
     return m_print->printInto(printer);
 }
 
-QString CWebBrowser2::StartFolder() { return tessarel::StartFolder(); }
+QString CWebBrowser2::StartFolder() {
+    return tessarel::StartFolder();
+}
 
 void CWebBrowser2::SaveWithDialog() {
     if (m_print->IsBusy())

@@ -8,10 +8,10 @@
 // (enginesave.h).
 #pragma once
 
+#include "automationvariant.h"
 #include "browserexception.h"
 #include "cstring.h"
 #include "printhandler.h"
-#include "automationvariant.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -81,8 +81,9 @@ public:
     void Navigate(LPCWSTR url, VARIANT* flags, VARIANT* targetFrameName, VARIANT* postData,
                   VARIANT* headers);
 
-    // Print (6) with option -1, Save As (4) with option 0, Print Preview (7) with option 0. Anything else, and a failed command, throws CBrowserException. in and out are
-    // not used and may be null.
+    // Print (6) with option -1, Save As (4) with option 0, Print Preview (7) with option 0.
+    // Anything else, and a failed command, throws CBrowserException. in and out are not used and
+    // may be null.
     void ExecWB(long cmdID, long cmdexecopt, VARIANT* in, VARIANT* out);
 
     // Saves the shown page to path without asking (the second half of Save As). Throws
@@ -133,7 +134,7 @@ private:
     QByteArray m_persistedState;
     int m_timeoutMs = 120000;
     std::unique_ptr<tessarel::CReportProfile> m_engine;
-    QWebEngineView* m_view = nullptr;  // child
+    QWebEngineView* m_view = nullptr; // child
     std::unique_ptr<tessarel::CPrintHandler> m_print;
     QString m_reportFile;
 };

@@ -114,8 +114,8 @@ Attempt SendOverSmtp(QWidget* window, cdo::Message& message, const CString& serv
     auto label = [&] {
         if (progress.cancel)
             return tessarel::ToQString(FormatText(IDS_EMAIL_CANCELING, server));
-        return tessarel::ToQString(FormatText(IDS_EMAIL_SENDING, server,
-                                    CString::FromUtf8(cdo::StepName(progress.stage.load()))));
+        return tessarel::ToQString(FormatText(
+            IDS_EMAIL_SENDING, server, CString::FromUtf8(cdo::StepName(progress.stage.load()))));
     };
     QProgressDialog dialog(label(), tessarel::ToQString(LoadText(IDS_EMAIL_CANCEL)), 0, 0, window);
     dialog.setWindowTitle(tessarel::ToQString(LoadText(IDS_APP_TITLE)));

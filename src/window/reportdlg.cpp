@@ -1,11 +1,11 @@
 #include "reportdlg.h"
 
+#include "automationvariant.h"
 #include "dialogs.h"
 #include "mapimail.h"
 #include "probes.h"
 #include "qstringconversion.h"
 #include "stringtable.h"
-#include "automationvariant.h"
 #include "webbrowser2.h"
 #include "windowsearch.h"
 
@@ -13,9 +13,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QFrame>
 #include <QGuiApplication>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -31,10 +31,10 @@
 #include <clocale>
 #include <cstdlib>
 #include <exception>
+#include <locale.h>
 #include <memory>
 #include <utility>
 #include <vector>
-#include <locale.h>
 
 namespace {
 
@@ -81,13 +81,15 @@ double AtofC(const std::string& text) {
 } // namespace
 
 CReportDlg::PreviewSearch& CReportDlg::previewSearch() {
-    static PreviewSearch search{
-        [] { return tessarel::FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame")); },
-        [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); },
-        [] {
-            const QScreen* screen = QGuiApplication::primaryScreen();
-            return screen ? screen->availableGeometry() : QRect();
-        }};
+    static PreviewSearch search{[] {
+                                    return tessarel::FindTopLevelWindow(
+                                        QStringLiteral("Internet Explorer_TridentDlgFrame"));
+                                },
+                                [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); },
+                                [] {
+                                    const QScreen* screen = QGuiApplication::primaryScreen();
+                                    return screen ? screen->availableGeometry() : QRect();
+                                }};
     return search;
 }
 
@@ -158,7 +160,9 @@ BOOL CReportDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CReportDlg::OnCloseButton() { OnOK(); }
+void CReportDlg::OnCloseButton() {
+    OnOK();
+}
 
 void CReportDlg::OnPrint() {
     if (m_browser)
@@ -186,8 +190,7 @@ void CReportDlg::OnPrintPreview() {
             const QRect area = search.workArea();
             // The work area is the outer rectangle; Qt places the client area.
             const QRect inner = preview->geometry();
-            preview->setGeometry(area.adjusted(inner.left() - rect.left(),
-                                               inner.top() - rect.top(),
+            preview->setGeometry(area.adjusted(inner.left() - rect.left(), inner.top() - rect.top(),
                                                inner.right() - rect.right(),
                                                inner.bottom() - rect.bottom()));
         }
@@ -334,7 +337,8 @@ void CReportDlg::AddSaveStatus() {
 
 void CReportDlg::ShowSaved(const QString& path) {
     CString text;
-    text.Format(tessarel::res::IDS_REPORT_SAVED_TO, tessarel::FromQString(QDir::toNativeSeparators(path)));
+    text.Format(tessarel::res::IDS_REPORT_SAVED_TO,
+                tessarel::FromQString(QDir::toNativeSeparators(path)));
     m_saveStatus->setText(tessarel::ToQString(text));
     m_saveStatus->setToolTip(QDir::toNativeSeparators(path));
     m_saveStatus->show();
@@ -380,7 +384,8 @@ void CReportDlg::showEvent(QShowEvent* e) {
     poll->setInterval(50);
     auto tries = std::make_shared<int>(0);
     connect(poll, &QTimer::timeout, this, [this, poll, tries] {
-        const bool framed = isVisible() && windowHandle() && !windowHandle()->frameMargins().isNull();
+        const bool framed =
+            isVisible() && windowHandle() && !windowHandle()->frameMargins().isNull();
         if (framed || ++*tries >= 60 || !isVisible()) {
             poll->deleteLater();
             FitToScreen(framed);
@@ -423,15 +428,15 @@ void CReportDlg::FitToScreen(bool framed) {
     if (fitting != size())
         resize(fitting);
     if (!isVisible())
-        return;  // the dialog's start-up centres it on its screen or owner
+        return; // the dialog's start-up centres it on its screen or owner
     // That start-up guesses the frame, which is known only now: a window without an owner is
     // centred again with it, any window that does not lie whole on the screen as well.
     const QRect outer = geometry().marginsAdded(frame);
     if (!area.contains(outer) || (framed && !parentWidget())) {
         QRect centred(QPoint(), outer.size());
         centred.moveCenter(area.center());
-        centred.moveTopLeft(QPoint(std::max(area.left(), centred.left()),
-                                   std::max(area.top(), centred.top())));
-        move(centred.topLeft());  // a window's position is its frame's
+        centred.moveTopLeft(
+            QPoint(std::max(area.left(), centred.left()), std::max(area.top(), centred.top())));
+        move(centred.topLeft()); // a window's position is its frame's
     }
 }

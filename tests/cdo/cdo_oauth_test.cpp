@@ -61,7 +61,7 @@ protected:
     std::string TokenCommand(const std::string& body) {
         const std::string script = m_dir.file("token helper.sh");
         WriteBytes(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + m_dir.file("args") + "'\n" +
-                                   body + "\n");
+                               body + "\n");
         chmod(script.c_str(), 0700);
         WriteBytes(m_dir.file("token"), kToken + "\nsecond line\n");
         return "'" + script + "' --account \"ops mailbox\"";

@@ -52,11 +52,11 @@ TEST_F(SmtpSendTest, ReportMailArrivesAsCdoBuildsIt) {
     StartServer({});
     const std::string logo = MakeFile("logo.png", kPng, 3000);
     const std::string image = MakeFile("image.jpg", kJpeg, 20000);
-    const std::string html =
-        "<html><head><title>Report</title></head><body>\n"
-        "<div style=\"top:0\">Bitte pr\xC3\xBC" "fen&nbsp;Sie<BR>Zeile zwei<BR></div>\n"
-        "<img src=\"logo.png\"><img src=\"image.jpg\">\n"
-        "<p>Incident 42 &amp; more</p></body></html>\n";
+    const std::string html = "<html><head><title>Report</title></head><body>\n"
+                             "<div style=\"top:0\">Bitte pr\xC3\xBC"
+                             "fen&nbsp;Sie<BR>Zeile zwei<BR></div>\n"
+                             "<img src=\"logo.png\"><img src=\"image.jpg\">\n"
+                             "<p>Incident 42 &amp; more</p></body></html>\n";
 
     Message message;
     message.TransportSettings() = FastSettings();
@@ -77,8 +77,10 @@ TEST_F(SmtpSendTest, ReportMailArrivesAsCdoBuildsIt) {
               "multipart/alternative(text/plain,multipart/related(text/html,image/png,"
               "image/jpeg))");
     EXPECT_EQ(mail.Get("related.param.type"), "text/html");
-    EXPECT_EQ(mail.Get("header.Subject"), "\xC3\x9C" "berwachung");
-    EXPECT_EQ(mail.Get("header.From"), "Zentrale \xC3\x9C" "berwachung <ops@example.com>");
+    EXPECT_EQ(mail.Get("header.Subject"), "\xC3\x9C"
+                                          "berwachung");
+    EXPECT_EQ(mail.Get("header.From"), "Zentrale \xC3\x9C"
+                                       "berwachung <ops@example.com>");
     EXPECT_EQ(mail.Get("header.Sender"), "ops@example.com");
     EXPECT_EQ(mail.Get("header.To"), "a@example.com, Bob Builder <b@example.com>");
     EXPECT_EQ(mail.Get("header.Cc"), "\"Last, First\" <c@example.com>");
@@ -88,8 +90,8 @@ TEST_F(SmtpSendTest, ReportMailArrivesAsCdoBuildsIt) {
 
     EXPECT_EQ(mail.Get("part.0.type"), "text/plain");
     EXPECT_EQ(mail.Get("part.0.charset"), "utf-8");
-    EXPECT_EQ(Lf(mail.Get("part.0.body")),
-              "Bitte pr\xC3\xBC" "fen Sie\nZeile zwei\nIncident 42 & more\n");
+    EXPECT_EQ(Lf(mail.Get("part.0.body")), "Bitte pr\xC3\xBC"
+                                           "fen Sie\nZeile zwei\nIncident 42 & more\n");
     EXPECT_EQ(mail.Get("part.1.type"), "text/html");
     EXPECT_EQ(mail.Get("part.1.charset"), "utf-8");
     EXPECT_EQ(mail.Get("part.1.cte"), "quoted-printable");
@@ -148,10 +150,12 @@ TEST_F(SmtpSendTest, FieldsTakeEffectOnlyAfterUpdate) {
 // S6: texts that SMTP and MIME transform on the way must arrive as they were.
 struct BodyCase {
     const char* name;
-    std::string text;  // placed into the page as it stands
+    std::string text; // placed into the page as it stands
 };
 
-void PrintTo(const BodyCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const BodyCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class BodyIntactTest : public CdoTest, public ::testing::WithParamInterface<BodyCase> {};
 
@@ -169,33 +173,35 @@ TEST_P(BodyIntactTest, ArrivesIntact) {
     EXPECT_LE(std::stoi(mail.Get("raw.max_line")), 998);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, BodyIntactTest,
-    ::testing::Values(BodyCase{"long_line", std::string(5000, 'x')},
-                      BodyCase{"long_line_of_umlauts", [] {
-                                   std::string s;
-                                   for (int i = 0; i < 3000; ++i)
-                                       s += "\xC3\xBC";
-                                   return s;
-                               }()},
-                      BodyCase{"bare_cr", "a\rb\rc"},
-                      BodyCase{"bare_lf", "a\nb\nc"},
-                      BodyCase{"dot_line", "before\n.\nafter"},
-                      BodyCase{"two_dots_line", "before\n..\nafter"},
-                      BodyCase{"dot_crlf_dot", "x\r\n.\r\n.\r\ny"},
-                      BodyCase{"from_line", "From me\nFrom: you"},
-                      BodyCase{"trailing_spaces", "end   \nnext\t\n"},
-                      BodyCase{"equals_signs", "a=3D=\n=20"}),
-    tessarel::test::RowName());
+INSTANTIATE_TEST_SUITE_P(Texts, BodyIntactTest,
+                         ::testing::Values(BodyCase{"long_line", std::string(5000, 'x')},
+                                           BodyCase{"long_line_of_umlauts",
+                                                    [] {
+                                                        std::string s;
+                                                        for (int i = 0; i < 3000; ++i)
+                                                            s += "\xC3\xBC";
+                                                        return s;
+                                                    }()},
+                                           BodyCase{"bare_cr", "a\rb\rc"},
+                                           BodyCase{"bare_lf", "a\nb\nc"},
+                                           BodyCase{"dot_line", "before\n.\nafter"},
+                                           BodyCase{"two_dots_line", "before\n..\nafter"},
+                                           BodyCase{"dot_crlf_dot", "x\r\n.\r\n.\r\ny"},
+                                           BodyCase{"from_line", "From me\nFrom: you"},
+                                           BodyCase{"trailing_spaces", "end   \nnext\t\n"},
+                                           BodyCase{"equals_signs", "a=3D=\n=20"}),
+                         tessarel::test::RowName());
 
 // M1: a line break in the subject or a name never starts a header line of its own.
 struct SubjectCase {
     const char* name;
     CString subject;
-    std::string expected;  // as decoded by the reader
+    std::string expected; // as decoded by the reader
 };
 
-void PrintTo(const SubjectCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const SubjectCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class SubjectInjectionTest : public CdoTest, public ::testing::WithParamInterface<SubjectCase> {};
 
@@ -222,10 +228,13 @@ INSTANTIATE_TEST_SUITE_P(
         SubjectCase{"lf_header", u"x\nX-Injected: 1", "x X-Injected: 1"},
         SubjectCase{"cr_header", u"x\rX-Injected: 1", "x X-Injected: 1"},
         SubjectCase{"blank_line_body", u"x\r\n\r\nbody", "x body"},
-        SubjectCase{"umlaut_crlf", u"\u00DCber\r\nBcc: e@x", "\xC3\x9C" "ber Bcc: e@x"},
-        SubjectCase{"nul", CString(std::u16string(u"a\0b", 3)), "a\xEF\xBF\xBD" "b"},
-        SubjectCase{"lone_surrogate", CString(std::u16string(u"a\xD800z", 3)),
-                    "a\xEF\xBF\xBDz"},
+        SubjectCase{"umlaut_crlf", u"\u00DCber\r\nBcc: e@x",
+                    "\xC3\x9C"
+                    "ber Bcc: e@x"},
+        SubjectCase{"nul", CString(std::u16string(u"a\0b", 3)),
+                    "a\xEF\xBF\xBD"
+                    "b"},
+        SubjectCase{"lone_surrogate", CString(std::u16string(u"a\xD800z", 3)), "a\xEF\xBF\xBDz"},
         SubjectCase{"very_long", CString(std::u16string(2000, u'y')), std::string(2000, 'y')}),
     tessarel::test::RowName());
 
@@ -236,7 +245,9 @@ struct AddressCase {
     CString text;
 };
 
-void PrintTo(const AddressCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const AddressCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class AddressRefusedTest : public CdoTest, public ::testing::WithParamInterface<AddressCase> {};
 
@@ -255,7 +266,7 @@ TEST_P(AddressRefusedTest, RefusedBeforeConnecting) {
             message.put_To(c.text);
         else if (property == "CC")
             message.put_CC(c.text);
-        else {  // the configured sending address, used when From is empty
+        else { // the configured sending address, used when From is empty
             message.put_From(u"");
             message.put_Sender(u"");
             message.Configuration().Fields().Item(cdoSendEmailAddress).Value(c.text);
@@ -292,17 +303,19 @@ INSTANTIATE_TEST_SUITE_P(
 // quotes the server, within the limits, and nothing is sent twice.
 struct FaultCase {
     const char* name;
-    std::string odd;                 // mode of the hand-written server, or empty
-    std::vector<std::string> args;   // arguments of the aiosmtpd server, when odd is empty
-    std::string server;              // server text instead of 127.0.0.1:<port>, when set
+    std::string odd;               // mode of the hand-written server, or empty
+    std::vector<std::string> args; // arguments of the aiosmtpd server, when odd is empty
+    std::string server;            // server text instead of 127.0.0.1:<port>, when set
     HRESULT hr;
     std::string step;
-    std::vector<std::string> fragments;  // each must appear in the description
+    std::vector<std::string> fragments; // each must appear in the description
     int smtpCode = 0;
-    int bodies = 0;  // complete bodies the odd server received
+    int bodies = 0; // complete bodies the odd server received
 };
 
-void PrintTo(const FaultCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const FaultCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class FaultTest : public CdoTest, public ::testing::WithParamInterface<FaultCase> {};
 
@@ -354,47 +367,131 @@ TEST_P(FaultTest, FailsNamingTheStep) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, FaultTest,
     ::testing::Values(
-        FaultCase{"closed_port", "", {}, "<closed>", CDO_E_FAILED_TO_CONNECT, "connect",
+        FaultCase{"closed_port",
+                  "",
+                  {},
+                  "<closed>",
+                  CDO_E_FAILED_TO_CONNECT,
+                  "connect",
                   {"cannot connect", "127.0.0.1:"}},
-        FaultCase{"unknown_host", "", {}, "no-such-host.invalid:25", CDO_E_FAILED_TO_CONNECT,
-                  "connect", {"no-such-host.invalid"}},
-        FaultCase{"never_greets", "silent", {}, "", CDO_E_TIMEOUT, "connect",
+        FaultCase{"unknown_host",
+                  "",
+                  {},
+                  "no-such-host.invalid:25",
+                  CDO_E_FAILED_TO_CONNECT,
+                  "connect",
+                  {"no-such-host.invalid"}},
+        FaultCase{"never_greets",
+                  "silent",
+                  {},
+                  "",
+                  CDO_E_TIMEOUT,
+                  "connect",
                   {"in time", "the greeting"}},
-        FaultCase{"greeting_554", "greeting-554", {}, "", CDO_E_FAILED_TO_CONNECT, "connect",
-                  {"554 5.3.2 odd.invalid no service today"}, 554},
-        FaultCase{"drop_on_connect", "drop-on-connect", {}, "", CDO_E_CONNECTION_DROPPED,
-                  "connect", {"ended"}},
-        FaultCase{"drop_at_mail", "drop-at-mail", {}, "", CDO_E_CONNECTION_DROPPED,
-                  "MAIL FROM", {"ended", "MAIL FROM"}},
-        FaultCase{"drop_at_data", "drop-at-data", {}, "", CDO_E_CONNECTION_DROPPED, "DATA",
+        FaultCase{"greeting_554",
+                  "greeting-554",
+                  {},
+                  "",
+                  CDO_E_FAILED_TO_CONNECT,
+                  "connect",
+                  {"554 5.3.2 odd.invalid no service today"},
+                  554},
+        FaultCase{"drop_on_connect",
+                  "drop-on-connect",
+                  {},
+                  "",
+                  CDO_E_CONNECTION_DROPPED,
+                  "connect",
+                  {"ended"}},
+        FaultCase{"drop_at_mail",
+                  "drop-at-mail",
+                  {},
+                  "",
+                  CDO_E_CONNECTION_DROPPED,
+                  "MAIL FROM",
+                  {"ended", "MAIL FROM"}},
+        FaultCase{"drop_at_data",
+                  "drop-at-data",
+                  {},
+                  "",
+                  CDO_E_CONNECTION_DROPPED,
+                  "DATA",
                   {"ended", "DATA"}},
-        FaultCase{"drop_in_body", "drop-in-body", {}, "", CDO_E_CONNECTION_DROPPED,
-                  "end of data", {"not sent again"}},
-        FaultCase{"drop_after_body", "drop-after-body", {}, "", CDO_E_CONNECTION_DROPPED,
-                  "end of data", {"not sent again"}, 0, 1},
-        FaultCase{"silent_at_data", "silent-at-data", {}, "", CDO_E_TIMEOUT, "DATA",
-                  {"in time", "DATA"}},
-        FaultCase{"silent_after_body", "silent-after-body", {}, "", CDO_E_TIMEOUT,
-                  "end of data", {"did not confirm", "not sent again"}, 0, 1},
-        FaultCase{"mail_refused", "", {"--mail-reply", "550 5.7.1 sender not allowed"}, "",
-                  CDO_E_SENDER_REJECTED, "MAIL FROM",
-                  {"MAIL FROM <ops@example.com> refused: 550 5.7.1 sender not allowed"}, 550},
-        FaultCase{"second_rcpt_refused", "",
-                  {"--rcpt-reply", "b@example.com=550 5.1.1 unknown user"}, "",
-                  CDO_E_RECIPIENTS_REJECTED, "RCPT TO",
-                  {"RCPT TO <b@example.com> refused: 550 5.1.1 unknown user"}, 550},
-        FaultCase{"first_rcpt_4xx", "",
-                  {"--rcpt-reply", "a@example.com=451 4.3.0 try again later"}, "",
-                  CDO_E_RECIPIENTS_REJECTED, "RCPT TO",
-                  {"RCPT TO <a@example.com> refused: 451 4.3.0 try again later"}, 451},
-        FaultCase{"data_command_refused", "", {"--data-cmd-reply", "554 5.5.1 no thanks"}, "",
-                  CDO_E_SMTP_SEND_FAILED, "DATA", {"DATA refused: 554 5.5.1 no thanks"}, 554},
-        FaultCase{"after_data_4xx", "", {"--data-reply", "451 4.3.0 queue full"}, "",
-                  CDO_E_SMTP_SEND_FAILED, "end of data",
-                  {"message refused after DATA: 451 4.3.0 queue full"}, 451},
-        FaultCase{"after_data_5xx", "", {"--data-reply", "554 5.7.1 looks like spam"}, "",
-                  CDO_E_SMTP_SEND_FAILED, "end of data",
-                  {"message refused after DATA: 554 5.7.1 looks like spam"}, 554}),
+        FaultCase{"drop_in_body",
+                  "drop-in-body",
+                  {},
+                  "",
+                  CDO_E_CONNECTION_DROPPED,
+                  "end of data",
+                  {"not sent again"}},
+        FaultCase{"drop_after_body",
+                  "drop-after-body",
+                  {},
+                  "",
+                  CDO_E_CONNECTION_DROPPED,
+                  "end of data",
+                  {"not sent again"},
+                  0,
+                  1},
+        FaultCase{
+            "silent_at_data", "silent-at-data", {}, "", CDO_E_TIMEOUT, "DATA", {"in time", "DATA"}},
+        FaultCase{"silent_after_body",
+                  "silent-after-body",
+                  {},
+                  "",
+                  CDO_E_TIMEOUT,
+                  "end of data",
+                  {"did not confirm", "not sent again"},
+                  0,
+                  1},
+        FaultCase{"mail_refused",
+                  "",
+                  {"--mail-reply", "550 5.7.1 sender not allowed"},
+                  "",
+                  CDO_E_SENDER_REJECTED,
+                  "MAIL FROM",
+                  {"MAIL FROM <ops@example.com> refused: 550 5.7.1 sender not allowed"},
+                  550},
+        FaultCase{"second_rcpt_refused",
+                  "",
+                  {"--rcpt-reply", "b@example.com=550 5.1.1 unknown user"},
+                  "",
+                  CDO_E_RECIPIENTS_REJECTED,
+                  "RCPT TO",
+                  {"RCPT TO <b@example.com> refused: 550 5.1.1 unknown user"},
+                  550},
+        FaultCase{"first_rcpt_4xx",
+                  "",
+                  {"--rcpt-reply", "a@example.com=451 4.3.0 try again later"},
+                  "",
+                  CDO_E_RECIPIENTS_REJECTED,
+                  "RCPT TO",
+                  {"RCPT TO <a@example.com> refused: 451 4.3.0 try again later"},
+                  451},
+        FaultCase{"data_command_refused",
+                  "",
+                  {"--data-cmd-reply", "554 5.5.1 no thanks"},
+                  "",
+                  CDO_E_SMTP_SEND_FAILED,
+                  "DATA",
+                  {"DATA refused: 554 5.5.1 no thanks"},
+                  554},
+        FaultCase{"after_data_4xx",
+                  "",
+                  {"--data-reply", "451 4.3.0 queue full"},
+                  "",
+                  CDO_E_SMTP_SEND_FAILED,
+                  "end of data",
+                  {"message refused after DATA: 451 4.3.0 queue full"},
+                  451},
+        FaultCase{"after_data_5xx",
+                  "",
+                  {"--data-reply", "554 5.7.1 looks like spam"},
+                  "",
+                  CDO_E_SMTP_SEND_FAILED,
+                  "end of data",
+                  {"message refused after DATA: 554 5.7.1 looks like spam"},
+                  554}),
     tessarel::test::RowName());
 
 // Failures found before any connection.

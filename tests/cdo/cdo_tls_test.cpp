@@ -19,21 +19,23 @@ const std::string kWrongPassword = "Wr0ng-Pa55word?";
 
 struct TlsCase {
     const char* name = "";
-    std::vector<std::string> serverArgs{};  // smtp_server.py flags, or {"odd", mode}
-    std::string cert = "server";          // server, wrongname, selfsigned
+    std::vector<std::string> serverArgs{}; // smtp_server.py flags, or {"odd", mode}
+    std::string cert = "server";           // server, wrongname, selfsigned
     bool login = false;
     std::string password = kPassword;
-    std::string caFile{};  // TESSAREL_SMTP_CA_FILE: "", a certificate name, or "missing"
+    std::string caFile{}; // TESSAREL_SMTP_CA_FILE: "", a certificate name, or "missing"
     bool plainLoginToLoopback = true;
-    bool implicitTlsOnServerPort = false;  // the port seam: this port counts as 465
-    bool useSslField = false;              // smtpusessl = 1
-    std::string step{};  // empty: the send succeeds
+    bool implicitTlsOnServerPort = false; // the port seam: this port counts as 465
+    bool useSslField = false;             // smtpusessl = 1
+    std::string step{};                   // empty: the send succeeds
     std::vector<std::string> fragments{};
-    std::vector<std::string> auth{};  // expected lines of the server's AUTH record
-    std::string session{};            // expected start of msg-1.session
+    std::vector<std::string> auth{}; // expected lines of the server's AUTH record
+    std::string session{};           // expected start of msg-1.session
 };
 
-void PrintTo(const TlsCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const TlsCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class TlsTest : public CdoTest, public ::testing::WithParamInterface<TlsCase> {};
 
@@ -44,10 +46,9 @@ TEST_P(TlsTest, Exchange) {
     if (odd) {
         StartOddServer(c.serverArgs[1]);
     } else {
-        std::vector<std::string> args{"--cert", Certs().Path(c.cert + ".crt"), "--key",
-                                      Certs().Path((c.cert == "selfsigned" ? "selfsigned"
-                                                                           : "server") +
-                                                   std::string(".key"))};
+        std::vector<std::string> args{
+            "--cert", Certs().Path(c.cert + ".crt"), "--key",
+            Certs().Path((c.cert == "selfsigned" ? "selfsigned" : "server") + std::string(".key"))};
         args.insert(args.end(), c.serverArgs.begin(), c.serverArgs.end());
         StartServer(args);
     }
@@ -102,58 +103,101 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TlsCase{.name = "starttls_required_login",
                 .serverArgs = {"--require-starttls", "--auth", kUser + ":" + kPassword},
-                .login = true, .caFile = "ca", .plainLoginToLoopback = false,
-                .auth = {"tls=1 ok=1"}, .session = "tls=1\nauth=1\n"},
+                .login = true,
+                .caFile = "ca",
+                .plainLoginToLoopback = false,
+                .auth = {"tls=1 ok=1"},
+                .session = "tls=1\nauth=1\n"},
         TlsCase{.name = "starttls_offered_is_used_without_login",
-                .serverArgs = {"--starttls"}, .caFile = "ca", .session = "tls=1\nauth=0\n"},
+                .serverArgs = {"--starttls"},
+                .caFile = "ca",
+                .session = "tls=1\nauth=0\n"},
         TlsCase{.name = "starttls_offered_login_loopback",
                 .serverArgs = {"--starttls", "--auth", kUser + ":" + kPassword},
-                .login = true, .caFile = "ca", .auth = {"tls=1 ok=1"},
+                .login = true,
+                .caFile = "ca",
+                .auth = {"tls=1 ok=1"},
                 .session = "tls=1\nauth=1\n"},
         TlsCase{.name = "no_tls_login_to_loopback_allowed",
-                .serverArgs = {"--auth", kUser + ":" + kPassword}, .login = true,
-                .auth = {"tls=0 ok=1"}, .session = "tls=0\nauth=1\n"},
+                .serverArgs = {"--auth", kUser + ":" + kPassword},
+                .login = true,
+                .auth = {"tls=0 ok=1"},
+                .session = "tls=0\nauth=1\n"},
         TlsCase{.name = "no_starttls_login_to_remote_refused",
-                .serverArgs = {"--auth", kUser + ":" + kPassword}, .login = true,
-                .plainLoginToLoopback = false, .step = "STARTTLS",
+                .serverArgs = {"--auth", kUser + ":" + kPassword},
+                .login = true,
+                .plainLoginToLoopback = false,
+                .step = "STARTTLS",
                 .fragments = {"does not offer STARTTLS", "only over TLS"}},
         TlsCase{.name = "starttls_454_login_to_remote_refused",
                 .serverArgs = {"--refuse-starttls", "--auth", kUser + ":" + kPassword},
-                .login = true, .caFile = "ca", .plainLoginToLoopback = false,
-                .step = "STARTTLS", .fragments = {"STARTTLS refused: 454 4.7.0"}},
-        TlsCase{.name = "untrusted_certificate", .serverArgs = {"--starttls"}, .step = "TLS",
+                .login = true,
+                .caFile = "ca",
+                .plainLoginToLoopback = false,
+                .step = "STARTTLS",
+                .fragments = {"STARTTLS refused: 454 4.7.0"}},
+        TlsCase{.name = "untrusted_certificate",
+                .serverArgs = {"--starttls"},
+                .step = "TLS",
                 .fragments = {"TLS with the SMTP server 127.0.0.1:", "certificate"}},
         TlsCase{.name = "untrusted_certificate_with_login",
-                .serverArgs = {"--starttls", "--auth", kUser + ":" + kPassword}, .login = true,
+                .serverArgs = {"--starttls", "--auth", kUser + ":" + kPassword},
+                .login = true,
                 .step = "TLS"},
-        TlsCase{.name = "self_signed_certificate", .serverArgs = {"--starttls"},
-                .cert = "selfsigned", .caFile = "ca", .step = "TLS",
+        TlsCase{.name = "self_signed_certificate",
+                .serverArgs = {"--starttls"},
+                .cert = "selfsigned",
+                .caFile = "ca",
+                .step = "TLS",
                 .fragments = {"certificate"}},
-        TlsCase{.name = "wrong_name_certificate", .serverArgs = {"--starttls"},
-                .cert = "wrongname", .caFile = "ca", .step = "TLS",
+        TlsCase{.name = "wrong_name_certificate",
+                .serverArgs = {"--starttls"},
+                .cert = "wrongname",
+                .caFile = "ca",
+                .step = "TLS",
                 .fragments = {"127.0.0.1"}},
-        TlsCase{.name = "ca_file_missing", .serverArgs = {"--starttls"}, .caFile = "missing",
-                .step = "TLS", .fragments = {"TESSAREL_SMTP_CA_FILE", "cannot be read"}},
+        TlsCase{.name = "ca_file_missing",
+                .serverArgs = {"--starttls"},
+                .caFile = "missing",
+                .step = "TLS",
+                .fragments = {"TESSAREL_SMTP_CA_FILE", "cannot be read"}},
         TlsCase{.name = "implicit_tls_on_the_465_port",
                 .serverArgs = {"--implicit-tls", "--auth", kUser + ":" + kPassword},
-                .login = true, .caFile = "ca", .plainLoginToLoopback = false,
-                .implicitTlsOnServerPort = true, .auth = {"tls=1 ok=1"},
+                .login = true,
+                .caFile = "ca",
+                .plainLoginToLoopback = false,
+                .implicitTlsOnServerPort = true,
+                .auth = {"tls=1 ok=1"},
                 .session = "tls=1\nauth=1\n"},
-        TlsCase{.name = "implicit_tls_by_smtpusessl", .serverArgs = {"--implicit-tls"},
-                .caFile = "ca", .useSslField = true, .session = "tls=1\nauth=0\n"},
-        TlsCase{.name = "implicit_tls_untrusted", .serverArgs = {"--implicit-tls"},
-                .implicitTlsOnServerPort = true, .step = "TLS"},
+        TlsCase{.name = "implicit_tls_by_smtpusessl",
+                .serverArgs = {"--implicit-tls"},
+                .caFile = "ca",
+                .useSslField = true,
+                .session = "tls=1\nauth=0\n"},
+        TlsCase{.name = "implicit_tls_untrusted",
+                .serverArgs = {"--implicit-tls"},
+                .implicitTlsOnServerPort = true,
+                .step = "TLS"},
         TlsCase{.name = "wrong_password",
                 .serverArgs = {"--require-starttls", "--auth", kUser + ":" + kPassword},
-                .login = true, .password = kWrongPassword, .caFile = "ca", .step = "AUTH",
+                .login = true,
+                .password = kWrongPassword,
+                .caFile = "ca",
+                .step = "AUTH",
                 .fragments = {"login as \"reporter\" refused: 535 5.7.8"},
                 .auth = {"tls=1 ok=0"}},
         TlsCase{.name = "wrong_password_plain_loopback",
-                .serverArgs = {"--auth", kUser + ":" + kPassword}, .login = true,
-                .password = kWrongPassword, .step = "AUTH", .fragments = {"535"},
+                .serverArgs = {"--auth", kUser + ":" + kPassword},
+                .login = true,
+                .password = kWrongPassword,
+                .step = "AUTH",
+                .fragments = {"535"},
                 .auth = {"tls=0 ok=0"}},
-        TlsCase{.name = "server_echoes_the_credentials", .serverArgs = {"odd", "auth-echo"},
-                .login = true, .step = "AUTH", .fragments = {"535 5.7.8 rejected"}}),
+        TlsCase{.name = "server_echoes_the_credentials",
+                .serverArgs = {"odd", "auth-echo"},
+                .login = true,
+                .step = "AUTH",
+                .fragments = {"535 5.7.8 rejected"}}),
     tessarel::test::RowName());
 
 } // namespace

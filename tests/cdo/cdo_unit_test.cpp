@@ -24,7 +24,9 @@ struct VariantCase {
     Variant value;
     const char16_t* text;
 };
-void PrintTo(const VariantCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const VariantCase& row, std::ostream* os) {
+    *os << row.name;
+}
 class VariantTest : public ::testing::TestWithParam<VariantCase> {};
 
 TEST_P(VariantTest, ChangeTypeToBstr) {
@@ -76,10 +78,12 @@ TEST(FieldsTest, DefaultsLookupAndUpdate) {
 struct AddressListCase {
     const char* name;
     const char16_t* text;
-    std::vector<std::pair<std::string, std::string>> expected;  // name, address
+    std::vector<std::pair<std::string, std::string>> expected; // name, address
     bool refused = false;
 };
-void PrintTo(const AddressListCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const AddressListCase& row, std::ostream* os) {
+    *os << row.name;
+}
 class AddressListTest : public ::testing::TestWithParam<AddressListCase> {};
 
 TEST_P(AddressListTest, Parse) {
@@ -91,8 +95,7 @@ TEST_P(AddressListTest, Parse) {
         EXPECT_FALSE(c.refused) << Visible(CString(c.text).ToUtf8()) << " was accepted";
         EXPECT_EQ(got, c.expected) << "input " << Visible(CString(c.text).ToUtf8());
     } catch (const CdoError& e) {
-        EXPECT_TRUE(c.refused) << "input " << Visible(CString(c.text).ToUtf8()) << ": "
-                               << e.what();
+        EXPECT_TRUE(c.refused) << "input " << Visible(CString(c.text).ToUtf8()) << ": " << e.what();
         EXPECT_EQ(e.Step().ToUtf8(), "To");
     }
 }
@@ -100,14 +103,13 @@ TEST_P(AddressListTest, Parse) {
 INSTANTIATE_TEST_SUITE_P(
     Lists, AddressListTest,
     ::testing::Values(
-        AddressListCase{"empty", u"", {}},
-        AddressListCase{"only_separators", u" ; , ", {}},
+        AddressListCase{"empty", u"", {}}, AddressListCase{"only_separators", u" ; , ", {}},
         AddressListCase{"bare", u"a@x", {{"", "a@x"}}},
         AddressListCase{"semicolons", u"a@x; b@y;", {{"", "a@x"}, {"", "b@y"}}},
         AddressListCase{"commas", u"a@x,b@y", {{"", "a@x"}, {"", "b@y"}}},
         AddressListCase{"display_name", u"Bob Builder <b@y>", {{"Bob Builder", "b@y"}}},
-        AddressListCase{"quoted_comma", u"\"Last, First\" <c@z>; d@w",
-                        {{"Last, First", "c@z"}, {"", "d@w"}}},
+        AddressListCase{
+            "quoted_comma", u"\"Last, First\" <c@z>; d@w", {{"Last, First", "c@z"}, {"", "d@w"}}},
         AddressListCase{"quoted_semicolon", u"\"A;B\" <c@z>", {{"A;B", "c@z"}}},
         AddressListCase{"umlaut_name", u"J\u00FCrgen <j@x>", {{"J\xC3\xBCrgen", "j@x"}}},
         AddressListCase{"comment", u"a@x (Anna)", {{"", "a@x"}}},
@@ -127,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         AddressListCase{"bracket_in_local_part", u"a[1]@x", {}, true},
         AddressListCase{"unclosed_domain_literal", u"a@[192.0.2.1", {}, true},
         AddressListCase{"domain_literal", u"<a@[192.0.2.1]>", {{"", "a@[192.0.2.1]"}}},
-        AddressListCase{"ipv6_domain_literal", u"a@[IPv6:2001:db8::1]",
-                        {{"", "a@[IPv6:2001:db8::1]"}}},
+        AddressListCase{
+            "ipv6_domain_literal", u"a@[IPv6:2001:db8::1]", {{"", "a@[IPv6:2001:db8::1]"}}},
         AddressListCase{"quoted_local_part", u"\"a,b\"@x", {{"", "\"a,b\"@x"}}}),
     tessarel::test::RowName());
 
@@ -137,11 +139,14 @@ struct PlainCase {
     const char16_t* html;
     const char16_t* text;
 };
-void PrintTo(const PlainCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const PlainCase& row, std::ostream* os) {
+    *os << row.name;
+}
 class PlainTextTest : public ::testing::TestWithParam<PlainCase> {};
 
 TEST_P(PlainTextTest, Render) {
-    EXPECT_EQ(tessarel::Utf16ToUtf8(HtmlToPlainText(GetParam().html)), CString(GetParam().text).ToUtf8())
+    EXPECT_EQ(tessarel::Utf16ToUtf8(HtmlToPlainText(GetParam().html)),
+              CString(GetParam().text).ToUtf8())
         << "html " << Visible(CString(GetParam().html).ToUtf8());
 }
 
@@ -152,25 +157,28 @@ INSTANTIATE_TEST_SUITE_P(
         PlainCase{"empty_lines_from_br", u"a<BR><BR>b", u"a\n\nb\n"},
         PlainCase{"blocks", u"<p>one</p><div>two</div>three", u"one\ntwo\nthree\n"},
         PlainCase{"head_and_style_dropped",
-                  u"<html><head><title>T</title><style>p{}</style></head><body>x</body>",
-                  u"x\n"},
+                  u"<html><head><title>T</title><style>p{}</style></head><body>x</body>", u"x\n"},
         PlainCase{"script_dropped", u"a<script>if (a<b) x();</script>b", u"ab\n"},
         PlainCase{"entities", u"&lt;a&gt; &amp; &quot;q&quot; &#65;&#x42; &uuml;",
                   u"<a> & \"q\" AB \u00FC\n"},
         PlainCase{"nbsp_without_semicolon", u"a&nbspb&nbsp;c", u"a b c\n"},
         PlainCase{"unknown_entity_kept", u"&bogus; &", u"&bogus; &\n"},
         PlainCase{"whitespace_collapses", u"  a \n\t b  ", u"a b\n"},
-        PlainCase{"table_cells", u"<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr>"
-                                 u"</table>", u"a b\nc\n"},
+        PlainCase{"table_cells",
+                  u"<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr>"
+                  u"</table>",
+                  u"a b\nc\n"},
         PlainCase{"attribute_with_gt", u"<img alt=\"a>b\">x", u"x\n"},
         PlainCase{"comment", u"a<!-- <p>hidden</p> -->b", u"ab\n"},
         PlainCase{"lone_less_than", u"1 < 2", u"1 < 2\n"},
         PlainCase{"numeric_out_of_range", u"&#xD800;&#1114112;", u"\uFFFD\uFFFD\n"},
         // A "<" that starts no tag keeps the text behind it; non-breaking spaces stay spaces, so
         // the receipt keeps its columns.
-        PlainCase{"less_than_before_a_digit", u"amount <5 units & more", u"amount <5 units & more\n"},
-        PlainCase{"escaped_note", u"<div>amount &lt;5 units &amp; more, drawer &lt;no sale&gt;<BR>"
-                                  u"Thanks<BR></div>",
+        PlainCase{"less_than_before_a_digit", u"amount <5 units & more",
+                  u"amount <5 units & more\n"},
+        PlainCase{"escaped_note",
+                  u"<div>amount &lt;5 units &amp; more, drawer &lt;no sale&gt;<BR>"
+                  u"Thanks<BR></div>",
                   u"amount <5 units & more, drawer <no sale>\nThanks\n"},
         PlainCase{"meta_charset_other_than_the_text",
                   u"<html><head><META http-equiv=\"Content-Type\" content=\"text/html; "
@@ -186,10 +194,12 @@ INSTANTIATE_TEST_SUITE_P(
 struct ServerTextCase {
     const char* name;
     const char* text;
-    const char* host;  // nullptr: refused
+    const char* host; // nullptr: refused
     int port;
 };
-void PrintTo(const ServerTextCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const ServerTextCase& row, std::ostream* os) {
+    *os << row.name;
+}
 class ServerTextTest : public ::testing::TestWithParam<ServerTextCase> {};
 
 TEST_P(ServerTextTest, Parse) {
@@ -226,8 +236,8 @@ INSTANTIATE_TEST_SUITE_P(
     tessarel::test::RowName());
 
 TEST(LoopbackTest, OnlyLoopbackAddressesAndLocalhost) {
-    for (const char* host : {"127.0.0.1", "127.255.0.9", "::1", "localhost", "LOCALHOST",
-                             "::ffff:127.0.0.1"})
+    for (const char* host :
+         {"127.0.0.1", "127.255.0.9", "::1", "localhost", "LOCALHOST", "::ffff:127.0.0.1"})
         EXPECT_TRUE(IsLoopbackHost(host)) << host;
     for (const char* host : {"128.0.0.1", "10.0.0.1", "127.1", "localhost.example.com",
                              "mail.example.com", "::2", "0.0.0.0"})
@@ -327,7 +337,9 @@ struct EncodingCase {
     std::string body;
     const char* sent;
 };
-void PrintTo(const EncodingCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const EncodingCase& row, std::ostream* os) {
+    *os << row.name;
+}
 class EncodingTest : public CdoTest, public ::testing::WithParamInterface<EncodingCase> {};
 
 TEST_P(EncodingTest, HtmlPart) {
@@ -350,8 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"qp_any_case", u"Quoted-Printable", "<p>x</p>", "quoted-printable"},
         EncodingCase{"base64", u"base64", "<p>\xC3\xBC</p>", "base64"},
         EncodingCase{"sevenbit_ascii", u"7bit", "<p>x</p>", "7bit"},
-        EncodingCase{"sevenbit_umlaut_falls_back", u"7bit", "<p>\xC3\xBC</p>",
-                     "quoted-printable"},
+        EncodingCase{"sevenbit_umlaut_falls_back", u"7bit", "<p>\xC3\xBC</p>", "quoted-printable"},
         EncodingCase{"eightbit_umlaut", u"8bit", "<p>\xC3\xBC</p>", "8bit"},
         EncodingCase{"eightbit_long_line_falls_back", u"8bit", std::string(1200, 'x'),
                      "quoted-printable"},
@@ -378,7 +389,8 @@ TEST_F(MimeTest, NonAsciiHeadersAreEncodedWordsAndLoneSurrogatesBecomeReplacemen
     message.put_From(u"J\u00FCrgen M\u00FCller <j@example.com>");
     message.put_To(u"\u00C4rzte <a@example.com>");
     message.put_Subject(u"\u00DCberwachung \u20AC");
-    message.put_HTMLBody(CString(std::u16string(u"<p>a\xDC00" u"b\xD83D\xDE00</p>")));
+    message.put_HTMLBody(CString(std::u16string(u"<p>a\xDC00"
+                                                u"b\xD83D\xDE00</p>")));
     const std::string mime = message.GetStream();
     const auto headerEnd = mime.find("\r\n\r\n");
     ASSERT_NE(headerEnd, std::string::npos);
@@ -387,10 +399,12 @@ TEST_F(MimeTest, NonAsciiHeadersAreEncodedWordsAndLoneSurrogatesBecomeReplacemen
         ASSERT_LT(c, 0x80) << "8-bit octet in the header: " << Visible(headers);
     EXPECT_NE(headers.find("=?"), std::string::npos);
     const MailKeys mail = InspectBytes(mime);
-    EXPECT_EQ(mail.Get("header.Subject"), "\xC3\x9C" "berwachung \xE2\x82\xAC");
+    EXPECT_EQ(mail.Get("header.Subject"), "\xC3\x9C"
+                                          "berwachung \xE2\x82\xAC");
     EXPECT_EQ(mail.Get("header.From"), "J\xC3\xBCrgen M\xC3\xBCller <j@example.com>");
     EXPECT_EQ(mail.Get("header.To"), "\xC3\x84rzte <a@example.com>");
-    EXPECT_EQ(mail.Get("part.1.body"), "<p>a\xEF\xBF\xBD" "b\xF0\x9F\x98\x80</p>");
+    EXPECT_EQ(mail.Get("part.1.body"), "<p>a\xEF\xBF\xBD"
+                                       "b\xF0\x9F\x98\x80</p>");
     EXPECT_EQ(mail.Get("structure"), "multipart/alternative(text/plain,text/html)");
 }
 
@@ -402,7 +416,9 @@ struct HeaderTextCase {
     const char* name;
     std::u16string text;
 };
-void PrintTo(const HeaderTextCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const HeaderTextCase& row, std::ostream* os) {
+    *os << row.name;
+}
 class HeaderTextTest : public CdoTest, public ::testing::WithParamInterface<HeaderTextCase> {};
 
 // Every "=?charset?x?text?=" of the header block, with its length.
@@ -444,7 +460,8 @@ INSTANTIATE_TEST_SUITE_P(
                        std::u16string(120, u'x') + u" " + std::u16string(40, u'\u00FC')},
         HeaderTextCase{"umlaut_run_after_one_letter", u"x" + std::u16string(40, u'\u00FC')},
         HeaderTextCase{"cjk_run", std::u16string(50, u'\u76E3')},
-        HeaderTextCase{"emoji_run", [] {
+        HeaderTextCase{"emoji_run",
+                       [] {
                            std::u16string s;
                            for (int i = 0; i < 30; ++i)
                                s += u"\xD83D\xDE00";

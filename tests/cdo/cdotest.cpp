@@ -12,9 +12,9 @@ Certificates::Certificates() {
     const std::string d = m_dir.path();
     const std::string ext = d + "/server.ext";
     WriteBytes(ext, "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
-                        "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+                    "basicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
     WriteBytes(d + "/wrongname.ext", "subjectAltName=DNS:other.invalid\n"
-                                         "basicConstraints=CA:FALSE\n");
+                                     "basicConstraints=CA:FALSE\n");
     const std::vector<std::vector<std::string>> steps{
         {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
          "-keyout", d + "/ca.key", "-out", d + "/ca.crt", "-days", "2", "-subj",

@@ -70,9 +70,9 @@ protected:
     }
 
     // The configuration fields as the report window writes them, in its order.
-    static void Configure(cdo::Message& message, const std::string& server,
-                          const CString& sender, bool login = false,
-                          const CString& user = CString(), const CString& password = CString());
+    static void Configure(cdo::Message& message, const std::string& server, const CString& sender,
+                          bool login = false, const CString& user = CString(),
+                          const CString& password = CString());
     // A message to `port` on 127.0.0.1 from ops@example.com to a@example.com.
     void Prepare(cdo::Message& message, const CString& html = u"<p>Hello</p>");
 

@@ -10,7 +10,9 @@ using tessarel::test::Visible;
 
 namespace {
 
-std::string V(const CString& s) { return Visible(s.str()); }
+std::string V(const CString& s) {
+    return Visible(s.str());
+}
 
 // Find(text, start) -------------------------------------------------------------------------
 
@@ -22,7 +24,9 @@ struct FindRow {
     int expected;
 };
 
-void PrintTo(const FindRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const FindRow& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class CStringFind : public ::testing::TestWithParam<FindRow> {};
 
@@ -101,7 +105,9 @@ struct SubRow {
     const char16_t* expected;
 };
 
-void PrintTo(const SubRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const SubRow& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class CStringSubstring : public ::testing::TestWithParam<SubRow> {};
 
@@ -141,7 +147,9 @@ struct InsertRow {
     const char16_t* expected;
 };
 
-void PrintTo(const InsertRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const InsertRow& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class CStringInsert : public ::testing::TestWithParam<InsertRow> {};
 
@@ -154,12 +162,9 @@ TEST_P(CStringInsert, IntoAbc) {
 }
 
 const InsertRow kInsertRows[] = {
-    {"below_0", -5, u"X", u"Xabc"},
-    {"at_0", 0, u"X", u"Xabc"},
-    {"inside", 1, u"XY", u"aXYbc"},
-    {"at_end", 3, u"X", u"abcX"},
-    {"past_end", 99, u"X", u"abcX"},
-    {"empty_text", 1, u"", u"abc"},
+    {"below_0", -5, u"X", u"Xabc"},    {"at_0", 0, u"X", u"Xabc"},
+    {"inside", 1, u"XY", u"aXYbc"},    {"at_end", 3, u"X", u"abcX"},
+    {"past_end", 99, u"X", u"abcX"},   {"empty_text", 1, u"", u"abc"},
     {"null_text", 1, nullptr, u"abc"},
 };
 
@@ -177,7 +182,9 @@ struct ReplaceRow {
     int count;
 };
 
-void PrintTo(const ReplaceRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const ReplaceRow& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class CStringReplace : public ::testing::TestWithParam<ReplaceRow> {};
 
@@ -185,7 +192,8 @@ TEST_P(CStringReplace, LeftToRight) {
     const ReplaceRow& r = GetParam();
     CString s(r.text);
     const int n = s.Replace(r.from, r.to);
-    EXPECT_EQ(V(s), V(r.expected)) << V(r.text) << ".Replace(" << V(r.from) << ", " << V(r.to) << ")";
+    EXPECT_EQ(V(s), V(r.expected))
+        << V(r.text) << ".Replace(" << V(r.from) << ", " << V(r.to) << ")";
     EXPECT_EQ(n, r.count);
 }
 
@@ -218,7 +226,9 @@ struct TrimRow {
     bool stripped;
 };
 
-void PrintTo(const TrimRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const TrimRow& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class CStringTrim : public ::testing::TestWithParam<TrimRow> {};
 
@@ -239,9 +249,12 @@ TEST_P(CStringTrim, EachWhiteSpaceUnit) {
 }
 
 const TrimRow kTrimRows[] = {
-    {"space", u' ', true},         {"tab", u'\t', true},
-    {"line_feed", u'\n', true},    {"vertical_tab", u'\v', true},
-    {"form_feed", u'\f', true},    {"carriage_return", u'\r', true},
+    {"space", u' ', true},
+    {"tab", u'\t', true},
+    {"line_feed", u'\n', true},
+    {"vertical_tab", u'\v', true},
+    {"form_feed", u'\f', true},
+    {"carriage_return", u'\r', true},
     {"no_break_space_kept", u'\u00A0', false},
     {"next_line_kept", u'\u0085', false},
     {"ideographic_space_kept", u'\u3000', false},
@@ -312,7 +325,9 @@ struct Utf16To8Row {
     std::string utf8;
 };
 
-void PrintTo(const Utf16To8Row& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const Utf16To8Row& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class Utf16ToUtf8Rows : public ::testing::TestWithParam<Utf16To8Row> {};
 
@@ -326,12 +341,13 @@ const Utf16To8Row kUtf16To8Rows[] = {
     {"ascii", u"abc", "abc"},
     {"two_and_three_bytes", u"\u00e9\u20ac", "\xc3\xa9\xe2\x82\xac"},
     {"pair", u"\xD83D\xDE00", "\xf0\x9f\x98\x80"},
-    {"lone_high", std::u16string{u'a', 0xD800, u'b'}, "a\xef\xbf\xbd" "b"},
+    {"lone_high", std::u16string{u'a', 0xD800, u'b'},
+     "a\xef\xbf\xbd"
+     "b"},
     {"lone_low", std::u16string{0xDC00}, "\xef\xbf\xbd"},
     {"reversed_pair", std::u16string{0xDE00, 0xD83D}, "\xef\xbf\xbd\xef\xbf\xbd"},
     {"high_at_end", std::u16string{u'x', 0xDBFF}, "x\xef\xbf\xbd"},
-    {"two_highs_then_low", std::u16string{0xD83D, 0xD83D, 0xDE00},
-     "\xef\xbf\xbd\xf0\x9f\x98\x80"},
+    {"two_highs_then_low", std::u16string{0xD83D, 0xD83D, 0xDE00}, "\xef\xbf\xbd\xf0\x9f\x98\x80"},
     {"nul_kept", std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
     {"highest", std::u16string{0xDBFF, 0xDFFF}, "\xf4\x8f\xbf\xbf"},
 };
@@ -345,7 +361,9 @@ struct Utf8To16Row {
     std::u16string units;
 };
 
-void PrintTo(const Utf8To16Row& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const Utf8To16Row& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class Utf8ToUtf16Rows : public ::testing::TestWithParam<Utf8To16Row> {};
 

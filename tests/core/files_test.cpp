@@ -24,9 +24,13 @@ using namespace tessarel::test;
 
 namespace {
 
-std::string Uid() { return std::to_string(::geteuid()); }
+std::string Uid() {
+    return std::to_string(::geteuid());
+}
 
-CString U(const std::string& s) { return CString::FromUtf8(s); }
+CString U(const std::string& s) {
+    return CString::FromUtf8(s);
+}
 
 mode_t ModeOf(const std::string& path) {
     struct stat st {};
@@ -57,7 +61,7 @@ TEST(TempFolder, CreatedPrivateUnderAStrictUmask) {
 struct NotUtf8Row {
     const char* name;
     friend void PrintTo(const NotUtf8Row& r, std::ostream* os) { *os << r.name; }
-    const char* folder;  // under the scratch base
+    const char* folder; // under the scratch base
     const char* shown;
 };
 
@@ -132,7 +136,9 @@ struct RefusedRow {
     const char* words;
 };
 
-void PrintTo(const RefusedRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const RefusedRow& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class TempFolderRefused : public ::testing::TestWithParam<RefusedRow> {};
 
@@ -228,8 +234,7 @@ protected:
     }
     // Runs the copy with a time limit: a copy that blocks must fail the test, not hang it.
     bool CopyWithin(const std::string& from, const std::string& to) {
-        auto f = std::async(std::launch::async,
-                            [=] { return CopyFileOverwrite(U(from), U(to)); });
+        auto f = std::async(std::launch::async, [=] { return CopyFileOverwrite(U(from), U(to)); });
         if (f.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
             ADD_FAILURE() << "the copy from " << from << " did not return";
             // Release a reader blocked on a FIFO so that the test can end.
@@ -290,7 +295,9 @@ struct BadSourceRow {
     std::string (*make)(const Scratch& s);
 };
 
-void PrintTo(const BadSourceRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const BadSourceRow& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class CopyBadSource : public Copy, public ::testing::WithParamInterface<BadSourceRow> {};
 
@@ -383,7 +390,9 @@ TEST_F(Copy, FailsOntoAFolder) {
 
 // CReportFolder -----------------------------------------------------------------------------
 
-std::string PathOf(const tessarel::CReportFolder& f) { return f.path().ToUtf8(); }
+std::string PathOf(const tessarel::CReportFolder& f) {
+    return f.path().ToUtf8();
+}
 
 // A folder of a report's own: beside the private folder, private itself, and not the other's.
 void ExpectOwnFolder(const Scratch& s, const tessarel::CReportFolder& f) {
@@ -570,7 +579,9 @@ struct WriteFailRow {
     const char* reason;
 };
 
-void PrintTo(const WriteFailRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const WriteFailRow& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class WriteUtf16Fails : public ::testing::TestWithParam<WriteFailRow> {};
 
@@ -635,7 +646,8 @@ TEST(WriteUtf16Limit, FileSizeLimitIsAnException) {
         try {
             WriteUtf16File(U(path), CString(std::u16string(4000, u'x')));
         } catch (const CFileException& e) {
-            const bool named = e.path() == path && e.reason().find("too large") != std::string::npos;
+            const bool named =
+                e.path() == path && e.reason().find("too large") != std::string::npos;
             std::_Exit(named ? 0 : 3);
         }
         std::_Exit(4);

@@ -13,7 +13,9 @@ struct StringRow {
     const char16_t* text;
 };
 
-void PrintTo(const StringRow& r, std::ostream* os) { *os << r.id; }
+void PrintTo(const StringRow& r, std::ostream* os) {
+    *os << r.id;
+}
 
 class StringTable : public ::testing::TestWithParam<StringRow> {};
 

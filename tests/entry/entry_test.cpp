@@ -27,10 +27,9 @@ using tessarel::test::WaitUntil;
 namespace {
 
 // A program's standard output (with its standard error when merged), run without a shell.
-tessarel::test::RunResult RunCommand(const std::vector<std::string>& argv,
-                                     const std::vector<std::string>& env = {},
-                                     tessarel::test::ErrorOutput errors =
-                                         tessarel::test::ErrorOutput::Separate) {
+tessarel::test::RunResult
+RunCommand(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+           tessarel::test::ErrorOutput errors = tessarel::test::ErrorOutput::Separate) {
     tessarel::test::Command c;
     c.argv = argv;
     c.env = env;
@@ -41,7 +40,8 @@ tessarel::test::RunResult RunCommand(const std::vector<std::string>& argv,
 using tessarel::test::Exists;
 
 TEST(Exports, TheLibraryDefinesExactlyTheTwoFunctions) {
-    const std::string out = RunCommand({"/usr/bin/nm", "-D", "--defined-only", TESSAREL_LIBRARY}).out;
+    const std::string out =
+        RunCommand({"/usr/bin/nm", "-D", "--defined-only", TESSAREL_LIBRARY}).out;
     std::set<std::string> names;
     std::istringstream lines(out);
     for (std::string line; std::getline(lines, line);) {
@@ -70,7 +70,9 @@ protected:
     std::shared_ptr<bool> CloseWindowWith(std::function<void(QDialog*)> close) {
         auto seen = std::make_shared<bool>(false);
         tessarel::test::WhenModal(
-            [](QWidget* w) { return w->windowTitle() == "Incident Report" && qobject_cast<QDialog*>(w); },
+            [](QWidget* w) {
+                return w->windowTitle() == "Incident Report" && qobject_cast<QDialog*>(w);
+            },
             [seen, close](QWidget* w) {
                 *seen = true;
                 // Let the window finish starting before it is closed.
@@ -88,9 +90,9 @@ TEST_F(Entry, EveryArgumentNullOpensAndReturns) {
                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_TRUE(*seen);
     const auto seenEx = CloseWindowWith([](QDialog* d) { d->close(); });
-    TessarelDlgEx(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
-                  nullptr, nullptr, nullptr);
+    TessarelDlgEx(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                  nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr,
+                  nullptr, nullptr);
     EXPECT_TRUE(*seenEx);
     EXPECT_FALSE(Exists(folder() + "image.jpg"));
 }

@@ -28,17 +28,17 @@ enum class Fn { Dlg, DlgEx };
 // Argument numbers as the header lists them; 15 is TessarelDlg's parent and TessarelDlgEx's
 // authentication flag, 20 TessarelDlgEx's parent.
 constexpr std::array<const char*, 21> kArgNames = {
-    "",          "image",     "receipt",  "site",         "camera",   "date",    "frameTime",
-    "siteNumber", "description", "transaction", "transactionTime", "terminal", "liability",
-    "logo",      "template",  "arg15",    "smtpServer",   "sender",   "user",    "password",
-    "parent"};
+    "",          "image",      "receipt",     "site",        "camera",          "date",
+    "frameTime", "siteNumber", "description", "transaction", "transactionTime", "terminal",
+    "liability", "logo",       "template",    "arg15",       "smtpServer",      "sender",
+    "user",      "password",   "parent"};
 
 enum class Given { Null, Empty, Value };
 
 struct NullRow {
     std::string name;
     Fn fn;
-    int arg;  // 0: every argument given
+    int arg; // 0: every argument given
     Given given;
     // Receipt variants beyond null and empty: the item table null with a count, a null item.
     bool receiptItemsNull = false;
@@ -71,11 +71,27 @@ TEST_P(NullArguments, CountAsEmptyTheWindowOpensAndTheCallReturns) {
     const NullRow& r = GetParam();
     const std::string image8 = SourceDir() + "/samples/frame.jpg";
     const std::string logo8 = SourceDir() + "/samples/logo.png";
-    std::array<std::u16string, 21> value = {
-        u"", Widen(image8), u"", u"Riverside Market", u"CAM 04", u"2026-11-27", u"14:32:07",
-        u"0412", u"first line\r\nsecond line", u"T-118734", u"14:31:52", u"POS 2",
-        u"Confidential.", Widen(logo8), SampleTemplate(), u"", u"mail.example.invalid",
-        u"ops@example.com", u"ops", u"secret", u""};
+    std::array<std::u16string, 21> value = {u"",
+                                            Widen(image8),
+                                            u"",
+                                            u"Riverside Market",
+                                            u"CAM 04",
+                                            u"2026-11-27",
+                                            u"14:32:07",
+                                            u"0412",
+                                            u"first line\r\nsecond line",
+                                            u"T-118734",
+                                            u"14:31:52",
+                                            u"POS 2",
+                                            u"Confidential.",
+                                            Widen(logo8),
+                                            SampleTemplate(),
+                                            u"",
+                                            u"mail.example.invalid",
+                                            u"ops@example.com",
+                                            u"ops",
+                                            u"secret",
+                                            u""};
     std::array<const char16_t*, 21> p{};
     for (int i = 1; i <= 20; ++i)
         p[i] = value[i].c_str();
@@ -108,8 +124,8 @@ TEST_P(NullArguments, CountAsEmptyTheWindowOpensAndTheCallReturns) {
 
     const auto seen = ReadAndClose(folder() + "tempIncident.htm");
     if (r.fn == Fn::Dlg)
-        TessarelDlg(p[1], receiptArg, p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11],
-                    p[12], p[13], p[14], nullptr);
+        TessarelDlg(p[1], receiptArg, p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11], p[12],
+                    p[13], p[14], nullptr);
     else
         TessarelDlgEx(p[1], receiptArg, p[3], p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11],
                       p[12], p[13], p[14], 1, p[16], p[17], p[18], p[19], nullptr);
@@ -166,10 +182,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, NullArguments, ::testing::ValuesIn(NullRows()),
 
 struct PathRow {
     const char* name;
-    bool logo;  // else the image
+    bool logo; // else the image
     // Makes the bad path inside the scratch base; returns it.
     std::function<std::string(const std::string& base)> make;
-    const char* logoCopy;  // the copy's name for logo rows ("logo.<ext>")
+    const char* logoCopy; // the copy's name for logo rows ("logo.<ext>")
     friend void PrintTo(const PathRow& r, std::ostream* os) { *os << r.name; }
 };
 
@@ -191,15 +207,28 @@ std::string MakeFifoWithWriter(const std::string& base, const std::string& name)
 
 const PathRow kPathRows[] = {
     {"image_missing", false, [](const std::string& b) { return b + "/missing.jpg"; }, ""},
-    {"image_folder", false, [](const std::string& b) { ::mkdir((b + "/pics.d").c_str(), 0700); return b + "/pics.d"; }, ""},
+    {"image_folder", false,
+     [](const std::string& b) {
+         ::mkdir((b + "/pics.d").c_str(), 0700);
+         return b + "/pics.d";
+     },
+     ""},
     {"image_fifo", false, [](const std::string& b) { return MakeFifo(b, "frame.jpg"); }, ""},
-    {"image_fifo_with_writer", false, [](const std::string& b) { return MakeFifoWithWriter(b, "frame.jpg"); }, ""},
+    {"image_fifo_with_writer", false,
+     [](const std::string& b) { return MakeFifoWithWriter(b, "frame.jpg"); }, ""},
     {"image_dev_zero", false, [](const std::string&) { return std::string("/dev/zero"); }, ""},
     {"logo_missing", true, [](const std::string& b) { return b + "/missing.png"; }, "logo.png"},
-    {"logo_folder", true, [](const std::string& b) { ::mkdir((b + "/logos.dir").c_str(), 0700); return b + "/logos.dir"; }, "logo.dir"},
+    {"logo_folder", true,
+     [](const std::string& b) {
+         ::mkdir((b + "/logos.dir").c_str(), 0700);
+         return b + "/logos.dir";
+     },
+     "logo.dir"},
     {"logo_fifo", true, [](const std::string& b) { return MakeFifo(b, "logo.png"); }, "logo.png"},
-    {"logo_fifo_with_writer", true, [](const std::string& b) { return MakeFifoWithWriter(b, "logo.png"); }, "logo.png"},
-    {"logo_dev_zero_dot", true, [](const std::string&) { return std::string("/dev/./zero"); }, "logo./zero"},
+    {"logo_fifo_with_writer", true,
+     [](const std::string& b) { return MakeFifoWithWriter(b, "logo.png"); }, "logo.png"},
+    {"logo_dev_zero_dot", true, [](const std::string&) { return std::string("/dev/./zero"); },
+     "logo./zero"},
 };
 
 class NotAFile : public ScratchTest, public ::testing::WithParamInterface<PathRow> {};
@@ -207,7 +236,8 @@ class NotAFile : public ScratchTest, public ::testing::WithParamInterface<PathRo
 TEST_P(NotAFile, IsNotCopiedAndThePageIsStillComposedAndShown) {
     const PathRow& r = GetParam();
     const std::u16string bad = Widen(r.make(m_base));
-    const std::u16string good = Widen(SourceDir() + (r.logo ? "/samples/frame.jpg" : "/samples/logo.png"));
+    const std::u16string good =
+        Widen(SourceDir() + (r.logo ? "/samples/frame.jpg" : "/samples/logo.png"));
     const std::u16string tmpl = SampleTemplate();
     const char16_t* items[] = {u"MILK 3.49"};
     const TessarelStrings receipt{items, 1};
@@ -238,8 +268,7 @@ TEST_P(NotAFile, IsNotCopiedAndThePageIsStillComposedAndShown) {
         << r.name << ": the view shows [" << seen->shownText.toStdString() << "]";
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, NotAFile, ::testing::ValuesIn(kPathRows),
-                         tessarel::test::RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, NotAFile, ::testing::ValuesIn(kPathRows), tessarel::test::RowName());
 
 // ---- F2: a private folder that must be refused -------------------------------------------
 
@@ -315,8 +344,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, RefusedFolder, ::testing::ValuesIn(kPlantRows),
 
 struct UnitsRow {
     const char* name;
-    std::u16string value;   // as the host passes it (zero-terminated at the API)
-    std::u16string inPage;  // what the page must hold behind each marker
+    std::u16string value;  // as the host passes it (zero-terminated at the API)
+    std::u16string inPage; // what the page must hold behind each marker
     friend void PrintTo(const UnitsRow& r, std::ostream* os) { *os << r.name; }
 };
 

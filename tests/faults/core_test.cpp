@@ -17,7 +17,8 @@ namespace {
 // Counts the occurrences of piece in text.
 std::size_t Count(const std::u16string& text, std::u16string_view piece) {
     std::size_t n = 0;
-    for (auto at = text.find(piece); at != std::u16string::npos; at = text.find(piece, at + piece.size()))
+    for (auto at = text.find(piece); at != std::u16string::npos;
+         at = text.find(piece, at + piece.size()))
         ++n;
     return n;
 }
@@ -78,9 +79,9 @@ const HugeRow kHugeRows[] = {
      [](Inputs& in) {
          // Filler between every pair of markers: each search walks over megabytes.
          const std::u16string filler = u"<!--" + std::u16string(1500000, u'f') + u"-->";
-         for (const char16_t* marker : {u"id=\"logo\">", u"id=\"TrTable\">", u"</TR>",
-                                        u"id=\"Date\">", u"id=\"Site\">", u"id=\"Camera\">",
-                                        u"id=\"liability\">"}) {
+         for (const char16_t* marker :
+              {u"id=\"logo\">", u"id=\"TrTable\">", u"</TR>", u"id=\"Date\">", u"id=\"Site\">",
+               u"id=\"Camera\">", u"id=\"liability\">"}) {
              const auto at = in.tmpl.find(marker);
              ASSERT_NE(at, std::u16string::npos) << Hex(marker);
              in.tmpl.insert(at, filler);
@@ -122,7 +123,8 @@ const HugeRow kHugeRows[] = {
          in.site = u"S<" + std::u16string(15 * kMiB, u's') + u">S";
      },
      [](const std::u16string& page, const Inputs& in) {
-         EXPECT_NE(page.find(u"id=\"liability\">" + in.liability + u"</DIV>"), std::u16string::npos);
+         EXPECT_NE(page.find(u"id=\"liability\">" + in.liability + u"</DIV>"),
+                   std::u16string::npos);
          EXPECT_NE(page.find(u"id=\"Site\">" + in.site + u"</DIV>"), std::u16string::npos);
      }},
     {"title_table_style_300000_times_without_logo",
@@ -201,14 +203,14 @@ TEST_P(UnitsInTheRecord, AreWrittenUnitForUnit) {
     record.m_strTerminal = CString(r.units);
     ASSERT_EQ(record.ComposeReport(), 1) << r.name;
     const std::u16string file = Utf16Units(ReadBytes(record.m_strReportPath.ToUtf8()));
-    EXPECT_EQ(file.substr(0, 6 + r.units.size()), u"<html>" + r.units) << r.name << ": " << Hex(file.substr(0, 12));
+    EXPECT_EQ(file.substr(0, 6 + r.units.size()), u"<html>" + r.units)
+        << r.name << ": " << Hex(file.substr(0, 12));
     // The values go in through the insertion primitives, which take C strings like the host's
     // own: they stop at a zero unit. The receipt lines and the template are counted texts.
     const std::u16string value = r.units.substr(0, r.units.find(u'\0'));
     EXPECT_NE(file.find(u"id=\"Site\">" + value + u"</DIV>"), std::u16string::npos) << r.name;
     const std::u16string rows = r.units + u"<BR>" + r.units + u"<BR>";
-    EXPECT_NE(file.find(u">" + rows.substr(0, rows.find(u'\0')) + u" </DIV>"),
-              std::u16string::npos)
+    EXPECT_NE(file.find(u">" + rows.substr(0, rows.find(u'\0')) + u" </DIV>"), std::u16string::npos)
         << r.name;
     EXPECT_NE(file.find(u">" + r.units + u"\r\n<BR>\r\n"), std::u16string::npos) << r.name;
     EXPECT_TRUE(file == record.m_strReportHtml.str()) << r.name;
@@ -216,7 +218,8 @@ TEST_P(UnitsInTheRecord, AreWrittenUnitForUnit) {
     const std::string utf8 = record.m_strSite.ToUtf8();
     std::string expected;
     for (char16_t u : r.units)
-        expected += (u >= 0xD800 && u <= 0xDFFF) ? std::string("\xEF\xBF\xBD") : std::string(1, static_cast<char>(u));
+        expected += (u >= 0xD800 && u <= 0xDFFF) ? std::string("\xEF\xBF\xBD")
+                                                 : std::string(1, static_cast<char>(u));
     EXPECT_EQ(utf8, expected) << r.name;
 }
 

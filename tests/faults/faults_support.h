@@ -31,7 +31,9 @@ inline std::string SourceDir() {
 }
 
 // ASCII and UTF-8 paths of the tests: widened unit by unit is enough for ASCII.
-inline std::u16string Widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+inline std::u16string Widen(const std::string& s) {
+    return std::u16string(s.begin(), s.end());
+}
 
 // The report file's bytes as UTF-16 units (little-endian); odd sizes keep their last byte out.
 inline std::u16string Utf16Units(const std::string& bytes) {
@@ -54,7 +56,7 @@ inline std::string Hex(std::u16string_view units) {
 // The sample template, as the host would pass it.
 inline std::u16string SampleTemplate() {
     const std::string t = ReadBytes(SourceDir() + "/samples/template.htm");
-    return Widen(t);  // the sample is ASCII
+    return Widen(t); // the sample is ASCII
 }
 
 // A fresh base folder for TMPDIR, removed afterwards; the process is killed by SIGALRM when a

@@ -58,7 +58,8 @@ QImage Filled(int w, int h, Qt::GlobalColor color) {
 }
 
 // Each run in a folder of its own for the runner's output files; all share one TMPDIR.
-RunResult RunTool(const Scratch& s, const std::string& runDir, const std::vector<std::string>& args) {
+RunResult RunTool(const Scratch& s, const std::string& runDir,
+                  const std::vector<std::string>& args) {
     std::filesystem::create_directories(runDir);
     return RunProgram(kTool, args, runDir, {"TMPDIR=" + s.tmpdir()}, {}, 180);
 }
@@ -108,16 +109,19 @@ TEST_F(Parallel, PdfPairsEachHoldTheirOwnIncident) {
             EXPECT_NE(words.find(own), std::string::npos) << "round " << round << ": " << words;
             EXPECT_EQ(words.find(other), std::string::npos) << "round " << round << ": " << words;
             const std::multiset<std::string> sizes = PdfImageSizes(pdf);
-            EXPECT_EQ(sizes.count(frame), 1u) << "round " << round << ": not its own frame in " << pdf;
-            EXPECT_EQ(sizes.size(), 2u) << "round " << round << ": frame and logo expected in " << pdf;
+            EXPECT_EQ(sizes.count(frame), 1u)
+                << "round " << round << ": not its own frame in " << pdf;
+            EXPECT_EQ(sizes.size(), 2u)
+                << "round " << round << ": frame and logo expected in " << pdf;
         }
         if (HasFailure())
             break;
     }
     EXPECT_FALSE(Exists(m_s.privateFolder() + "tempIncident.htm")) << "a report file stayed";
     for (const auto& entry : std::filesystem::directory_iterator(m_s.tmpdir()))
-        EXPECT_EQ(entry.path().filename().string().find("tessarel-" + std::to_string(::geteuid()) + "-"),
-                  std::string::npos)
+        EXPECT_EQ(
+            entry.path().filename().string().find("tessarel-" + std::to_string(::geteuid()) + "-"),
+            std::string::npos)
             << "a folder of a run's own stayed: " << entry.path();
 }
 
@@ -139,9 +143,9 @@ TEST_F(Parallel, MailPairsEachCarryTheirOwnIncident) {
 
     for (int round = 0; round < kRounds; ++round) {
         auto send = [&](const Incident& i, const std::string& run) {
-            return RunTool(m_s, m_s.path(run), {"mail", i.json, "--to", "ops@example.com", "--subject",
-                                            i.site, "--smtp-server", server, "--sender",
-                                            "loss@example.com"});
+            return RunTool(m_s, m_s.path(run),
+                           {"mail", i.json, "--to", "ops@example.com", "--subject", i.site,
+                            "--smtp-server", server, "--sender", "loss@example.com"});
         };
         auto a = std::async(std::launch::async, send, m_a, "run-a");
         auto b = std::async(std::launch::async, send, m_b, "run-b");
@@ -157,8 +161,8 @@ TEST_F(Parallel, MailPairsEachCarryTheirOwnIncident) {
         const QString message = mails + QStringLiteral("/%1.eml").arg(n);
         const QString parts = mails + QStringLiteral("/parts-%1").arg(n);
         QDir().mkpath(parts);
-        const std::string json =
-            ReadMail("report", message.toStdString(), parts.toStdString(), std::chrono::seconds(20));
+        const std::string json = ReadMail("report", message.toStdString(), parts.toStdString(),
+                                          std::chrono::seconds(20));
         const QJsonObject mail = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
         ASSERT_FALSE(mail.isEmpty()) << "mail " << n << " unreadable";
         ++read;
@@ -167,10 +171,12 @@ TEST_F(Parallel, MailPairsEachCarryTheirOwnIncident) {
         const std::string other = isA ? m_b.site : m_a.site;
         const std::string html = mail.value("html").toString().toStdString();
         EXPECT_NE(html.find(own), std::string::npos) << "mail " << n;
-        EXPECT_EQ(html.find(other), std::string::npos) << "mail " << n << " shows the other incident";
+        EXPECT_EQ(html.find(other), std::string::npos)
+            << "mail " << n << " shows the other incident";
         bool ownFrame = false, otherFrame = false;
         for (const QJsonValue& part : mail.value("parts").toArray()) {
-            const QByteArray bytes = ReadAll(part.toObject().value("path").toString().toStdString());
+            const QByteArray bytes =
+                ReadAll(part.toObject().value("path").toString().toStdString());
             ownFrame = ownFrame || bytes == (isA ? frameA : frameB);
             otherFrame = otherFrame || bytes == (isA ? frameB : frameA);
         }

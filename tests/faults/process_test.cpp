@@ -49,7 +49,7 @@ struct BaseRow {
     bool asNobody;
     // Prepares the scratch base; returns TMPDIR for the host.
     std::function<std::string(const std::string& base)> prepare;
-    long fileSizeLimit;  // bytes; 0: none
+    long fileSizeLimit; // bytes; 0: none
     bool windowOpens;
     // What the message must name: a path under the base, and the system's reason.
     std::function<std::string(const std::string& tmpdir)> named;
@@ -166,7 +166,7 @@ TEST_P(TempBase, IsToldNamingTheFolderAndTheHostSurvives) {
             GTEST_SKIP() << "no temporary folder here that uid 65534 can reach ($TMPDIR, /tmp, "
                             "/var/tmp and /dev/shm are closed to others)";
     }
-    ::chmod(base.c_str(), 0755);  // others may enter the scratch base
+    ::chmod(base.c_str(), 0755); // others may enter the scratch base
     const std::string tmpdir = r.prepare(base);
     auto env = kQuiet;
     env["TMPDIR"] = tmpdir;
@@ -182,12 +182,20 @@ TEST_P(TempBase, IsToldNamingTheFolderAndTheHostSurvives) {
         env["XDG_RUNTIME_DIR"] = std::nullopt;
         // Without root the engine's sandbox would need namespaces; this test is not about it.
         env["QTWEBENGINE_DISABLE_SANDBOX"] = std::string("1");
-        argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--", host,
+        argv = {"/usr/bin/setpriv",
+                "--reuid=65534",
+                "--regid=65534",
+                "--clear-groups",
+                "--",
+                host,
                 tmpl};
     } else if (r.fileSizeLimit) {
         // A template whose page is larger than the limit: 10 million units of comment.
         std::string big = ReadBytes(tmpl);
-        big.insert(big.find("<BODY"), "<!--" + std::string(static_cast<std::size_t>(r.fileSizeLimit) / 2 + 2000000, 'f') + "-->");
+        big.insert(big.find("<BODY"),
+                   "<!--" +
+                       std::string(static_cast<std::size_t>(r.fileSizeLimit) / 2 + 2000000, 'f') +
+                       "-->");
         tmpl = scratch("big.htm");
         std::ofstream(tmpl, std::ios::binary) << big;
         argv = {"/usr/bin/prlimit", "--fsize=" + std::to_string(r.fileSizeLimit), "--", host, tmpl};
@@ -197,15 +205,15 @@ TEST_P(TempBase, IsToldNamingTheFolderAndTheHostSurvives) {
     const RunResult o = RunChild(argv, env);
     EXPECT_TRUE(o.exitedZero()) << r.name << ": the host " << o.how() << "\n" << o.out;
     EXPECT_NE(o.out.find("returned"), std::string::npos) << r.name << "\n" << o.out;
-    EXPECT_EQ(o.out.find("window\n") != std::string::npos, r.windowOpens) << r.name << "\n" << o.out;
+    EXPECT_EQ(o.out.find("window\n") != std::string::npos, r.windowOpens) << r.name << "\n"
+                                                                          << o.out;
     const std::string named = r.named(tmpdir);
     const std::string told = "box: Incident Report | " + named + ": " + r.reason;
-    EXPECT_NE(o.out.find(told), std::string::npos)
-        << r.name << ": expected [" << told << "] in\n" << o.out;
+    EXPECT_NE(o.out.find(told), std::string::npos) << r.name << ": expected [" << told << "] in\n"
+                                                   << o.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, TempBase, ::testing::ValuesIn(kBaseRows),
-                         tessarel::test::RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, TempBase, ::testing::ValuesIn(kBaseRows), tessarel::test::RowName());
 
 // ---- U3: no display ------------------------------------------------------------------------
 
@@ -237,7 +245,9 @@ const DisplayRow kDisplayRows[] = {
       {"QT_QPA_PLATFORM", kUnset}},
      "no display"},
     {"platform_plugin_that_does_not_exist",
-     {{"DISPLAY", kUnset}, {"WAYLAND_DISPLAY", kUnset}, {"QT_QPA_PLATFORM", std::string("nosuchplatform")}},
+     {{"DISPLAY", kUnset},
+      {"WAYLAND_DISPLAY", kUnset},
+      {"QT_QPA_PLATFORM", std::string("nosuchplatform")}},
      "nosuchplatform"},
 };
 
@@ -258,7 +268,6 @@ TEST_P(NoDisplay, IsToldOnStandardErrorAndTheCallReturns) {
 INSTANTIATE_TEST_SUITE_P(Rows, NoDisplay, ::testing::ValuesIn(kDisplayRows),
                          tessarel::test::RowName());
 
-
 // ---- Files the page names that would block or never end if opened as they are -------------
 
 struct NamedFileRow {
@@ -269,12 +278,19 @@ struct NamedFileRow {
 };
 
 const NamedFileRow kNamedFileRows[] = {
-    {"img_fifo_file_url", [](const std::string& b) { return "<img src=\"file://" + b + "/fifo.png\">"; }},
+    {"img_fifo_file_url",
+     [](const std::string& b) { return "<img src=\"file://" + b + "/fifo.png\">"; }},
     {"img_fifo_path", [](const std::string& b) { return "<img src=\"" + b + "/fifo.png\">"; }},
-    {"stylesheet_fifo", [](const std::string& b) { return "<link rel=\"stylesheet\" href=\"file://" + b + "/fifo.png\">"; }},
-    {"img_dev_zero", [](const std::string&) { return std::string("<img src=\"file:///dev/zero\">"); }},
-    {"img_proc_pagemap", [](const std::string&) { return std::string("<img src=\"/proc/self/pagemap\">"); }},
-    {"img_proc_kmsg", [](const std::string&) { return std::string("<img src=\"file:///proc/kmsg\">"); }},
+    {"stylesheet_fifo",
+     [](const std::string& b) {
+         return "<link rel=\"stylesheet\" href=\"file://" + b + "/fifo.png\">";
+     }},
+    {"img_dev_zero",
+     [](const std::string&) { return std::string("<img src=\"file:///dev/zero\">"); }},
+    {"img_proc_pagemap",
+     [](const std::string&) { return std::string("<img src=\"/proc/self/pagemap\">"); }},
+    {"img_proc_kmsg",
+     [](const std::string&) { return std::string("<img src=\"file:///proc/kmsg\">"); }},
 };
 
 class NamedByThePage : public ScratchTest, public ::testing::WithParamInterface<NamedFileRow> {};

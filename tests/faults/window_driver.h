@@ -54,7 +54,7 @@ inline QString ShownText(QWidget* window, const std::function<bool(const QString
 }
 
 struct WindowSeen {
-    bool armed = true;  // set false to stop waiting for a window that did not come
+    bool armed = true; // set false to stop waiting for a window that did not come
     bool seen = false;
     bool hadReport = false;
     std::string reportBytes;
@@ -68,13 +68,13 @@ inline std::shared_ptr<WindowSeen> ReadAndClose(const std::string& reportPath,
     auto seen = std::make_shared<WindowSeen>();
     tessarel::test::WhenModal([seen](QWidget* w) { return seen->armed && IsReportWindow(w); },
                               [=](QWidget* w) {
-        seen->seen = true;
-        seen->hadReport = Exists(reportPath);
-        seen->reportBytes = ReadBytes(reportPath);
-        if (shown)
-            seen->shownText = ShownText(w, shown);
-        qobject_cast<QDialog*>(w)->reject();
-    });
+                                  seen->seen = true;
+                                  seen->hadReport = Exists(reportPath);
+                                  seen->reportBytes = ReadBytes(reportPath);
+                                  if (shown)
+                                      seen->shownText = ShownText(w, shown);
+                                  qobject_cast<QDialog*>(w)->reject();
+                              });
     return seen;
 }
 

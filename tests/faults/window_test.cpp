@@ -6,9 +6,9 @@
 #include "faults_support.h"
 #include "mail.h"
 #include "mapimail.h"
-#include "registeredmessage.h"
 #include "modal.h"
 #include "qstringconversion.h"
+#include "registeredmessage.h"
 #include "reportdlg.h"
 #include "row_name.h"
 #include "tessarel/tessarel.h"
@@ -56,9 +56,12 @@ void ThrowingHook(const char* where) {
     --g_armed.times;
     ++g_armed.hits;
     switch (g_armed.kind) {
-    case Throw::Runtime: throw std::runtime_error("injected fault in " + g_armed.where);
-    case Throw::BadAlloc: throw std::bad_alloc();
-    case Throw::NotAnException: throw 42;
+    case Throw::Runtime:
+        throw std::runtime_error("injected fault in " + g_armed.where);
+    case Throw::BadAlloc:
+        throw std::bad_alloc();
+    case Throw::NotAnException:
+        throw 42;
     }
 }
 
@@ -82,15 +85,16 @@ private:
         auto seen = m_seen;
         auto alive = m_alive;
         // A box of a later test is not this one's to answer.
-        WhenModal([alive](QWidget* w) { return *alive && qobject_cast<QMessageBox*>(w) != nullptr; },
-                  [this, seen, alive](QWidget* w) {
-                      auto* box = qobject_cast<QMessageBox*>(w);
-                      seen->push_back({true, box->windowTitle(), box->text(), box->icon()});
-                      box->accept();
-                      if (*alive)
-                          Next();
-                  },
-                  60000);
+        WhenModal(
+            [alive](QWidget* w) { return *alive && qobject_cast<QMessageBox*>(w) != nullptr; },
+            [this, seen, alive](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                seen->push_back({true, box->windowTitle(), box->text(), box->icon()});
+                box->accept();
+                if (*alive)
+                    Next();
+            },
+            60000);
     }
     std::shared_ptr<std::vector<MessageBoxSeen>> m_seen =
         std::make_shared<std::vector<MessageBoxSeen>>();
@@ -134,7 +138,7 @@ QPushButton* Button(QWidget* w, int id) {
 
 struct HandlerRow {
     const char* name;
-    const char* where;  // the guarded step that throws
+    const char* where; // the guarded step that throws
     Throw kind;
     // Makes the handler run, with the fault armed inside; the window is up.
     std::function<void(CReportDlg&)> provoke;
@@ -144,8 +148,9 @@ struct HandlerRow {
 
 // Presses "Email..." and, in the compose dialog, runs act.
 void InComposeDialog(CReportDlg& dlg, std::function<void(QWidget*)> act) {
-    WhenModal([](QWidget* w) { return w->windowTitle() == QStringLiteral("E-mail Incident Report"); },
-              [act](QWidget* w) { QTimer::singleShot(100, w, [w, act] { act(w); }); });
+    WhenModal(
+        [](QWidget* w) { return w->windowTitle() == QStringLiteral("E-mail Incident Report"); },
+        [act](QWidget* w) { QTimer::singleShot(100, w, [w, act] { act(w); }); });
     Button(&dlg, 1204)->click();
 }
 
@@ -153,13 +158,13 @@ const HandlerRow kHandlerRows[] = {
     {"button_command", "a command", Throw::Runtime,
      [](CReportDlg& dlg) {
          Arm("a command");
-         Button(&dlg, 1203)->click();  // Save...
+         Button(&dlg, 1203)->click(); // Save...
      },
      "injected fault in a command"},
     {"button_command_not_an_exception", "a command", Throw::NotAnException,
      [](CReportDlg& dlg) {
          Arm("a command", Throw::NotAnException);
-         Button(&dlg, 1202)->click();  // Print
+         Button(&dlg, 1202)->click(); // Print
      },
      "An unexpected error occurred in a command."},
     {"on_size", "the window's layout", Throw::Runtime,
@@ -171,7 +176,8 @@ const HandlerRow kHandlerRows[] = {
     {"email_feedback_message", "a posted message", Throw::Runtime,
      [](CReportDlg& dlg) {
          Arm("a posted message");
-         tessarel::ui::PostMessage(QPointer<QWidget>(&dlg), static_cast<int>(g_uEmailFeedbackMsg), 0, 0);
+         tessarel::ui::PostMessage(QPointer<QWidget>(&dlg), static_cast<int>(g_uEmailFeedbackMsg),
+                                   0, 0);
      },
      "injected fault in a posted message"},
     {"compose_dialog_on_ok", "a command", Throw::Runtime,
@@ -263,7 +269,8 @@ TEST_F(FaultTest, ALinkHandlerThatThrowsIsShownAndTheWindowStaysUsable) {
             ++opened;
             throw std::runtime_error("injected fault in the link handler");
         });
-        const QString text = ShownText(dlg.get(), [](const QString& t) { return t.contains("LINK"); });
+        const QString text =
+            ShownText(dlg.get(), [](const QString& t) { return t.contains("LINK"); });
         EXPECT_TRUE(text.contains("LINK")) << text.toStdString();
         QWidget* surface = dlg->m_browser->view()->focusProxy();
         ASSERT_NE(surface, nullptr);
@@ -288,7 +295,7 @@ struct BoundaryRow {
     const char* name;
     const char* where;
     Throw kind;
-    bool windowOpens;  // the composer's fault is caught in the window; the record's is not
+    bool windowOpens; // the composer's fault is caught in the window; the record's is not
     const char* expectedText;
     friend void PrintTo(const BoundaryRow& r, std::ostream* os) { *os << r.name; }
 };
@@ -327,7 +334,8 @@ TEST_P(BoundaryFault, IsCaughtAndTheCallReturns) {
     EXPECT_EQ(boxes.seen()[0].title.toStdString(), "Incident Report") << r.name;
     EXPECT_EQ(boxes.seen()[0].text.toStdString(), r.expectedText) << r.name;
     if (!r.windowOpens) {
-        EXPECT_NE(err.find(r.expectedText), std::string::npos) << r.name << ": stderr [" << err << "]";
+        EXPECT_NE(err.find(r.expectedText), std::string::npos)
+            << r.name << ": stderr [" << err << "]";
     }
     // The host goes on: a second call works.
     tessarel::seam::g_faultHook = nullptr;
@@ -344,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, BoundaryFault, ::testing::ValuesIn(kBoundaryRows)
 
 struct ExportRow {
     const char* name;
-    bool ex;  // TessarelDlgEx, else TessarelDlg
+    bool ex; // TessarelDlgEx, else TessarelDlg
     int ask;
     int authenticate;
     // The mail texts the window holds: server, sender, user, password.
@@ -407,8 +415,8 @@ TEST_P(ExportedArguments, ReachTheirOwnMembers) {
               });
     if (r.ex)
         TessarelDlgEx(image.c_str(), &receipt, u"Riverside Market", u"CAM 04", u"2026-11-27",
-                      u"14:32:07", u"0412", u"first\r\nsecond", u"T-118734", u"14:31:52",
-                      u"POS 2", u"Confidential.", logo.c_str(), tmpl.c_str(), 1, u"127.0.0.1:1",
+                      u"14:32:07", u"0412", u"first\r\nsecond", u"T-118734", u"14:31:52", u"POS 2",
+                      u"Confidential.", logo.c_str(), tmpl.c_str(), 1, u"127.0.0.1:1",
                       u"ops@example.com", u"ops", u"secret", nullptr);
     else
         TessarelDlg(image.c_str(), &receipt, u"Riverside Market", u"CAM 04", u"2026-11-27",
@@ -416,23 +424,22 @@ TEST_P(ExportedArguments, ReachTheirOwnMembers) {
                     u"Confidential.", logo.c_str(), tmpl.c_str(), nullptr);
 
     ASSERT_TRUE(held->seen) << r.name << ": no report window came up";
-    const std::map<std::string, std::string> expected = {
-        {"site", "Riverside Market"},
-        {"camera", "CAM 04"},
-        {"date", "2026-11-27"},
-        {"frameTime", "14:32:07"},
-        {"siteNumber", "0412"},
-        {"description", "first\r\nsecond"},
-        {"transaction", "T-118734"},
-        {"transactionTime", "14:31:52"},
-        {"terminal", "POS 2"},
-        {"liability", "Confidential."},
-        {"imagePath", folder() + "image.jpg"},
-        {"logoPath", folder() + "logo.png"},
-        {"server", r.mail[0]},
-        {"sender", r.mail[1]},
-        {"user", r.mail[2]},
-        {"password", r.mail[3]}};
+    const std::map<std::string, std::string> expected = {{"site", "Riverside Market"},
+                                                         {"camera", "CAM 04"},
+                                                         {"date", "2026-11-27"},
+                                                         {"frameTime", "14:32:07"},
+                                                         {"siteNumber", "0412"},
+                                                         {"description", "first\r\nsecond"},
+                                                         {"transaction", "T-118734"},
+                                                         {"transactionTime", "14:31:52"},
+                                                         {"terminal", "POS 2"},
+                                                         {"liability", "Confidential."},
+                                                         {"imagePath", folder() + "image.jpg"},
+                                                         {"logoPath", folder() + "logo.png"},
+                                                         {"server", r.mail[0]},
+                                                         {"sender", r.mail[1]},
+                                                         {"user", r.mail[2]},
+                                                         {"password", r.mail[3]}};
     EXPECT_EQ(held->texts, expected) << r.name;
     EXPECT_EQ(held->ask, r.ask) << r.name;
     EXPECT_EQ(held->authenticate, r.authenticate) << r.name;
@@ -474,9 +481,10 @@ TEST_F(FaultTest, IllFormedUnitsGoOutAsReplacementCharactersAndTheMailArrives) {
     bool threw = false;
     QTimer::singleShot(300, dlg.get(), [&] {
         try {
-            sent = dlg->SendMailViaCdo((u"SUBJ" + odd).c_str(),
-                                       (u"NOTE" + odd + u"\r\n" + std::u16string(u"x\0y", 3)).c_str(),
-                                       u"audit@example.com", nullptr);
+            sent =
+                dlg->SendMailViaCdo((u"SUBJ" + odd).c_str(),
+                                    (u"NOTE" + odd + u"\r\n" + std::u16string(u"x\0y", 3)).c_str(),
+                                    u"audit@example.com", nullptr);
         } catch (...) {
             threw = true;
         }
@@ -497,8 +505,8 @@ TEST_F(FaultTest, IllFormedUnitsGoOutAsReplacementCharactersAndTheMailArrives) {
     EXPECT_FALSE(bytes.contains("\xED\xA0") || bytes.contains("\xED\xB0")) << "raw surrogates";
     EXPECT_FALSE(bytes.toUpper().contains("=ED=A0") || bytes.toUpper().contains("=ED=B0"))
         << "quoted-printable surrogates";
-    const std::string read = tessarel::test::ReadMail("report", eml.toStdString(), store.toStdString(),
-                                                      std::chrono::seconds(20));
+    const std::string read = tessarel::test::ReadMail(
+        "report", eml.toStdString(), store.toStdString(), std::chrono::seconds(20));
     const QJsonObject mail = QJsonDocument::fromJson(QByteArray::fromStdString(read)).object();
     const QString html = mail["html"].toString();
     const QString replaced = QStringLiteral("A\uFFFDB\uFFFDC\uFFFD\uFFFDD");

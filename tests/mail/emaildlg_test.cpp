@@ -26,7 +26,7 @@ using namespace tessarel::res;
 
 namespace {
 
-constexpr int kLeftOpen = -7;  // DoModal's result when the test closed a dialog left open
+constexpr int kLeftOpen = -7; // DoModal's result when the test closed a dialog left open
 
 QString Text(UINT id) {
     CString s;
@@ -41,7 +41,9 @@ QString Failed(UINT reasonId) {
     return tessarel::ToQString(text);
 }
 
-QLineEdit* Edit(CDialog& dlg, int id) { return qobject_cast<QLineEdit*>(dlg.GetDlgItem(id)); }
+QLineEdit* Edit(CDialog& dlg, int id) {
+    return qobject_cast<QLineEdit*>(dlg.GetDlgItem(id));
+}
 QAbstractButton* Button(CDialog& dlg, int id) {
     return qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id));
 }
@@ -74,11 +76,16 @@ void Type(CDialog& dlg, int id, const char16_t* text) {
 
 const char* IconName(QMessageBox::Icon icon) {
     switch (icon) {
-    case QMessageBox::Critical: return "critical";
-    case QMessageBox::Information: return "information";
-    case QMessageBox::Warning: return "warning";
-    case QMessageBox::Question: return "question";
-    default: return "none";
+    case QMessageBox::Critical:
+        return "critical";
+    case QMessageBox::Information:
+        return "information";
+    case QMessageBox::Warning:
+        return "warning";
+    case QMessageBox::Question:
+        return "question";
+    default:
+        return "none";
     }
 }
 
@@ -88,18 +95,20 @@ struct OkCase {
     const char* name;
     BOOL smtpSettings;
     const char16_t* to;
-    int radio;  // 0: none clicked
+    int radio; // 0: none clicked
     const char16_t* server;
     const char16_t* sender;
     bool authenticate;
     const char16_t* user;
-    UINT message;  // 0: the dialog ends with IDOK
-    bool error;    // MB_ICONERROR, else MB_OK
+    UINT message; // 0: the dialog ends with IDOK
+    bool error;   // MB_ICONERROR, else MB_OK
     int focus;
-    BOOL useServer;  // after IDOK
+    BOOL useServer; // after IDOK
 };
 
-void PrintTo(const OkCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OkCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EmailDlgOkTest : public ::testing::TestWithParam<OkCase> {};
 
@@ -155,8 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, EmailDlgOkTest,
     ::testing::Values(
         OkCase{"to_empty", TRUE, u"", 0, u"", u"", false, u"", IDS_EMAIL_ENTER_TO, true, 1000, 0},
-        OkCase{"to_empty_short_form", FALSE, u"", 0, u"", u"", false, u"", IDS_EMAIL_ENTER_TO,
-               true, 1000, 0},
+        OkCase{"to_empty_short_form", FALSE, u"", 0, u"", u"", false, u"", IDS_EMAIL_ENTER_TO, true,
+               1000, 0},
         OkCase{"to_empty_before_server_empty", TRUE, u"", 1002, u"", u"", true, u"",
                IDS_EMAIL_ENTER_TO, true, 1000, 0},
         OkCase{"chosen_server_empty", TRUE, u"a@x", 1002, u"", u"me@x", false, u"",
@@ -167,17 +176,17 @@ INSTANTIATE_TEST_SUITE_P(
                IDS_EMAIL_ENTER_SERVER, false, 1003, 0},
         OkCase{"auth_user_empty_default_server", TRUE, u"a@x", 0, u"", u"", true, u"",
                IDS_EMAIL_ENTER_USER, false, 1006, 0},
-        OkCase{"auth_user_empty_chosen_server", TRUE, u"a@x", 1002, u"smtp.x", u"me@x", true,
-               u"", IDS_EMAIL_ENTER_USER, false, 1006, 0},
-        OkCase{"default_server_needs_no_fields", TRUE, u"a@x", 1001, u"", u"", false, u"", 0,
-               false, 0, FALSE},
+        OkCase{"auth_user_empty_chosen_server", TRUE, u"a@x", 1002, u"smtp.x", u"me@x", true, u"",
+               IDS_EMAIL_ENTER_USER, false, 1006, 0},
+        OkCase{"default_server_needs_no_fields", TRUE, u"a@x", 1001, u"", u"", false, u"", 0, false,
+               0, FALSE},
         OkCase{"chosen_server_complete", TRUE, u"a@x;b@x", 1002, u"smtp.x:587", u"me@x", true,
                u"me", 0, false, 0, TRUE},
         // Separators and blanks name nobody: refused like an empty To.
-        OkCase{"to_only_separator_refused", TRUE, u";", 0, u"", u"", false, u"",
-               IDS_EMAIL_ENTER_TO, true, 1000, 0},
-        OkCase{"to_blanks_refused", TRUE, u"   ", 0, u"", u"", false, u"", IDS_EMAIL_ENTER_TO,
+        OkCase{"to_only_separator_refused", TRUE, u";", 0, u"", u"", false, u"", IDS_EMAIL_ENTER_TO,
                true, 1000, 0},
+        OkCase{"to_blanks_refused", TRUE, u"   ", 0, u"", u"", false, u"", IDS_EMAIL_ENTER_TO, true,
+               1000, 0},
         OkCase{"to_separators_and_blanks_refused", FALSE, u" ;, ;", 0, u"", u"", false, u"",
                IDS_EMAIL_ENTER_TO, true, 1000, 0},
         OkCase{"blank_server_and_user_pass", TRUE, u"a@x", 1002, u" ", u" ", true, u" ", 0, false,
@@ -288,13 +297,18 @@ enum class Way { CancelButton, Escape, CloseBox };
 
 std::string WayName(Way way) {
     switch (way) {
-    case Way::CancelButton: return "cancel_button";
-    case Way::Escape: return "escape";
-    default: return "close_box";
+    case Way::CancelButton:
+        return "cancel_button";
+    case Way::Escape:
+        return "escape";
+    default:
+        return "close_box";
     }
 }
 
-void PrintTo(Way way, std::ostream* os) { *os << WayName(way); }
+void PrintTo(Way way, std::ostream* os) {
+    *os << WayName(way);
+}
 
 class EmailDlgCancelTest : public ::testing::TestWithParam<Way> {};
 
@@ -303,9 +317,15 @@ TEST_P(EmailDlgCancelTest, EndsWithIdCancelAndKeepsTheMembers) {
     const int result = RunModal(dlg, [&] {
         Type(dlg, 1000, u"typed@x");
         switch (GetParam()) {
-        case Way::CancelButton: Button(dlg, IDCANCEL)->click(); break;
-        case Way::Escape: QTest::keyClick(dlg.GetDlgItem(1000), Qt::Key_Escape); break;
-        case Way::CloseBox: dlg.close(); break;
+        case Way::CancelButton:
+            Button(dlg, IDCANCEL)->click();
+            break;
+        case Way::Escape:
+            QTest::keyClick(dlg.GetDlgItem(1000), Qt::Key_Escape);
+            break;
+        case Way::CloseBox:
+            dlg.close();
+            break;
         }
     });
     EXPECT_EQ(result, IDCANCEL);
@@ -314,7 +334,9 @@ TEST_P(EmailDlgCancelTest, EndsWithIdCancelAndKeepsTheMembers) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, EmailDlgCancelTest,
                          ::testing::Values(Way::CancelButton, Way::Escape, Way::CloseBox),
-                         [](const ::testing::TestParamInfo<Way>& row) { return WayName(row.param); });
+                         [](const ::testing::TestParamInfo<Way>& row) {
+                             return WayName(row.param);
+                         });
 
 // ---- the address book ----
 
@@ -408,10 +430,12 @@ TEST_F(EmailDlgAddressBookTest, FailedLogoffOfTheBookIsReported) {
 struct FeedbackCase {
     const char* name;
     WPARAM code;
-    QString text;  // empty: no message box
+    QString text; // empty: no message box
 };
 
-void PrintTo(const FeedbackCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FeedbackCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EmailDlgFeedbackTest : public ::testing::TestWithParam<FeedbackCase> {};
 
@@ -451,7 +475,8 @@ INSTANTIATE_TEST_SUITE_P(
     tessarel::test::RowName());
 
 TEST(EmailDlgFeedbackTexts, FormattedTextsAreTheSystemsOwn) {
-    EXPECT_EQ(Failed(IDS_EMAIL_USER_CANCELED).toStdString(), "Could not send e-mail.\n User canceled.");
+    EXPECT_EQ(Failed(IDS_EMAIL_USER_CANCELED).toStdString(),
+              "Could not send e-mail.\n User canceled.");
     EXPECT_EQ(Failed(IDS_EMAIL_SETUP_ACCOUNT).toStdString(),
               "Could not send e-mail.\n Please setup your e-mail account and try again.");
 }

@@ -235,11 +235,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"sendmail_exits_75",
                     [](FailureWords& row) {
                         const std::string program = row.Folder() + "/sendmail";
-                        WriteBytes(program,
-                                       "#!/bin/sh\ncat >/dev/null\n"
-                                       "echo 'sendmail: cannot connect to relay.example.com, "
-                                       "port 25: Connection timed out' >&2\n"
-                                       "echo 'second line' >&2\nexit 75\n");
+                        WriteBytes(program, "#!/bin/sh\ncat >/dev/null\n"
+                                            "echo 'sendmail: cannot connect to relay.example.com, "
+                                            "port 25: Connection timed out' >&2\n"
+                                            "echo 'second line' >&2\nexit 75\n");
                         ::chmod(program.c_str(), 0700);
                         return std::string();
                     },
@@ -252,9 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FailureWords& row) {
                         ::setenv("TESSAREL_SENDMAIL_TIMEOUT", "1", 1);
                         const std::string program = row.Folder() + "/sendmail";
-                        WriteBytes(program,
-                                       "#!/bin/sh\ncat >/dev/null\n"
-                                       "echo 'relaying to mx.example.com'\nexec sleep 30\n");
+                        WriteBytes(program, "#!/bin/sh\ncat >/dev/null\n"
+                                            "echo 'relaying to mx.example.com'\nexec sleep 30\n");
                         ::chmod(program.c_str(), 0700);
                         return std::string();
                     },

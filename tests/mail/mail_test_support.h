@@ -83,7 +83,8 @@ struct MessageBoxSeen {
 // timer, so it works inside the nested loop of the box; gives up after timeoutMs.
 class MessageBoxAnswerer {
 public:
-    explicit MessageBoxAnswerer(int timeoutMs = 10000) : m_result(std::make_shared<MessageBoxSeen>()) {
+    explicit MessageBoxAnswerer(int timeoutMs = 10000)
+        : m_result(std::make_shared<MessageBoxSeen>()) {
         m_timer = new QTimer;
         auto clock = std::make_shared<QElapsedTimer>();
         clock->start();

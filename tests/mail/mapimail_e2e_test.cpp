@@ -4,8 +4,8 @@
 #include "mail.h"
 #include "mail_test_support.h"
 #include "mapimail.h"
-#include "qt_bytes.h"
 #include "qstringconversion.h"
+#include "qt_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +45,8 @@ protected:
 
         try {
             server = std::make_unique<tessarel::test::SmtpServer>(
-                "smtp_server.py", tessarel::test::NumberedStoreArgs((folder + "/received").toStdString()));
+                "smtp_server.py",
+                tessarel::test::NumberedStoreArgs((folder + "/received").toStdString()));
         } catch (const std::exception& e) {
             ADD_FAILURE() << e.what();
         }
@@ -62,11 +63,10 @@ protected:
                                  .toUtf8(),
                              QFile::ReadOwner | QFile::WriteOwner));
         const QString wrapper = folder + "/sendmail";
-        ASSERT_TRUE(WriteAll(wrapper,
-                             QStringLiteral("#!/bin/sh\nexec /usr/bin/msmtp -C '%1' \"$@\"\n")
-                                 .arg(config)
-                                 .toUtf8(),
-                             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        ASSERT_TRUE(WriteAll(
+            wrapper,
+            QStringLiteral("#!/bin/sh\nexec /usr/bin/msmtp -C '%1' \"$@\"\n").arg(config).toUtf8(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         ::setenv("TESSAREL_SENDMAIL", wrapper.toUtf8().constData(), 1);
         ::setenv("TESSAREL_MAIL_FROM", "Tessarel Test <sender@example.test>", 1);
         ::setenv("TESSAREL_CONTACTS", (folder + "/no-contacts.vcf").toUtf8().constData(), 1);
@@ -83,7 +83,8 @@ TEST_F(MapiMailEndToEndTest, MessageArrivesForAllRecipientsWithBothAttachments) 
     QByteArray image;
     for (int i = 0; i < 4096; ++i)
         image.append(static_cast<char>((i * 37 + i / 256) & 0xFF));
-    const QString page = QStringLiteral("<html><body>Vorfall \u00fcberwacht\r\n.\r\n</body></html>");
+    const QString page =
+        QStringLiteral("<html><body>Vorfall \u00fcberwacht\r\n.\r\n</body></html>");
     const QByteArray pageBytes(reinterpret_cast<const char*>(page.utf16()), page.size() * 2);
     const QString imagePath = folder + "/image.jpg";
     const QString pagePath = folder + "/tempEmail.htm";
@@ -116,9 +117,9 @@ TEST_F(MapiMailEndToEndTest, MessageArrivesForAllRecipientsWithBothAttachments) 
     EXPECT_EQ(recipients.join(',').toStdString(),
               "bcc1@example.test,cc1@example.test,to1@example.test");
 
-    const tessarel::test::RunResult parse = tessarel::test::RunMailReader(
-        "headers", (stored + ".eml").toStdString(), (folder + "/parsed").toStdString(),
-        std::chrono::seconds(20));
+    const tessarel::test::RunResult parse =
+        tessarel::test::RunMailReader("headers", (stored + ".eml").toStdString(),
+                                      (folder + "/parsed").toStdString(), std::chrono::seconds(20));
     ASSERT_TRUE(parse.finished) << "the parser did not finish";
     ASSERT_EQ(parse.exitCode, 0) << parse.err;
     const QJsonObject message =

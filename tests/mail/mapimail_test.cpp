@@ -18,7 +18,9 @@ using tessarel::recording::Resolution;
 
 namespace {
 
-std::string Q(const tessarel::recording::Text& t) { return t ? "\"" + *t + "\"" : "(null)"; }
+std::string Q(const tessarel::recording::Text& t) {
+    return t ? "\"" + *t + "\"" : "(null)";
+}
 
 class MapiMailTest : public RecordingPluginTest {
 protected:
@@ -29,13 +31,14 @@ protected:
 };
 
 TEST_F(MapiMailTest, DescriptorsFollowTheListsToThenCcThenBcc) {
-    rec->script.resolutions["bee"] = Resolution{0, MAPI_ORIG, "Bee Example", "SMTP:bee@example.test"};
+    rec->script.resolutions["bee"] =
+        Resolution{0, MAPI_ORIG, "Bee Example", "SMTP:bee@example.test"};
     rec->script.resolutions["dee"] = Resolution{0, MAPI_TO, "Dee Example", "SMTP:dee@example.test"};
     {
         CMapiMail mail(&owner);
-        const int number = mail.Send(u"a@example.test;bee", u"Zo\u00eb@example.test;c@example.test",
-                                     u"dee", "Subject \xc3\xa4", "Note\r\ntext",
-                                     u"/nowhere/one.jpg;/nowhere/two.htm");
+        const int number =
+            mail.Send(u"a@example.test;bee", u"Zo\u00eb@example.test;c@example.test", u"dee",
+                      "Subject \xc3\xa4", "Note\r\ntext", u"/nowhere/one.jpg;/nowhere/two.htm");
         EXPECT_EQ(number, g_nSendCount);
         EXPECT_GT(number, 0);
     }
@@ -227,7 +230,7 @@ TEST_F(MapiMailTest, LogoffFailurePostsItsCode) {
     {
         CMapiMail mail(&owner);
         ASSERT_TRUE(mail.IsAvailable());
-    }  // the destructor's logoff
+    } // the destructor's logoff
     DeliverPosted();
     ASSERT_EQ(spy.seen.size(), 2u);
     EXPECT_EQ(spy.seen[0], (Feedback{&owner, MAPI_E_INVALID_SESSION, 0}));
@@ -413,16 +416,19 @@ TEST_F(MapiMailTest, AddressWithoutATransportOpensTheBookForTheOneCall) {
 
 struct MailableCase {
     const char* name;
-    const char* display;  // nullptr: none
-    const char* address;  // nullptr: none
+    const char* display; // nullptr: none
+    const char* address; // nullptr: none
     const char16_t* expected;
 };
-void PrintTo(const MailableCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MailableCase& c, std::ostream* os) {
+    *os << c.name;
+}
 class MailableRecipientTest : public ::testing::TestWithParam<MailableCase> {};
 
 TEST_P(MailableRecipientTest, FormsAFieldEntry) {
     const MailableCase& c = GetParam();
-    EXPECT_EQ(tessarel::MailableRecipient(c.display, c.address).ToUtf8(), CString(c.expected).ToUtf8());
+    EXPECT_EQ(tessarel::MailableRecipient(c.display, c.address).ToUtf8(),
+              CString(c.expected).ToUtf8());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -439,7 +445,8 @@ INSTANTIATE_TEST_SUITE_P(
         MailableCase{"semicolon_quoted", "A;B", "ab@example.com", u"\"A;B\" <ab@example.com>"},
         MailableCase{"quote_escaped", "Ann \"Ace\" Example", "ann@example.com",
                      u"\"Ann \\\"Ace\\\" Example\" <ann@example.com>"},
-        MailableCase{"umlaut_stays", "B\xc3\xb6rje", "b@example.com", u"B\u00f6rje <b@example.com>"},
+        MailableCase{"umlaut_stays", "B\xc3\xb6rje", "b@example.com",
+                     u"B\u00f6rje <b@example.com>"},
         MailableCase{"no_address", "Carl", nullptr, u"Carl"}),
     tessarel::test::RowName());
 
@@ -471,7 +478,9 @@ struct SplitCase {
     std::vector<std::u16string> pieces;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SplitSemicolonListTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -498,8 +507,7 @@ TEST_P(SplitSemicolonListTest, YieldsTheNonEmptyPieces) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SplitSemicolonListTest,
-    ::testing::Values(SplitCase{"empty", u"", {}},
-                      SplitCase{"separators_only", u";;;", {}},
+    ::testing::Values(SplitCase{"empty", u"", {}}, SplitCase{"separators_only", u";;;", {}},
                       SplitCase{"single", u"a@x", {u"a@x"}},
                       SplitCase{"two", u"a@x;b@x", {u"a@x", u"b@x"}},
                       SplitCase{"leading_doubled_trailing", u";a;;b;", {u"a", u"b"}},

@@ -64,14 +64,12 @@ public:
     // A /bin/sh program that records its environment in environ and then runs body.
     std::string Recorder(const std::string& body) {
         const std::string path = m_dir.file("recorder");
-        WriteBytes(path, "#!/bin/sh\ncat /proc/$$/environ > '" + m_dir.file("environ") + "'\n" +
-                                 body);
+        WriteBytes(path,
+                   "#!/bin/sh\ncat /proc/$$/environ > '" + m_dir.file("environ") + "'\n" + body);
         ::chmod(path.c_str(), 0700);
         return path;
     }
-    std::vector<std::string> Recorded() const {
-        return SplitNul(ReadBytes(m_dir.file("environ")));
-    }
+    std::vector<std::string> Recorded() const { return SplitNul(ReadBytes(m_dir.file("environ"))); }
     using CdoTest::Prepare;
 };
 

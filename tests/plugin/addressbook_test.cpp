@@ -56,7 +56,8 @@ const std::string kContacts =
     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Chris Miller\r\nEMAIL:cmiller@two.example\r\n"
     "END:VCARD\r\n"
     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Team Nord\r\nEMAIL:team@example.com\r\nEND:VCARD\r\n"
-    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Team S\xC3\xBC" "d\r\nEMAIL:team@example.com\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Team S\xC3\xBC"
+    "d\r\nEMAIL:team@example.com\r\nEND:VCARD\r\n"
     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Paul Twice\r\nEMAIL:paul@example.com\r\nEND:VCARD\r\n"
     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Paul Twice\r\nEMAIL:paul@example.com\r\nEND:VCARD\r\n"
     "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:No Mail Person\r\nTEL:+49 30 123\r\nEND:VCARD\r\n";
@@ -64,22 +65,19 @@ const std::string kContacts =
 constexpr const char* kJuergen = "J\xC3\xBCrgen M\xC3\xBCller";
 constexpr const char* kZoe = "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m";
 
-std::string Str(const char* s)
-{
+std::string Str(const char* s) {
     return s ? s : "(null)";
 }
 
 class AddressBookTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_NE(Plugin().resolveName, nullptr);
         WriteFile(dir / "contacts.vcf", kContacts);
         env.set("TESSAREL_CONTACTS", (dir / "contacts.vcf").string());
     }
 
-    ULONG resolve(const char* name, lpMapiRecipDesc* out, LHANDLE session = 0)
-    {
+    ULONG resolve(const char* name, lpMapiRecipDesc* out, LHANDLE session = 0) {
         return Plugin().resolveName(session, 0, const_cast<char*>(name), 0, 0, out);
     }
 
@@ -95,15 +93,14 @@ struct ResolveCase {
     const char* address;
 };
 
-void PrintTo(const ResolveCase& c, std::ostream* os)
-{
+void PrintTo(const ResolveCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ResolveNameTest : public AddressBookTest, public ::testing::WithParamInterface<ResolveCase> {};
+class ResolveNameTest : public AddressBookTest,
+                        public ::testing::WithParamInterface<ResolveCase> {};
 
-TEST_P(ResolveNameTest, FindsExactlyOneContact)
-{
+TEST_P(ResolveNameTest, FindsExactlyOneContact) {
     const ResolveCase& c = GetParam();
     lpMapiRecipDesc found = reinterpret_cast<lpMapiRecipDesc>(0x1);
     const ULONG result = resolve(c.query, &found);
@@ -124,13 +121,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ResolveCase{"vcard21_quoted_printable_latin1", kJuergen, SUCCESS_SUCCESS, kJuergen,
                     "SMTP:juergen@example.com"},
-        ResolveCase{"name_in_other_case", "J\xC3\x9CRGEN m\xC3\x9CLLER", SUCCESS_SUCCESS,
-                    kJuergen, "SMTP:juergen@example.com"},
+        ResolveCase{"name_in_other_case", "J\xC3\x9CRGEN m\xC3\x9CLLER", SUCCESS_SUCCESS, kJuergen,
+                    "SMTP:juergen@example.com"},
         ResolveCase{"address_in_other_case", "Juergen@Example.COM", SUCCESS_SUCCESS, kJuergen,
                     "SMTP:juergen@example.com"},
         ResolveCase{"vcard30_folded_name_gives_first_address", "anna katharina beispiel",
-                    SUCCESS_SUCCESS, "Anna Katharina Beispiel",
-                    "SMTP:anna.beispiel@firma.example"},
+                    SUCCESS_SUCCESS, "Anna Katharina Beispiel", "SMTP:anna.beispiel@firma.example"},
         ResolveCase{"second_address_gives_that_address", "anna@home.example", SUCCESS_SUCCESS,
                     "Anna Katharina Beispiel", "SMTP:anna@home.example"},
         ResolveCase{"vcard40", kZoe, SUCCESS_SUCCESS, kZoe, "SMTP:zoe@example.org"},
@@ -151,8 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"null", nullptr, MAPI_E_UNKNOWN_RECIPIENT, "", ""}),
     [](const ::testing::TestParamInfo<ResolveCase>& row) { return row.param.name; });
 
-TEST_F(AddressBookTest, ContactsFileFollowsTheDataHomeConvention)
-{
+TEST_F(AddressBookTest, ContactsFileFollowsTheDataHomeConvention) {
     env.unset("TESSAREL_CONTACTS");
     fs::create_directories(dir / "data" / "tessarel");
     fs::copy_file(dir / "contacts.vcf", dir / "data" / "tessarel" / "contacts.vcf");
@@ -179,8 +174,7 @@ TEST_F(AddressBookTest, ContactsFileFollowsTheDataHomeConvention)
         << "a missing file is an empty address book";
 }
 
-TEST_F(AddressBookTest, BuffersAreFreedOnceAndForeignOnesRefused)
-{
+TEST_F(AddressBookTest, BuffersAreFreedOnceAndForeignOnesRefused) {
     lpMapiRecipDesc found = nullptr;
     ASSERT_EQ(resolve(kZoe, &found), SUCCESS_SUCCESS);
     EXPECT_EQ(Plugin().freeBuffer(found), SUCCESS_SUCCESS);
@@ -201,8 +195,7 @@ struct Chosen {
     bool operator==(const Chosen&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const Chosen& c)
-{
+std::ostream& operator<<(std::ostream& os, const Chosen& c) {
     return os << "{" << c.recipClass << ", " << Visible(c.name) << ", " << Visible(c.address)
               << "}";
 }
@@ -214,8 +207,7 @@ protected:
     // Calls MAPIAddress; `drive` runs once the dialog shows. Fails and closes the dialog when
     // it does not show or is still open after the limit.
     ULONG runDialog(const std::function<void(QDialog*)>& drive, std::vector<Chosen>& chosen,
-                    ULONG editFields = 1, std::vector<MapiRecipDesc> initial = {})
-    {
+                    ULONG editFields = 1, std::vector<MapiRecipDesc> initial = {}) {
         AddressBookWatch watch(drive);
 
         ULONG count = 0xFFFF;
@@ -223,18 +215,17 @@ protected:
         ULONG result;
         {
             HangGuard guard(60s, "MAPIAddress");
-            result = Plugin().address(0, 0, nullptr, editFields, nullptr,
-                                      static_cast<ULONG>(initial.size()),
-                                      initial.empty() ? nullptr : initial.data(), 0, 0, &count,
-                                      &list);
+            result = Plugin().address(
+                0, 0, nullptr, editFields, nullptr, static_cast<ULONG>(initial.size()),
+                initial.empty() ? nullptr : initial.data(), 0, 0, &count, &list);
         }
         EXPECT_TRUE(watch.driven()) << "the address book did not open";
         EXPECT_FALSE(watch.timedOut()) << "the address book was still open after the time limit";
         chosen.clear();
         if (result == SUCCESS_SUCCESS) {
             for (ULONG i = 0; i < count; ++i)
-                chosen.push_back({list[i].ulRecipClass, Str(list[i].lpszName),
-                                  Str(list[i].lpszAddress)});
+                chosen.push_back(
+                    {list[i].ulRecipClass, Str(list[i].lpszName), Str(list[i].lpszAddress)});
             EXPECT_EQ(Plugin().freeBuffer(list), SUCCESS_SUCCESS);
         } else {
             EXPECT_EQ(count, 0u);
@@ -243,16 +234,13 @@ protected:
         return result;
     }
 
-    template <typename T>
-    static T* child(QDialog* dialog, const char* name)
-    {
+    template <typename T> static T* child(QDialog* dialog, const char* name) {
         T* widget = dialog->findChild<T*>(QLatin1String(name));
         EXPECT_NE(widget, nullptr) << "no " << name << " in the address book";
         return widget;
     }
 
-    static std::vector<QTreeWidgetItem*> visibleRows(QTreeWidget* list)
-    {
+    static std::vector<QTreeWidgetItem*> visibleRows(QTreeWidget* list) {
         std::vector<QTreeWidgetItem*> rows;
         for (int i = 0; i < list->topLevelItemCount(); ++i) {
             if (!list->topLevelItem(i)->isHidden())
@@ -261,14 +249,12 @@ protected:
         return rows;
     }
 
-    static void click(QTreeWidget* list, QTreeWidgetItem* item, Qt::KeyboardModifiers mods = {})
-    {
+    static void click(QTreeWidget* list, QTreeWidgetItem* item, Qt::KeyboardModifiers mods = {}) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, mods,
                           list->visualItemRect(item).center());
     }
 
-    static void press(QDialog* dialog, QDialogButtonBox::StandardButton which)
-    {
+    static void press(QDialog* dialog, QDialogButtonBox::StandardButton which) {
         auto* buttons = child<QDialogButtonBox>(dialog, "buttons");
         if (buttons && buttons->button(which))
             QTest::mouseClick(buttons->button(which), Qt::LeftButton);
@@ -277,8 +263,7 @@ protected:
     }
 };
 
-TEST_F(AddressDialogTest, FilterThenChooseAndOk)
-{
+TEST_F(AddressDialogTest, FilterThenChooseAndOk) {
     std::vector<Chosen> chosen;
     std::vector<std::string> shownAfterFilter;
     const ULONG result = runDialog(
@@ -299,13 +284,11 @@ TEST_F(AddressDialogTest, FilterThenChooseAndOk)
     EXPECT_EQ(shownAfterFilter,
               (std::vector<std::string>{"anna.beispiel@firma.example", "anna@home.example"}));
     // A contact with two addresses comes back naming the one taken.
-    EXPECT_EQ(chosen, (std::vector<Chosen>{{MAPI_TO,
-                                            "Anna Katharina Beispiel <anna@home.example>",
+    EXPECT_EQ(chosen, (std::vector<Chosen>{{MAPI_TO, "Anna Katharina Beispiel <anna@home.example>",
                                             "SMTP:anna@home.example"}}));
 }
 
-TEST_F(AddressDialogTest, SeveralChosenAddedThenOneTypedKeepTheirOrder)
-{
+TEST_F(AddressDialogTest, SeveralChosenAddedThenOneTypedKeepTheirOrder) {
     std::vector<Chosen> chosen;
     const ULONG result = runDialog(
         [&](QDialog* dialog) {
@@ -340,8 +323,7 @@ TEST_F(AddressDialogTest, SeveralChosenAddedThenOneTypedKeepTheirOrder)
                       }));
 }
 
-TEST_F(AddressDialogTest, TypedNameIsLookedUpAndFieldsKeepTheirClass)
-{
+TEST_F(AddressDialogTest, TypedNameIsLookedUpAndFieldsKeepTheirClass) {
     std::vector<Chosen> chosen;
     MapiRecipDesc initial{};
     initial.ulRecipClass = MAPI_CC;
@@ -365,8 +347,7 @@ TEST_F(AddressDialogTest, TypedNameIsLookedUpAndFieldsKeepTheirClass)
                                            {MAPI_CC, "Paul Twice", "SMTP:paul@example.com"}}));
 }
 
-TEST_F(AddressDialogTest, CancelIsAUserAbort)
-{
+TEST_F(AddressDialogTest, CancelIsAUserAbort) {
     std::vector<Chosen> chosen;
     const ULONG result = runDialog(
         [&](QDialog* dialog) {
@@ -378,8 +359,7 @@ TEST_F(AddressDialogTest, CancelIsAUserAbort)
     EXPECT_EQ(result, static_cast<ULONG>(MAPI_USER_ABORT));
 }
 
-TEST_F(AddressDialogTest, WithoutContactsFileTheBookIsEmptyButUsable)
-{
+TEST_F(AddressDialogTest, WithoutContactsFileTheBookIsEmptyButUsable) {
     env.set("TESSAREL_CONTACTS", (dir / "missing.vcf").string());
     std::vector<Chosen> chosen;
     int rows = -1;
@@ -399,8 +379,7 @@ TEST_F(AddressDialogTest, WithoutContactsFileTheBookIsEmptyButUsable)
     EXPECT_EQ(chosen, (std::vector<Chosen>{{MAPI_TO, "x@example.com", "SMTP:x@example.com"}}));
 }
 
-TEST_F(AddressDialogTest, NoEditFieldsIsBrowsingAndCloseIsNoCancel)
-{
+TEST_F(AddressDialogTest, NoEditFieldsIsBrowsingAndCloseIsNoCancel) {
     std::vector<Chosen> chosen;
     bool hasToField = true;
     const ULONG result = runDialog(
@@ -416,8 +395,7 @@ TEST_F(AddressDialogTest, NoEditFieldsIsBrowsingAndCloseIsNoCancel)
     EXPECT_TRUE(chosen.empty());
 }
 
-TEST_F(AddressDialogTest, BadArgumentsFailWithoutADialog)
-{
+TEST_F(AddressDialogTest, BadArgumentsFailWithoutADialog) {
     ULONG count = 0;
     lpMapiRecipDesc list = nullptr;
     EXPECT_EQ(Plugin().address(0, 0, nullptr, 5, nullptr, 0, nullptr, 0, 0, &count, &list),
@@ -431,8 +409,7 @@ TEST_F(AddressDialogTest, BadArgumentsFailWithoutADialog)
 }
 
 // No QApplication in this process: the plug-in must not make widgets without one.
-TEST_F(AddressBookTest, AddressBookWithoutQApplicationFails)
-{
+TEST_F(AddressBookTest, AddressBookWithoutQApplicationFails) {
     ASSERT_EQ(QApplication::instance(), nullptr);
     ULONG count = 7;
     lpMapiRecipDesc list = reinterpret_cast<lpMapiRecipDesc>(0x1);

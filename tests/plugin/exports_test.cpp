@@ -9,10 +9,10 @@
 
 using namespace tessarel::plugintest;
 
-TEST(PluginExports, ExactlyTheSixSimpleMapiEntryPoints)
-{
-    const RunResult nm = RunProcess(
-        {"/usr/bin/nm", "-D", "--defined-only", TESSAREL_MAPI_PLUGIN_PATH}, std::chrono::seconds(60));
+TEST(PluginExports, ExactlyTheSixSimpleMapiEntryPoints) {
+    const RunResult nm =
+        RunProcess({"/usr/bin/nm", "-D", "--defined-only", TESSAREL_MAPI_PLUGIN_PATH},
+                   std::chrono::seconds(60));
     ASSERT_EQ(nm.exitCode, 0) << nm.err;
     std::set<std::string> exported;
     std::istringstream lines(nm.out);
@@ -24,7 +24,7 @@ TEST(PluginExports, ExactlyTheSixSimpleMapiEntryPoints)
         if (!name.empty())
             exported.insert(name);
     }
-    const std::set<std::string> expected{"MAPIAddress",     "MAPIFreeBuffer", "MAPILogoff",
-                                         "MAPILogon",       "MAPIResolveName", "MAPISendMail"};
+    const std::set<std::string> expected{"MAPIAddress", "MAPIFreeBuffer",  "MAPILogoff",
+                                         "MAPILogon",   "MAPIResolveName", "MAPISendMail"};
     EXPECT_EQ(exported, expected) << nm.out;
 }

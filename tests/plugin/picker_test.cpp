@@ -38,8 +38,7 @@ struct Picked {
     std::string name;
     std::string address;
     bool operator==(const Picked&) const = default;
-    friend std::ostream& operator<<(std::ostream& os, const Picked& p)
-    {
+    friend std::ostream& operator<<(std::ostream& os, const Picked& p) {
         return os << "{" << p.recipClass << ", " << Visible(p.name) << ", " << Visible(p.address)
                   << "}";
     }
@@ -47,24 +46,21 @@ struct Picked {
 
 struct PickerCase {
     const char* name;
-    const char* label;  // lpszLabels of the one field
+    const char* label; // lpszLabels of the one field
     std::function<void(QDialog*)> drive;
     ULONG result;
     std::vector<Picked> picked;
-    std::function<void(QDialog*)> check;  // what the dialog showed, looked at before driving
+    std::function<void(QDialog*)> check; // what the dialog showed, looked at before driving
     friend void PrintTo(const PickerCase& c, std::ostream* os) { *os << c.name; }
 };
 
-template <typename T>
-T* Child(QDialog* dialog, const char* name)
-{
+template <typename T> T* Child(QDialog* dialog, const char* name) {
     T* widget = dialog->findChild<T*>(QLatin1String(name));
     EXPECT_NE(widget, nullptr) << "no " << name << " in the address book";
     return widget;
 }
 
-QTreeWidgetItem* RowOf(QTreeWidget* list, const QString& address)
-{
+QTreeWidgetItem* RowOf(QTreeWidget* list, const QString& address) {
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         if (list->topLevelItem(i)->text(1) == address)
             return list->topLevelItem(i);
@@ -73,8 +69,7 @@ QTreeWidgetItem* RowOf(QTreeWidget* list, const QString& address)
     return nullptr;
 }
 
-void Ok(QDialog* dialog)
-{
+void Ok(QDialog* dialog) {
     auto* buttons = Child<QDialogButtonBox>(dialog, "buttons");
     if (buttons && buttons->button(QDialogButtonBox::Ok))
         QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
@@ -83,8 +78,7 @@ void Ok(QDialog* dialog)
 }
 
 // Types into Find and presses Enter there.
-void FindAndEnter(QDialog* dialog, const QString& text, int enters)
-{
+void FindAndEnter(QDialog* dialog, const QString& text, int enters) {
     auto* filter = Child<QLineEdit>(dialog, "filter");
     if (!filter)
         return dialog->reject();
@@ -101,8 +95,7 @@ class PickerBase : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EnsureApplication(); }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_NE(Plugin().address, nullptr);
         WriteFile(dir / "contacts.vcf", kContacts);
         env.set("TESSAREL_CONTACTS", (dir / "contacts.vcf").string());
@@ -110,8 +103,7 @@ protected:
 
     // MAPIAddress with one field; drive runs once the dialog shows.
     ULONG Run(const char* label, const std::function<void(QDialog*)>& drive,
-              std::vector<Picked>& picked)
-    {
+              std::vector<Picked>& picked) {
         AddressBookWatch watch([&](QDialog* dialog) {
             drive(dialog);
             // Still open once driven: the row's outcome is that the picker stays.
@@ -125,8 +117,8 @@ protected:
         ULONG result;
         {
             HangGuard guard(60s, "MAPIAddress");
-            result = Plugin().address(0, 0, nullptr, 1, const_cast<char*>(label), 0, nullptr, 0,
-                                      0, &count, &list);
+            result = Plugin().address(0, 0, nullptr, 1, const_cast<char*>(label), 0, nullptr, 0, 0,
+                                      &count, &list);
         }
         EXPECT_TRUE(watch.driven()) << "the address book did not open";
         picked.clear();
@@ -145,8 +137,7 @@ protected:
 
 class PickerTest : public PickerBase, public ::testing::WithParamInterface<PickerCase> {};
 
-TEST_P(PickerTest, AsTheOperatorSeesIt)
-{
+TEST_P(PickerTest, AsTheOperatorSeesIt) {
     const PickerCase& c = GetParam();
     std::vector<Picked> picked;
     const ULONG result = Run(
@@ -163,8 +154,7 @@ TEST_P(PickerTest, AsTheOperatorSeesIt)
 
 // The text is centred in its row and drawn clipped to it: the marks above a capital show when
 // their ink starts inside the row.
-void RowsHoldAccentedCapitals(QDialog* dialog)
-{
+void RowsHoldAccentedCapitals(QDialog* dialog) {
     auto* list = Child<QTreeWidget>(dialog, "contacts");
     if (!list)
         return;
@@ -183,15 +173,13 @@ void RowsHoldAccentedCapitals(QDialog* dialog)
     EXPECT_EQ(row->text(0).toStdString(), kOelmann);
 }
 
-void ButtonSays(QDialog* dialog, const char* text)
-{
+void ButtonSays(QDialog* dialog, const char* text) {
     if (auto* add = Child<QPushButton>(dialog, "addTo")) {
         EXPECT_EQ(add->text().toStdString(), text);
     }
 }
 
-void AddRow(QDialog* dialog, const char* address)
-{
+void AddRow(QDialog* dialog, const char* address) {
     auto* list = Child<QTreeWidget>(dialog, "contacts");
     auto* add = Child<QPushButton>(dialog, "addTo");
     if (!list || !add)
@@ -204,43 +192,53 @@ void AddRow(QDialog* dialog, const char* address)
 INSTANTIATE_TEST_SUITE_P(
     Picker, PickerTest,
     ::testing::Values(
-        PickerCase{"accented_capitals_drawn_whole", nullptr,
+        PickerCase{"accented_capitals_drawn_whole",
+                   nullptr,
                    [](QDialog* d) { AddRow(d, "oelmann@example.com"), Ok(d); },
                    SUCCESS_SUCCESS,
                    {{MAPI_TO, kOelmann, "SMTP:oelmann@example.com"}},
                    RowsHoldAccentedCapitals},
-        PickerCase{"enter_in_find_chooses_the_first_match_and_stays_open", nullptr,
+        PickerCase{"enter_in_find_chooses_the_first_match_and_stays_open",
+                   nullptr,
                    [](QDialog* d) { FindAndEnter(d, "miller", 1); },
-                   static_cast<ULONG>(MAPI_USER_ABORT), {},
+                   static_cast<ULONG>(MAPI_USER_ABORT),
+                   {},
                    [](QDialog*) {}},
-        PickerCase{"enter_twice_in_find_takes_the_first_match", nullptr,
+        PickerCase{"enter_twice_in_find_takes_the_first_match",
+                   nullptr,
                    [](QDialog* d) { FindAndEnter(d, "miller", 2); },
                    SUCCESS_SUCCESS,
                    {{MAPI_TO, "Zoe Miller", "SMTP:zoe@example.org"}},
                    nullptr},
-        PickerCase{"enter_in_find_without_a_match_keeps_the_picker_open", nullptr,
+        PickerCase{"enter_in_find_without_a_match_keeps_the_picker_open",
+                   nullptr,
                    [](QDialog* d) { FindAndEnter(d, "nobody", 2); },
-                   static_cast<ULONG>(MAPI_USER_ABORT), {}, nullptr},
-        PickerCase{"opened_from_cc_says_cc", "Cc",
+                   static_cast<ULONG>(MAPI_USER_ABORT),
+                   {},
+                   nullptr},
+        PickerCase{"opened_from_cc_says_cc",
+                   "Cc",
                    [](QDialog* d) { AddRow(d, "zoe@example.org"), Ok(d); },
                    SUCCESS_SUCCESS,
                    {{MAPI_TO, "Zoe Miller", "SMTP:zoe@example.org"}},
                    [](QDialog* d) { ButtonSays(d, "Cc ->"); }},
-        PickerCase{"opened_without_a_label_says_to", nullptr,
+        PickerCase{"opened_without_a_label_says_to",
+                   nullptr,
                    [](QDialog* d) { d->reject(); },
-                   static_cast<ULONG>(MAPI_USER_ABORT), {},
+                   static_cast<ULONG>(MAPI_USER_ABORT),
+                   {},
                    [](QDialog* d) { ButtonSays(d, "To ->"); }},
-        PickerCase{"second_address_of_a_contact_is_named", nullptr,
+        PickerCase{"second_address_of_a_contact_is_named",
+                   nullptr,
                    [](QDialog* d) { AddRow(d, "asa@home.example"), Ok(d); },
                    SUCCESS_SUCCESS,
-                   {{MAPI_TO, std::string(kAsa) + " <asa@home.example>",
-                     "SMTP:asa@home.example"}},
+                   {{MAPI_TO, std::string(kAsa) + " <asa@home.example>", "SMTP:asa@home.example"}},
                    nullptr},
-        PickerCase{"first_address_of_a_contact_is_named_too", nullptr,
+        PickerCase{"first_address_of_a_contact_is_named_too",
+                   nullptr,
                    [](QDialog* d) { AddRow(d, "asa@work.example"), Ok(d); },
                    SUCCESS_SUCCESS,
-                   {{MAPI_TO, std::string(kAsa) + " <asa@work.example>",
-                     "SMTP:asa@work.example"}},
+                   {{MAPI_TO, std::string(kAsa) + " <asa@work.example>", "SMTP:asa@work.example"}},
                    nullptr}),
     tessarel::test::RowName());
 
@@ -256,8 +254,7 @@ class NamedAddressResolves : public PickerBase,
                              public ::testing::WithParamInterface<NamedAddressCase> {};
 
 // What the picker hands back is what the send resolves: the address taken, not the first.
-TEST_P(NamedAddressResolves, ToTheAddressItNames)
-{
+TEST_P(NamedAddressResolves, ToTheAddressItNames) {
     const NamedAddressCase& c = GetParam();
     lpMapiRecipDesc found = nullptr;
     const ULONG result = Plugin().resolveName(0, 0, const_cast<char*>(c.query), 0, 0, &found);
@@ -270,18 +267,19 @@ TEST_P(NamedAddressResolves, ToTheAddressItNames)
 
 INSTANTIATE_TEST_SUITE_P(
     Picker, NamedAddressResolves,
-    ::testing::Values(
-        NamedAddressCase{"second_address", "\xC3\x85sa \xC3\x89mile <asa@home.example>",
-                         SUCCESS_SUCCESS, "SMTP:asa@home.example"},
-        NamedAddressCase{"name_alone_is_the_first_address", "\xC3\x85sa \xC3\x89mile",
-                         SUCCESS_SUCCESS, "SMTP:asa@work.example"},
-        NamedAddressCase{"quoted_name_and_smtp_prefix",
-                         "\"\xC3\xA5sa \xC3\xA9mile\" <SMTP:ASA@HOME.EXAMPLE>", SUCCESS_SUCCESS,
-                         "SMTP:asa@home.example"},
-        NamedAddressCase{"address_of_another_contact", "Zoe Miller <asa@home.example>",
-                         static_cast<ULONG>(MAPI_E_UNKNOWN_RECIPIENT), ""},
-        NamedAddressCase{"bare_angle_address", "<zoe@example.org>", SUCCESS_SUCCESS,
-                         "SMTP:zoe@example.org"}),
+    ::testing::Values(NamedAddressCase{"second_address",
+                                       "\xC3\x85sa \xC3\x89mile <asa@home.example>",
+                                       SUCCESS_SUCCESS, "SMTP:asa@home.example"},
+                      NamedAddressCase{"name_alone_is_the_first_address", "\xC3\x85sa \xC3\x89mile",
+                                       SUCCESS_SUCCESS, "SMTP:asa@work.example"},
+                      NamedAddressCase{"quoted_name_and_smtp_prefix",
+                                       "\"\xC3\xA5sa \xC3\xA9mile\" <SMTP:ASA@HOME.EXAMPLE>",
+                                       SUCCESS_SUCCESS, "SMTP:asa@home.example"},
+                      NamedAddressCase{"address_of_another_contact",
+                                       "Zoe Miller <asa@home.example>",
+                                       static_cast<ULONG>(MAPI_E_UNKNOWN_RECIPIENT), ""},
+                      NamedAddressCase{"bare_angle_address", "<zoe@example.org>", SUCCESS_SUCCESS,
+                                       "SMTP:zoe@example.org"}),
     tessarel::test::RowName());
 
 } // namespace

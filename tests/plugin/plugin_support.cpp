@@ -25,9 +25,7 @@ extern char** environ;
 namespace tessarel::plugintest {
 namespace {
 
-template <typename T>
-T Lookup(void* module, const char* name)
-{
+template <typename T> T Lookup(void* module, const char* name) {
     void* symbol = dlsym(module, name);
     if (!symbol)
         ADD_FAILURE() << "the plug-in lacks " << name;
@@ -36,8 +34,7 @@ T Lookup(void* module, const char* name)
 
 } // namespace
 
-const MapiPlugin& Plugin()
-{
+const MapiPlugin& Plugin() {
     static const MapiPlugin plugin = [] {
         MapiPlugin p;
         void* module = dlopen(TESSAREL_MAPI_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
@@ -56,20 +53,18 @@ const MapiPlugin& Plugin()
     return plugin;
 }
 
-HangGuard::HangGuard(std::chrono::seconds limit, std::string what)
-{
+HangGuard::HangGuard(std::chrono::seconds limit, std::string what) {
     m_watcher = std::thread([this, limit, what = std::move(what)] {
         std::unique_lock lock(m_mutex);
         if (!m_done.wait_for(lock, limit, [this] { return m_finished; })) {
-            std::cerr << "HANG: " << what << " did not finish within " << limit.count()
-                      << " s" << std::endl;
+            std::cerr << "HANG: " << what << " did not finish within " << limit.count() << " s"
+                      << std::endl;
             std::_Exit(3);
         }
     });
 }
 
-HangGuard::~HangGuard()
-{
+HangGuard::~HangGuard() {
     {
         std::lock_guard lock(m_mutex);
         m_finished = true;
@@ -78,15 +73,13 @@ HangGuard::~HangGuard()
     m_watcher.join();
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes, fs::perms mode)
-{
+void WriteFile(const fs::path& path, const std::string& bytes, fs::perms mode) {
     if (!WriteBytes(path, bytes))
         throw std::runtime_error("cannot write " + path.string());
     fs::permissions(path, mode);
 }
 
-bool WaitForFile(const fs::path& path, std::chrono::milliseconds limit)
-{
+bool WaitForFile(const fs::path& path, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!fs::exists(path)) {
         if (std::chrono::steady_clock::now() > deadline)
@@ -96,8 +89,7 @@ bool WaitForFile(const fs::path& path, std::chrono::milliseconds limit)
     return true;
 }
 
-void EnsureApplication()
-{
+void EnsureApplication() {
     static int argc = 1;
     static char name[] = "plugin_tests";
     static char* argv[] = {name, nullptr};
@@ -107,14 +99,13 @@ void EnsureApplication()
 
 AddressBookWatch::AddressBookWatch(std::function<void(QDialog*)> drive,
                                    std::chrono::milliseconds limit)
-    : m_drive(std::move(drive))
-{
+    : m_drive(std::move(drive)) {
     m_finder.setInterval(20);
     QObject::connect(&m_finder, &QTimer::timeout, [this] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QDialog*>(w);
-            if (!m_driven && dialog && dialog->isVisible()
-                && dialog->objectName() == QLatin1String("tessarelAddressBook")) {
+            if (!m_driven && dialog && dialog->isVisible() &&
+                dialog->objectName() == QLatin1String("tessarelAddressBook")) {
                 m_driven = true;
                 m_finder.stop();
                 m_drive(dialog);
@@ -134,8 +125,7 @@ AddressBookWatch::AddressBookWatch(std::function<void(QDialog*)> drive,
     m_watchdog.start(static_cast<int>(limit.count()));
 }
 
-std::vector<int> UnreapedChildren()
-{
+std::vector<int> UnreapedChildren() {
     std::vector<int> children;
     const std::string self = std::to_string(getpid());
     for (const auto& entry : fs::directory_iterator("/proc")) {

@@ -17,8 +17,8 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -80,8 +80,7 @@ void WriteFile(const fs::path& path, const std::string& bytes, fs::perms mode = 
 bool WaitForFile(const fs::path& path, std::chrono::milliseconds limit);
 
 // Runs a program without a shell, waits at most `limit`, kills it past that.
-inline RunResult RunProcess(const std::vector<std::string>& argv, std::chrono::seconds limit)
-{
+inline RunResult RunProcess(const std::vector<std::string>& argv, std::chrono::seconds limit) {
     Command c;
     c.argv = argv;
     c.limit = limit;
@@ -121,33 +120,28 @@ namespace tessarel::plugintest {
 // A MapiMessage and the storage behind its pointers.
 class MessageBuilder {
 public:
-    MessageBuilder& subject(std::string text)
-    {
+    MessageBuilder& subject(std::string text) {
         m_subject = std::move(text);
         return *this;
     }
-    MessageBuilder& note(std::string text)
-    {
+    MessageBuilder& note(std::string text) {
         m_note = std::move(text);
         return *this;
     }
     // A null name or address is passed as a null pointer.
     MessageBuilder& recipient(ULONG recipClass, std::optional<std::string> name,
-                              std::optional<std::string> address)
-    {
+                              std::optional<std::string> address) {
         m_recips.push_back({recipClass, std::move(name), std::move(address)});
         return *this;
     }
     MessageBuilder& to(std::string address) { return recipient(MAPI_TO, std::nullopt, address); }
-    MessageBuilder& attach(std::string path, std::optional<std::string> shownName = {})
-    {
+    MessageBuilder& attach(std::string path, std::optional<std::string> shownName = {}) {
         m_files.push_back({std::move(path), std::move(shownName)});
         return *this;
     }
 
     // Valid as long as the builder is not changed.
-    MapiMessage& message()
-    {
+    MapiMessage& message() {
         m_recipDescs.clear();
         for (auto& r : m_recips) {
             MapiRecipDesc d{};

@@ -32,8 +32,7 @@ printf '%s\0' "$@" > "$dir/args"
 cat > "$dir/stdin"
 )";
 
-std::vector<std::string> SplitNul(const std::string& text)
-{
+std::vector<std::string> SplitNul(const std::string& text) {
     std::vector<std::string> parts;
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -45,8 +44,7 @@ std::vector<std::string> SplitNul(const std::string& text)
     return parts;
 }
 
-std::string Join(const std::vector<std::string>& parts)
-{
+std::string Join(const std::vector<std::string>& parts) {
     std::string out;
     for (const std::string& p : parts)
         out += (out.empty() ? "" : " ") + Visible(p);
@@ -54,22 +52,19 @@ std::string Join(const std::vector<std::string>& parts)
 }
 
 // Alive and not a zombie (a container's init may never reap what it inherits).
-bool IsRunning(pid_t pid)
-{
+bool IsRunning(pid_t pid) {
     const std::string stat = ReadBytes("/proc/" + std::to_string(pid) + "/stat");
     const size_t close = stat.rfind(')');
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
 
-std::string HeaderBlock(const std::string& message)
-{
+std::string HeaderBlock(const std::string& message) {
     return message.substr(0, message.find("\n\n"));
 }
 
 class SendmailTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_NE(Plugin().sendMail, nullptr);
         env.unset("TESSAREL_MAIL_FROM");
         env.unset("TESSAREL_SENDMAIL_TIMEOUT");
@@ -77,8 +72,7 @@ protected:
     }
 
     // A /bin/sh transport with `body` as its script; $dir is the test's folder.
-    fs::path installSendmail(const std::string& body)
-    {
+    fs::path installSendmail(const std::string& body) {
         const fs::path program = dir / "sendmail";
         WriteFile(program, "#!/bin/sh\ndir='" + dir.path().string() + "'\n" + body,
                   fs::perms(0755));
@@ -86,8 +80,7 @@ protected:
         return program;
     }
 
-    ULONG send(MessageBuilder& builder, FLAGS flags = 0)
-    {
+    ULONG send(MessageBuilder& builder, FLAGS flags = 0) {
         HangGuard guard(90s, "MAPISendMail");
         return Plugin().sendMail(0, 0, &builder.message(), flags, 0);
     }
@@ -99,8 +92,7 @@ protected:
     EnvGuard env;
 };
 
-TEST_F(SendmailTest, ArgumentVectorCarriesSenderAndEveryRecipientAfterDoubleDash)
-{
+TEST_F(SendmailTest, ArgumentVectorCarriesSenderAndEveryRecipientAfterDoubleDash) {
     installSendmail(kRecorder);
     env.set("TESSAREL_MAIL_FROM", "Tessarel Reports <reports@example.com>");
     MessageBuilder mail;
@@ -112,8 +104,12 @@ TEST_F(SendmailTest, ArgumentVectorCarriesSenderAndEveryRecipientAfterDoubleDash
         .recipient(MAPI_ORIG, "Sender", "SMTP:ignored@example.com");
     ASSERT_EQ(send(mail), SUCCESS_SUCCESS);
 
-    const std::vector<std::string> expected{"-oi",  "-f", "reports@example.com", "--",
-                                            "anna@example.com", "cc@example.org",
+    const std::vector<std::string> expected{"-oi",
+                                            "-f",
+                                            "reports@example.com",
+                                            "--",
+                                            "anna@example.com",
+                                            "cc@example.org",
                                             "hidden@example.net"};
     EXPECT_EQ(recordedArgs(), expected) << "actual " << Join(recordedArgs());
 
@@ -130,8 +126,7 @@ TEST_F(SendmailTest, ArgumentVectorCarriesSenderAndEveryRecipientAfterDoubleDash
     EXPECT_EQ(message.find('\r'), std::string::npos) << Visible(message);
 }
 
-TEST_F(SendmailTest, WithoutConfiguredSenderTheTransportChoosesIt)
-{
+TEST_F(SendmailTest, WithoutConfiguredSenderTheTransportChoosesIt) {
     installSendmail(kRecorder);
     MessageBuilder mail;
     mail.subject("s").note("n").to("anna@example.com");
@@ -143,8 +138,7 @@ TEST_F(SendmailTest, WithoutConfiguredSenderTheTransportChoosesIt)
     EXPECT_NE(headers.find("Date: "), std::string::npos) << Visible(headers);
 }
 
-TEST_F(SendmailTest, LoneDotLineAndUtf8NoteArriveIntact)
-{
+TEST_F(SendmailTest, LoneDotLineAndUtf8NoteArriveIntact) {
     installSendmail(kRecorder);
     MessageBuilder mail;
     mail.subject("Dots").note("first line\r\n.\r\nlast line").to("anna@example.com");
@@ -153,14 +147,12 @@ TEST_F(SendmailTest, LoneDotLineAndUtf8NoteArriveIntact)
     // -oi: a line holding only "." does not end the message.
     EXPECT_NE(std::find(args.begin(), args.end(), "-oi"), args.end()) << Join(args);
     const std::string message = ReadBytes(dir / "stdin");
-    EXPECT_NE(message.find("\n\nfirst line\n.\nlast line"), std::string::npos)
-        << Visible(message);
+    EXPECT_NE(message.find("\n\nfirst line\n.\nlast line"), std::string::npos) << Visible(message);
     EXPECT_NE(message.find("Content-Type: text/plain; charset=utf-8"), std::string::npos)
         << Visible(message);
 }
 
-TEST_F(SendmailTest, LineBreakInSubjectNeverStartsAHeader)
-{
+TEST_F(SendmailTest, LineBreakInSubjectNeverStartsAHeader) {
     installSendmail(kRecorder);
     MessageBuilder mail;
     mail.subject("x\r\nBcc: evil@example.com").note("n").to("anna@example.com");
@@ -170,8 +162,7 @@ TEST_F(SendmailTest, LineBreakInSubjectNeverStartsAHeader)
 }
 
 // The host's SMTP secrets are none of the transport's business; its other settings are.
-TEST_F(SendmailTest, TheTransportInheritsNoSecretOfTheHost)
-{
+TEST_F(SendmailTest, TheTransportInheritsNoSecretOfTheHost) {
     installSendmail("cat /proc/$$/environ > \"$dir/environ\"\ncat > /dev/null\n");
     const std::vector<std::pair<std::string, std::string>> secrets{
         {"TESSAREL_SMTP_PASSWORD", "pw-Of-The-Host-1"},
@@ -192,16 +183,15 @@ TEST_F(SendmailTest, TheTransportInheritsNoSecretOfTheHost)
             EXPECT_EQ(entry.find(value), std::string::npos) << Visible(entry);
         }
     }
-    EXPECT_NE(std::find(entries.begin(), entries.end(),
-                        "TESSAREL_SMTP_PASSWORD_HINT=ask the shift lead"),
-              entries.end())
+    EXPECT_NE(
+        std::find(entries.begin(), entries.end(), "TESSAREL_SMTP_PASSWORD_HINT=ask the shift lead"),
+        entries.end())
         << "a variable that is no secret reaches the transport";
     const std::string program = "TESSAREL_SENDMAIL=" + (dir / "sendmail").string();
     EXPECT_NE(std::find(entries.begin(), entries.end(), program), entries.end()) << Join(entries);
 }
 
-TEST_F(SendmailTest, NoDescriptorOfTheHostReachesTheTransport)
-{
+TEST_F(SendmailTest, NoDescriptorOfTheHostReachesTheTransport) {
     const fs::path program = installSendmail(kRecorder);
     // Descriptors a careless host left open across exec.
     const fs::path marker = dir / "leak-marker";
@@ -238,8 +228,7 @@ TEST_F(SendmailTest, NoDescriptorOfTheHostReachesTheTransport)
         EXPECT_NE(std::find(seen.begin(), seen.end(), fd), seen.end()) << "fd " << fd;
 }
 
-TEST_F(SendmailTest, AttachmentProblemsStopBeforeTheTransportRuns)
-{
+TEST_F(SendmailTest, AttachmentProblemsStopBeforeTheTransportRuns) {
     installSendmail(kRecorder);
     fs::create_directory(dir / "folder");
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
@@ -256,14 +245,17 @@ TEST_F(SendmailTest, AttachmentProblemsStopBeforeTheTransportRuns)
     };
     for (const Row& row : rows) {
         MessageBuilder mail;
-        mail.subject("s").note("n").to("anna@example.com").attach(dir / "good.bin").attach(row.path);
+        mail.subject("s")
+            .note("n")
+            .to("anna@example.com")
+            .attach(dir / "good.bin")
+            .attach(row.path);
         EXPECT_EQ(send(mail), row.expected) << row.name << ": " << row.path;
         EXPECT_FALSE(transportRan()) << row.name;
     }
 }
 
-TEST_F(SendmailTest, RequestsItCannotServeAreRefused)
-{
+TEST_F(SendmailTest, RequestsItCannotServeAreRefused) {
     installSendmail(kRecorder);
     MessageBuilder mail;
     mail.subject("s").note("n").to("anna@example.com");
@@ -298,13 +290,11 @@ struct RecipientCase {
     std::string argument; // what the transport must receive; "@DIR@" as above
 };
 
-void PrintTo(const RecipientCase& c, std::ostream* os)
-{
+void PrintTo(const RecipientCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::string WithDir(std::string text, const fs::path& dir)
-{
+std::string WithDir(std::string text, const fs::path& dir) {
     for (size_t at; (at = text.find("@DIR@")) != std::string::npos;)
         text.replace(at, 5, dir.string());
     return text;
@@ -313,8 +303,7 @@ std::string WithDir(std::string text, const fs::path& dir)
 class RecipientArgumentTest : public SendmailTest,
                               public ::testing::WithParamInterface<RecipientCase> {};
 
-TEST_P(RecipientArgumentTest, ReachesTheTransportAsOneVerbatimArgumentOrIsRefused)
-{
+TEST_P(RecipientArgumentTest, ReachesTheTransportAsOneVerbatimArgumentOrIsRefused) {
     const RecipientCase& c = GetParam();
     installSendmail(kRecorder);
     std::optional<std::string> address = c.address;
@@ -343,21 +332,20 @@ INSTANTIATE_TEST_SUITE_P(
                       SUCCESS_SUCCESS, "anna@example.com"},
         RecipientCase{"bare_address", std::nullopt, "anna@example.com", SUCCESS_SUCCESS,
                       "anna@example.com"},
-        RecipientCase{"null_address_uses_name", "bob@example.com", std::nullopt,
-                      SUCCESS_SUCCESS, "bob@example.com"},
+        RecipientCase{"null_address_uses_name", "bob@example.com", std::nullopt, SUCCESS_SUCCESS,
+                      "bob@example.com"},
         // Text that is no address is refused before the transport runs: sendmail would take
         // "not an address" for local user names.
         RecipientCase{"spaces", std::nullopt, "a b  c@example.com", MAPI_E_INVALID_RECIPS, ""},
-        RecipientCase{"not_an_address", std::nullopt, "not an address", MAPI_E_INVALID_RECIPS,
-                      ""},
+        RecipientCase{"not_an_address", std::nullopt, "not an address", MAPI_E_INVALID_RECIPS, ""},
         RecipientCase{"name_addr", std::nullopt, "Anna Berg <anna@example.com>", SUCCESS_SUCCESS,
                       "anna@example.com"},
         RecipientCase{"quoted_name_addr", std::nullopt, "\"Berg, Anna\" <anna@example.com>",
                       SUCCESS_SUCCESS, "anna@example.com"},
-        RecipientCase{"comma_in_local_part", std::nullopt, "a,b@example.com",
-                      MAPI_E_INVALID_RECIPS, ""},
-        RecipientCase{"quote_inside", std::nullopt, "o\"brien@example.com",
-                      MAPI_E_INVALID_RECIPS, ""},
+        RecipientCase{"comma_in_local_part", std::nullopt, "a,b@example.com", MAPI_E_INVALID_RECIPS,
+                      ""},
+        RecipientCase{"quote_inside", std::nullopt, "o\"brien@example.com", MAPI_E_INVALID_RECIPS,
+                      ""},
         RecipientCase{"quotes", std::nullopt, "\"o'brien\"@example.com", SUCCESS_SUCCESS,
                       "\"o'brien\"@example.com"},
         RecipientCase{"command_substitution", std::nullopt, "$(touch @DIR@/pwned)@example.com",
@@ -372,46 +360,39 @@ INSTANTIATE_TEST_SUITE_P(
                       "\"$(touch @DIR@/pwned)\"@example.com", SUCCESS_SUCCESS,
                       "\"$(touch @DIR@/pwned)\"@example.com"},
         RecipientCase{"option_like", std::nullopt, "-oQ@DIR@/pwned", MAPI_E_INVALID_RECIPS, ""},
-        RecipientCase{"option_after_prefix", std::nullopt, "SMTP:-bt", MAPI_E_INVALID_RECIPS,
-                      ""},
-        RecipientCase{"option_as_name", "-X@DIR@/pwned", std::nullopt, MAPI_E_INVALID_RECIPS,
-                      ""},
+        RecipientCase{"option_after_prefix", std::nullopt, "SMTP:-bt", MAPI_E_INVALID_RECIPS, ""},
+        RecipientCase{"option_as_name", "-X@DIR@/pwned", std::nullopt, MAPI_E_INVALID_RECIPS, ""},
         RecipientCase{"crlf_in_address", std::nullopt,
-                      "anna@example.com\r\nRCPT TO:<evil@example.com>", MAPI_E_INVALID_RECIPS,
-                      ""},
+                      "anna@example.com\r\nRCPT TO:<evil@example.com>", MAPI_E_INVALID_RECIPS, ""},
         RecipientCase{"lf_in_name", "Anna\nBcc: evil@example.com", "anna@example.com",
                       MAPI_E_INVALID_RECIPS, ""},
-        RecipientCase{"no_name_no_address", std::nullopt, std::nullopt, MAPI_E_INVALID_RECIPS,
-                      ""},
+        RecipientCase{"no_name_no_address", std::nullopt, std::nullopt, MAPI_E_INVALID_RECIPS, ""},
         RecipientCase{"empty_address", std::nullopt, "", MAPI_E_INVALID_RECIPS, ""},
         // Found by fuzz_mapi_message: an address too long for any server, and for a header
         // line of 998 octets.
         RecipientCase{"address_over_256_octets", std::nullopt,
                       std::string(245, 'a') + "@example.com", MAPI_E_INVALID_RECIPS, ""},
-        RecipientCase{"address_of_256_octets", std::nullopt,
-                      std::string(244, 'a') + "@example.com", SUCCESS_SUCCESS,
-                      std::string(244, 'a') + "@example.com"}),
+        RecipientCase{"address_of_256_octets", std::nullopt, std::string(244, 'a') + "@example.com",
+                      SUCCESS_SUCCESS, std::string(244, 'a') + "@example.com"}),
     [](const ::testing::TestParamInfo<RecipientCase>& row) { return row.param.name; });
 
 // ---- a transport that fails, hangs, will not read or floods ----
 
 struct FaultCase {
     const char* name;
-    const char* script;          // after the recorder-free preamble; $dir is the test folder
-    size_t attachmentBytes;      // a big message fills the pipe and shows a writer that blocks
-    const char* timeoutSeconds;  // TESSAREL_SENDMAIL_TIMEOUT, or null
+    const char* script;         // after the recorder-free preamble; $dir is the test folder
+    size_t attachmentBytes;     // a big message fills the pipe and shows a writer that blocks
+    const char* timeoutSeconds; // TESSAREL_SENDMAIL_TIMEOUT, or null
     ULONG expected;
 };
 
-void PrintTo(const FaultCase& c, std::ostream* os)
-{
+void PrintTo(const FaultCase& c, std::ostream* os) {
     *os << c.name;
 }
 
 class TransportFaultTest : public SendmailTest, public ::testing::WithParamInterface<FaultCase> {};
 
-TEST_P(TransportFaultTest, EndsWithItsCodeReapedAndWithoutSigpipe)
-{
+TEST_P(TransportFaultTest, EndsWithItsCodeReapedAndWithoutSigpipe) {
     const FaultCase& c = GetParam();
     installSendmail(c.script);
     if (c.timeoutSeconds)
@@ -426,7 +407,8 @@ TEST_P(TransportFaultTest, EndsWithItsCodeReapedAndWithoutSigpipe)
         mail.attach(dir / "big.bin");
     }
 
-    struct sigaction before {}, after {};
+    struct sigaction before {
+    }, after{};
     sigaction(SIGPIPE, nullptr, &before);
     sigset_t maskBefore, maskAfter, pending;
     pthread_sigmask(SIG_SETMASK, nullptr, &maskBefore);
@@ -460,22 +442,21 @@ INSTANTIATE_TEST_SUITE_P(
                   SUCCESS_SUCCESS},
         FaultCase{"exits_75_temporary_failure", "cat >/dev/null\nexit 75\n", 0, nullptr,
                   MAPI_E_FAILURE},
-        FaultCase{"exits_65_refused_recipient", "cat >/dev/null\necho refused >&2\nexit 65\n",
-                  0, nullptr, MAPI_E_FAILURE},
+        FaultCase{"exits_65_refused_recipient", "cat >/dev/null\necho refused >&2\nexit 65\n", 0,
+                  nullptr, MAPI_E_FAILURE},
         FaultCase{"killed_by_signal", "cat >/dev/null\nkill -KILL $$\n", 0, nullptr,
                   MAPI_E_FAILURE},
         FaultCase{"hangs_with_a_helper",
-                  "sleep 1000 &\necho $! > \"$dir/helper.pid\"\ncat >/dev/null\nwait\n", 0,
-                  "1", MAPI_E_FAILURE},
-        FaultCase{"hangs_without_reading", "exec sleep 1000\n", 2'000'000, "1",
+                  "sleep 1000 &\necho $! > \"$dir/helper.pid\"\ncat >/dev/null\nwait\n", 0, "1",
                   MAPI_E_FAILURE},
+        FaultCase{"hangs_without_reading", "exec sleep 1000\n", 2'000'000, "1", MAPI_E_FAILURE},
         FaultCase{"never_reads_then_exits_0", "sleep 0.3\nexit 0\n", 2'000'000, nullptr,
                   MAPI_E_FAILURE},
-        FaultCase{"closes_input_then_exits_0", "exec 0<&-\nsleep 0.3\nexit 0\n", 2'000'000,
-                  nullptr, MAPI_E_FAILURE},
+        FaultCase{"closes_input_then_exits_0", "exec 0<&-\nsleep 0.3\nexit 0\n", 2'000'000, nullptr,
+                  MAPI_E_FAILURE},
         FaultCase{"floods_stderr_before_reading",
-                  "head -c 8000000 /dev/zero >&2\ncat >/dev/null\nexit 0\n", 2'000'000,
-                  nullptr, SUCCESS_SUCCESS},
+                  "head -c 8000000 /dev/zero >&2\ncat >/dev/null\nexit 0\n", 2'000'000, nullptr,
+                  SUCCESS_SUCCESS},
         FaultCase{"floods_stdout_and_stderr",
                   "head -c 4000000 /dev/zero\nhead -c 4000000 /dev/zero >&2\n"
                   "cat >/dev/null\nexit 0\n",
@@ -490,15 +471,13 @@ struct LogonCase {
     ULONG expected;
 };
 
-void PrintTo(const LogonCase& c, std::ostream* os)
-{
+void PrintTo(const LogonCase& c, std::ostream* os) {
     *os << c.name;
 }
 
 class LogonTest : public SendmailTest, public ::testing::WithParamInterface<LogonCase> {};
 
-TEST_P(LogonTest, OpensASessionOnlyWhenTheTransportCanRun)
-{
+TEST_P(LogonTest, OpensASessionOnlyWhenTheTransportCanRun) {
     const LogonCase& c = GetParam();
     WriteFile(dir / "executable", "#!/bin/sh\nexit 0\n", fs::perms(0755));
     WriteFile(dir / "plain-file", "#!/bin/sh\nexit 0\n", fs::perms(0644));
@@ -529,8 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LogonCase{"folder", "folder", MAPI_E_LOGON_FAILURE}),
     [](const ::testing::TestParamInfo<LogonCase>& row) { return row.param.name; });
 
-TEST_F(SendmailTest, SessionsAreDistinctAndSendWorksWithinOne)
-{
+TEST_F(SendmailTest, SessionsAreDistinctAndSendWorksWithinOne) {
     installSendmail(kRecorder);
     LHANDLE first = 0, second = 0;
     ASSERT_EQ(Plugin().logon(0, nullptr, nullptr, MAPI_NEW_SESSION, 0, &first), SUCCESS_SUCCESS);
@@ -549,8 +527,7 @@ TEST_F(SendmailTest, SessionsAreDistinctAndSendWorksWithinOne)
               static_cast<ULONG>(MAPI_E_FAILURE));
 }
 
-TEST_F(SendmailTest, TransportGoneAfterLogonFailsTheSend)
-{
+TEST_F(SendmailTest, TransportGoneAfterLogonFailsTheSend) {
     const fs::path program = installSendmail(kRecorder);
     LHANDLE session = 0;
     ASSERT_EQ(Plugin().logon(0, nullptr, nullptr, 0, 0, &session), SUCCESS_SUCCESS);
@@ -566,8 +543,7 @@ TEST_F(SendmailTest, TransportGoneAfterLogonFailsTheSend)
 
 // Found by fuzz_mapi_message: a group in the configured From went into the header as GMime
 // wrote it (its name in an encoded word of any length); a From holds mailboxes only.
-TEST_F(SendmailTest, GroupInConfiguredFromIsLeftOut)
-{
+TEST_F(SendmailTest, GroupInConfiguredFromIsLeftOut) {
     installSendmail(kRecorder);
     env.set("TESSAREL_MAIL_FROM",
             "Reports <reports@example.com>, Night Shift: a@example.com, b@example.com;");
@@ -592,20 +568,20 @@ struct HeaderTextCase {
     // The configured From is header syntax, so an encoded word in it is read as one.
     std::optional<std::string> fromName = std::nullopt;
 };
-void PrintTo(const HeaderTextCase& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const HeaderTextCase& row, std::ostream* os) {
+    *os << row.name;
+}
 class HeaderTextTest : public SendmailTest, public ::testing::WithParamInterface<HeaderTextCase> {
 protected:
     // The recorded message as Python's email package reads it.
-    QJsonObject inspect()
-    {
+    QJsonObject inspect() {
         fs::create_directory(dir / "parts");
         const std::string out = ReadMail("addresses", dir / "stdin", dir / "parts", 60s);
         return QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
     }
 };
 
-TEST_P(HeaderTextTest, SubjectAndNamesComeBackWholeInShortEncodedWords)
-{
+TEST_P(HeaderTextTest, SubjectAndNamesComeBackWholeInShortEncodedWords) {
     const std::string& text = GetParam().text;
     installSendmail(kRecorder);
     env.set("TESSAREL_MAIL_FROM", text + " <reports@example.com>");
@@ -617,8 +593,8 @@ TEST_P(HeaderTextTest, SubjectAndNamesComeBackWholeInShortEncodedWords)
     for (size_t at = headers.find("=?"); at != std::string::npos; at = headers.find("=?", at + 2)) {
         const size_t end = headers.find("?=", headers.find('?', headers.find('?', at + 2) + 1) + 1);
         ASSERT_NE(end, std::string::npos) << Visible(headers);
-        EXPECT_LE(end + 2 - at, 75u) << headers.substr(at, end + 2 - at) << "\nin "
-                                     << Visible(headers);
+        EXPECT_LE(end + 2 - at, 75u)
+            << headers.substr(at, end + 2 - at) << "\nin " << Visible(headers);
         at = end;
     }
     const QJsonObject mailRead = inspect();
@@ -634,8 +610,7 @@ TEST_P(HeaderTextTest, SubjectAndNamesComeBackWholeInShortEncodedWords)
 // header as it stood, where "a,b@x" is two recipients and ".a@x" none. It is quoted there.
 class HeaderAddressTest : public HeaderTextTest {};
 
-TEST_P(HeaderAddressTest, OddAddressIsOneRecipientInTheHeaderAndVerbatimInTheEnvelope)
-{
+TEST_P(HeaderAddressTest, OddAddressIsOneRecipientInTheHeaderAndVerbatimInTheEnvelope) {
     const std::string& address = GetParam().text;
     installSendmail(kRecorder);
     MessageBuilder mail;
@@ -663,23 +638,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, HeaderTextTest,
-    ::testing::Values(
-        HeaderTextCase{"long_ascii_word_then_umlauts",
-                       std::string(120, 'x') + " " + [] {
-                           std::string s;
-                           for (int i = 0; i < 40; ++i)
-                               s += "\xC3\xBC";
-                           return s;
-                       }()},
-        HeaderTextCase{"cjk_run",
-                       [] {
-                           std::string s;
-                           for (int i = 0; i < 50; ++i)
-                               s += "\xE7\x9B\xA3";
-                           return s;
-                       }()},
-        HeaderTextCase{"looks_like_an_encoded_word", "=?utf-8?q?x?=", "x"},
-        HeaderTextCase{"plain_ascii_stays_readable", "Incident Report 12"}),
+    ::testing::Values(HeaderTextCase{"long_ascii_word_then_umlauts", std::string(120, 'x') + " " +
+                                                                         [] {
+                                                                             std::string s;
+                                                                             for (int i = 0; i < 40;
+                                                                                  ++i)
+                                                                                 s += "\xC3\xBC";
+                                                                             return s;
+                                                                         }()},
+                      HeaderTextCase{"cjk_run",
+                                     [] {
+                                         std::string s;
+                                         for (int i = 0; i < 50; ++i)
+                                             s += "\xE7\x9B\xA3";
+                                         return s;
+                                     }()},
+                      HeaderTextCase{"looks_like_an_encoded_word", "=?utf-8?q?x?=", "x"},
+                      HeaderTextCase{"plain_ascii_stays_readable", "Incident Report 12"}),
     tessarel::test::RowName());
 
 } // namespace

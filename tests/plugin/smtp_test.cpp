@@ -22,14 +22,12 @@ namespace {
 constexpr const char* kPython = "/usr/bin/python3";
 constexpr const char* kMsmtp = "/usr/bin/msmtp";
 
-std::string Utf8(const QString& s)
-{
+std::string Utf8(const QString& s) {
     return s.toStdString();
 }
 
 // A real PNG whose bytes also hold CR, LF, NUL and "." lines somewhere in the compressed data.
-std::string MakePng()
-{
+std::string MakePng() {
     QImage image(64, 48, QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -42,11 +40,10 @@ std::string MakePng()
 }
 
 // The report page as the viewer writes it: UTF-16 little-endian, no byte-order mark.
-std::string MakeUtf16Html()
-{
-    const QString page = QStringLiteral(
-        "<html><head><meta charset=\"utf-16\"><title>Überwachung</title></head>\r\n"
-        "<body><p>Kasse 3 – Vorfall €12,50</p>\r\n.\r\n</body></html>\r\n");
+std::string MakeUtf16Html() {
+    const QString page =
+        QStringLiteral("<html><head><meta charset=\"utf-16\"><title>Überwachung</title></head>\r\n"
+                       "<body><p>Kasse 3 – Vorfall €12,50</p>\r\n.\r\n</body></html>\r\n");
     std::string bytes;
     for (QChar c : page) {
         bytes += static_cast<char>(c.unicode() & 0xff);
@@ -57,8 +54,7 @@ std::string MakeUtf16Html()
 
 class SmtpEndToEndTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_NE(Plugin().sendMail, nullptr);
         if (!fs::exists(kMsmtp))
             GTEST_SKIP() << "msmtp is not installed (Debian package msmtp)";
@@ -76,11 +72,12 @@ protected:
 
         WriteFile(dir / "msmtprc",
                   "defaults\nauth off\ntls off\nsyslog off\n"
-                  "account default\nhost 127.0.0.1\nport " + *port + "\ntimeout 20\n",
+                  "account default\nhost 127.0.0.1\nport " +
+                      *port + "\ntimeout 20\n",
                   fs::perms(0600));
         WriteFile(dir / "sendmail",
-                  "#!/bin/sh\nexec " + std::string(kMsmtp) + " -C '" + (dir / "msmtprc").string()
-                      + "' \"$@\"\n",
+                  "#!/bin/sh\nexec " + std::string(kMsmtp) + " -C '" + (dir / "msmtprc").string() +
+                      "' \"$@\"\n",
                   fs::perms(0755));
         env.set("TESSAREL_SENDMAIL", (dir / "sendmail").string());
         env.set("TESSAREL_MAIL_FROM", "Tessarel Reports <reports@example.com>");
@@ -89,8 +86,7 @@ protected:
     }
 
     // The n-th received message as Python's email package sees it.
-    QJsonObject inspect(int n)
-    {
+    QJsonObject inspect(int n) {
         const fs::path eml = dir / "received" / ("msg-" + std::to_string(n) + ".eml");
         const fs::path parts = dir / ("parts-" + std::to_string(n));
         fs::create_directory(parts);
@@ -106,8 +102,7 @@ protected:
     std::unique_ptr<SmtpServer> server;
 };
 
-TEST_F(SmtpEndToEndTest, MessageWithCcBccAndTwoAttachmentsArrivesIntact)
-{
+TEST_F(SmtpEndToEndTest, MessageWithCcBccAndTwoAttachmentsArrivesIntact) {
     const std::string png = MakePng();
     const std::string html = MakeUtf16Html();
     WriteFile(dir / "frame.png", png);
@@ -138,8 +133,8 @@ TEST_F(SmtpEndToEndTest, MessageWithCcBccAndTwoAttachmentsArrivesIntact)
     ASSERT_TRUE(WaitForFile(dir / "received" / "msg-1.json", 30s)) << "nothing arrived";
 
     const QJsonObject envelope =
-        QJsonDocument::fromJson(QByteArray::fromStdString(
-                                    ReadBytes(dir / "received" / "msg-1.json")))
+        QJsonDocument::fromJson(
+            QByteArray::fromStdString(ReadBytes(dir / "received" / "msg-1.json")))
             .object();
     std::set<std::string> recipients;
     for (const QJsonValue& v : envelope["rcpt_tos"].toArray())
@@ -164,7 +159,8 @@ TEST_F(SmtpEndToEndTest, MessageWithCcBccAndTwoAttachmentsArrivesIntact)
     EXPECT_EQ(m["cc"].toArray(), QJsonArray{QStringLiteral("juergen@example.org")});
     EXPECT_EQ(Utf8(m["text_charset"].toString()), "utf-8");
     // SMTP carries CR LF; the note's line breaks are what counts.
-    std::string text = Utf8(m["text"].toString().replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    std::string text =
+        Utf8(m["text"].toString().replace(QLatin1String("\r\n"), QLatin1String("\n")));
     std::string expectedText = "Guten Tag,\n\nim Anhang der Bericht über den Vorfall.\n.\n"
                                "Mit freundlichen Grüßen";
     if (!text.empty() && text.back() == '\n' && expectedText.back() != '\n')
@@ -187,8 +183,7 @@ TEST_F(SmtpEndToEndTest, MessageWithCcBccAndTwoAttachmentsArrivesIntact)
 }
 
 // The type a recipient's mail program sees for each kind of file, sniffed from its bytes.
-TEST_F(SmtpEndToEndTest, AttachmentTypesComeFromTheirContent)
-{
+TEST_F(SmtpEndToEndTest, AttachmentTypesComeFromTheirContent) {
     struct Kind {
         const char* file;
         std::string bytes;
@@ -200,8 +195,8 @@ TEST_F(SmtpEndToEndTest, AttachmentTypesComeFromTheirContent)
         {"frame.dat", MakePng(), "image/png", ""},
         {"photo.bin", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11) + "rest", "image/jpeg", ""},
         {"anim", "GIF89a\x01\0\x01\0rest", "image/gif", ""},
-        {"page.txt", "\xEF\xBB\xBF<!DOCTYPE html>\n<html><body>Grüße</body></html>\n",
-         "text/html", "utf-8"},
+        {"page.txt", "\xEF\xBB\xBF<!DOCTYPE html>\n<html><body>Grüße</body></html>\n", "text/html",
+         "utf-8"},
         {"page-bom.htm", utf16Bom, "text/html", "utf-16"},
         {"report.pdf.tmp", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n", "application/pdf", ""},
         {"notes.png", "just some text, not a picture\n", "application/octet-stream", ""},
@@ -230,8 +225,7 @@ TEST_F(SmtpEndToEndTest, AttachmentTypesComeFromTheirContent)
     }
 }
 
-TEST_F(SmtpEndToEndTest, UnreachableServerIsAFailure)
-{
+TEST_F(SmtpEndToEndTest, UnreachableServerIsAFailure) {
     server.reset();
     MessageBuilder mail;
     mail.subject("s").note("n").to("anna@example.com");

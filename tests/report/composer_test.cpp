@@ -93,7 +93,8 @@ TEST_F(Compose, NoReceiptLinesNoHeaderNoReceiptCell) {
     ASSERT_EQ(r->ComposeReport(), 1);
     EXPECT_FALSE(Has(r->m_strReportHtml, u"sizedPt1")) << "no header row";
     EXPECT_FALSE(Has(r->m_strReportHtml, u"sizedPtx\"")) << "no receipt cell";
-    EXPECT_TRUE(Has(r->m_strReportHtml, u"<TR id=\"TRRow\">\t\t\t\t\t\t<TD>\t\t\t\t\t\t" + kNoImage +
+    EXPECT_TRUE(Has(r->m_strReportHtml, u"<TR id=\"TRRow\">\t\t\t\t\t\t<TD>\t\t\t\t\t\t" +
+                                            kNoImage +
                                             u"\t\t\t\t\t\t</TD>\t\t\t\t\t\t\r\n\t\t\t</TR>"));
 }
 
@@ -176,9 +177,9 @@ TEST_F(Compose, DescriptionLinesEndInBreaks) {
     r->m_strDescription = u"first\r\nsecond";
     ASSERT_EQ(r->ComposeReport(), 1);
     // With no other optional row, the description follows the camera's row directly.
-    EXPECT_TRUE(Has(r->m_strReportHtml,
-                    u"<td id=\"Camera\">CAM</td></TR>" +
-                        Row(u"Description", u"first<BR>second<BR>") + u"</table>"));
+    EXPECT_TRUE(Has(r->m_strReportHtml, u"<td id=\"Camera\">CAM</td></TR>" +
+                                            Row(u"Description", u"first<BR>second<BR>") +
+                                            u"</table>"));
 }
 
 TEST_F(Compose, TransactionWithoutTimeGivesBothRows) {
@@ -249,7 +250,9 @@ struct MissingRow {
     bool lines;
 };
 
-void PrintTo(const MissingRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const MissingRow& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class ComposeMissing : public Compose, public ::testing::WithParamInterface<MissingRow> {};
 

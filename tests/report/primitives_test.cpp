@@ -13,7 +13,9 @@ namespace {
 
 const std::u16string kCell1 = u"\t\t\t\t\t\t<TD>\t\t\t\t\t\t";
 const std::u16string kCell2 = u"\t\t\t\t\t\t</TD>\t\t\t\t\t\t";
-std::u16string Cell(const std::u16string& content) { return kCell1 + content + kCell2; }
+std::u16string Cell(const std::u16string& content) {
+    return kCell1 + content + kCell2;
+}
 
 const std::u16string kRow1 =
     u"\r<TR> \t\t\t<TD style=\"WIDTH: 131px\"> \t\t\t\t<DIV class = \"sizedPt\" style=\"WIDTH: "
@@ -48,7 +50,9 @@ struct PrimitiveRow {
     int expectedCursor;
 };
 
-void PrintTo(const PrimitiveRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const PrimitiveRow& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class Primitives : public ::testing::TestWithParam<PrimitiveRow> {
 protected:
@@ -72,50 +76,108 @@ const std::u16string k120(120, u'a');
 const PrimitiveRow kRows[] = {
     // InsertAfterMarker
     {"marker_found", u"xx<m>yy", 0, {After(u"<m>", u"T")}, u"xx<m>Tyy", 5},
-    {"marker_of_10_at_120", k120 + u"0123456789z", 0, {After(u"0123456789", u"T")},
-     k120 + u"0123456789Tz", 130},
+    {"marker_of_10_at_120",
+     k120 + u"0123456789z",
+     0,
+     {After(u"0123456789", u"T")},
+     k120 + u"0123456789Tz",
+     130},
     {"marker_absent", u"xx<m>yy", 0, {After(u"<n>", u"T")}, u"xx<m>yy", -1},
-    {"absent_then_present_still_fails", u"xx<m>yy", 0,
-     {After(u"<n>", u"T"), After(u"<m>", u"U")}, u"xx<m>yy", -1},
+    {"absent_then_present_still_fails",
+     u"xx<m>yy",
+     0,
+     {After(u"<n>", u"T"), After(u"<m>", u"U")},
+     u"xx<m>yy",
+     -1},
     {"marker_at_0", u"<m>yy<m>", 0, {After(u"<m>", u"T")}, u"<m>yy<m>", 0},
-    {"marker_at_0_then_search_from_start", u"<m>yy<n>", 0,
-     {After(u"<m>", u"T"), After(u"<n>", u"U")}, u"<m>yy<n>U", 8},
+    {"marker_at_0_then_search_from_start",
+     u"<m>yy<n>",
+     0,
+     {After(u"<m>", u"T"), After(u"<n>", u"U")},
+     u"<m>yy<n>U",
+     8},
     {"negative_cursor_finds_nothing", u"xx<m>yy", -1, {After(u"<m>", u"T")}, u"xx<m>yy", -1},
     {"marker_before_cursor", u"a<m>b<n>", 4, {After(u"<m>", u"T")}, u"a<m>b<n>", -1},
     {"empty_text_moves_cursor", u"xx<m>yy", 0, {After(u"<m>", u"")}, u"xx<m>yy", 5},
     {"null_text_moves_cursor", u"xx<m>yy", 0, {After(u"<m>", nullptr)}, u"xx<m>yy", 5},
-    {"text_holds_next_marker", u"x<a>y<b>z", 0, {After(u"<a>", u"[<b>]"), After(u"<b>", u"B")},
-     u"x<a>[<b>B]y<b>z", 8},
-    {"cursor_on_inserted_text", u"x<a>y", 0, {After(u"<a>", u"<a>"), After(u"<a>", u"2")},
-     u"x<a><a>2y", 7},
+    {"text_holds_next_marker",
+     u"x<a>y<b>z",
+     0,
+     {After(u"<a>", u"[<b>]"), After(u"<b>", u"B")},
+     u"x<a>[<b>B]y<b>z",
+     8},
+    {"cursor_on_inserted_text",
+     u"x<a>y",
+     0,
+     {After(u"<a>", u"<a>"), After(u"<a>", u"2")},
+     u"x<a><a>2y",
+     7},
     // InsertCell
-    {"cell_in_front_of_five_units", u"x<TR id=\"TRRow\">\r\n\t\t\t</TR>", 1, {CellOf(u"C")},
-     u"x<TR id=\"TRRow\">" + Cell(u"C") + u"\r\n\t\t\t</TR>", 16},
-    {"two_cells_in_call_order", u"x<TR>\r\n\t\t\t</TR>", 1, {CellOf(u"A"), CellOf(u"B")},
-     u"x<TR>" + Cell(u"A") + Cell(u"B") + u"\r\n\t\t\t</TR>", 5 + 34},
-    {"cell_inside_markup_when_row_is_tight", u"x<TR id=\"TRRow\"></TR>", 1, {CellOf(u"C")},
-     u"x<TR id=\"TR" + Cell(u"C") + u"Row\"></TR>", 11},
-    {"row_end_at_1_goes_to_the_start", u"a</TR>b", 0, {CellOf(u"C")}, Cell(u"C") + u"a</TR>b",
-     -4},
-    {"row_end_at_4_then_later_steps_fail", u"abcd</TR>e<m>", 0,
-     {CellOf(u"C"), After(u"<m>", u"T")}, Cell(u"C") + u"abcd</TR>e<m>", -1},
+    {"cell_in_front_of_five_units",
+     u"x<TR id=\"TRRow\">\r\n\t\t\t</TR>",
+     1,
+     {CellOf(u"C")},
+     u"x<TR id=\"TRRow\">" + Cell(u"C") + u"\r\n\t\t\t</TR>",
+     16},
+    {"two_cells_in_call_order",
+     u"x<TR>\r\n\t\t\t</TR>",
+     1,
+     {CellOf(u"A"), CellOf(u"B")},
+     u"x<TR>" + Cell(u"A") + Cell(u"B") + u"\r\n\t\t\t</TR>",
+     5 + 34},
+    {"cell_inside_markup_when_row_is_tight",
+     u"x<TR id=\"TRRow\"></TR>",
+     1,
+     {CellOf(u"C")},
+     u"x<TR id=\"TR" + Cell(u"C") + u"Row\"></TR>",
+     11},
+    {"row_end_at_1_goes_to_the_start", u"a</TR>b", 0, {CellOf(u"C")}, Cell(u"C") + u"a</TR>b", -4},
+    {"row_end_at_4_then_later_steps_fail",
+     u"abcd</TR>e<m>",
+     0,
+     {CellOf(u"C"), After(u"<m>", u"T")},
+     Cell(u"C") + u"abcd</TR>e<m>",
+     -1},
     {"row_end_at_0", u"</TR>x</TR>", 0, {CellOf(u"C")}, u"</TR>x</TR>", 0},
     {"row_end_absent", u"x<TR>", 0, {CellOf(u"C")}, u"x<TR>", -1},
-    {"cell_content_keeps_percent_signs", u"x<TR>12345</TR>", 0, {CellOf(u"100%s%d%%")},
-     u"x<TR>" + Cell(u"100%s%d%%") + u"12345</TR>", 5},
-    {"cell_null_content", u"x<TR>12345</TR>", 0, {CellOf(nullptr)}, u"x<TR>" + Cell(u"") + u"12345</TR>",
+    {"cell_content_keeps_percent_signs",
+     u"x<TR>12345</TR>",
+     0,
+     {CellOf(u"100%s%d%%")},
+     u"x<TR>" + Cell(u"100%s%d%%") + u"12345</TR>",
+     5},
+    {"cell_null_content",
+     u"x<TR>12345</TR>",
+     0,
+     {CellOf(nullptr)},
+     u"x<TR>" + Cell(u"") + u"12345</TR>",
      5},
     // InsertRow
-    {"row_behind_row_end", u"x<TR>a</TR>y", 0, {RowOf(u"L", u"V")},
-     u"x<TR>a</TR>" + Row(u"L", u"V") + u"y", 11},
-    {"two_rows_in_call_order", u"x<TR>a</TR>y", 0, {RowOf(u"L1", u"V1"), RowOf(u"L2", u"V2")},
+    {"row_behind_row_end",
+     u"x<TR>a</TR>y",
+     0,
+     {RowOf(u"L", u"V")},
+     u"x<TR>a</TR>" + Row(u"L", u"V") + u"y",
+     11},
+    {"two_rows_in_call_order",
+     u"x<TR>a</TR>y",
+     0,
+     {RowOf(u"L1", u"V1"), RowOf(u"L2", u"V2")},
      // The second row goes right behind the first row's "</TR>", in front of its lone CR.
      u"x<TR>a</TR>" + Row(u"L1", u"V1").substr(0, Row(u"L1", u"V1").size() - 1) +
          Row(u"L2", u"V2") + u"\ry",
      11 + static_cast<int>(Row(u"L1", u"V1").size()) - 1},
-    {"row_values_unescaped", u"x</TR>", 0, {RowOf(u"<b>%s</b>", u"a&b \"q\"")},
-     u"x</TR>" + Row(u"<b>%s</b>", u"a&b \"q\""), 6},
-    {"row_null_label_and_value", u"x</TR>", 0, {RowOf(nullptr, nullptr)}, u"x</TR>" + Row(u"", u""),
+    {"row_values_unescaped",
+     u"x</TR>",
+     0,
+     {RowOf(u"<b>%s</b>", u"a&b \"q\"")},
+     u"x</TR>" + Row(u"<b>%s</b>", u"a&b \"q\""),
+     6},
+    {"row_null_label_and_value",
+     u"x</TR>",
+     0,
+     {RowOf(nullptr, nullptr)},
+     u"x</TR>" + Row(u"", u""),
      6},
     {"row_end_at_0_for_row", u"</TR>", 0, {RowOf(u"L", u"V")}, u"</TR>", 0},
     {"row_end_absent_for_row", u"x<TR>", 0, {RowOf(u"L", u"V")}, u"x<TR>", -1},
@@ -134,7 +196,9 @@ struct SplitRow {
     std::vector<std::u16string> pieces;
 };
 
-void PrintTo(const SplitRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const SplitRow& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class Split : public ::testing::TestWithParam<SplitRow> {};
 
@@ -159,8 +223,8 @@ TEST_P(Split, Pieces) {
     CStringArray expected;
     for (const auto& p : r.pieces)
         expected.Add(CString(p));
-    EXPECT_EQ(Show(parts), Show(r.pieces)) << r.name << ": " << Visible(r.text) << " at "
-                                           << Visible(r.separator);
+    EXPECT_EQ(Show(parts), Show(r.pieces))
+        << r.name << ": " << Visible(r.text) << " at " << Visible(r.separator);
 }
 
 const SplitRow kSplitRows[] = {

@@ -14,6 +14,8 @@ inline std::unique_ptr<CIncidentRecord> MakeRecord(const IncidentArgs& a) {
     return std::make_unique<CIncidentRecord>(a);
 }
 
-inline CString U8(const std::string& s) { return CString::FromUtf8(s); }
+inline CString U8(const std::string& s) {
+    return CString::FromUtf8(s);
+}
 
 } // namespace tessarel::testing

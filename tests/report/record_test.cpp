@@ -21,7 +21,9 @@ struct ExtensionRow {
     const char16_t* extension;
 };
 
-void PrintTo(const ExtensionRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const ExtensionRow& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class FileExtension : public ::testing::TestWithParam<ExtensionRow> {};
 
@@ -72,7 +74,7 @@ TEST_F(Record, PathsWithoutImageOrLogo) {
 }
 
 TEST_F(Record, NullOrEmptyImageLeavesAnEarlierCopyAlone) {
-    MakeRecord({});  // makes the private folder, then lets it go
+    MakeRecord({}); // makes the private folder, then lets it go
     WriteBytes(Folder() + "image.jpg", "earlier frame");
     for (LPCWSTR image : {static_cast<LPCWSTR>(nullptr), u""}) {
         IncidentArgs a;
@@ -84,7 +86,7 @@ TEST_F(Record, NullOrEmptyImageLeavesAnEarlierCopyAlone) {
 }
 
 TEST_F(Record, ImageIsCopiedOverAnEarlierOne) {
-    MakeRecord({});  // makes the private folder, then lets it go
+    MakeRecord({}); // makes the private folder, then lets it go
     WriteBytes(Folder() + "image.jpg", "earlier frame, longer than the new one");
     WriteBytes(m_s.path("frame.png"), "new frame");
     const CString image = U8(m_s.path("frame.png"));
@@ -107,12 +109,14 @@ TEST_F(Record, ImagePathIsSetEvenWhenTheCopyFails) {
 // Report A, closed; then report B whose image or logo cannot be copied. B must not show A's.
 struct FailedCopyRow {
     const char* name;
-    bool logo;  // else the image
+    bool logo; // else the image
     std::string (*makeSource)(const Scratch& s);
-    bool unreadable = false;  // root reads it all the same
+    bool unreadable = false; // root reads it all the same
 };
 
-void PrintTo(const FailedCopyRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const FailedCopyRow& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class RecordFailedCopy : public Record, public ::testing::WithParamInterface<FailedCopyRow> {};
 
@@ -208,12 +212,14 @@ TEST_F(Record, TwoAtOnceKeepTheirOwnFiles) {
 
 struct LogoRow {
     const char* name;
-    const char* file;      // created under the scratch folder
-    const char* copyName;  // expected name in the private folder
+    const char* file;     // created under the scratch folder
+    const char* copyName; // expected name in the private folder
     bool copied;
 };
 
-void PrintTo(const LogoRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const LogoRow& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class RecordLogo : public Record, public ::testing::WithParamInterface<LogoRow> {};
 
@@ -327,11 +333,11 @@ TEST_F(Record, TextsGoToTheirMembers) {
 
 TEST_F(Record, NullTextsAreEmpty) {
     auto r = MakeRecord({});
-    for (const CString* s : {&r->m_strSite, &r->m_strCamera, &r->m_strDate, &r->m_strFrameTime,
-                             &r->m_strSiteNumber, &r->m_strDescription, &r->m_strTransaction,
-                             &r->m_strTransactionTime, &r->m_strTerminal, &r->m_strLiability,
-                             &r->m_strReportHtml, &r->m_strMailServer, &r->m_strMailSender,
-                             &r->m_strMailUser, &r->m_strMailPassword})
+    for (const CString* s :
+         {&r->m_strSite, &r->m_strCamera, &r->m_strDate, &r->m_strFrameTime, &r->m_strSiteNumber,
+          &r->m_strDescription, &r->m_strTransaction, &r->m_strTransactionTime, &r->m_strTerminal,
+          &r->m_strLiability, &r->m_strReportHtml, &r->m_strMailServer, &r->m_strMailSender,
+          &r->m_strMailUser, &r->m_strMailPassword})
         EXPECT_TRUE(s->IsEmpty());
 }
 

@@ -11,7 +11,9 @@
 
 namespace tessarel::test {
 
-std::string SupportScriptDir() { return TESSAREL_TEST_SUPPORT_DIR; }
+std::string SupportScriptDir() {
+    return TESSAREL_TEST_SUPPORT_DIR;
+}
 
 SmtpServer::SmtpServer(const std::string& script, const std::vector<std::string>& args,
                        const std::string& logFile, std::chrono::milliseconds startLimit) {
@@ -37,8 +39,8 @@ SmtpServer::SmtpServer(const std::string& script, const std::vector<std::string>
 
 std::vector<std::string> JsonStoreArgs(const std::string& folder, const std::string& prefix,
                                        const std::string& completeLast) {
-    return {"--store", "json", "--record", folder, "--prefix", prefix, "--complete-last",
-            completeLast};
+    return {"--store",  "json", "--record",        folder,
+            "--prefix", prefix, "--complete-last", completeLast};
 }
 
 std::vector<std::string> NumberedStoreArgs(const std::string& folder, int port) {
@@ -57,11 +59,11 @@ RunResult RunMailReader(const std::string& form, const std::string& message,
     return Run(c);
 }
 
-std::string ReadMail(const std::string& form, const std::string& message,
-                     const std::string& folder, std::chrono::milliseconds limit) {
+std::string ReadMail(const std::string& form, const std::string& message, const std::string& folder,
+                     std::chrono::milliseconds limit) {
     const RunResult r = RunMailReader(form, message, folder, limit);
-    EXPECT_EQ(r.exitCode, 0) << "read_mail.py --form " << form << " failed on " << message
-                             << ": " << r.err;
+    EXPECT_EQ(r.exitCode, 0) << "read_mail.py --form " << form << " failed on " << message << ": "
+                             << r.err;
     return r.out;
 }
 

@@ -63,7 +63,8 @@ inline bool RunHereOrInOwnProcess(bool processIsFresh) {
         return false;
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "in a process of its own the test failed:\n" << output;
+        << "in a process of its own the test failed:\n"
+        << output;
     return false;
 }
 
@@ -72,6 +73,6 @@ inline bool RunHereOrInOwnProcess(bool processIsFresh) {
 // The first line of a test that needs a process whose state is still as at start.
 #define TESSAREL_IN_OWN_PROCESS(processIsFresh)                                                    \
     do {                                                                                           \
-        if (!::tessarel::test::RunHereOrInOwnProcess(processIsFresh))                             \
+        if (!::tessarel::test::RunHereOrInOwnProcess(processIsFresh))                              \
             return;                                                                                \
     } while (false)

@@ -92,7 +92,7 @@ RunResult Run(const Command& command) {
     std::vector<char*> envp = Pointers(envStrings);
     const bool merged = command.errors == ErrorOutput::Merged;
     const int errFlags = command.errors == ErrorOutput::File ? O_WRONLY | O_CREAT | O_APPEND
-                                                              : O_WRONLY | O_CREAT | O_TRUNC;
+                                                             : O_WRONLY | O_CREAT | O_TRUNC;
 
     // Only async-signal-safe calls after fork: the test process may have threads.
     const pid_t pid = ::fork();
@@ -161,7 +161,9 @@ BackgroundProcess::BackgroundProcess(const std::vector<std::string>& argv,
     m_pid = pid;
 }
 
-BackgroundProcess::~BackgroundProcess() { stop(); }
+BackgroundProcess::~BackgroundProcess() {
+    stop();
+}
 
 void BackgroundProcess::stop() {
     if (m_stdin >= 0) {

@@ -21,7 +21,7 @@ struct Command {
     std::vector<std::string> argv; // argv[0] is a path; no shell
     // Changes to this process's environment: "NAME=value" sets or replaces, "-NAME" removes.
     std::vector<std::string> env;
-    std::string cwd;                                   // empty: this process's
+    std::string cwd; // empty: this process's
     std::chrono::milliseconds limit = std::chrono::seconds(30);
     ErrorOutput errors = ErrorOutput::Separate;
     std::string errFile;

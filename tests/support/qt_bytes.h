@@ -15,6 +15,8 @@ inline QByteArray ReadAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-inline QByteArray ReadAll(const std::string& path) { return ReadAll(QString::fromStdString(path)); }
+inline QByteArray ReadAll(const std::string& path) {
+    return ReadAll(QString::fromStdString(path));
+}
 
 } // namespace tessarel::test

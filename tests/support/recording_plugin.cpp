@@ -17,9 +17,13 @@ State& TheState() {
     return state;
 }
 
-__attribute__((constructor)) void OnLoad() { ++TheState().loads; }
+__attribute__((constructor)) void OnLoad() {
+    ++TheState().loads;
+}
 
-Text Copy(const char* text) { return text ? Text(text) : std::nullopt; }
+Text Copy(const char* text) {
+    return text ? Text(text) : std::nullopt;
+}
 
 // One block per hand-out, as Simple MAPI promises: descriptors with their strings behind them.
 struct Block {
@@ -46,13 +50,15 @@ MapiRecipDesc* HandOut(std::unique_ptr<Block> block) {
 }
 
 Recip Record(const MapiRecipDesc& d) {
-    return Recip{d.ulReserved, d.ulRecipClass, Copy(d.lpszName), Copy(d.lpszAddress), d.ulEIDSize,
-                 d.lpEntryID != nullptr};
+    return Recip{d.ulReserved,        d.ulRecipClass, Copy(d.lpszName),
+                 Copy(d.lpszAddress), d.ulEIDSize,    d.lpEntryID != nullptr};
 }
 
 } // namespace
 
-RECORDING_EXPORT State* RecordingPluginState() { return &TheState(); }
+RECORDING_EXPORT State* RecordingPluginState() {
+    return &TheState();
+}
 
 RECORDING_EXPORT ULONG MAPILogon(ULONG_PTR ulUIParam, LPSTR lpszProfileName, LPSTR lpszPassword,
                                  FLAGS flFlags, ULONG ulReserved, LPLHANDLE lplhSession) {
@@ -88,8 +94,7 @@ RECORDING_EXPORT ULONG MAPILogoff(LHANDLE lhSession, ULONG_PTR ulUIParam, FLAGS 
 
 #ifndef RECORDING_WITHOUT_RESOLVE_NAME
 RECORDING_EXPORT ULONG MAPIResolveName(LHANDLE lhSession, ULONG_PTR ulUIParam, LPSTR lpszName,
-                                       FLAGS flFlags, ULONG ulReserved,
-                                       lpMapiRecipDesc* lppRecip) {
+                                       FLAGS flFlags, ULONG ulReserved, lpMapiRecipDesc* lppRecip) {
     State& s = TheState();
     Call c;
     c.function = "MAPIResolveName";
@@ -172,8 +177,8 @@ RECORDING_EXPORT ULONG MAPIFreeBuffer(LPVOID pv) {
     return SUCCESS_SUCCESS;
 }
 
-RECORDING_EXPORT ULONG MAPISendMail(LHANDLE lhSession, ULONG_PTR ulUIParam,
-                                    lpMapiMessage lpMessage, FLAGS flFlags, ULONG ulReserved) {
+RECORDING_EXPORT ULONG MAPISendMail(LHANDLE lhSession, ULONG_PTR ulUIParam, lpMapiMessage lpMessage,
+                                    FLAGS flFlags, ULONG ulReserved) {
     State& s = TheState();
     Call c;
     c.function = "MAPISendMail";

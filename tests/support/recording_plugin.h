@@ -13,7 +13,7 @@
 
 namespace tessarel::recording {
 
-using Text = std::optional<std::string>;  // nullopt: the pointer was null
+using Text = std::optional<std::string>; // nullopt: the pointer was null
 
 struct Recip {
     ULONG reserved = 0;
@@ -39,13 +39,13 @@ struct Call {
     ULONG_PTR uiParam = 0;
     FLAGS flags = 0;
     ULONG reserved = 0;
-    Text profile, password;  // MAPILogon
-    Text name;               // MAPIResolveName
-    Text caption, labels;    // MAPIAddress
+    Text profile, password; // MAPILogon
+    Text name;              // MAPIResolveName
+    Text caption, labels;   // MAPIAddress
     ULONG editFields = 0;
     ULONG recipsIn = 0;
     bool recipsInNull = true;
-    bool outputsGiven = false;  // MAPIAddress: both outputs non-null and zeroed
+    bool outputsGiven = false; // MAPIAddress: both outputs non-null and zeroed
     // MAPISendMail
     bool messageNull = true;
     ULONG messageReserved = 0;
@@ -73,16 +73,16 @@ struct Script {
     ULONG logoff = SUCCESS_SUCCESS;
     ULONG sendMail = SUCCESS_SUCCESS;
     ULONG address = SUCCESS_SUCCESS;
-    std::vector<std::string> chosenNames;  // what the address book returns, in order
+    std::vector<std::string> chosenNames; // what the address book returns, in order
     std::map<std::string, Resolution> resolutions;
 };
 
 struct State {
     Script script;
     std::vector<Call> calls;
-    int loads = 0;         // times the plug-in was loaded into the process
-    int buffersOut = 0;    // handed out by MAPIResolveName or MAPIAddress and not yet freed
-    int badFrees = 0;      // MAPIFreeBuffer of a pointer never handed out (or freed twice)
+    int loads = 0;      // times the plug-in was loaded into the process
+    int buffersOut = 0; // handed out by MAPIResolveName or MAPIAddress and not yet freed
+    int badFrees = 0;   // MAPIFreeBuffer of a pointer never handed out (or freed twice)
     LHANDLE lastSession = 0;
 
     std::vector<Call> CallsOf(const std::string& function) const {

@@ -41,7 +41,9 @@ TempFolder::TempFolder(const std::string& prefix, const std::string& base)
         throw std::runtime_error("mkdtemp in " + base + ": " + std::strerror(errno));
 }
 
-TempFolder::~TempFolder() { RemoveTree(m_path); }
+TempFolder::~TempFolder() {
+    RemoveTree(m_path);
+}
 
 void RemoveTree(const std::string& path) {
     if (path.empty())
@@ -83,9 +85,13 @@ TempFolderForOthers::TempFolderForOthers(const std::string& prefix) {
     }
 }
 
-TempFolderForOthers::~TempFolderForOthers() { RemoveTree(m_path); }
+TempFolderForOthers::~TempFolderForOthers() {
+    RemoveTree(m_path);
+}
 
-EnvGuard::~EnvGuard() { restore(); }
+EnvGuard::~EnvGuard() {
+    restore();
+}
 
 void EnvGuard::restore() {
     for (const auto& [name, value] : m_saved) {

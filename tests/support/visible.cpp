@@ -8,12 +8,18 @@ namespace {
 // The escape for a unit, or an empty text when it stands for itself.
 std::string Escape(unsigned c) {
     switch (c) {
-    case '\t': return "\\t";
-    case '\r': return "\\r";
-    case '\n': return "\\n";
-    case '"': return "\\\"";
-    case '\\': return "\\\\";
-    default: return {};
+    case '\t':
+        return "\\t";
+    case '\r':
+        return "\\r";
+    case '\n':
+        return "\\n";
+    case '"':
+        return "\\\"";
+    case '\\':
+        return "\\\\";
+    default:
+        return {};
     }
 }
 

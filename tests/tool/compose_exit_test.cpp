@@ -77,8 +77,10 @@ const ExitRow kRows[] = {
      },
      2, "missing.json"},
     {"incident_file_is_a_folder",
-     [](const Scratch& s) { return Invocation{{"compose", s.dir()}, {}, {}}; }, 2,
-     "not a regular file"},
+     [](const Scratch& s) {
+         return Invocation{{"compose", s.dir()}, {}, {}};
+     },
+     2, "not a regular file"},
     {"incident_file_is_a_fifo",
      [](const Scratch& s) {
          ::mkfifo(s.path("fifo.json").c_str(), 0600);
@@ -110,13 +112,21 @@ const ExitRow kRows[] = {
          return Invocation{{"compose", WriteIncident(s), "-o", s.path("no/such/page.htm")}, {}, {}};
      },
      2, "no/such/page.htm"},
-    {"no_arguments", [](const Scratch&) { return Invocation{{"compose"}, {}, {}}; }, 2, "usage"},
+    {"no_arguments",
+     [](const Scratch&) {
+         return Invocation{{"compose"}, {}, {}};
+     },
+     2, "usage"},
     {"unknown_option",
-     [](const Scratch& s) { return Invocation{{"compose", WriteIncident(s), "--html"}, {}, {}}; },
+     [](const Scratch& s) {
+         return Invocation{{"compose", WriteIncident(s), "--html"}, {}, {}};
+     },
      2, "usage"},
     {"o_without_value",
-     [](const Scratch& s) { return Invocation{{"compose", WriteIncident(s), "-o"}, {}, {}}; }, 2,
-     "usage"},
+     [](const Scratch& s) {
+         return Invocation{{"compose", WriteIncident(s), "-o"}, {}, {}};
+     },
+     2, "usage"},
     {"two_incident_files",
      [](const Scratch& s) {
          return Invocation{{"compose", WriteIncident(s), WriteIncident(s)}, {}, {}};
@@ -141,7 +151,9 @@ const ExitRow kRows[] = {
      1, "TrTable"},
 };
 
-void PrintTo(const ExitRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const ExitRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class ComposeExit : public ::testing::TestWithParam<ExitRow> {};
 
@@ -163,8 +175,7 @@ TEST_P(ComposeExit, ExitsAsExpected) {
         EXPECT_FALSE(r.out.empty()) << row.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ComposeExit, ::testing::ValuesIn(kRows),
-                         tessarel::test::RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, ComposeExit, ::testing::ValuesIn(kRows), tessarel::test::RowName());
 
 // A private folder of another user is refused; only root can plant one.
 TEST(ComposeExitForeign, PrivateFolderOfAnotherUserIsRefused) {
@@ -173,7 +184,8 @@ TEST(ComposeExitForeign, PrivateFolderOfAnotherUserIsRefused) {
     Scratch s;
     ::mkdir(Folder(s).c_str(), 0700);
     ASSERT_EQ(::chown(Folder(s).c_str(), 65534, 65534), 0);
-    const RunResult r = RunProgram(kTool, {"compose", WriteIncident(s)}, s.dir(), {"TMPDIR=" + s.tmpdir()});
+    const RunResult r =
+        RunProgram(kTool, {"compose", WriteIncident(s)}, s.dir(), {"TMPDIR=" + s.tmpdir()});
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_NE(r.err.find("another user"), std::string::npos) << r.err;
 }
@@ -182,9 +194,10 @@ TEST(ComposeExitForeign, PrivateFolderOfAnotherUserIsRefused) {
 TEST(ComposeOutput, StandardOutputEqualsOutFile) {
     Scratch s;
     const std::string incident = kData + "/full.json";
-    const RunResult toStdout = RunProgram(kTool, {"compose", incident}, s.dir(), {"TMPDIR=" + s.tmpdir()});
-    const RunResult toFile =
-        RunProgram(kTool, {"compose", incident, "-o", s.path("p")}, s.dir(), {"TMPDIR=" + s.tmpdir()});
+    const RunResult toStdout =
+        RunProgram(kTool, {"compose", incident}, s.dir(), {"TMPDIR=" + s.tmpdir()});
+    const RunResult toFile = RunProgram(kTool, {"compose", incident, "-o", s.path("p")}, s.dir(),
+                                        {"TMPDIR=" + s.tmpdir()});
     ASSERT_EQ(toStdout.exitCode, 0) << toStdout.err;
     ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
     EXPECT_FALSE(toStdout.out.empty());
@@ -195,8 +208,8 @@ TEST(ComposeOutput, StandardOutputEqualsOutFile) {
 TEST(ComposeOutput, RelativeOutIsRelativeToTheCaller) {
     Scratch s;
     ::mkdir(s.path("work").c_str(), 0700);
-    const RunResult r = RunProgram(kTool, {"compose", kData + "/full.json", "-o", "page.htm"}, s.dir(),
-                            {"TMPDIR=" + s.tmpdir()}, s.path("work"));
+    const RunResult r = RunProgram(kTool, {"compose", kData + "/full.json", "-o", "page.htm"},
+                                   s.dir(), {"TMPDIR=" + s.tmpdir()}, s.path("work"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(Exists(s.path("work/page.htm")));
     EXPECT_FALSE(Exists(kData + "/page.htm"));
@@ -205,8 +218,8 @@ TEST(ComposeOutput, RelativeOutIsRelativeToTheCaller) {
 // The copies of image and logo stay in the private folder; the report file does not.
 TEST(ComposeOutput, CopiesStayReportFileGoes) {
     Scratch s;
-    const RunResult r =
-        RunProgram(kTool, {"compose", kData + "/full.json", "-o", s.path("p")}, s.dir(), {"TMPDIR=" + s.tmpdir()});
+    const RunResult r = RunProgram(kTool, {"compose", kData + "/full.json", "-o", s.path("p")},
+                                   s.dir(), {"TMPDIR=" + s.tmpdir()});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string folder = s.privateFolder();
     EXPECT_EQ(ReadBytes(folder + "image.jpg"), ReadBytes(kData + "/assets/frame.jpg"));
@@ -221,12 +234,13 @@ TEST(ComposeOutput, CopiesStayReportFileGoes) {
 TEST(ComposeSample, SampleIncidentComposes) {
     Scratch s;
     const RunResult r = RunProgram(kTool, {"compose", "samples/incident.json", "-o", s.path("p")},
-                            s.dir(), {"TMPDIR=" + s.tmpdir()}, kSource);
+                                   s.dir(), {"TMPDIR=" + s.tmpdir()}, kSource);
     ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const std::string page = ReadBytes(s.path("p"));
     EXPECT_GT(page.size(), ReadBytes(kSource + "/samples/template.htm").size() * 2);
-    EXPECT_EQ(ReadBytes(s.privateFolder() + "image.jpg"), ReadBytes(kSource + "/samples/frame.jpg"));
+    EXPECT_EQ(ReadBytes(s.privateFolder() + "image.jpg"),
+              ReadBytes(kSource + "/samples/frame.jpg"));
 }
 
 } // namespace

@@ -28,7 +28,9 @@ struct Row {
     Kind kind;
 };
 
-void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.name;
+}
 
 std::vector<Row> Rows() {
     std::vector<Row> rows;
@@ -54,7 +56,9 @@ std::vector<Row> Rows() {
 std::string RowName(const ::testing::TestParamInfo<Row>& info) {
     std::string n = info.param.name;
     n += info.param.kind == Kind::Utf8 ? "_utf8" : info.param.kind == Kind::Exit ? "_exit" : "";
-    std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        n.begin(), n.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+        '_');
     return n;
 }
 

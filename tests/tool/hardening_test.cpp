@@ -97,12 +97,16 @@ TEST_P(RefusedNavigation, ThePdfHoldsTheComposedPage) {
 }
 
 const NavigationRow kNavigationRows[] = {
-    {"refresh_to_remote", R"(<meta/http-equiv="refresh"/content="0;url=http://127.0.0.1:9/x">)", false},
-    {"refresh_to_remote_batch", R"(<meta/http-equiv="refresh"/content="0;url=http://127.0.0.1:9/x">)", true},
+    {"refresh_to_remote", R"(<meta/http-equiv="refresh"/content="0;url=http://127.0.0.1:9/x">)",
+     false},
+    {"refresh_to_remote_batch",
+     R"(<meta/http-equiv="refresh"/content="0;url=http://127.0.0.1:9/x">)", true},
     {"refresh_to_blank", R"(<meta/http-equiv="refresh"/content="0;url=about:blank">)", false},
     {"refresh_to_blank_batch", R"(<meta/http-equiv="refresh"/content="0;url=about:blank">)", true},
-    {"refresh_to_local_file", R"(<meta/http-equiv="refresh"/content="0;url=file:///etc/hostname">)", false},
-    {"refresh_to_data", R"(<meta/http-equiv="refresh"/content="0;url=data:text/html,gone">)", false},
+    {"refresh_to_local_file", R"(<meta/http-equiv="refresh"/content="0;url=file:///etc/hostname">)",
+     false},
+    {"refresh_to_data", R"(<meta/http-equiv="refresh"/content="0;url=data:text/html,gone">)",
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, RefusedNavigation, ::testing::ValuesIn(kNavigationRows),
@@ -201,7 +205,8 @@ const PromptRow kPromptRows[] = {
     {"ctrl_c", [](int master, pid_t) { ASSERT_EQ(::write(master, "\x03", 1), 1); }, SIGINT},
     {"sigterm", [](int, pid_t pid) { ::kill(pid, SIGTERM); }, SIGTERM},
     {"sighup", [](int, pid_t pid) { ::kill(pid, SIGHUP); }, SIGHUP},
-    {"ctrl_backslash", [](int master, pid_t) { ASSERT_EQ(::write(master, "\x1c", 1), 1); }, SIGQUIT},
+    {"ctrl_backslash", [](int master, pid_t) { ASSERT_EQ(::write(master, "\x1c", 1), 1); },
+     SIGQUIT},
     {"end_of_input", [](int master, pid_t) { ASSERT_EQ(::write(master, "\x04", 1), 1); }, 0},
 };
 
@@ -398,8 +403,9 @@ TEST_P(OutOfMemory, EndsInOneLineAndExitTwo) {
 const MemoryRow kMemoryRows[] = {
     {"compose", {}},
     {"pdf", {"-o", "never.pdf", "--quiet"}},
-    {"mail", {"--to", "a@example.com", "--smtp-server", "127.0.0.1:9", "--sender",
-              "b@example.com", "--quiet"}},
+    {"mail",
+     {"--to", "a@example.com", "--smtp-server", "127.0.0.1:9", "--sender", "b@example.com",
+      "--quiet"}},
     {"show", {}},
 };
 
@@ -417,11 +423,10 @@ TEST(OutOfMemoryUnderTheCeiling, ComposeEndsInOneLineAndExitTwo) {
     std::string page = ReadBytes(kSource + "/samples/template.htm");
     page.insert(page.find("<BODY"), "<!--" + std::string(15u << 20, 'x') + "-->");
     WriteBytes(s.path("in/template.htm"), page);
-    const RunResult r =
-        RunProgram("/usr/bin/prlimit",
-                   {"--as=" + std::to_string(48u << 20), kTool, "compose", incident, "-o",
-                    s.path("out.htm")},
-                   s.dir(), {"TMPDIR=" + s.tmpdir()}, s.dir(), 120);
+    const RunResult r = RunProgram(
+        "/usr/bin/prlimit",
+        {"--as=" + std::to_string(48u << 20), kTool, "compose", incident, "-o", s.path("out.htm")},
+        s.dir(), {"TMPDIR=" + s.tmpdir()}, s.dir(), 120);
     ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 2) << "ended by a signal, or another code: " << r.err;
     EXPECT_EQ(r.err, "tessarel: not enough memory to go on\n");

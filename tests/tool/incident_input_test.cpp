@@ -22,7 +22,9 @@ const std::string kTool = TESSAREL_TOOL;
 const std::string kTemplate = kData + "/templates/full.htm";
 constexpr long long kMiB = 1024 * 1024;
 
-int LineCount(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+int LineCount(const std::string& s) {
+    return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+}
 
 // --- The JSON of the incident file -------------------------------------------------------------
 
@@ -31,7 +33,7 @@ struct JsonRow {
     const char* prefix;  // before the object
     const char* members; // from line 2 on, behind the template
     int exitCode;
-    const char* where;   // "line:column" of the refusal; "" when accepted
+    const char* where; // "line:column" of the refusal; "" when accepted
     const char* words;
 };
 
@@ -69,7 +71,9 @@ const JsonRow kJsonRows[] = {
     {"plus_sign", "", "\"x\": +1", 2, "2:6", "expected a value"},
 };
 
-void PrintTo(const JsonRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const JsonRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class IncidentJson : public ::testing::TestWithParam<JsonRow> {};
 
@@ -88,7 +92,8 @@ TEST_P(IncidentJson, AcceptedOrRefusedAtItsPlace) {
     }
     EXPECT_EQ(LineCount(r.err), 1) << r.err;
     EXPECT_NE(r.err.find("tessarel: " + incident + ":" + row.where + ": "), std::string::npos)
-        << "the file, line and column " << row.where << "\n" << r.err;
+        << "the file, line and column " << row.where << "\n"
+        << r.err;
     EXPECT_NE(r.err.find(row.words), std::string::npos) << r.err;
     EXPECT_FALSE(Exists(s.path("page.htm")));
 }
@@ -131,7 +136,9 @@ const SizeRow kSizeRows[] = {
     {"template_at_the_ceiling", true, 16 * kMiB, false, 0, ""},
 };
 
-void PrintTo(const SizeRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const SizeRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class InputSize : public ::testing::TestWithParam<SizeRow> {};
 
@@ -158,7 +165,8 @@ TEST_P(InputSize, RefusedAboveItsCeilingBeforeReading) {
         return;
     }
     EXPECT_EQ(LineCount(r.err), 1) << r.err;
-    const std::string named = row.templateFile ? "the template " + templ : "the incident file " + incident;
+    const std::string named =
+        row.templateFile ? "the template " + templ : "the incident file " + incident;
     EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(row.words), std::string::npos) << r.err;
     EXPECT_FALSE(Exists(s.path("page.htm")));
@@ -175,28 +183,60 @@ struct PathRow {
     const char* incident; // in the scratch folder
     const char* out;      // in the scratch folder
     int exitCode;
-    const char* shown;    // the escaped name the message must hold; "" when accepted
+    const char* shown; // the escaped name the message must hold; "" when accepted
     std::vector<const char*> mustNotExist; // in the scratch folder
 };
 
 const PathRow kPathRows[] = {
-    {"compose_incident_not_utf8", "compose", "in\xff.json", "page.htm", 2, "in\\xff.json",
+    {"compose_incident_not_utf8",
+     "compose",
+     "in\xff.json",
+     "page.htm",
+     2,
+     "in\\xff.json",
      {"page.htm"}},
-    {"compose_missing_incident_not_utf8", "compose", nullptr, "page.htm", 2, "gone\\xfe.json",
+    {"compose_missing_incident_not_utf8",
+     "compose",
+     nullptr,
+     "page.htm",
+     2,
+     "gone\\xfe.json",
      {"page.htm"}},
-    {"compose_out_not_utf8", "compose", "in.json", "page\xff.htm", 2, "page\\xff.htm",
+    {"compose_out_not_utf8",
+     "compose",
+     "in.json",
+     "page\xff.htm",
+     2,
+     "page\\xff.htm",
      {"page\xff.htm", "page\xEF\xBF\xBD.htm"}},
-    {"compose_out_in_folder_not_utf8", "compose", "in.json", "d\xc3\x28/page.htm", 2,
-     "d\\xc3(/page.htm", {"d\xc3\x28"}},
-    {"compose_utf8_names_are_kept", "compose", "in\xc3\xa9.json", "page\xe2\x82\xac.htm", 0, "",
+    {"compose_out_in_folder_not_utf8",
+     "compose",
+     "in.json",
+     "d\xc3\x28/page.htm",
+     2,
+     "d\\xc3(/page.htm",
+     {"d\xc3\x28"}},
+    {"compose_utf8_names_are_kept",
+     "compose",
+     "in\xc3\xa9.json",
+     "page\xe2\x82\xac.htm",
+     0,
+     "",
      {}},
     {"pdf_incident_not_utf8", "pdf", "in\xff.json", "r.pdf", 2, "in\\xff.json", {"r.pdf"}},
-    {"pdf_out_not_utf8", "pdf", "in.json", "r\xff.pdf", 2, "r\\xff.pdf",
+    {"pdf_out_not_utf8",
+     "pdf",
+     "in.json",
+     "r\xff.pdf",
+     2,
+     "r\\xff.pdf",
      {"r\xff.pdf", "r\xEF\xBF\xBD.pdf"}},
     {"pdf_out_folder_not_utf8", "pdf", "in.json", "d\xff/", 2, "d\\xff/", {"d\xff"}},
 };
 
-void PrintTo(const PathRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const PathRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class CommandLinePath : public ::testing::TestWithParam<PathRow> {};
 
@@ -245,19 +285,28 @@ struct CommandPathRow {
 
 const CommandPathRow kCommandPathRows[] = {
     {"show_incident_not_utf8", {"show", "@in"}, "in\xff.json", true, "in\\xff.json"},
-    {"show_sender_is_not_a_path", {"show", "@in", "--sender", "s\xff@example.com"}, nullptr,
-     false, ""},
+    {"show_sender_is_not_a_path",
+     {"show", "@in", "--sender", "s\xff@example.com"},
+     nullptr,
+     false,
+     ""},
     {"mail_incident_not_utf8",
      {"mail", "@in", "--to", "a@example.com", "--smtp-server", "127.0.0.1:9", "--sender",
       "s@example.com"},
-     "in\xfe.json", true, "in\\xfe.json"},
+     "in\xfe.json",
+     true,
+     "in\\xfe.json"},
     {"mail_subject_is_not_a_path",
      {"mail", "@in", "--to", "a@example.com", "--smtp-server", "127.0.0.1:9", "--sender",
       "s@example.com", "--subject", "\xff"},
-     nullptr, false, ""},
+     nullptr,
+     false,
+     ""},
 };
 
-void PrintTo(const CommandPathRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const CommandPathRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class CommandPathText : public ::testing::TestWithParam<CommandPathRow> {};
 
@@ -270,10 +319,9 @@ TEST_P(CommandPathText, OnlyPathsAreHeldToUtf8) {
     std::vector<std::string> args;
     for (const std::string& a : row.args)
         args.push_back(a == "@in" ? incident : a);
-    const RunResult r = RunProgram(kTool, args, s.dir(),
-                                   {"TMPDIR=" + s.tmpdir(), "QT_QPA_PLATFORM=offscreen",
-                                    "-TESSAREL_SMTP_PASSWORD"},
-                                   {}, 120);
+    const RunResult r = RunProgram(
+        kTool, args, s.dir(),
+        {"TMPDIR=" + s.tmpdir(), "QT_QPA_PLATFORM=offscreen", "-TESSAREL_SMTP_PASSWORD"}, {}, 120);
     ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 2) << r.err;
     if (!row.refused) {
@@ -301,10 +349,11 @@ TEST(PdfIncidentList, ANameNotUtf8RefusesTheListBeforeAnyPdf) {
     WriteBytes(good, "{ \"template\": \"" + kTemplate + "\", \"site\": \"S\" }");
     WriteBytes(s.path("list.txt"), good + "\n" + s.path("b\xff.json") + "\n");
     ASSERT_EQ(::mkdir(s.path("out").c_str(), 0700), 0);
-    const RunResult r = RunProgram(
-        "/bin/sh", {"-c", "exec \"$0\" pdf - -o \"$1/\" --quiet < \"$2\"", kTool, s.path("out"),
+    const RunResult r =
+        RunProgram("/bin/sh",
+                   {"-c", "exec \"$0\" pdf - -o \"$1/\" --quiet < \"$2\"", kTool, s.path("out"),
                     s.path("list.txt")},
-        s.dir(), {"TMPDIR=" + s.tmpdir(), "QT_QPA_PLATFORM=offscreen"}, {}, 120);
+                   s.dir(), {"TMPDIR=" + s.tmpdir(), "QT_QPA_PLATFORM=offscreen"}, {}, 120);
     ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_EQ(LineCount(r.err), 1) << r.err;

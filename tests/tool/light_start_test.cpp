@@ -185,13 +185,14 @@ TEST(LightStart, MailMapsTheMailLibrariesAndNoQt) {
     Scratch s;
     // With --user and no password in the environment, mail reads it from standard input: it
     // waits there with its module loaded.
-    Piped mail({"mail", LargeIncident(s), "--to", "a@example.org", "--smtp-server",
-                "127.0.0.1:1", "--sender", "b@example.org", "--user", "ops"},
+    Piped mail({"mail", LargeIncident(s), "--to", "a@example.org", "--smtp-server", "127.0.0.1:1",
+                "--sender", "b@example.org", "--user", "ops"},
                s.tmpdir());
     const Piped::InputWait wait = mail.WaitForInput();
     if (wait == Piped::InputWait::Unknown)
         GTEST_SKIP() << "cannot tell from /proc/<pid>/syscall when mail waits for its password";
-    ASSERT_TRUE(wait == Piped::InputWait::ForInput) << "mail ended or never waited for its password";
+    ASSERT_TRUE(wait == Piped::InputWait::ForInput)
+        << "mail ended or never waited for its password";
     const std::set<std::string> libraries = mail.Libraries();
     EXPECT_TRUE(AnyStartsWith(libraries, "libgmime-3.0")) << Listed(libraries);
     EXPECT_TRUE(AnyStartsWith(libraries, "libcurl")) << Listed(libraries);

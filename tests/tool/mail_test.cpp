@@ -34,12 +34,12 @@ constexpr char kPassword[] = "s3cret-Pw";
 constexpr char kPasswordBase64[] = "czNjcmV0LVB3";
 constexpr char kPlainBase64[] = "AG9wcwBzM2NyZXQtUHc";
 
-
 // The tool with stdinText as its standard input.
 RunResult RunMail(const Scratch& s, const std::vector<std::string>& args,
                   std::vector<std::string> env, const std::string& stdinText = {}) {
     WriteBytes(s.path("stdin"), stdinText);
-    std::vector<std::string> all{"-c", "exec \"$@\" < \"$TESSAREL_TEST_STDIN\"", "sh", kTool, "mail"};
+    std::vector<std::string> all{"-c", "exec \"$@\" < \"$TESSAREL_TEST_STDIN\"", "sh", kTool,
+                                 "mail"};
     all.insert(all.end(), args.begin(), args.end());
     env.push_back("TMPDIR=" + s.tmpdir());
     env.push_back("TESSAREL_TEST_STDIN=" + s.path("stdin"));
@@ -49,8 +49,9 @@ RunResult RunMail(const Scratch& s, const std::vector<std::string>& args,
 void ExpectNoSecret(const RunResult& r, const std::string& name) {
     for (const char* secret : {kPassword, kPasswordBase64, kPlainBase64}) {
         EXPECT_EQ(r.out.find(secret), std::string::npos) << name << ": stdout shows " << secret;
-        EXPECT_EQ(r.err.find(secret), std::string::npos) << name << ": stderr shows " << secret
-                                                         << "\n" << r.err;
+        EXPECT_EQ(r.err.find(secret), std::string::npos)
+            << name << ": stderr shows " << secret << "\n"
+            << r.err;
     }
 }
 
@@ -75,19 +76,24 @@ struct MailRow {
     const char* name;
     // "smtp_server.py", "odd_smtp_server.py", or "" for a closed port.
     const char* script;
-    std::vector<std::string> serverArgs;  // behind --record
-    std::vector<std::string> toolArgs;    // instead of the usual ones when not empty; @PORT@ is the port
+    std::vector<std::string> serverArgs; // behind --record
+    std::vector<std::string>
+        toolArgs; // instead of the usual ones when not empty; @PORT@ is the port
     std::vector<std::string> env;
     int exitCode;
     std::vector<std::string> words;
-    bool reachesServer = true;  // false: nothing may connect
+    bool reachesServer = true; // false: nothing may connect
     // Reached through a non-loopback address of this machine, where a password needs TLS; the
     // row then checks that no AUTH was made.
     bool outside = false;
 };
 
-const std::vector<std::string> kUsual = {kSample, "--to", "ops@example.test;audit@example.test",
-                                         "--smtp-server", "127.0.0.1:@PORT@", "--sender",
+const std::vector<std::string> kUsual = {kSample,
+                                         "--to",
+                                         "ops@example.test;audit@example.test",
+                                         "--smtp-server",
+                                         "127.0.0.1:@PORT@",
+                                         "--sender",
                                          "loss@example.test"};
 std::vector<std::string> Usual(std::vector<std::string> more) {
     std::vector<std::string> all = kUsual;
@@ -97,54 +103,151 @@ std::vector<std::string> Usual(std::vector<std::string> more) {
 const std::string kEnvPassword = std::string("TESSAREL_SMTP_PASSWORD=") + kPassword;
 
 const MailRow kRows[] = {
-    {"connection_refused", "", {}, {}, {}, 3, {"could not be reached", "cannot connect", "127.0.0.1:"}},
-    {"greeting_refused", "odd_smtp_server.py", {"--mode", "greeting-554"}, {}, {}, 3,
+    {"connection_refused",
+     "",
+     {},
+     {},
+     {},
+     3,
+     {"could not be reached", "cannot connect", "127.0.0.1:"}},
+    {"greeting_refused",
+     "odd_smtp_server.py",
+     {"--mode", "greeting-554"},
+     {},
+     {},
+     3,
      {"could not be reached", "554"}},
-    {"server_never_greets", "odd_smtp_server.py", {"--mode", "silent"}, {},
-     {"TESSAREL_SMTP_TIMEOUT_SCALE=0.05"}, 3, {"could not be reached", "in time"}},
-    {"connection_dropped_at_mail", "odd_smtp_server.py", {"--mode", "drop-at-mail"}, {}, {}, 3,
+    {"server_never_greets",
+     "odd_smtp_server.py",
+     {"--mode", "silent"},
+     {},
+     {"TESSAREL_SMTP_TIMEOUT_SCALE=0.05"},
+     3,
+     {"could not be reached", "in time"}},
+    {"connection_dropped_at_mail",
+     "odd_smtp_server.py",
+     {"--mode", "drop-at-mail"},
+     {},
+     {},
+     3,
      {"could not be reached", "MAIL FROM"}},
-    {"untrusted_certificate", "smtp_server.py", {"--starttls", "--cert", "@CERT@", "--key", "@KEY@"},
-     {}, {}, 4, {"no secure connection", "TLS"}},
-    {"starttls_missing_with_a_password", "smtp_server.py", {"--auth", std::string("ops:") + kPassword},
-     Usual({"--user", "ops"}), {kEnvPassword}, 4, {"no secure connection", "does not offer STARTTLS"},
-     true, true},
-    {"starttls_refused_with_a_password", "smtp_server.py",
-     {"--refuse-starttls", "--cert", "@CERT@", "--key", "@KEY@", "--auth", std::string("ops:") + kPassword},
-     Usual({"--user", "ops"}), {kEnvPassword}, 4, {"no secure connection", "STARTTLS refused", "454"},
-     true, true},
-    {"wrong_password", "smtp_server.py", {"--auth", "ops:another"}, Usual({"--user", "ops"}),
-     {kEnvPassword}, 5, {"login failed", "\"ops\"", "535"}},
-    {"recipient_refused", "smtp_server.py", {"--rcpt-reply", "audit@example.test=550 5.1.1 no such user"},
-     {}, {}, 6, {"refused a recipient", "audit@example.test", "550 5.1.1"}},
-    {"sender_refused", "smtp_server.py", {"--mail-reply", "553 5.7.1 sender not allowed"}, {}, {}, 7,
+    {"untrusted_certificate",
+     "smtp_server.py",
+     {"--starttls", "--cert", "@CERT@", "--key", "@KEY@"},
+     {},
+     {},
+     4,
+     {"no secure connection", "TLS"}},
+    {"starttls_missing_with_a_password",
+     "smtp_server.py",
+     {"--auth", std::string("ops:") + kPassword},
+     Usual({"--user", "ops"}),
+     {kEnvPassword},
+     4,
+     {"no secure connection", "does not offer STARTTLS"},
+     true,
+     true},
+    {"starttls_refused_with_a_password",
+     "smtp_server.py",
+     {"--refuse-starttls", "--cert", "@CERT@", "--key", "@KEY@", "--auth",
+      std::string("ops:") + kPassword},
+     Usual({"--user", "ops"}),
+     {kEnvPassword},
+     4,
+     {"no secure connection", "STARTTLS refused", "454"},
+     true,
+     true},
+    {"wrong_password",
+     "smtp_server.py",
+     {"--auth", "ops:another"},
+     Usual({"--user", "ops"}),
+     {kEnvPassword},
+     5,
+     {"login failed", "\"ops\"", "535"}},
+    {"recipient_refused",
+     "smtp_server.py",
+     {"--rcpt-reply", "audit@example.test=550 5.1.1 no such user"},
+     {},
+     {},
+     6,
+     {"refused a recipient", "audit@example.test", "550 5.1.1"}},
+    {"sender_refused",
+     "smtp_server.py",
+     {"--mail-reply", "553 5.7.1 sender not allowed"},
+     {},
+     {},
+     7,
      {"refused the message", "MAIL FROM", "553 5.7.1"}},
-    {"data_command_refused", "smtp_server.py", {"--data-cmd-reply", "554 5.7.1 no DATA today"}, {}, {},
-     7, {"refused the message", "DATA", "554 5.7.1"}},
-    {"message_refused_after_data", "smtp_server.py", {"--data-reply", "554 5.7.1 looks like spam"}, {},
-     {}, 7, {"refused the message", "after DATA", "554 5.7.1"}},
-    {"no_receipt_table", "smtp_server.py", {},
+    {"data_command_refused",
+     "smtp_server.py",
+     {"--data-cmd-reply", "554 5.7.1 no DATA today"},
+     {},
+     {},
+     7,
+     {"refused the message", "DATA", "554 5.7.1"}},
+    {"message_refused_after_data",
+     "smtp_server.py",
+     {"--data-reply", "554 5.7.1 looks like spam"},
+     {},
+     {},
+     7,
+     {"refused the message", "after DATA", "554 5.7.1"}},
+    {"no_receipt_table",
+     "smtp_server.py",
+     {},
      {kData + "/no_table.json", "--to", "ops@example.test", "--smtp-server", "127.0.0.1:@PORT@",
       "--sender", "loss@example.test"},
-     {}, 1, {"TrTable", "nothing was sent"}, false},
-    {"line_break_in_recipient", "smtp_server.py", {},
+     {},
+     1,
+     {"TrTable", "nothing was sent"},
+     false},
+    {"line_break_in_recipient",
+     "smtp_server.py",
+     {},
      {kSample, "--to", "ops@example.test\r\nRCPT TO:<evil@example.test>", "--smtp-server",
       "127.0.0.1:@PORT@", "--sender", "loss@example.test"},
-     {}, 2, {"cannot be sent"}, false},
-    {"no_recipient", "smtp_server.py", {},
-     {kSample, "--smtp-server", "127.0.0.1:@PORT@", "--sender", "loss@example.test"}, {}, 2,
-     {"usage"}, false},
-    {"password_as_argument", "smtp_server.py", {}, Usual({"--user", "ops", "--password", kPassword}),
-     {}, 2, {"never taken from the command line"}, false},
-    {"server_text_with_a_path", "smtp_server.py", {},
+     {},
+     2,
+     {"cannot be sent"},
+     false},
+    {"no_recipient",
+     "smtp_server.py",
+     {},
+     {kSample, "--smtp-server", "127.0.0.1:@PORT@", "--sender", "loss@example.test"},
+     {},
+     2,
+     {"usage"},
+     false},
+    {"password_as_argument",
+     "smtp_server.py",
+     {},
+     Usual({"--user", "ops", "--password", kPassword}),
+     {},
+     2,
+     {"never taken from the command line"},
+     false},
+    {"server_text_with_a_path",
+     "smtp_server.py",
+     {},
      {kSample, "--to", "ops@example.test", "--smtp-server", "127.0.0.1:@PORT@/x", "--sender",
       "loss@example.test"},
-     {}, 2, {"not a host name"}, false},
-    {"user_without_password", "smtp_server.py", {"--auth", "ops:another"}, Usual({"--user", "ops"}),
-     {"-TESSAREL_SMTP_PASSWORD"}, 2, {"needs a password", "TESSAREL_SMTP_PASSWORD"}, false},
+     {},
+     2,
+     {"not a host name"},
+     false},
+    {"user_without_password",
+     "smtp_server.py",
+     {"--auth", "ops:another"},
+     Usual({"--user", "ops"}),
+     {"-TESSAREL_SMTP_PASSWORD"},
+     2,
+     {"needs a password", "TESSAREL_SMTP_PASSWORD"},
+     false},
 };
 
-void PrintTo(const MailRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const MailRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 std::string Replace(std::string s, const std::string& from, const std::string& to) {
     for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
@@ -174,17 +277,18 @@ TEST_P(MailFailure, ExitsWithItsCodeAndSaysWhy) {
         host = OutsideAddress();
         if (host.empty())
             GTEST_SKIP() << "this machine has no non-loopback IPv4 address";
-        forwarder = std::make_unique<SmtpServer>("../tool/forward.py",
-                                                    std::vector<std::string>{host, std::to_string(port)},
-                                                    s.path("forward.log"));
+        forwarder = std::make_unique<SmtpServer>(
+            "../tool/forward.py", std::vector<std::string>{host, std::to_string(port)},
+            s.path("forward.log"));
         port = forwarder->Port();
     }
     std::vector<std::string> args;
     for (const auto& a : row.toolArgs.empty() ? kUsual : row.toolArgs)
         args.push_back(Replace(a, "127.0.0.1:@PORT@", host + ":" + std::to_string(port)));
     std::vector<std::string> env = row.env;
-    if (std::none_of(env.begin(), env.end(),
-                     [](const std::string& e) { return e.find("TESSAREL_SMTP_PASSWORD") != std::string::npos; }))
+    if (std::none_of(env.begin(), env.end(), [](const std::string& e) {
+            return e.find("TESSAREL_SMTP_PASSWORD") != std::string::npos;
+        }))
         env.push_back("-TESSAREL_SMTP_PASSWORD");
 
     const RunResult r = RunMail(s, args, env);
@@ -197,15 +301,16 @@ TEST_P(MailFailure, ExitsWithItsCodeAndSaysWhy) {
     ExpectNoSecret(r, row.name);
     EXPECT_FALSE(Exists(s.path("record/msg-1.eml"))) << row.name << ": a message was accepted";
     if (row.outside) {
-        EXPECT_EQ(ReadBytes(s.path("record/auth")), "") << row.name << ": a login was made without TLS";
+        EXPECT_EQ(ReadBytes(s.path("record/auth")), "")
+            << row.name << ": a login was made without TLS";
     }
     if (!row.reachesServer) {
-        EXPECT_EQ(ReadBytes(s.path("record/connections")), "") << row.name << ": nothing may connect";
+        EXPECT_EQ(ReadBytes(s.path("record/connections")), "")
+            << row.name << ": nothing may connect";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, MailFailure, ::testing::ValuesIn(kRows),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, MailFailure, ::testing::ValuesIn(kRows), RowName());
 
 // The recorded message as Python's email package reads it.
 QJsonObject ReadBack(const Scratch& s, const std::string& eml) {
@@ -224,17 +329,20 @@ TEST(MailSend, ShowsTheUploadOnATerminalAndNothingWhenQuiet) {
     WriteBytes(s.path("i.json"), "{ \"template\": \"" + kSource +
                                      "/samples/template.htm\", \"image\": \"frame.jpg\" }");
     SmtpServer server("smtp_server.py", {"--record", s.path("record")}, s.path("server.log"));
-    const std::vector<std::string> args{"mail", s.path("i.json"), "--to", "ops@example.test",
-                                        "--smtp-server",
-                                        "127.0.0.1:" + std::to_string(server.Port()), "--sender",
-                                        "loss@example.test"};
+    const std::vector<std::string> args{
+        "mail",          s.path("i.json"),
+        "--to",          "ops@example.test",
+        "--smtp-server", "127.0.0.1:" + std::to_string(server.Port()),
+        "--sender",      "loss@example.test"};
     const std::vector<std::string> env{"TMPDIR=" + s.tmpdir(), "-TESSAREL_SMTP_PASSWORD"};
     const RunResult shown = RunOnTerminal(kTool, args, env);
     ASSERT_EQ(shown.exitCode, 0) << shown.err;
     EXPECT_NE(shown.err.find("\r"), std::string::npos) << shown.err;
-    EXPECT_NE(shown.err.find(" MiB of "), std::string::npos) << "bytes sent of the size\n" << shown.err;
+    EXPECT_NE(shown.err.find(" MiB of "), std::string::npos) << "bytes sent of the size\n"
+                                                             << shown.err;
     EXPECT_NE(shown.err.find("[########################]"), std::string::npos)
-        << "the upload to its end\n" << shown.err;
+        << "the upload to its end\n"
+        << shown.err;
     EXPECT_NE(shown.err.find("tessarel: sent to ops@example.test"), std::string::npos) << shown.err;
 
     std::vector<std::string> quietArgs = args;
@@ -251,21 +359,23 @@ TEST(MailSend, TheComposedReportArrivesWithItsHeadersLinesAndImages) {
     ::mkdir(s.path("record").c_str(), 0700);
     SmtpServer server("smtp_server.py", {"--record", s.path("record")}, s.path("server.log"));
     const std::string address = "127.0.0.1:" + std::to_string(server.Port());
-    const RunResult r = RunMail(
-        s,
-        {kSample, "--to", "ops@example.test;audit@example.test", "--cc", "lead@example.test",
-         "--subject", "Überwachung: Kasse 2", "--message", "Please review.\nThanks",
-         "--smtp-server", address, "--sender", "loss@example.test"},
-        {"-TESSAREL_SMTP_PASSWORD"});
+    const RunResult r = RunMail(s,
+                                {kSample, "--to", "ops@example.test;audit@example.test", "--cc",
+                                 "lead@example.test", "--subject", "Überwachung: Kasse 2",
+                                 "--message", "Please review.\nThanks", "--smtp-server", address,
+                                 "--sender", "loss@example.test"},
+                                {"-TESSAREL_SMTP_PASSWORD"});
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "");
     std::size_t at = 0;
-    const std::vector<std::string> steps = {"tessarel: composing ", "tessarel: connecting to " + address,
-                                            "tessarel: sent to ops@example.test;audit@example.test"};
+    const std::vector<std::string> steps = {
+        "tessarel: composing ", "tessarel: connecting to " + address,
+        "tessarel: sent to ops@example.test;audit@example.test"};
     for (const std::string& step : steps) {
         at = r.err.find(step, at);
-        EXPECT_NE(at, std::string::npos) << "missing or out of order: \"" << step << "\"\n" << r.err;
+        EXPECT_NE(at, std::string::npos) << "missing or out of order: \"" << step << "\"\n"
+                                         << r.err;
         if (at == std::string::npos)
             break;
     }
@@ -281,9 +391,11 @@ TEST(MailSend, TheComposedReportArrivesWithItsHeadersLinesAndImages) {
     const std::string html = mail["html"].toString().toStdString();
     for (const char* words : {"<div style=\"top:0\">Please review.<BR>Thanks<BR>",
                               "Riverside Market #0412", "MILK&nbsp2%&nbsp1&nbspGAL",
-                              "TOTAL&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp14.81",
+                              "TOTAL&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&nbsp&"
+                              "nbsp&nbsp&nbsp&nbsp&nbsp14.81",
                               "THANK&nbspYOU&nbspFOR&nbspSHOPPING"})
-        EXPECT_NE(html.find(words), std::string::npos) << "missing: " << words << "\nHTML: " << html;
+        EXPECT_NE(html.find(words), std::string::npos)
+            << "missing: " << words << "\nHTML: " << html;
     EXPECT_EQ(html.find(s.tmpdir()), std::string::npos) << "no temporary path in the mail";
 
     std::map<std::string, std::string> parts;
@@ -292,7 +404,8 @@ TEST(MailSend, TheComposedReportArrivesWithItsHeadersLinesAndImages) {
             ReadBytes(p.toObject()["path"].toString().toStdString());
     EXPECT_EQ(parts.size(), 2u);
     EXPECT_TRUE(parts["logo.png"] == ReadBytes(kSource + "/samples/logo.png")) << "the logo part";
-    EXPECT_TRUE(parts["image.jpg"] == ReadBytes(kSource + "/samples/frame.jpg")) << "the frame part";
+    EXPECT_TRUE(parts["image.jpg"] == ReadBytes(kSource + "/samples/frame.jpg"))
+        << "the frame part";
     // The page refers to each part by its Content-ID, which every mail program resolves.
     for (const auto& p : mail["parts"].toArray()) {
         const std::string cid = p.toObject()["cid"].toString().toStdString();
@@ -309,7 +422,9 @@ struct PasswordRow {
     std::string stdinText;
 };
 
-void PrintTo(const PasswordRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const PasswordRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class MailPassword : public ::testing::TestWithParam<PasswordRow> {};
 
@@ -318,8 +433,8 @@ TEST_P(MailPassword, LogsInAndNeverShowsIt) {
     Scratch s;
     ::mkdir(s.path("record").c_str(), 0700);
     SmtpServer server("smtp_server.py",
-                         {"--record", s.path("record"), "--auth", std::string("ops:") + kPassword},
-                         s.path("server.log"));
+                      {"--record", s.path("record"), "--auth", std::string("ops:") + kPassword},
+                      s.path("server.log"));
     const RunResult r = RunMail(s,
                                 {kSample, "--to", "ops@example.test", "--smtp-server",
                                  "127.0.0.1:" + std::to_string(server.Port()), "--sender",
@@ -328,7 +443,8 @@ TEST_P(MailPassword, LogsInAndNeverShowsIt) {
     ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0) << row.name << "\n" << r.err;
     EXPECT_EQ(ReadBytes(s.path("record/auth")), "tls=0 ok=1\n") << row.name;
-    EXPECT_NE(ReadBytes(s.path("record/msg-1.session")).find("auth=1"), std::string::npos) << row.name;
+    EXPECT_NE(ReadBytes(s.path("record/msg-1.session")).find("auth=1"), std::string::npos)
+        << row.name;
     ExpectNoSecret(r, row.name);
 }
 
@@ -338,21 +454,20 @@ const PasswordRow kPasswordRows[] = {
     {"from_standard_input_without_line_end", {"-TESSAREL_SMTP_PASSWORD"}, kPassword},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rows, MailPassword, ::testing::ValuesIn(kPasswordRows),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, MailPassword, ::testing::ValuesIn(kPasswordRows), RowName());
 
 // Without --user no password is read and none is sent, even when one is set.
 TEST(MailPasswordUnused, NoUserNoLogin) {
     Scratch s;
     ::mkdir(s.path("record").c_str(), 0700);
     SmtpServer server("smtp_server.py",
-                         {"--record", s.path("record"), "--auth", std::string("ops:") + kPassword},
-                         s.path("server.log"));
-    const RunResult r = RunMail(s,
-                                {kSample, "--to", "ops@example.test", "--smtp-server",
-                                 "127.0.0.1:" + std::to_string(server.Port()), "--sender",
-                                 "loss@example.test"},
-                                {kEnvPassword});
+                      {"--record", s.path("record"), "--auth", std::string("ops:") + kPassword},
+                      s.path("server.log"));
+    const RunResult r =
+        RunMail(s,
+                {kSample, "--to", "ops@example.test", "--smtp-server",
+                 "127.0.0.1:" + std::to_string(server.Port()), "--sender", "loss@example.test"},
+                {kEnvPassword});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(ReadBytes(s.path("record/auth")), "") << "no AUTH";
     EXPECT_NE(ReadBytes(s.path("record/msg-1.session")).find("auth=0"), std::string::npos);

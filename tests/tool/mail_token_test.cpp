@@ -303,8 +303,7 @@ TEST_P(MailToken, ExitsWithItsCodeAndNeverShowsTheToken) {
             << row.name << ": nothing may connect";
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, MailToken, ::testing::ValuesIn(kRows),
-                         tessarel::test::RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, MailToken, ::testing::ValuesIn(kRows), tessarel::test::RowName());
 
 TEST(MailHelp, NamesTheTokenSettingsWithAnExample) {
     Scratch s;

@@ -6,21 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <netinet/in.h>
+#include <poll.h>
 #include <set>
 #include <sstream>
 #include <string>
-#include <arpa/inet.h>
-#include <atomic>
-#include <poll.h>
-#include <thread>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -51,7 +51,8 @@ std::string Words(const std::string& text) {
 }
 
 std::string PdfText(const Scratch& s, const std::string& pdf) {
-    const RunResult r = RunProgram("/usr/bin/pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"}, s.dir());
+    const RunResult r =
+        RunProgram("/usr/bin/pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"}, s.dir());
     EXPECT_EQ(r.exitCode, 0) << "pdftotext " << pdf << ": " << r.err;
     return Words(r.out);
 }
@@ -73,8 +74,8 @@ int PdfImageCount(const Scratch& s, const std::string& pdf) {
     return images;
 }
 
-RunResult RunPdf(const Scratch& s, const std::vector<std::string>& args, const std::string& cwd = {},
-                 const std::vector<std::string>& moreEnv = {}) {
+RunResult RunPdf(const Scratch& s, const std::vector<std::string>& args,
+                 const std::string& cwd = {}, const std::vector<std::string>& moreEnv = {}) {
     std::vector<std::string> all{"pdf"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<std::string> env{"TMPDIR=" + s.tmpdir()};
@@ -113,10 +114,11 @@ TEST(PdfSample, SaysWhatItDoes) {
     const RunResult r = RunPdf(s, {kSource + "/samples/incident.json", "-o", s.path("r.pdf")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::size_t at = 0;
-    for (const char* step : {"tessarel: composing ", "tessarel: rendering...",
-                             "tessarel: writing ", "tessarel: wrote "}) {
+    for (const char* step : {"tessarel: composing ", "tessarel: rendering...", "tessarel: writing ",
+                             "tessarel: wrote "}) {
         at = r.err.find(step, at);
-        EXPECT_NE(at, std::string::npos) << "missing or out of order: \"" << step << "\"\n" << r.err;
+        EXPECT_NE(at, std::string::npos) << "missing or out of order: \"" << step << "\"\n"
+                                         << r.err;
         if (at == std::string::npos)
             break;
     }
@@ -127,7 +129,8 @@ TEST(PdfText, NonAsciiTextArrivesIntact) {
     Scratch s;
     const std::string incident = s.path("i.json");
     WriteBytes(incident, "{ \"template\": \"" + kSource + "/samples/template.htm\", \"image\": \"" +
-                             kSource + "/samples/frame.jpg\", \"site\": \"Überwachung Café – Nord\", "
+                             kSource +
+                             "/samples/frame.jpg\", \"site\": \"Überwachung Café – Nord\", "
                              "\"description\": \"Grüße aus Köln\" }");
     const RunResult r = RunPdf(s, {incident, "-o", s.path("r.pdf")});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -182,44 +185,54 @@ std::string NeverLoadingIncident(const Scratch& s) {
 
 const PdfExitRow kExitRows[] = {
     {"no_receipt_table",
-     [](const Scratch& s) { return std::vector<std::string>{NoTableIncident(s), "-o", s.path("out.pdf")}; },
+     [](const Scratch& s) {
+         return std::vector<std::string>{NoTableIncident(s), "-o", s.path("out.pdf")};
+     },
      1, "no PDF was written"},
     {"incident_missing",
-     [](const Scratch& s) { return std::vector<std::string>{s.path("missing.json"), "-o", s.path("out.pdf")}; },
+     [](const Scratch& s) {
+         return std::vector<std::string>{s.path("missing.json"), "-o", s.path("out.pdf")};
+     },
      2, "missing.json"},
     {"no_out",
      [](const Scratch&) { return std::vector<std::string>{kSource + "/samples/incident.json"}; }, 2,
      "usage"},
     {"out_folder_missing",
      [](const Scratch& s) {
-         return std::vector<std::string>{kSource + "/samples/incident.json", "-o", s.path("no/such/out.pdf")};
+         return std::vector<std::string>{kSource + "/samples/incident.json", "-o",
+                                         s.path("no/such/out.pdf")};
      },
      2, "does not exist"},
     {"out_is_a_folder",
      [](const Scratch& s) {
          ::mkdir(s.path("out.pdf").c_str(), 0700);
-         return std::vector<std::string>{kSource + "/samples/incident.json", "-o", s.path("out.pdf")};
+         return std::vector<std::string>{kSource + "/samples/incident.json", "-o",
+                                         s.path("out.pdf")};
      },
      2, "is a folder"},
     {"timeout_not_a_number",
      [](const Scratch& s) {
-         return std::vector<std::string>{kSource + "/samples/incident.json", "-o", s.path("out.pdf"),
-                                         "--timeout", "soon"};
+         return std::vector<std::string>{kSource + "/samples/incident.json", "-o",
+                                         s.path("out.pdf"), "--timeout", "soon"};
      },
      2, "usage"},
     {"out_not_writable",
      [](const Scratch&) {
-         return std::vector<std::string>{kSource + "/samples/incident.json", "-o", "/proc/tessarel-report.pdf"};
+         return std::vector<std::string>{kSource + "/samples/incident.json", "-o",
+                                         "/proc/tessarel-report.pdf"};
      },
      3, "cannot write /proc/tessarel-report.pdf"},
     {"page_never_finishes_loading",
      [](const Scratch& s) {
-         return std::vector<std::string>{NeverLoadingIncident(s), "-o", s.path("out.pdf"), "--timeout", "2"};
+         return std::vector<std::string>{NeverLoadingIncident(s), "-o", s.path("out.pdf"),
+                                         "--timeout", "2"};
      },
      3, "did not finish loading within 2 seconds"},
 };
 
-void PrintTo(const PdfExitRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const PdfExitRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class PdfExit : public ::testing::TestWithParam<PdfExitRow> {};
 
@@ -242,15 +255,14 @@ TEST_P(PdfExit, ExitsAsExpectedAndLeavesNoPdf) {
             << row.name << ": a partial file stayed behind: " << e.path();
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, PdfExit, ::testing::ValuesIn(kExitRows),
-                         tessarel::test::RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, PdfExit, ::testing::ValuesIn(kExitRows), tessarel::test::RowName());
 
 // A failed run leaves an earlier PDF of the same name as it was.
 TEST(PdfOutput, AFailedRunKeepsTheEarlierFile) {
     Scratch s;
     WriteBytes(s.path("out.pdf"), "earlier");
-    const RunResult r =
-        RunPdf(s, {NeverLoadingIncident(s), "-o", s.path("out.pdf"), "--timeout", "2"}, {}, kAllowRemote);
+    const RunResult r = RunPdf(
+        s, {NeverLoadingIncident(s), "-o", s.path("out.pdf"), "--timeout", "2"}, {}, kAllowRemote);
     EXPECT_EQ(r.exitCode, 3) << r.err;
     EXPECT_EQ(ReadBytes(s.path("out.pdf")), "earlier");
 }
@@ -259,7 +271,8 @@ TEST(PdfOutput, AFailedRunKeepsTheEarlierFile) {
 TEST(PdfOutput, RelativeOutIsRelativeToTheCaller) {
     Scratch s;
     ::mkdir(s.path("work").c_str(), 0700);
-    const RunResult r = RunPdf(s, {kSource + "/samples/incident.json", "-o", "r.pdf"}, s.path("work"));
+    const RunResult r =
+        RunPdf(s, {kSource + "/samples/incident.json", "-o", "r.pdf"}, s.path("work"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(Exists(s.path("work/r.pdf")));
     EXPECT_FALSE(Exists(kSource + "/samples/r.pdf"));
@@ -300,11 +313,13 @@ TEST(PdfSafety, NoScriptRunsAndNothingRemoteIsFetched) {
 // keeps them out. The loopback server answers every request, so a fetch does not stall the run.
 struct RemoteRow {
     const char* name;
-    const char* setting;  // null: unset
+    const char* setting; // null: unset
     bool fetched;
 };
 
-void PrintTo(const RemoteRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const RemoteRow& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class PdfRemoteContent : public ::testing::TestWithParam<RemoteRow> {};
 
@@ -332,7 +347,8 @@ TEST_P(PdfRemoteContent, IsFetchedOnlyWhenAllowed) {
             char buf[4096];
             if (::read(c, buf, sizeof buf) > 0)
                 ++requests;
-            const char reply[] = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            const char reply[] =
+                "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
             (void)!::write(c, reply, sizeof reply - 1);
             ::close(c);
         }
@@ -346,8 +362,9 @@ TEST_P(PdfRemoteContent, IsFetchedOnlyWhenAllowed) {
     std::vector<std::string> env{"TMPDIR=" + s.tmpdir()};
     env.push_back(row.setting ? std::string("TESSAREL_REMOTE_CONTENT=") + row.setting
                               : std::string("-TESSAREL_REMOTE_CONTENT"));
-    const RunResult r = RunProgram(kTool, {"pdf", s.path("i.json"), "-o", s.path("r.pdf"), "--timeout", "30"},
-                                   s.dir(), env, {}, 120);
+    const RunResult r =
+        RunProgram(kTool, {"pdf", s.path("i.json"), "-o", s.path("r.pdf"), "--timeout", "30"},
+                   s.dir(), env, {}, 120);
     stop = true;
     server.join();
     ::close(listener);
@@ -454,7 +471,8 @@ TEST(PdfBatch, OneBrokenTemplateStopsOnlyItsOwnPdf) {
 RunResult RunPdfWithList(const Scratch& s, const std::string& list,
                          const std::vector<std::string>& args, const std::string& cwd) {
     WriteBytes(s.path("list"), list);
-    std::vector<std::string> all{"-c", "exec \"$@\" < \"$TESSAREL_TEST_STDIN\"", "sh", kTool, "pdf"};
+    std::vector<std::string> all{"-c", "exec \"$@\" < \"$TESSAREL_TEST_STDIN\"", "sh", kTool,
+                                 "pdf"};
     all.insert(all.end(), args.begin(), args.end());
     return RunProgram("/bin/sh", all, s.dir(),
                       {"TMPDIR=" + s.tmpdir(), "TESSAREL_TEST_STDIN=" + s.path("list")}, cwd, 120);
@@ -530,7 +548,7 @@ const BatchExitRow kBatchExitRows[] = {
     {"dash_beside_other_incidents",
      [](const Scratch& s) {
          return std::vector<std::string>{"-", BatchIncident(s, "A", "Alpha", kFrame), "-o",
-                                         s.path("") };
+                                         s.path("")};
      },
      2, "usage"},
     {"jobs_zero",
@@ -548,7 +566,9 @@ const BatchExitRow kBatchExitRows[] = {
      2, "missing.json"},
 };
 
-void PrintTo(const BatchExitRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const BatchExitRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class PdfBatchExit : public ::testing::TestWithParam<BatchExitRow> {};
 
@@ -559,7 +579,8 @@ TEST_P(PdfBatchExit, ExitsWithTheHighestCodeAndNamesTheIncident) {
     ASSERT_FALSE(r.timedOut) << row.name;
     EXPECT_EQ(r.exitCode, row.exitCode) << row.name << "\n" << r.err;
     EXPECT_NE(r.err.find(row.words), std::string::npos)
-        << row.name << ": the message should contain \"" << row.words << "\"\n" << r.err;
+        << row.name << ": the message should contain \"" << row.words << "\"\n"
+        << r.err;
     EXPECT_EQ(r.out, "") << row.name;
 }
 
@@ -584,7 +605,7 @@ TEST(PdfBatchProgress, ABarOnATerminalAndNothingWhenQuiet) {
     EXPECT_NE(shown.err.find("\r"), std::string::npos) << shown.err;
     EXPECT_NE(shown.err.find("] 3/3"), std::string::npos) << shown.err;
     EXPECT_NE(shown.err.find("A.json"), std::string::npos) << "the incident being rendered\n"
-                                                              << shown.err;
+                                                           << shown.err;
     EXPECT_EQ(shown.err.find("tessarel: composing"), std::string::npos)
         << "step lines beside the bar: " << shown.err;
     EXPECT_NE(shown.err.find("B.json"), std::string::npos) << "the failure is still told";
@@ -615,10 +636,12 @@ TEST_P(PdfLocalFile, IsNeitherShownNorWaitedFor) {
     ASSERT_EQ(::mkfifo(s.path("fifo.png").c_str(), 0600), 0);
     const std::string incident = s.path("i.json");
     WriteBytes(incident, "{ \"template\": \"" + kSource + "/samples/template.htm\", \"image\": \"" +
-                             kSource + "/samples/frame.jpg\", \"receiptLines\": [\"TOTAL 14.81\", \"" +
+                             kSource +
+                             "/samples/frame.jpg\", \"receiptLines\": [\"TOTAL 14.81\", \"" +
                              GetParam().line(s) + "\"] }");
-    const RunResult r = RunProgram(kTool, {"pdf", incident, "-o", s.path("r.pdf"), "--timeout", "30"},
-                                   s.dir(), {"TMPDIR=" + s.tmpdir()}, {}, 90);
+    const RunResult r =
+        RunProgram(kTool, {"pdf", incident, "-o", s.path("r.pdf"), "--timeout", "30"}, s.dir(),
+                   {"TMPDIR=" + s.tmpdir()}, {}, 90);
     ASSERT_FALSE(r.timedOut) << "the tool did not end";
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::string text = PdfText(s, s.path("r.pdf"));
@@ -630,21 +653,30 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, PdfLocalFile,
     ::testing::Values(
         PdfLocalFileRow{"iframe_file_url",
-                        [](const Scratch& s) { return "<iframe/src='file://" + s.path("secret.conf") + "'></iframe>"; }},
+                        [](const Scratch& s) {
+                            return "<iframe/src='file://" + s.path("secret.conf") + "'></iframe>";
+                        }},
         PdfLocalFileRow{"object_text_plain",
                         [](const Scratch& s) {
                             return "<object/data='file://" + s.path("secret.conf") +
                                    "'/type='text/plain'></object>";
                         }},
         PdfLocalFileRow{"embed_path",
-                        [](const Scratch& s) { return "<embed src='" + s.path("secret.conf") + "' type='text/plain'>"; }},
-        PdfLocalFileRow{"img_fifo_file_url",
-                        [](const Scratch& s) { return "<img src='file://" + s.path("fifo.png") + "'>"; }},
+                        [](const Scratch& s) {
+                            return "<embed src='" + s.path("secret.conf") + "' type='text/plain'>";
+                        }},
+        PdfLocalFileRow{
+            "img_fifo_file_url",
+            [](const Scratch& s) { return "<img src='file://" + s.path("fifo.png") + "'>"; }},
         PdfLocalFileRow{"img_fifo_path",
                         [](const Scratch& s) { return "<img src='" + s.path("fifo.png") + "'>"; }},
-        PdfLocalFileRow{"img_dev_zero", [](const Scratch&) { return std::string("<img src='file:///dev/zero'>"); }},
-        PdfLocalFileRow{"img_proc_pagemap",
-                        [](const Scratch&) { return std::string("<img src='/proc/self/pagemap'>"); }},
+        PdfLocalFileRow{"img_dev_zero",
+                        [](const Scratch&) { return std::string("<img src='file:///dev/zero'>"); }},
+        PdfLocalFileRow{
+            "img_proc_pagemap",
+            [](const Scratch&) { return std::string("<img src='/proc/self/pagemap'>"); }},
         PdfLocalFileRow{"stylesheet_proc_kmsg",
-                        [](const Scratch&) { return std::string("<link rel='stylesheet' href='file:///proc/kmsg'>"); }}),
+                        [](const Scratch&) {
+                            return std::string("<link rel='stylesheet' href='file:///proc/kmsg'>");
+                        }}),
     tessarel::test::RowName());

@@ -2,9 +2,9 @@
 // order, Enter, Esc and the close box, data exchange, the handler guard, posted messages.
 #include "dialog.h"
 #include "dialogs.h"
-#include "registeredmessage.h"
 #include "modal.h"
 #include "qstringconversion.h"
+#include "registeredmessage.h"
 #include "row_name.h"
 
 #include <QApplication>
@@ -74,8 +74,8 @@ TEST(Dialog, TabReachesTheButtonsInTemplateOrderAndEnterCloses) {
         order << qobject_cast<QPushButton*>(QApplication::focusWidget())->text();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
-    EXPECT_EQ(order, (QStringList{"Close", "Print Preview...", "Print", "Save...", "Email...",
-                                  "Close"}));
+    EXPECT_EQ(order,
+              (QStringList{"Close", "Print Preview...", "Print", "Save...", "Email...", "Close"}));
     EXPECT_EQ(result, IDOK);
 }
 
@@ -95,9 +95,8 @@ TEST_P(DialogEnds, WithCancel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dialog, DialogEnds,
-    ::testing::Values(
-        EndCase{"escape", [](CDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
-        EndCase{"close_box", [](CDialog& d) { d.close(); }}),
+    ::testing::Values(EndCase{"escape", [](CDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+                      EndCase{"close_box", [](CDialog& d) { d.close(); }}),
     tessarel::test::RowName());
 
 class ThrowingDialog : public CDialog {

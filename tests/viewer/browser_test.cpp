@@ -13,9 +13,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPdfDocument>
 #include <QPdfView>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -25,8 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QWebEnginePage>
 #include <QWebEngineFindTextResult>
+#include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
@@ -39,22 +39,26 @@ namespace {
 
 constexpr int kWaitMs = 60000;
 
-std::string S(const QString& text) { return text.toStdString(); }
+std::string S(const QString& text) {
+    return text.toStdString();
+}
 
 // Inside <pre>, so that its run of spaces survives in the page's text.
 const QString kReceiptLine = QStringLiteral("TOTAL                 14.81");
 
-QString Pre(const QString& text) { return QStringLiteral("<pre>") + text + QStringLiteral("</pre>"); }
+QString Pre(const QString& text) {
+    return QStringLiteral("<pre>") + text + QStringLiteral("</pre>");
+}
 
 // pdftotext keeps the words of a line, not the exact run of spaces between them.
 bool HasReceiptLine(const QString& pdfText) {
     return pdfText.contains(QRegularExpression(QStringLiteral("TOTAL +14\\.81")));
 }
 
-QString ReportHtml(const QString& body, const QString& head = QString(),
-                   const QString& doctype =
-                       QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 "
-                                      "Transitional//EN\">")) {
+QString
+ReportHtml(const QString& body, const QString& head = QString(),
+           const QString& doctype = QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 "
+                                                   "Transitional//EN\">")) {
     return doctype + QStringLiteral("\n<HTML><HEAD>") + head +
            QStringLiteral("<title>Incident</title></HEAD><BODY>") + body +
            QStringLiteral("</BODY></HTML>");
@@ -113,7 +117,8 @@ protected:
     QString Path(const QString& name) const { return m_dir.filePath(name); }
 
     // Written as the composer writes it: UTF-16LE, no byte-order mark.
-    QString WritePage(const QString& html, const QString& name = QStringLiteral("tempIncident.htm")) {
+    QString WritePage(const QString& html,
+                      const QString& name = QStringLiteral("tempIncident.htm")) {
         const QString path = Path(name);
         tessarel::WriteUtf16File(CString(path.toStdU16String()), CString(html.toStdU16String()));
         return path;
@@ -177,8 +182,8 @@ protected:
 
 QString PdfText(const QString& path) {
     QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path,
-                                                  QStringLiteral("-")});
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), path, QStringLiteral("-")});
     if (!pdftotext.waitForFinished(30000))
         return QStringLiteral("<pdftotext did not finish>");
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
@@ -242,14 +247,16 @@ TEST_P(Utf16Page, RendersAsText) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, Utf16Page,
     ::testing::Values(
-        EncodingRow{"meta_utf16",
-                    QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"),
-                    QStringLiteral("<META http-equiv=\"Content-Type\" content=\"text/html; "
-                                   "charset=utf-16\">"),
-                    QStringLiteral("BackCompat")},
-        EncodingRow{"meta_utf8_wrong",
-                    QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"),
-                    QStringLiteral("<meta charset=\"utf-8\">"), QStringLiteral("BackCompat")},
+        EncodingRow{
+            "meta_utf16",
+            QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"),
+            QStringLiteral("<META http-equiv=\"Content-Type\" content=\"text/html; "
+                           "charset=utf-16\">"),
+            QStringLiteral("BackCompat")},
+        EncodingRow{
+            "meta_utf8_wrong",
+            QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0 Transitional//EN\">"),
+            QStringLiteral("<meta charset=\"utf-8\">"), QStringLiteral("BackCompat")},
         EncodingRow{"no_meta_no_doctype", QString(), QString(), QStringLiteral("BackCompat")},
         EncodingRow{"html5_doctype_stays_standards", QStringLiteral("<!DOCTYPE html>"), QString(),
                     QStringLiteral("CSS1Compat")},
@@ -260,8 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Browser, ShowsTheImageBesideThePageAndTheLogoByAbsolutePath) {
     CopySample(QStringLiteral("frame.jpg"), QStringLiteral("image.jpg"));
     CopySample(QStringLiteral("logo.png"), QStringLiteral("logo.png"));
-    const QString body = QStringLiteral("<IMG id=\"frame\" src=\"image.jpg\"><IMG id=\"logo\" src=\"") +
-                         Path(QStringLiteral("logo.png")) + QStringLiteral("\">");
+    const QString body =
+        QStringLiteral("<IMG id=\"frame\" src=\"image.jpg\"><IMG id=\"logo\" src=\"") +
+        Path(QStringLiteral("logo.png")) + QStringLiteral("\">");
     ASSERT_TRUE(Show(WritePage(ReportHtml(body))));
     EXPECT_GT(Evaluate(QStringLiteral("document.getElementById('frame').naturalWidth")).toInt(), 0);
     EXPECT_GT(Evaluate(QStringLiteral("document.getElementById('logo').naturalWidth")).toInt(), 0);
@@ -270,8 +278,7 @@ TEST_F(Browser, ShowsTheImageBesideThePageAndTheLogoByAbsolutePath) {
 TEST_F(Browser, ShowsAPageInAFolderWithHashAndSpaceInItsName) {
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("site #4 100%")));
     const QString path =
-        WritePage(ReportHtml(Pre(kReceiptLine)),
-                  QStringLiteral("site #4 100%/tempIncident.htm"));
+        WritePage(ReportHtml(Pre(kReceiptLine)), QStringLiteral("site #4 100%/tempIncident.htm"));
     ASSERT_TRUE(Show(path));
     EXPECT_TRUE(PlainText().contains(kReceiptLine));
     EXPECT_EQ(S(m_browser->reportFilePath()), S(path));
@@ -303,7 +310,8 @@ TEST_F(Browser, RunsNoScriptAndLoadsNothingRemote) {
     Settle(1500);
     EXPECT_EQ(S(m_browser->page()->title()), "Incident");
     EXPECT_EQ(connections, 0) << "the page reached " << S(origin);
-    EXPECT_EQ(Evaluate(QStringLiteral("document.getElementById('remote').naturalWidth")).toInt(), 0);
+    EXPECT_EQ(Evaluate(QStringLiteral("document.getElementById('remote').naturalWidth")).toInt(),
+              0);
     EXPECT_EQ(S(Evaluate(QStringLiteral("document.title")).toString()), "Incident")
         << "the application's own script still runs with the page's scripts off";
 }
@@ -317,7 +325,7 @@ struct LocalDocumentRow {
     friend void PrintTo(const LocalDocumentRow& r, std::ostream* os) { *os << r.name; }
     // %1: the secret file's file: URL, %2: its absolute path, %3: its name beside the page.
     QString body;
-    bool frameset = false;  // body replaces <BODY>
+    bool frameset = false; // body replaces <BODY>
 };
 
 class LocalDocument : public Browser, public ::testing::WithParamInterface<LocalDocumentRow> {
@@ -353,12 +361,11 @@ TEST_P(LocalDocument, NeverShowsTheFile) {
         secret.write(QByteArray("<p>password=") + kSecretWord + "</p>\n");
     }
     const QString secretPath = Path(QStringLiteral("etc/secret.conf"));
-    const QString body = QString(r.body).arg(QUrl::fromLocalFile(secretPath).toString(),
-                                             secretPath, QStringLiteral("secret.html"));
-    const QString html =
-        r.frameset ? QStringLiteral("<HTML><HEAD><title>Incident</title></HEAD>") + body +
-                         QStringLiteral("</HTML>")
-                   : ReportHtml(Pre(kReceiptLine) + body);
+    const QString body = QString(r.body).arg(QUrl::fromLocalFile(secretPath).toString(), secretPath,
+                                             QStringLiteral("secret.html"));
+    const QString html = r.frameset ? QStringLiteral("<HTML><HEAD><title>Incident</title></HEAD>") +
+                                          body + QStringLiteral("</HTML>")
+                                    : ReportHtml(Pre(kReceiptLine) + body);
     ASSERT_TRUE(Show(WritePage(html)));
     Settle(800);
     const QString word = QString::fromLatin1(kSecretWord);
@@ -375,7 +382,8 @@ TEST_P(LocalDocument, NeverShowsTheFile) {
     m_browser->SaveAs(archive, CWebBrowser2::SaveFormat::MimeHtml);
     EXPECT_FALSE(FileHolds(saved, kSecretWord));
     EXPECT_FALSE(FileHolds(archive, kSecretWord));
-    for (const QFileInfo& copy : QDir(Path(QStringLiteral("out/saved_files"))).entryInfoList(QDir::Files))
+    for (const QFileInfo& copy :
+         QDir(Path(QStringLiteral("out/saved_files"))).entryInfoList(QDir::Files))
         EXPECT_FALSE(FileHolds(copy.filePath(), kSecretWord)) << S(copy.filePath());
 }
 
@@ -418,8 +426,9 @@ TEST_F(Browser, LoadsLocalImagesAndStylesheetsByFileUrl) {
     css.write("pre { color: rgb(1, 2, 3); }\n");
     css.close();
     const QString logoUrl = QUrl::fromLocalFile(Path(QStringLiteral("logo.png"))).toString();
-    const QString head = QStringLiteral("<link rel=\"stylesheet\" href=\"%1\">")
-                             .arg(QUrl::fromLocalFile(Path(QStringLiteral("report.css"))).toString());
+    const QString head =
+        QStringLiteral("<link rel=\"stylesheet\" href=\"%1\">")
+            .arg(QUrl::fromLocalFile(Path(QStringLiteral("report.css"))).toString());
     const QString body = QStringLiteral("<IMG id=\"frame\" src=\"image.jpg\"><IMG id=\"logo\" "
                                         "src=\"%1\"><div id=\"bg\" style=\"width:10px;height:10px;"
                                         "background-image:url('%1')\"></div>")
@@ -429,8 +438,7 @@ TEST_F(Browser, LoadsLocalImagesAndStylesheetsByFileUrl) {
     Settle(300);
     EXPECT_GT(Evaluate(QStringLiteral("document.getElementById('frame').naturalWidth")).toInt(), 0);
     EXPECT_GT(Evaluate(QStringLiteral("document.getElementById('logo').naturalWidth")).toInt(), 0);
-    EXPECT_EQ(S(Evaluate(QStringLiteral(
-                             "getComputedStyle(document.querySelector('pre')).color"))
+    EXPECT_EQ(S(Evaluate(QStringLiteral("getComputedStyle(document.querySelector('pre')).color"))
                     .toString()),
               "rgb(1, 2, 3)");
 }
@@ -472,14 +480,14 @@ TEST_P(LinkClick, NeverLeavesTheReport) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, LinkClick,
-    ::testing::Values(
-        LinkRow{"https_link", QStringLiteral("https://example.invalid/incident?id=7"), QString(),
-                true},
-        LinkRow{"blank_target", QStringLiteral("https://example.invalid/new"),
-                QStringLiteral("target=\"_blank\""), true},
-        LinkRow{"mailto", QStringLiteral("mailto:lp@example.invalid"), QString(), true},
-        LinkRow{"local_file_not_handed_out", QStringLiteral("file:///etc/passwd"), QString(),
-                false}),
+    ::testing::Values(LinkRow{"https_link", QStringLiteral("https://example.invalid/incident?id=7"),
+                              QString(), true},
+                      LinkRow{"blank_target", QStringLiteral("https://example.invalid/new"),
+                              QStringLiteral("target=\"_blank\""), true},
+                      LinkRow{"mailto", QStringLiteral("mailto:lp@example.invalid"), QString(),
+                              true},
+                      LinkRow{"local_file_not_handed_out", QStringLiteral("file:///etc/passwd"),
+                              QString(), false}),
     tessarel::test::RowName());
 
 // ---- Save As -----------------------------------------------------------------------------
@@ -498,8 +506,8 @@ TEST_P(SaveAsDialog, WritesTheFile) {
     const SaveRow& r = GetParam();
     CopySample(QStringLiteral("frame.jpg"), QStringLiteral("image.jpg"));
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("out")));
-    const QString body = QStringLiteral("<IMG src=\"image.jpg\"><pre>") + kReceiptLine +
-                         QStringLiteral("</pre>");
+    const QString body =
+        QStringLiteral("<IMG src=\"image.jpg\"><pre>") + kReceiptLine + QStringLiteral("</pre>");
     ASSERT_TRUE(Show(WritePage(ReportHtml(body))));
     const QString folder = Path(QStringLiteral("out"));
     NextModalDialog<QFileDialog> dialog([&](QFileDialog* d) {
@@ -518,7 +526,8 @@ TEST_P(SaveAsDialog, WritesTheFile) {
     } else if (r.savedName.endsWith(QLatin1String(".mht"))) {
         const QString text = DecodedFile(saved);
         EXPECT_TRUE(text.contains(QLatin1String("multipart/related"))) << S(text.left(400));
-        EXPECT_TRUE(text.contains(QLatin1String("Content-Type: image/jpeg"))) << "image not archived";
+        EXPECT_TRUE(text.contains(QLatin1String("Content-Type: image/jpeg")))
+            << "image not archived";
         // Under an address the engine serves from the archive itself (never file:).
         QUrl archived(QStringLiteral("http://tessarel-report.invalid"));
         archived.setPath(Path(QStringLiteral("image.jpg")));
@@ -573,8 +582,8 @@ protected:
     void SetUp() override {
         Browser::SetUp();
         ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("assets")));
-        CopySample(QStringLiteral("frame.jpg"), QStringLiteral("assets/image.jpg"));  // 640 x 480
-        CopySample(QStringLiteral("logo.png"), QStringLiteral("assets/logo.png"));    // 240 x 64
+        CopySample(QStringLiteral("frame.jpg"), QStringLiteral("assets/image.jpg")); // 640 x 480
+        CopySample(QStringLiteral("logo.png"), QStringLiteral("assets/logo.png"));   // 240 x 64
         ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("out")));
         ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("elsewhere")));
         const QString dir = Path(QStringLiteral("assets"));
@@ -610,11 +619,10 @@ protected:
         QVariant result;
         for (int i = 0; i < 50; ++i) {
             QEventLoop loop;
-            page.runJavaScript(script, QWebEngineScript::ApplicationWorld,
-                               [&](const QVariant& v) {
-                                   result = v;
-                                   loop.quit();
-                               });
+            page.runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
+                result = v;
+                loop.quit();
+            });
             QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
             loop.exec();
             if (result.toString() != QLatin1String("0 x 0 / 0 x 0"))
@@ -633,14 +641,17 @@ protected:
 };
 
 TEST_P(SavedReport, CompletePageShowsItsOwnFrameFromAnotherFolder) {
-    m_browser->SaveAs(Path(QStringLiteral("out/report.htm")), CWebBrowser2::SaveFormat::CompleteHtml);
+    m_browser->SaveAs(Path(QStringLiteral("out/report.htm")),
+                      CWebBrowser2::SaveFormat::CompleteHtml);
     NextReportOverwrites();
     const QString elsewhere = Path(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QFile::rename(Path(QStringLiteral("out/report.htm")), elsewhere + "/report.htm"));
-    ASSERT_TRUE(QDir().rename(Path(QStringLiteral("out/report_files")), elsewhere + "/report_files"));
+    ASSERT_TRUE(
+        QDir().rename(Path(QStringLiteral("out/report_files")), elsewhere + "/report_files"));
 
     const QString text = DecodedFile(elsewhere + "/report.htm");
-    EXPECT_FALSE(text.contains(m_dir.path())) << "the saved page still points at " << S(m_dir.path());
+    EXPECT_FALSE(text.contains(m_dir.path()))
+        << "the saved page still points at " << S(m_dir.path());
     EXPECT_FALSE(text.contains(QLatin1String("<base"), Qt::CaseInsensitive)) << S(text);
     EXPECT_EQ(QFileInfo(elsewhere + "/report_files/image.jpg").permissions(),
               QFileInfo(elsewhere + "/report.htm").permissions())
@@ -663,28 +674,30 @@ TEST_P(SavedReport, WebArchiveHoldsBothImagesAndItsTextDecodes) {
 
     // An independent reader: Python's email package.
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import email, sys\n"
-                                 "from email import policy\n"
-                                 "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), "
-                                 "policy=policy.default)\n"
-                                 "print(m.get_content_type())\n"
-                                 "for p in m.walk():\n"
-                                 "    if p.get_content_maintype() == 'image':\n"
-                                 "        print(p.get_content_type(), len(p.get_payload(decode=True)))\n"
-                                 "sys.stdout.flush()\n"
-                                 "sys.stdout.buffer.write(m.get_body(('html',)).get_content()"
-                                 ".encode('utf-8'))\n"),
-                  moved});
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import email, sys\n"
+                        "from email import policy\n"
+                        "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), "
+                        "policy=policy.default)\n"
+                        "print(m.get_content_type())\n"
+                        "for p in m.walk():\n"
+                        "    if p.get_content_maintype() == 'image':\n"
+                        "        print(p.get_content_type(), len(p.get_payload(decode=True)))\n"
+                        "sys.stdout.flush()\n"
+                        "sys.stdout.buffer.write(m.get_body(('html',)).get_content()"
+                        ".encode('utf-8'))\n"),
+         moved});
     ASSERT_TRUE(python.waitForFinished(30000));
     const QString out = QString::fromUtf8(python.readAllStandardOutput());
     EXPECT_EQ(python.exitCode(), 0) << S(QString::fromUtf8(python.readAllStandardError()));
     EXPECT_TRUE(out.startsWith(QLatin1String("multipart/related\n"))) << S(out);
-    EXPECT_TRUE(out.contains(QStringLiteral("image/jpeg %1\n")
-                                 .arg(QFileInfo(QString::fromLocal8Bit(qgetenv("TESSAREL_TEST_SOURCE_DIR")) +
-                                                "/samples/frame.jpg")
-                                          .size())))
+    EXPECT_TRUE(out.contains(
+        QStringLiteral("image/jpeg %1\n")
+            .arg(QFileInfo(QString::fromLocal8Bit(qgetenv("TESSAREL_TEST_SOURCE_DIR")) +
+                           "/samples/frame.jpg")
+                     .size())))
         << S(out.left(400));
     EXPECT_TRUE(out.contains(QLatin1String("image/png "))) << S(out.left(400));
     EXPECT_TRUE(out.contains(QStringLiteral("Grüße – 14,81 €"))) << S(out);
@@ -694,7 +707,8 @@ TEST_P(SavedReport, WebArchiveHoldsBothImagesAndItsTextDecodes) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, SavedReport,
     ::testing::Values(SavedRow{"beside_and_by_absolute_path", QString(),
-                               QStringLiteral("assets/image.jpg"), QStringLiteral("%DIR%/logo.png")},
+                               QStringLiteral("assets/image.jpg"),
+                               QStringLiteral("%DIR%/logo.png")},
                       SavedRow{"file_urls", QString(), QStringLiteral("%URL%/image.jpg"),
                                QStringLiteral("%URL%/logo.png")},
                       SavedRow{"template_base", QStringLiteral("<base href=\"%URL%/\">"),
@@ -705,7 +719,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct RemoteRow {
     const char* name;
     friend void PrintTo(const RemoteRow& r, std::ostream* os) { *os << r.name; }
-    const char* setting;  // null: unset
+    const char* setting; // null: unset
     bool requested;
 };
 
@@ -736,14 +750,17 @@ TEST_P(RemoteContent, IsRequestedOnlyWhenAllowed) {
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [&requests, socket] {
                 const QByteArray head = socket->readAll();
                 requests.append(QString::fromLatin1(head.left(head.indexOf('\r'))));
-                socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->write(
+                    "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
                 socket->disconnectFromHost();
             });
         }
     });
     const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(remote.serverPort());
-    const QString head = QStringLiteral("<link rel=\"stylesheet\" href=\"%1/report.css\">").arg(origin);
-    const QString body = QStringLiteral("<img src=\"%1/logo.png\"><pre>%2</pre>").arg(origin, kReceiptLine);
+    const QString head =
+        QStringLiteral("<link rel=\"stylesheet\" href=\"%1/report.css\">").arg(origin);
+    const QString body =
+        QStringLiteral("<img src=\"%1/logo.png\"><pre>%2</pre>").arg(origin, kReceiptLine);
     ASSERT_TRUE(Show(WritePage(ReportHtml(body, head))));
     for (int i = 0; i < 30 && requests.size() < 2; ++i)
         Settle(50);
@@ -758,11 +775,12 @@ TEST_P(RemoteContent, IsRequestedOnlyWhenAllowed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, RemoteContent,
-    ::testing::Values(RemoteRow{"unset", nullptr, false}, RemoteRow{"empty", "", false},
-                      RemoteRow{"other_word", "yes", false}, RemoteRow{"allow", "allow", true}),
-    tessarel::test::RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, RemoteContent,
+                         ::testing::Values(RemoteRow{"unset", nullptr, false},
+                                           RemoteRow{"empty", "", false},
+                                           RemoteRow{"other_word", "yes", false},
+                                           RemoteRow{"allow", "allow", true}),
+                         tessarel::test::RowName());
 
 struct MissingFolderRow {
     const char* name;
@@ -808,8 +826,8 @@ TEST_F(Browser, SaveAsDialogIntoMissingFolderThrows) {
 }
 
 TEST_F(Browser, SavedPdfHoldsTheReceiptAsText) {
-    ASSERT_TRUE(Show(WritePage(ReportHtml(QStringLiteral("<pre>") + kReceiptLine +
-                                          QStringLiteral("</pre>")))));
+    ASSERT_TRUE(Show(
+        WritePage(ReportHtml(QStringLiteral("<pre>") + kReceiptLine + QStringLiteral("</pre>")))));
     const QString target = Path(QStringLiteral("direct.pdf"));
     m_browser->SaveAs(target, CWebBrowser2::SaveFormat::Pdf);
     const QString text = PdfText(target);
@@ -819,8 +837,8 @@ TEST_F(Browser, SavedPdfHoldsTheReceiptAsText) {
 // ---- Print and preview -------------------------------------------------------------------
 
 TEST_F(Browser, PrintsToAPdfPrinter) {
-    ASSERT_TRUE(Show(WritePage(ReportHtml(QStringLiteral("<pre>") + kReceiptLine +
-                                          QStringLiteral("</pre>")))));
+    ASSERT_TRUE(Show(
+        WritePage(ReportHtml(QStringLiteral("<pre>") + kReceiptLine + QStringLiteral("</pre>")))));
     const QString target = Path(QStringLiteral("printed.pdf"));
     bool pageRangeOffered = true;
     NextModalDialog<QPrintDialog> dialog([&](QPrintDialog* d) {
@@ -841,11 +859,13 @@ TEST_F(Browser, PrintsToAPdfPrinter) {
 }
 
 TEST_F(Browser, PreviewOpensModelessAndIsFound) {
-    ASSERT_TRUE(Show(WritePage(ReportHtml(QStringLiteral("<pre>") + kReceiptLine +
-                                          QStringLiteral("</pre>")))));
-    EXPECT_EQ(tessarel::FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame")), nullptr);
+    ASSERT_TRUE(Show(
+        WritePage(ReportHtml(QStringLiteral("<pre>") + kReceiptLine + QStringLiteral("</pre>")))));
+    EXPECT_EQ(tessarel::FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame")),
+              nullptr);
     m_browser->ExecWB(7, 0, nullptr, nullptr);
-    QWidget* found = tessarel::FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame"));
+    QWidget* found =
+        tessarel::FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame"));
     ASSERT_NE(found, nullptr) << "the preview window is not found right after the command";
     EXPECT_EQ(found, m_browser->previewWindow());
     EXPECT_EQ(tessarel::FindTopLevelWindow(u"Internet Explorer_TridentDlgFrame"), found);
@@ -858,13 +878,15 @@ TEST_F(Browser, PreviewOpensModelessAndIsFound) {
 
     // A second command shows the same window.
     m_browser->ExecWB(7, 0, nullptr, nullptr);
-    EXPECT_EQ(tessarel::FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame")), found);
+    EXPECT_EQ(tessarel::FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame")),
+              found);
 
     QPointer<QWidget> watch(found);
     found->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watch.isNull()) << "the preview window outlived its closing";
-    EXPECT_EQ(tessarel::FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame")), nullptr);
+    EXPECT_EQ(tessarel::FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame")),
+              nullptr);
 }
 
 // A long report: the preview shows the PDF's pages and prints from its Print button.
@@ -874,7 +896,8 @@ TEST_F(Browser, PreviewOfALongReportPrintsFromItsButton) {
         lines += QStringLiteral("ITEM %1                 1.00\n").arg(i, 4, 10, QLatin1Char('0'));
     ASSERT_TRUE(Show(WritePage(ReportHtml(Pre(lines + kReceiptLine)))));
     m_browser->ExecWB(7, 0, nullptr, nullptr);
-    QWidget* found = tessarel::FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame"));
+    QWidget* found =
+        tessarel::FindTopLevelWindow(QStringLiteral("Internet Explorer_TridentDlgFrame"));
     ASSERT_NE(found, nullptr);
     auto* pages = found->findChild<QPdfView*>();
     ASSERT_NE(pages, nullptr);
@@ -911,7 +934,8 @@ TEST(WindowSearch, FindsOnlyVisibleWindowsByObjectName) {
     QWidget child(&window);
     child.setObjectName(QStringLiteral("Child_Class"));
     child.show();
-    EXPECT_EQ(tessarel::FindTopLevelWindow(QStringLiteral("Child_Class")), nullptr) << "not top-level";
+    EXPECT_EQ(tessarel::FindTopLevelWindow(QStringLiteral("Child_Class")), nullptr)
+        << "not top-level";
 }
 
 // ---- Commands the control does not run ---------------------------------------------------
@@ -933,20 +957,20 @@ TEST_P(UnknownCommand, Throws) {
     EXPECT_EQ(m_browser->previewWindow(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, UnknownCommand,
-    ::testing::Values(CommandRow{"open", 1, 0}, CommandRow{"copy", 12, 0},
-                      CommandRow{"unknown_99", 99, 0}, CommandRow{"print_option_0", 6, 0},
-                      CommandRow{"saveas_option_minus_1", 4, -1},
-                      CommandRow{"preview_option_2", 7, 2}),
-    tessarel::test::RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, UnknownCommand,
+                         ::testing::Values(CommandRow{"open", 1, 0}, CommandRow{"copy", 12, 0},
+                                           CommandRow{"unknown_99", 99, 0},
+                                           CommandRow{"print_option_0", 6, 0},
+                                           CommandRow{"saveas_option_minus_1", 4, -1},
+                                           CommandRow{"preview_option_2", 7, 2}),
+                         tessarel::test::RowName());
 
 // ---- The page as the host wrote it -------------------------------------------------------
 
 struct ModeRow {
     const char* name;
     friend void PrintTo(const ModeRow& r, std::ostream* os) { *os << r.name; }
-    QString head;  // in front of <HTML>
+    QString head; // in front of <HTML>
     QString compatMode;
 };
 
@@ -956,8 +980,9 @@ class RenderingMode : public Browser, public ::testing::WithParamInterface<ModeR
 // the view must not change that by inserting anything.
 TEST_P(RenderingMode, IsTheOneTheTemplateAsksFor) {
     const ModeRow& r = GetParam();
-    ASSERT_TRUE(Show(WritePage(r.head + QStringLiteral("<HTML><HEAD><title>Incident</title></HEAD>"
-                                                       "<BODY><pre>") +
+    ASSERT_TRUE(Show(WritePage(r.head +
+                               QStringLiteral("<HTML><HEAD><title>Incident</title></HEAD>"
+                                              "<BODY><pre>") +
                                kReceiptLine + QStringLiteral("</pre></BODY></HTML>"))));
     EXPECT_EQ(S(Evaluate(QStringLiteral("document.compatMode")).toString()), S(r.compatMode));
     EXPECT_TRUE(PlainText().contains(kReceiptLine));
@@ -966,7 +991,8 @@ TEST_P(RenderingMode, IsTheOneTheTemplateAsksFor) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, RenderingMode,
     ::testing::Values(
-        ModeRow{"comment_then_doctype", QStringLiteral("<!-- store template v3 -->\n<!DOCTYPE html>\n"),
+        ModeRow{"comment_then_doctype",
+                QStringLiteral("<!-- store template v3 -->\n<!DOCTYPE html>\n"),
                 QStringLiteral("CSS1Compat")},
         ModeRow{"xml_declaration_then_strict_doctype",
                 QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML "

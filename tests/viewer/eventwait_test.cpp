@@ -27,7 +27,7 @@ TEST(EventWait, ConditionThatHoldsReturnsAtOnceWithoutRunningEvents) {
 struct WaitRow {
     const char* name;
     int timeoutMs;
-    int setAfterMs;  // -1: never
+    int setAfterMs; // -1: never
     bool expected;
 };
 
@@ -41,21 +41,21 @@ TEST_P(EventWaitRows, EndsWhenTheConditionHoldsOrTheTimeIsUp) {
     QObject::connect(&timer, &QTimer::timeout, [&] { done = true; });
     if (row.setAfterMs >= 0)
         timer.start(row.setAfterMs);
-    EXPECT_EQ(WaitFor(&timer, &QTimer::timeout, [&] { return done; }, row.timeoutMs),
+    EXPECT_EQ(WaitFor(
+                  &timer, &QTimer::timeout, [&] { return done; }, row.timeoutMs),
               row.expected);
     EXPECT_EQ(done, row.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, EventWaitRows,
-    ::testing::Values(
-        // Pending events run at least once, even with no time left.
-        WaitRow{"pending_event_with_no_time_left", 0, 0, true},
-        WaitRow{"signal_within_the_limit", 10000, 30, true},
-        WaitRow{"no_limit", -1, 30, true},
-        WaitRow{"never_true_ends_at_the_limit", 50, -1, false},
-        WaitRow{"true_only_after_the_limit", 20, 2000, false}),
-    tessarel::test::RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, EventWaitRows,
+                         ::testing::Values(
+                             // Pending events run at least once, even with no time left.
+                             WaitRow{"pending_event_with_no_time_left", 0, 0, true},
+                             WaitRow{"signal_within_the_limit", 10000, 30, true},
+                             WaitRow{"no_limit", -1, 30, true},
+                             WaitRow{"never_true_ends_at_the_limit", 50, -1, false},
+                             WaitRow{"true_only_after_the_limit", 20, 2000, false}),
+                         tessarel::test::RowName());
 
 // With no limit, only the wake ends the loop: a wake that did not look again would hang here
 // (ctest's time limit).

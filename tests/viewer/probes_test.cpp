@@ -52,7 +52,9 @@ protected:
     void TearDown() override { tessarel::SetOsVersionSourceForTesting({}); }
 };
 
-TEST_F(OsVersionSource, LinuxReportsClass8) { EXPECT_EQ(GetOsVersionClass(), 8u); }
+TEST_F(OsVersionSource, LinuxReportsClass8) {
+    EXPECT_EQ(GetOsVersionClass(), 8u);
+}
 
 TEST_F(OsVersionSource, ReportedVersionIsClassified) {
     tessarel::SetOsVersionSourceForTesting([] { return tessarel::OsVersion{2, 5, 1}; });
@@ -105,7 +107,7 @@ TEST(IEVersion, IsTheEngineVersion) {
 struct ConnectionRow {
     const char* name;
     friend void PrintTo(const ConnectionRow& r, std::ostream* os) { *os << r.name; }
-    std::vector<bool> answers;  // what each ask of the connected state says, in order
+    std::vector<bool> answers; // what each ask of the connected state says, in order
     bool dialSucceeds;
     int expectedResult;
     int expectedFlag;
@@ -182,7 +184,9 @@ TEST_F(Autodial, NullFlagIsAllowed) {
     EXPECT_EQ(CheckInternetConnection(nullptr), 1);
 }
 
-TEST(AutodialHangup, SucceedsWithNothingToHangUp) { EXPECT_EQ(InternetAutodialHangup(0), TRUE); }
+TEST(AutodialHangup, SucceedsWithNothingToHangUp) {
+    EXPECT_EQ(InternetAutodialHangup(0), TRUE);
+}
 
 TEST(ConnectedState, SystemAnswerLeavesDescriptionZero) {
     UINT description = 77;
@@ -196,10 +200,12 @@ TEST(ConnectedState, SystemAnswerLeavesDescriptionZero) {
 struct ReachabilityRow {
     const char* name;
     QNetworkInformation::Reachability reachability;
-    std::optional<bool> connected;  // nullopt: no answer, the interfaces decide
+    std::optional<bool> connected; // nullopt: no answer, the interfaces decide
 };
 
-void PrintTo(const ReachabilityRow& r, std::ostream* os) { *os << r.name; }
+void PrintTo(const ReachabilityRow& r, std::ostream* os) {
+    *os << r.name;
+}
 
 class ReachabilityTable : public ::testing::TestWithParam<ReachabilityRow> {};
 

@@ -4,13 +4,14 @@
 #include "mail.h"
 #include "modal.h"
 #include "net.h"
-#include "qt_bytes.h"
 #include "qstringconversion.h"
+#include "qt_bytes.h"
 #include "reportdlg.h"
 #include "row_name.h"
 #include "webbrowser2.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -19,8 +20,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QPushButton>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,7 +32,6 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
-#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -118,7 +118,9 @@ void KeepShot(QWidget& widget, const QString& name) {
     widget.grab().save(folder + "/" + name);
 }
 
-QString SourceDir() { return qEnvironmentVariable("TESSAREL_TEST_SOURCE_DIR"); }
+QString SourceDir() {
+    return qEnvironmentVariable("TESSAREL_TEST_SOURCE_DIR");
+}
 
 using tessarel::test::ReadAll;
 
@@ -126,11 +128,14 @@ using tessarel::test::ReadAll;
 class Sink {
 public:
     explicit Sink(const QString& folder, int port = 0)
-        : m_folder(folder), m_server("smtp_server.py", tessarel::test::NumberedStoreArgs(folder.toStdString(), port)) {}
+        : m_folder(folder),
+          m_server("smtp_server.py",
+                   tessarel::test::NumberedStoreArgs(folder.toStdString(), port)) {}
     int port() const { return m_server.Port(); }
     QString message(int n) const { return m_folder + QStringLiteral("/%1.eml").arg(n); }
     QJsonObject envelope(int n) const {
-        return QJsonDocument::fromJson(ReadAll(m_folder + QStringLiteral("/%1.json").arg(n))).object();
+        return QJsonDocument::fromJson(ReadAll(m_folder + QStringLiteral("/%1.json").arg(n)))
+            .object();
     }
 
 private:
@@ -148,8 +153,8 @@ std::vector<std::string> Utf8List(const QStringList& list) {
 using tessarel::test::ClosedPort;
 
 QJsonObject Inspect(const QString& message, const QString& folder) {
-    const std::string read = tessarel::test::ReadMail("report", message.toStdString(),
-                                                      folder.toStdString(), std::chrono::seconds(20));
+    const std::string read = tessarel::test::ReadMail(
+        "report", message.toStdString(), folder.toStdString(), std::chrono::seconds(20));
     return QJsonDocument::fromJson(QByteArray::fromStdString(read)).object();
 }
 
@@ -195,7 +200,8 @@ protected:
         ::setenv("TMPDIR", m_dir.path().toUtf8().constData(), 1);
         ::setenv("TESSAREL_MAPI_LIBRARY", TESSAREL_MAPI_PLUGIN, 1);
         ::setenv("TESSAREL_CONTACTS", (m_dir.path() + "/none.vcf").toUtf8().constData(), 1);
-        m_template = tessarel::FromQString(QString::fromUtf8(ReadAll(SourceDir() + "/samples/template.htm")));
+        m_template = tessarel::FromQString(
+            QString::fromUtf8(ReadAll(SourceDir() + "/samples/template.htm")));
         m_lines.Add(u"MILK 2% 1 GAL 3.49");
         m_image = tessarel::FromQString(SourceDir() + "/samples/frame.jpg");
         m_logo = tessarel::FromQString(SourceDir() + "/samples/logo.png");
@@ -207,17 +213,16 @@ protected:
         m_server = tessarel::FromQString(server);
         m_sender = tessarel::FromQString(sender);
         return std::make_unique<CReportDlg>(
-            tessarel::IncidentArgs{.imagePath = m_image,
-                                   .receiptLines = &m_lines,
-                                   .site = u"Riverside Market",
-                                   .camera = u"CAM 04",
-                                   .date = u"2026-11-27",
-                                   .liability = u"Confidential.",
-                                   .logoPath = m_logo,
-                                   .reportHtml = m_template,
-                                   .mail = {.askMailSettings = askSettings,
-                                            .server = m_server,
-                                            .sender = m_sender}},
+            tessarel::IncidentArgs{
+                .imagePath = m_image,
+                .receiptLines = &m_lines,
+                .site = u"Riverside Market",
+                .camera = u"CAM 04",
+                .date = u"2026-11-27",
+                .liability = u"Confidential.",
+                .logoPath = m_logo,
+                .reportHtml = m_template,
+                .mail = {.askMailSettings = askSettings, .server = m_server, .sender = m_sender}},
             nullptr);
     }
 
@@ -231,7 +236,8 @@ protected:
                 [settings](QWidget* w) {
                     w->findChild<QLineEdit*>("ctl1000")->setText("ops@example.com");
                     w->findChild<QLineEdit*>("ctl1005")->setText("audit@example.com");
-                    w->findChild<QPlainTextEdit*>("ctl1140")->setPlainText("Please review.\nThanks");
+                    w->findChild<QPlainTextEdit*>("ctl1140")->setPlainText(
+                        "Please review.\nThanks");
                     if (settings)
                         settings(w);
                     w->findChild<QPushButton*>("ctl1")->click();
@@ -283,7 +289,8 @@ TEST_F(Email, OverSmtpTheReportArrivesWithTheOperatorsLinesAndItsImages) {
     EXPECT_EQ(mail["from"].toString(), "loss@example.com");
     EXPECT_EQ(mail["sender"].toString(), "loss@example.com");
     const QString html = mail["html"].toString();
-    EXPECT_TRUE(html.contains("<div style=\"top:0\">Please review.<BR>Thanks<BR>")) << html.toStdString();
+    EXPECT_TRUE(html.contains("<div style=\"top:0\">Please review.<BR>Thanks<BR>"))
+        << html.toStdString();
     std::map<QString, QString> cids;
     for (const auto& p : mail["parts"].toArray())
         cids[p.toObject()["name"].toString()] = p.toObject()["cid"].toString();
@@ -379,7 +386,8 @@ TEST_F(Email, TheComposeDialogsSmtpSettingsReachTheSend) {
     EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
     ASSERT_TRUE(QFile::exists(sink.message(1)));
     EXPECT_EQ(sink.envelope(1)["mail_from"].toString(), "operator@example.com");
-    EXPECT_EQ(tessarel::ToQString(dlg->m_strMailServer), server) << "the settings stay in the window";
+    EXPECT_EQ(tessarel::ToQString(dlg->m_strMailServer), server)
+        << "the settings stay in the window";
     EXPECT_EQ(dlg->m_bMailAuthenticate, 0);
     EXPECT_TRUE(dlg->m_strMailPassword.IsEmpty());
 }
@@ -388,9 +396,12 @@ TEST_F(Email, TheComposeDialogsSmtpSettingsReachTheSend) {
 class RecordingServer {
 public:
     RecordingServer(const QString& folder, const QString& credentials)
-        : m_folder(folder), m_server("smtp_server.py", Utf8List({"--record", folder, "--auth", credentials})) {}
+        : m_folder(folder),
+          m_server("smtp_server.py", Utf8List({"--record", folder, "--auth", credentials})) {}
     int port() const { return m_server.Port(); }
-    QString record(const QString& name) const { return QString::fromUtf8(ReadAll(m_folder + "/" + name)); }
+    QString record(const QString& name) const {
+        return QString::fromUtf8(ReadAll(m_folder + "/" + name));
+    }
 
 private:
     QString m_folder;
@@ -434,8 +445,7 @@ TEST_F(Email, ASecondSendWithoutAuthenticationSendsNoCredentials) {
 TEST_F(Email, WhileItSendsTheWindowKeepsPaintingUnderTheWaitCursor) {
     QDir().mkpath(m_dir.path() + "/slow");
     tessarel::test::SmtpServer server(
-        "smtp_server.py",
-        Utf8List({"--record", m_dir.path() + "/slow", "--delay", "0.25"}));
+        "smtp_server.py", Utf8List({"--record", m_dir.path() + "/slow", "--delay", "0.25"}));
     const int port = server.Port();
     ASSERT_GT(port, 0);
     auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(port), "loss@example.com");
@@ -472,21 +482,21 @@ TEST_F(Email, TessarelDlgExSignsInWithTheConfiguredToken) {
     } token;
     m_server = tessarel::FromQString(QStringLiteral("127.0.0.1:%1").arg(port));
     m_sender = u"loss@example.com";
-    auto dlg = std::make_unique<CReportDlg>(
-        tessarel::IncidentArgs{.imagePath = m_image,
-                               .receiptLines = &m_lines,
-                               .site = u"Riverside Market",
-                               .camera = u"CAM 04",
-                               .date = u"2026-11-27",
-                               .liability = u"Confidential.",
-                               .logoPath = m_logo,
-                               .reportHtml = m_template,
-                               .mail = {.authenticate = 1,
-                                        .server = m_server,
-                                        .sender = m_sender,
-                                        .user = u"ops@example.com",
-                                        .password = u""}},
-        nullptr);
+    auto dlg =
+        std::make_unique<CReportDlg>(tessarel::IncidentArgs{.imagePath = m_image,
+                                                            .receiptLines = &m_lines,
+                                                            .site = u"Riverside Market",
+                                                            .camera = u"CAM 04",
+                                                            .date = u"2026-11-27",
+                                                            .liability = u"Confidential.",
+                                                            .logoPath = m_logo,
+                                                            .reportHtml = m_template,
+                                                            .mail = {.authenticate = 1,
+                                                                     .server = m_server,
+                                                                     .sender = m_sender,
+                                                                     .user = u"ops@example.com",
+                                                                     .password = u""}},
+                                     nullptr);
     SendFromTheWindow(*dlg, 1);
 
     EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
@@ -551,9 +561,13 @@ void TypeCompose(QWidget* w, const Typed& t) {
 }
 
 // Enter in To presses the default button, "Send".
-void PressSend(QWidget* w) { QTest::keyClick(w->findChild<QLineEdit*>("ctl1000"), Qt::Key_Return); }
+void PressSend(QWidget* w) {
+    QTest::keyClick(w->findChild<QLineEdit*>("ctl1000"), Qt::Key_Return);
+}
 
-bool IsCompose(QWidget* w) { return w->windowTitle() == "E-mail Incident Report"; }
+bool IsCompose(QWidget* w) {
+    return w->windowTitle() == "E-mail Incident Report";
+}
 
 class EmailByKeyboard : public Email {
 protected:
@@ -604,7 +618,8 @@ protected:
                     .toUtf8());
         c.close();
         c.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        InstallSendmail(QStringLiteral("%1exec /usr/bin/msmtp -C '%2' \"$@\"\n").arg(before, config));
+        InstallSendmail(
+            QStringLiteral("%1exec /usr/bin/msmtp -C '%2' \"$@\"\n").arg(before, config));
     }
 
     // A transport that takes the message and keeps it in transport.eml.
@@ -635,8 +650,8 @@ protected:
     }
 };
 
-const Typed kNote{"ops@example.com", "audit@example.com",
-                  {"amount <5 units & more, drawer <no sale>", "Thanks"}};
+const Typed kNote{
+    "ops@example.com", "audit@example.com", {"amount <5 units & more, drawer <no sale>", "Thanks"}};
 
 TEST_F(EmailByKeyboard, TheDefaultServerHandsTheHtmlReportToTheLocalTransport) {
     QDir().mkpath(m_dir.path() + "/local");
@@ -666,7 +681,8 @@ TEST_F(EmailByKeyboard, TheDefaultServerHandsTheHtmlReportToTheLocalTransport) {
     EXPECT_TRUE(html.contains("<div style=\"top:0\">amount &lt;5 units &amp; more, drawer "
                               "&lt;no sale&gt;<BR>Thanks<BR>"))
         << html.toStdString();
-    EXPECT_TRUE(mail["text"].toString().contains("amount <5 units & more, drawer <no sale>\nThanks"))
+    EXPECT_TRUE(
+        mail["text"].toString().contains("amount <5 units & more, drawer <no sale>\nThanks"))
         << mail["text"].toString().toStdString();
     std::map<QString, QByteArray> parts;
     for (const auto& p : mail["parts"].toArray())
@@ -698,20 +714,20 @@ TEST_F(EmailByKeyboard, TheDefaultServerWithoutATransportIsSmtpOnPort25) {
 TEST_F(EmailByKeyboard, ADropAfterTheEndOfDataMailsOnceAndTheTransportNeverRuns) {
     const QString record = m_dir.path() + "/odd";
     QDir().mkpath(record);
-    tessarel::test::SmtpServer server(
-        "odd_smtp_server.py",
-        Utf8List({"--record", record, "--mode", "drop-after-body"}));
+    tessarel::test::SmtpServer server("odd_smtp_server.py",
+                                      Utf8List({"--record", record, "--mode", "drop-after-body"}));
     const int port = server.Port();
     ASSERT_GT(port, 0);
     InstallRecordingSendmail();
     auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(port), "loss@example.com");
     Send(*dlg, kNote, 1);
 
-    EXPECT_EQ(m_boxes, QStringList{QStringLiteral(
-                           "Could not send e-mail.\n The SMTP server 127.0.0.1:%1 may have "
-                           "accepted the mail: the connection ended before it confirmed the "
-                           "message. It was not sent again.")
-                                       .arg(port)});
+    EXPECT_EQ(m_boxes,
+              QStringList{
+                  QStringLiteral("Could not send e-mail.\n The SMTP server 127.0.0.1:%1 may have "
+                                 "accepted the mail: the connection ended before it confirmed the "
+                                 "message. It was not sent again.")
+                      .arg(port)});
     EXPECT_EQ(ReadAll(record + "/bodies"), "body\n") << "the server got the mail once";
     EXPECT_TRUE(runs().isEmpty()) << "the transport ran: " << runs().toStdString();
     server.Stop();
@@ -721,20 +737,20 @@ TEST_F(EmailByKeyboard, ADropAfterTheEndOfDataMailsOnceAndTheTransportNeverRuns)
 TEST_F(EmailByKeyboard, WhenBothWaysFailTheMessageNamesBoth) {
     QDir().mkpath(m_dir.path() + "/record");
     tessarel::test::SmtpServer server(
-        "smtp_server.py",
-        Utf8List({"--record", m_dir.path() + "/record", "--rcpt-reply", "ops@example.com=550 5.1.1 Mailbox unavailable"}));
+        "smtp_server.py", Utf8List({"--record", m_dir.path() + "/record", "--rcpt-reply",
+                                    "ops@example.com=550 5.1.1 Mailbox unavailable"}));
     const int port = server.Port();
     ASSERT_GT(port, 0);
     NoTransport();
     auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(port), "loss@example.com");
     Send(*dlg, kNote, 1);
     EXPECT_EQ(m_boxes,
-              QStringList{QStringLiteral(
-                              "Could not send e-mail.\n The SMTP server 127.0.0.1:%1 refused a "
-                              "recipient: 550 5.1.1 Mailbox unavailable\n Then the mail "
-                              "transport was tried: The mail transport could not send the "
-                              "message.")
-                              .arg(port)});
+              QStringList{
+                  QStringLiteral("Could not send e-mail.\n The SMTP server 127.0.0.1:%1 refused a "
+                                 "recipient: 550 5.1.1 Mailbox unavailable\n Then the mail "
+                                 "transport was tried: The mail transport could not send the "
+                                 "message.")
+                      .arg(port)});
     server.Stop();
 }
 
@@ -832,9 +848,8 @@ TEST_F(EmailByKeyboard, TheAddressBookWithoutATransportFillsToAndTheMailGoesOver
 TEST_F(EmailByKeyboard, CancelDuringASendToASilentServerKeepsWhatWasTyped) {
     const QString record = m_dir.path() + "/odd";
     QDir().mkpath(record);
-    tessarel::test::SmtpServer server(
-        "odd_smtp_server.py",
-        Utf8List({"--record", record, "--mode", "silent"}));
+    tessarel::test::SmtpServer server("odd_smtp_server.py",
+                                      Utf8List({"--record", record, "--mode", "silent"}));
     const int port = server.Port();
     ASSERT_GT(port, 0);
     InstallRecordingSendmail();
@@ -894,10 +909,11 @@ TEST_F(EmailByKeyboard, CancelDuringASendToASilentServerKeepsWhatWasTyped) {
     EXPECT_EQ(progressText,
               QStringLiteral("Sending the incident report to the SMTP server %1 (connect)...")
                   .arg(address));
-    EXPECT_EQ(m_boxes, QStringList{QStringLiteral(
-                           "Could not send e-mail.\n The send was canceled before the message "
-                           "reached the SMTP server %1; nothing was sent.")
-                                       .arg(address)});
+    EXPECT_EQ(m_boxes,
+              QStringList{QStringLiteral(
+                              "Could not send e-mail.\n The send was canceled before the message "
+                              "reached the SMTP server %1; nothing was sent.")
+                              .arg(address)});
     EXPECT_FALSE(QFile::exists(record + "/commands")) << "the server was told something";
     EXPECT_TRUE(runs().isEmpty()) << "the transport ran after a cancel";
     EXPECT_EQ(next.to, kNote.to);
@@ -1020,7 +1036,8 @@ TEST_P(FallbackAttachments, CarryExactlyTheFrameThePageAndTheLogo) {
     ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
     earlier.write("an earlier report's logo");
     earlier.close();
-    const QString copy = tessarel::ToQString(folder + u"logo." + GetFileExtension(tessarel::FromQString(logo)));
+    const QString copy =
+        tessarel::ToQString(folder + u"logo." + GetFileExtension(tessarel::FromQString(logo)));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
     // A relative piece would be found from the host's working folder.
     m_cwd = QDir::currentPath();

@@ -3,8 +3,8 @@
 // the same user at the same time.
 #include "mail.h"
 #include "modal.h"
-#include "qt_bytes.h"
 #include "qstringconversion.h"
+#include "qt_bytes.h"
 #include "report_window.h"
 #include "reportdlg.h"
 #include "webbrowser2.h"
@@ -32,11 +32,15 @@ using tessarel::test::WhenModal;
 
 namespace {
 
-QString SourceDir() { return qEnvironmentVariable("TESSAREL_TEST_SOURCE_DIR"); }
+QString SourceDir() {
+    return qEnvironmentVariable("TESSAREL_TEST_SOURCE_DIR");
+}
 
 using tessarel::test::ReadAll;
 
-std::string S(const QString& s) { return s.toStdString(); }
+std::string S(const QString& s) {
+    return s.toStdString();
+}
 
 // aiosmtpd storing each message as <n>.eml in a folder.
 class Sink {
@@ -54,8 +58,8 @@ private:
 
 // The mail read back with Python's email package: the bytes of every image part.
 QList<QByteArray> ImagesOfMail(const QString& message, const QString& folder) {
-    const std::string read = tessarel::test::ReadMail("report", S(message), S(folder),
-                                                      std::chrono::seconds(20));
+    const std::string read =
+        tessarel::test::ReadMail("report", S(message), S(folder), std::chrono::seconds(20));
     const QJsonObject mail = QJsonDocument::fromJson(QByteArray::fromStdString(read)).object();
     QList<QByteArray> images;
     for (const QJsonValue& part : mail.value("parts").toArray()) {
@@ -75,7 +79,7 @@ protected:
         m_templateText = QString::fromUtf8(ReadAll(SourceDir() + "/samples/template.htm"));
         m_template = tessarel::FromQString(m_templateText);
         m_lines.Add(u"MILK 2% 1 GAL 3.49");
-        m_frameA = SourceDir() + "/samples/frame.jpg";  // 640 x 480
+        m_frameA = SourceDir() + "/samples/frame.jpg"; // 640 x 480
         m_logo = tessarel::FromQString(SourceDir() + "/samples/logo.png");
         // Incident B's frame differs in size, so the page tells which one it shows.
         m_frameB = m_dir.filePath("frame-b.jpg");
@@ -178,7 +182,8 @@ TEST_F(Evidence, AFrameThatCannotBeCopiedShowsNoFrameOfTheReportBefore) {
     QDir().mkpath(m_dir.filePath("mail"));
     Sink sink(m_dir.filePath("mail"));
     ASSERT_GT(sink.port(), 0);
-    auto b = Make(m_dir.filePath("no-such-frame.jpg"), QStringLiteral("127.0.0.1:%1").arg(sink.port()));
+    auto b =
+        Make(m_dir.filePath("no-such-frame.jpg"), QStringLiteral("127.0.0.1:%1").arg(sink.port()));
     RunLoaded(*b, [&] {
         EXPECT_FALSE(QFile::exists(PrivateFolder() + "image.jpg"))
             << "B's folder holds A's frame under the name B's page uses";
@@ -207,7 +212,8 @@ TEST_F(Evidence, ASecondHostProcessWhileAIsOpenLeavesAsFilesAndMail) {
         EXPECT_TRUE(WaitUntil(
             [&] {
                 const QStringList own = OwnFolders();
-                if (own.size() == 1 && QFile::exists(m_dir.filePath(own.first() + "/tempIncident.htm")))
+                if (own.size() == 1 &&
+                    QFile::exists(m_dir.filePath(own.first() + "/tempIncident.htm")))
                     folderB = m_dir.filePath(own.first()) + "/";
                 return !folderB.isEmpty();
             },
@@ -223,8 +229,8 @@ TEST_F(Evidence, ASecondHostProcessWhileAIsOpenLeavesAsFilesAndMail) {
         EXPECT_TRUE(host.waitForFinished(60000));
         const QByteArray said = host.readAllStandardOutput();
         EXPECT_TRUE(said.contains("returned"))
-            << said.toStdString() << host.readAllStandardError().toStdString()
-            << " exit " << host.exitCode();
+            << said.toStdString() << host.readAllStandardError().toStdString() << " exit "
+            << host.exitCode();
         EXPECT_TRUE(OwnFolders().isEmpty()) << "B's folder stayed behind";
         EXPECT_TRUE(ReadAll(PrivateFolder() + "tempIncident.htm") == pageA)
             << "closing B changed or deleted A's report file";
@@ -242,7 +248,8 @@ TEST_F(Evidence, ASecondHostProcessWhileAIsOpenLeavesAsFilesAndMail) {
 TEST_F(Evidence, AReportOpenedWhileAnotherProcessHoldsTheFolderKeepsItsOwn) {
     QProcess host;
     StartHostB(host, 4000);
-    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(PrivateFolder() + "tempIncident.htm"); }, 60000))
+    ASSERT_TRUE(
+        WaitUntil([&] { return QFile::exists(PrivateFolder() + "tempIncident.htm"); }, 60000))
         << "B's report did not open";
     auto a = Make(m_frameA);
     QString folderA;

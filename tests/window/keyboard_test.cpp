@@ -12,10 +12,10 @@
 #include "webbrowser2.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QMenu>
 #include <QPrintDialog>
-#include <QClipboard>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -32,7 +32,9 @@ using tessarel::test::WhenModal;
 
 namespace {
 
-std::string SourceDir() { return std::getenv("TESSAREL_TEST_SOURCE_DIR"); }
+std::string SourceDir() {
+    return std::getenv("TESSAREL_TEST_SOURCE_DIR");
+}
 
 using tessarel::test::ReadBytes;
 
@@ -49,30 +51,31 @@ constexpr int IDC_PRINT_PREVIEW = 1205;
 class WindowAtTheKeyboard : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NO_THROW(m_folder = std::make_unique<tessarel::test::TempFolder>("tessarel-keyboard"));
+        ASSERT_NO_THROW(m_folder =
+                            std::make_unique<tessarel::test::TempFolder>("tessarel-keyboard"));
         m_base = m_folder->path();
         m_env.set("TMPDIR", m_base);
         m_template = tessarel::Utf8ToUtf16(ReadBytes(SourceDir() + "/samples/template.htm"));
         m_image = tessarel::Utf8ToUtf16(SourceDir() + "/samples/frame.jpg");
         m_logo = tessarel::Utf8ToUtf16(SourceDir() + "/samples/logo.png");
         m_lines.Add(u"MILK 1 GAL   3.49");
-        m_dlg = std::make_unique<CReportDlg>(
-            tessarel::IncidentArgs{.imagePath = m_image.c_str(),
-                                   .receiptLines = &m_lines,
-                                   .site = u"Riverside Market",
-                                   .camera = u"CAM 04",
-                                   .date = u"2026-11-27",
-                                   .frameTime = u"14:32:07",
-                                   .siteNumber = u"0412",
-                                   .description = u"Shelf sweep",
-                                   .transaction = u"T-118734",
-                                   .transactionTime = u"14:31:52",
-                                   .terminal = u"POS 2",
-                                   .liability = u"Confidential.",
-                                   .logoPath = m_logo.c_str(),
-                                   .reportHtml = m_template.c_str(),
-                                   .mail = {.askMailSettings = 1}},
-            nullptr);
+        m_dlg =
+            std::make_unique<CReportDlg>(tessarel::IncidentArgs{.imagePath = m_image.c_str(),
+                                                                .receiptLines = &m_lines,
+                                                                .site = u"Riverside Market",
+                                                                .camera = u"CAM 04",
+                                                                .date = u"2026-11-27",
+                                                                .frameTime = u"14:32:07",
+                                                                .siteNumber = u"0412",
+                                                                .description = u"Shelf sweep",
+                                                                .transaction = u"T-118734",
+                                                                .transactionTime = u"14:31:52",
+                                                                .terminal = u"POS 2",
+                                                                .liability = u"Confidential.",
+                                                                .logoPath = m_logo.c_str(),
+                                                                .reportHtml = m_template.c_str(),
+                                                                .mail = {.askMailSettings = 1}},
+                                         nullptr);
     }
     void TearDown() override {
         m_dlg.reset();
@@ -107,7 +110,8 @@ protected:
         class Seen : public QObject {
         public:
             bool eventFilter(QObject*, QEvent* e) override {
-                if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F9)
+                if (e->type() == QEvent::KeyPress &&
+                    static_cast<QKeyEvent*>(e)->key() == Qt::Key_F9)
                     marker = true;
                 return false;
             }
@@ -134,9 +138,9 @@ protected:
 #ifndef TESSAREL_SCALED_WINDOW
 struct KeyCase {
     const char* name;
-    bool inPage;   // the focus inside the page, else on Close
+    bool inPage; // the focus inside the page, else on Close
     Qt::Key key;
-    int result;    // how the window ends once Esc follows inside the page
+    int result; // how the window ends once Esc follows inside the page
     friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -181,7 +185,7 @@ struct ShortcutCase {
     const char* name;
     QKeyCombination keys;
     bool inPage;
-    std::function<bool(QWidget*)> opens;  // the modal dialog the keys open
+    std::function<bool(QWidget*)> opens; // the modal dialog the keys open
     friend void PrintTo(const ShortcutCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -209,9 +213,15 @@ TEST_P(ShortcutsOfTheWindow, OpenTheirDialog) {
     EXPECT_EQ(result, IDCANCEL) << "the report stayed open behind its dialog";
 }
 
-bool IsPrintDialog(QWidget* w) { return qobject_cast<QPrintDialog*>(w) != nullptr; }
-bool IsSaveDialog(QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; }
-bool IsComposeDialog(QWidget* w) { return w->windowTitle() == "E-mail Incident Report"; }
+bool IsPrintDialog(QWidget* w) {
+    return qobject_cast<QPrintDialog*>(w) != nullptr;
+}
+bool IsSaveDialog(QWidget* w) {
+    return qobject_cast<QFileDialog*>(w) != nullptr;
+}
+bool IsComposeDialog(QWidget* w) {
+    return w->windowTitle() == "E-mail Incident Report";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Window, ShortcutsOfTheWindow,
@@ -233,8 +243,8 @@ TEST_F(WindowAtTheKeyboard, ButtonLabelsUnderlineALetterAndTheTitleStaysAsItIs) 
             labels << Button(id)->text();
         m_dlg->EndDialog(IDOK);
     });
-    EXPECT_EQ(labels, (QStringList{"&Close", "Print Pre&view...", "&Print", "&Save...",
-                                   "&Email..."}));
+    EXPECT_EQ(labels,
+              (QStringList{"&Close", "Print Pre&view...", "&Print", "&Save...", "&Email..."}));
     EXPECT_EQ(m_dlg->windowTitle(), "Incident Report");
 }
 
@@ -250,9 +260,8 @@ TEST_F(WindowAtTheKeyboard, AShortcutOfADisabledButtonDoesNothing) {
                                     });
         QTest::keyClick(m_dlg.get(), Qt::Key_S, Qt::ControlModifier);
         // Ctrl+P afterwards is the proof that the keys arrived and were handled in order.
-        const auto print = WhenModal(IsPrintDialog, [](QWidget* w) {
-            qobject_cast<QDialog*>(w)->reject();
-        });
+        const auto print =
+            WhenModal(IsPrintDialog, [](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
         QTest::keyClick(m_dlg.get(), Qt::Key_P, Qt::ControlModifier);
         WaitUntil([&] { return print->seen; });
         EXPECT_TRUE(print->seen);
@@ -272,8 +281,8 @@ TEST_F(WindowAtTheKeyboard, AFrameShowsWhenTheKeyboardIsInThePage) {
         auto* frame = m_dlg->findChild<QWidget*>("pageFocusFrame");
         ASSERT_NE(frame, nullptr);
         auto look = [&](const char* where) {
-            seen.push_back({where, frame->isVisible(), frame->geometry(),
-                            m_dlg->m_browser->geometry()});
+            seen.push_back(
+                {where, frame->isVisible(), frame->geometry(), m_dlg->m_browser->geometry()});
         };
         QApplication::setActiveWindow(m_dlg.get());
         Button(IDOK)->setFocus();
@@ -297,8 +306,7 @@ TEST_F(WindowAtTheKeyboard, AFrameShowsWhenTheKeyboardIsInThePage) {
 }
 
 // A right-click into the page, as the mouse gives it; act runs on the menu that opens.
-void RightClickInPage(CWebBrowser2* browser, const std::function<void(QMenu*)>& act,
-                      bool& shown) {
+void RightClickInPage(CWebBrowser2* browser, const std::function<void(QMenu*)>& act, bool& shown) {
     QWebEngineView* view = browser->view();
     QWidget* target = view->focusProxy() ? view->focusProxy() : view;
     auto* poll = new QTimer(target);
@@ -319,11 +327,14 @@ TEST_F(WindowAtTheKeyboard, ThePagesMenuIsADocumentsNotABrowsers) {
     QStringList items;
     bool shown = false;
     RunLoaded([&] {
-        RightClickInPage(m_dlg->m_browser, [&](QMenu* menu) {
-            for (QAction* a : menu->actions())
-                items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-            menu->close();
-        }, shown);
+        RightClickInPage(
+            m_dlg->m_browser,
+            [&](QMenu* menu) {
+                for (QAction* a : menu->actions())
+                    items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                menu->close();
+            },
+            shown);
         m_dlg->EndDialog(IDOK);
     });
     EXPECT_TRUE(shown) << "no menu opened";
@@ -350,16 +361,19 @@ TEST_P(PageMenuCommands, OpenTheirDialog) {
                                         opened = w->metaObject()->className();
                                         qobject_cast<QDialog*>(w)->reject();
                                     });
-        RightClickInPage(m_dlg->m_browser, [&](QMenu* menu) {
-            for (QAction* a : menu->actions()) {
-                if (a->objectName() == QLatin1String(GetParam().action)) {
-                    menu->close();
-                    a->trigger();
-                    return;
+        RightClickInPage(
+            m_dlg->m_browser,
+            [&](QMenu* menu) {
+                for (QAction* a : menu->actions()) {
+                    if (a->objectName() == QLatin1String(GetParam().action)) {
+                        menu->close();
+                        a->trigger();
+                        return;
+                    }
                 }
-            }
-            menu->close();
-        }, shown);
+                menu->close();
+            },
+            shown);
         WaitUntil([&] { return seen->seen; });
         m_dlg->EndDialog(IDOK);
     });
@@ -367,11 +381,10 @@ TEST_P(PageMenuCommands, OpenTheirDialog) {
     EXPECT_FALSE(opened.isEmpty()) << "no dialog opened";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Window, PageMenuCommands,
-    ::testing::Values(MenuCase{"print", "pagePrint", IsPrintDialog},
-                      MenuCase{"save", "pageSave", IsSaveDialog}),
-    tessarel::test::RowName());
+INSTANTIATE_TEST_SUITE_P(Window, PageMenuCommands,
+                         ::testing::Values(MenuCase{"print", "pagePrint", IsPrintDialog},
+                                           MenuCase{"save", "pageSave", IsSaveDialog}),
+                         tessarel::test::RowName());
 
 TEST_F(WindowAtTheKeyboard, CopyFromThePagesMenuCopiesTheSelection) {
     bool shown = false, copyEnabled = false;
@@ -382,17 +395,20 @@ TEST_F(WindowAtTheKeyboard, CopyFromThePagesMenuCopiesTheSelection) {
         TypeKey(Qt::Key_A, Qt::ControlModifier);
         WaitUntil([&] { return m_dlg->m_browser->page()->hasSelection(); });
         QApplication::clipboard()->clear();
-        RightClickInPage(m_dlg->m_browser, [&](QMenu* menu) {
-            for (QAction* a : menu->actions()) {
-                if (a->objectName() == QLatin1String("pageCopy")) {
-                    copyEnabled = a->isEnabled();
-                    menu->close();
-                    a->trigger();
-                    return;
+        RightClickInPage(
+            m_dlg->m_browser,
+            [&](QMenu* menu) {
+                for (QAction* a : menu->actions()) {
+                    if (a->objectName() == QLatin1String("pageCopy")) {
+                        copyEnabled = a->isEnabled();
+                        menu->close();
+                        a->trigger();
+                        return;
+                    }
                 }
-            }
-            menu->close();
-        }, shown);
+                menu->close();
+            },
+            shown);
         WaitUntil([&] { return !QApplication::clipboard()->text().isEmpty(); });
         copied = QApplication::clipboard()->text();
         m_dlg->EndDialog(IDOK);
@@ -444,9 +460,9 @@ TEST_F(WindowAtTheKeyboard, TheWindowFitsTheAvailableAreaOfItsScreen) {
         area = m_dlg->screen()->availableGeometry();
         m_dlg->EndDialog(IDOK);
     });
-    EXPECT_TRUE(area.contains(frame)) << "window " << frame.x() << "," << frame.y() << " "
-                                      << frame.width() << "x" << frame.height() << " on "
-                                      << area.width() << "x" << area.height();
+    EXPECT_TRUE(area.contains(frame))
+        << "window " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+        << frame.height() << " on " << area.width() << "x" << area.height();
 }
 
 } // namespace

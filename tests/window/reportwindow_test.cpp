@@ -30,7 +30,9 @@ using tessarel::test::WaitUntil;
 
 namespace {
 
-std::string SourceDir() { return std::getenv("TESSAREL_TEST_SOURCE_DIR"); }
+std::string SourceDir() {
+    return std::getenv("TESSAREL_TEST_SOURCE_DIR");
+}
 
 using tessarel::test::Exists;
 using tessarel::test::ReadBytes;
@@ -180,7 +182,8 @@ TEST_F(ReportWindow, TheBrowserControlGetsTheTemplatesInitialisationData) {
     ASSERT_EQ(init.size(), 170u);
     auto u16 = [&](std::size_t at) { return init[at] | (init[at + 1] << 8); };
     auto u32 = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(u16(at)) | (static_cast<std::uint32_t>(u16(at + 2)) << 16);
+        return static_cast<std::uint32_t>(u16(at)) |
+               (static_cast<std::uint32_t>(u16(at + 2)) << 16);
     };
     EXPECT_EQ(u16(0), 1201);
     EXPECT_EQ(u16(2), 0x0376);
@@ -246,22 +249,22 @@ TEST_F(ReportWindow, KeyboardOnlySaveWritesTheCompletePage) {
             dlg->EndDialog(IDOK);
             return;
         }
-        tessarel::test::WhenModal([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
-                                  [&](QWidget* w) {
-                                      dialogSeen = true;
-                                      // Offscreen there is no window manager to activate it.
-                                      QApplication::setActiveWindow(w);
-                                      tessarel::test::WaitUntil(
-                                          [&] { return w->isAncestorOf(QApplication::focusWidget()); },
-                                          5000);
-                                      QWidget* field = QApplication::focusWidget();
-                                      focusInDialog = field ? field->metaObject()->className() : "none";
-                                      if (!field || !w->isAncestorOf(field))
-                                          field = w;
-                                      QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-                                      QTest::keyClicks(field, target);
-                                      QTest::keyClick(field, Qt::Key_Return);
-                                  });
+        tessarel::test::WhenModal(
+            [](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+            [&](QWidget* w) {
+                dialogSeen = true;
+                // Offscreen there is no window manager to activate it.
+                QApplication::setActiveWindow(w);
+                tessarel::test::WaitUntil(
+                    [&] { return w->isAncestorOf(QApplication::focusWidget()); }, 5000);
+                QWidget* field = QApplication::focusWidget();
+                focusInDialog = field ? field->metaObject()->className() : "none";
+                if (!field || !w->isAncestorOf(field))
+                    field = w;
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, target);
+                QTest::keyClick(field, Qt::Key_Return);
+            });
         QTest::keyClick(save, Qt::Key_Space);
         dlg->EndDialog(IDOK);
     });
@@ -405,21 +408,20 @@ TEST_P(PreviewGate, ByTheFirstThreeCharactersOfTheVersion) {
     EXPECT_EQ(enabled, c.enabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Versions, PreviewGate,
-    ::testing::Values(VersionCase{"v5_50", u"5.50.4522.1800", true},
-                      VersionCase{"v6_0", u"6.0.2900.2180", true},
-                      VersionCase{"v9_11", u"9.11.9600.18860", true},
-                      VersionCase{"v5_00", u"5.00.3700.1000", false},
-                      VersionCase{"v4_72", u"4.72.3110.8", false},
-                      VersionCase{"no_value", std::nullopt, false},
-                      VersionCase{"empty", u"", false},
-                      VersionCase{"engine_102", u"102.0.5005.177", true}),
-    tessarel::test::RowName());
+INSTANTIATE_TEST_SUITE_P(Versions, PreviewGate,
+                         ::testing::Values(VersionCase{"v5_50", u"5.50.4522.1800", true},
+                                           VersionCase{"v6_0", u"6.0.2900.2180", true},
+                                           VersionCase{"v9_11", u"9.11.9600.18860", true},
+                                           VersionCase{"v5_00", u"5.00.3700.1000", false},
+                                           VersionCase{"v4_72", u"4.72.3110.8", false},
+                                           VersionCase{"no_value", std::nullopt, false},
+                                           VersionCase{"empty", u"", false},
+                                           VersionCase{"engine_102", u"102.0.5005.177", true}),
+                         tessarel::test::RowName());
 
 struct PreviewCase {
     const char* name;
-    std::optional<QSize> window;  // none: no preview window at all
+    std::optional<QSize> window; // none: no preview window at all
     bool placed;
     int sleeps;
     friend void PrintTo(const PreviewCase& c, std::ostream* os) { *os << c.name; }
@@ -464,14 +466,14 @@ TEST_P(PreviewSearch, PlacesASmallPreviewOnTheWorkArea) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor ended";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, PreviewSearch,
-    ::testing::Values(PreviewCase{"small_300x300", QSize(300, 300), true, 0},
-                      PreviewCase{"exactly_400x350", QSize(400, 350), false, 0},
-                      PreviewCase{"narrow_399x350", QSize(399, 350), true, 0},
-                      PreviewCase{"short_400x349", QSize(400, 349), true, 0},
-                      PreviewCase{"none", std::nullopt, false, 8}),
-    tessarel::test::RowName());
+INSTANTIATE_TEST_SUITE_P(Sizes, PreviewSearch,
+                         ::testing::Values(PreviewCase{"small_300x300", QSize(300, 300), true, 0},
+                                           PreviewCase{"exactly_400x350", QSize(400, 350), false,
+                                                       0},
+                                           PreviewCase{"narrow_399x350", QSize(399, 350), true, 0},
+                                           PreviewCase{"short_400x349", QSize(400, 349), true, 0},
+                                           PreviewCase{"none", std::nullopt, false, 8}),
+                         tessarel::test::RowName());
 
 TEST_F(ReportWindow, PrintPreviewOpensTheRealPreviewWindowWhichTheSearchFinds) {
     auto dlg = Make(m_template);

@@ -33,7 +33,9 @@ using tessarel::test::WhenModal;
 
 namespace {
 
-std::string SourceDir() { return std::getenv("TESSAREL_TEST_SOURCE_DIR"); }
+std::string SourceDir() {
+    return std::getenv("TESSAREL_TEST_SOURCE_DIR");
+}
 
 using tessarel::test::ReadBytes;
 
@@ -68,23 +70,23 @@ protected:
         m_image = tessarel::Utf8ToUtf16(SourceDir() + "/samples/frame.jpg");
         m_logo = tessarel::Utf8ToUtf16(SourceDir() + "/samples/logo.png");
         m_lines.Add(u"MILK 1 GAL   3.49");
-        m_dlg = std::make_unique<CReportDlg>(
-            tessarel::IncidentArgs{.imagePath = m_image.c_str(),
-                                   .receiptLines = &m_lines,
-                                   .site = u"Riverside Market",
-                                   .camera = u"CAM 04",
-                                   .date = u"2026-11-27",
-                                   .frameTime = u"14:32:07",
-                                   .siteNumber = u"0412",
-                                   .description = u"Shelf sweep",
-                                   .transaction = u"T-118734",
-                                   .transactionTime = u"14:31:52",
-                                   .terminal = u"POS 2",
-                                   .liability = u"Confidential.",
-                                   .logoPath = m_logo.c_str(),
-                                   .reportHtml = m_template.c_str(),
-                                   .mail = {.askMailSettings = 1}},
-            nullptr);
+        m_dlg =
+            std::make_unique<CReportDlg>(tessarel::IncidentArgs{.imagePath = m_image.c_str(),
+                                                                .receiptLines = &m_lines,
+                                                                .site = u"Riverside Market",
+                                                                .camera = u"CAM 04",
+                                                                .date = u"2026-11-27",
+                                                                .frameTime = u"14:32:07",
+                                                                .siteNumber = u"0412",
+                                                                .description = u"Shelf sweep",
+                                                                .transaction = u"T-118734",
+                                                                .transactionTime = u"14:31:52",
+                                                                .terminal = u"POS 2",
+                                                                .liability = u"Confidential.",
+                                                                .logoPath = m_logo.c_str(),
+                                                                .reportHtml = m_template.c_str(),
+                                                                .mail = {.askMailSettings = 1}},
+                                         nullptr);
     }
     void TearDown() override {
         m_dlg.reset();
@@ -118,7 +120,8 @@ protected:
                           dialog->reject();
                           return;
                       }
-                      if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                      if (auto* edit =
+                              dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                           edit->setText(target);
                       // accept() is protected in QFileDialog; the slot is what its button calls.
                       QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
@@ -198,7 +201,8 @@ TEST_P(FirstSaveDialog, StartsInTheDocumentsFolderElseAtHome) {
     const QString home = m_base + QStringLiteral("/home");
     if (GetParam().documentsFolder)
         QDir(home).mkpath(QStringLiteral("Documents"));
-    const QString expected = GetParam().documentsFolder ? home + QStringLiteral("/Documents") : home;
+    const QString expected =
+        GetParam().documentsFolder ? home + QStringLiteral("/Documents") : home;
     QString openedIn;
     bool seen = false;
     RunLoaded([&] {

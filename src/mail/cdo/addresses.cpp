@@ -7,7 +7,9 @@
 namespace tessarel::cdo {
 namespace {
 
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t'; }
+bool IsSpace(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
 
 std::u16string Trim(std::u16string_view text) {
     std::size_t first = 0;
@@ -47,7 +49,9 @@ std::u16string Unquote(std::u16string_view text) {
     return Trim(out);
 }
 
-bool IsAcceptableAddress(std::u16string_view address) { return mail::IsBareAddress(address); }
+bool IsAcceptableAddress(std::u16string_view address) {
+    return mail::IsBareAddress(address);
+}
 
 Mailbox ParseEntry(std::u16string_view entry, const CString& property) {
     // The angle brackets of the last top-level "<...>" hold the address.
@@ -76,9 +80,8 @@ Mailbox ParseEntry(std::u16string_view entry, const CString& property) {
     if (open != std::u16string_view::npos && close != std::u16string_view::npos) {
         box.name = Unquote(entry.substr(0, open));
         box.address = Trim(entry.substr(open + 1, close - open - 1));
-        if (!Trim(entry.substr(close + 1)).empty() &&
-            !Unquote(entry.substr(close + 1)).empty())
-            box.address.clear();  // text after the address: not a mailbox we understand
+        if (!Trim(entry.substr(close + 1)).empty() && !Unquote(entry.substr(close + 1)).empty())
+            box.address.clear(); // text after the address: not a mailbox we understand
     } else {
         // A bare address, possibly with a comment: "a@b (Name)".
         std::u16string bare;

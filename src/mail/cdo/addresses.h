@@ -10,8 +10,8 @@
 namespace tessarel::cdo {
 
 struct Mailbox {
-    std::u16string name;     // display name, unquoted; may be empty
-    std::u16string address;  // the address without angle brackets; never empty
+    std::u16string name;    // display name, unquoted; may be empty
+    std::u16string address; // the address without angle brackets; never empty
 };
 
 // Throws CdoError(E_INVALIDARG) naming `property` when the text holds CR, LF or NUL (they would

@@ -35,7 +35,9 @@ inline constexpr HRESULT CDO_E_TLS_FAILED = static_cast<HRESULT>(0x80040222);
 inline constexpr HRESULT CDO_E_TIMEOUT = static_cast<HRESULT>(0x80040224);
 inline constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004);
 
-inline constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+inline constexpr bool FAILED(HRESULT hr) {
+    return hr < 0;
+}
 
 // What failed, where, and what the SMTP server said about it. The texts never hold a password
 // or any encoding of it: the transport scrubs them before it builds the exception.

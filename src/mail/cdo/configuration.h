@@ -90,9 +90,13 @@ private:
 class Configuration {
 public:
     // The collection lives as long as the configuration (that is, the message).
-    class Fields& Fields() { return m_fields; }
+    class Fields& Fields() {
+        return m_fields;
+    }
     const class Fields& Fields() const { return m_fields; }
-    class Fields& get_Fields() { return m_fields; }
+    class Fields& get_Fields() {
+        return m_fields;
+    }
 
 private:
     class Fields m_fields;

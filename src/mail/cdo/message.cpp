@@ -70,7 +70,8 @@ std::string FirstAddress(const std::vector<Mailbox>& boxes) {
 
 } // namespace
 
-Message::Message() : m_settings(SmtpSettings::Defaults()), m_htmlPart("text/html", u"quoted-printable") {}
+Message::Message()
+    : m_settings(SmtpSettings::Defaults()), m_htmlPart("text/html", u"quoted-printable") {}
 
 Message::~Message() = default;
 
@@ -101,7 +102,9 @@ void Message::put_CC(const CString& cc) {
     m_cc = cc;
 }
 
-CString Message::get_TextBody() const { return CString(HtmlToPlainText(m_html.str())); }
+CString Message::get_TextBody() const {
+    return CString(HtmlToPlainText(m_html.str()));
+}
 
 BodyPart& Message::AddRelatedBodyPart(const CString& url, const CString& reference, int refType,
                                       const CString& /*userName*/, const CString& /*password*/) {
@@ -192,7 +195,8 @@ SmtpJob Message::ConnectionJob() const {
         job.port = port.ChangeTypeToI4();
         if (job.port < 1 || job.port > 65535)
             throw CdoError(E_INVALIDARG, u"Configuration",
-                           u"the SMTP server port " + port.ChangeTypeToBstr() + u" is out of range");
+                           u"the SMTP server port " + port.ChangeTypeToBstr() +
+                               u" is out of range");
     }
     CString server = fields.Committed(cdoSMTPServer).ChangeTypeToBstr();
     server.TrimLeft();

@@ -50,8 +50,12 @@ public:
     Message& operator=(const Message&) = delete;
 
     // The message's own configuration; lives as long as the message.
-    class Configuration& Configuration() { return m_configuration; }
-    class Configuration& get_Configuration() { return m_configuration; }
+    class Configuration& Configuration() {
+        return m_configuration;
+    }
+    class Configuration& get_Configuration() {
+        return m_configuration;
+    }
 
     // Address properties: lists separated by ";" or ",". A CR, LF or NUL in the text, or an
     // entry without a usable address, throws CdoError(E_INVALIDARG) naming the property.

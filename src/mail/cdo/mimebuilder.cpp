@@ -133,7 +133,7 @@ std::string NewId(const std::string& domain) {
 }
 
 void AddMailboxes(GMimeMessage* message, GMimeAddressType type, const std::vector<Mailbox>& boxes) {
-    InternetAddressList* list = g_mime_message_get_addresses(message, type);  // owned by message
+    InternetAddressList* list = g_mime_message_get_addresses(message, type); // owned by message
     for (const auto& box : boxes) {
         std::string name = tessarel::Utf16ToUtf8(box.name);
         if (!mail::IsPlainHeaderText(name))
@@ -170,7 +170,7 @@ void SetSubject(GMimeMessage* message, const std::string& utf8) {
         return;
     GMimeHeader* header =
         g_mime_header_list_get_header(g_mime_object_get_header_list(GMIME_OBJECT(message)),
-                                      "Subject");  // owned by the message
+                                      "Subject"); // owned by the message
     if (header)
         // GMime's raw value: the folded text behind the colon, one fold per word.
         g_mime_header_set_raw_value(
@@ -190,7 +190,9 @@ std::string NewContentId(const CString& from) {
     return NewId(DomainFor(boxes));
 }
 
-std::string ContentIdText(const std::u16string& reference) { return ContentIdFrom(reference); }
+std::string ContentIdText(const std::u16string& reference) {
+    return ContentIdFrom(reference);
+}
 
 void EnsureGMime() {
     static std::once_flag once;
@@ -199,8 +201,7 @@ void EnsureGMime() {
 
 bool IsKnownTransferEncoding(std::string_view name) {
     const std::string n = LowerAscii(name);
-    return n == "7bit" || n == "8bit" || n == "binary" || n == "quoted-printable" ||
-           n == "base64";
+    return n == "7bit" || n == "8bit" || n == "binary" || n == "quoted-printable" || n == "base64";
 }
 
 std::string SniffContentType(std::string_view bytes) {
@@ -238,8 +239,7 @@ std::string BuildMimeMessage(const MimeContent& content) {
         htmlSide = std::move(htmlPart);
     } else {
         GObjectPtr<GMimeMultipart> related(g_mime_multipart_new_with_subtype("related"));
-        g_mime_object_set_content_type_parameter(GMIME_OBJECT(related.get()), "type",
-                                                 "text/html");
+        g_mime_object_set_content_type_parameter(GMIME_OBJECT(related.get()), "type", "text/html");
         g_mime_multipart_add(related.get(), htmlPart.get());
         for (const auto& data : content.related) {
             const auto slash = data.contentType.find('/');
@@ -273,8 +273,7 @@ std::string BuildMimeMessage(const MimeContent& content) {
     g_mime_format_options_set_newline_format(options.get(), GMIME_NEWLINE_FORMAT_DOS);
     g_mime_format_options_add_hidden_header(options.get(), "Bcc");
     GObjectPtr<GMimeStream> stream(g_mime_stream_mem_new());
-    if (g_mime_object_write_to_stream(GMIME_OBJECT(message.get()), options.get(), stream.get()) <
-        0)
+    if (g_mime_object_write_to_stream(GMIME_OBJECT(message.get()), options.get(), stream.get()) < 0)
         throw CdoError(E_OUTOFMEMORY, u"Send", u"the MIME message could not be built");
     // The byte array holds what was written; the write call's count can differ from it.
     GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream.get()));

@@ -8,7 +8,9 @@ namespace {
 
 constexpr std::size_t kMaxReplyText = 400;
 
-bool IsOk(const SmtpReply& r) { return r.code / 100 == 2; }
+bool IsOk(const SmtpReply& r) {
+    return r.code / 100 == 2;
+}
 
 std::string FirstWordUpper(const std::string& line) {
     std::string word;
@@ -59,7 +61,7 @@ void ReplyCollector::Line(std::string_view line) {
     if (line.size() < 3 || !std::isdigit(static_cast<unsigned char>(line[0])) ||
         !std::isdigit(static_cast<unsigned char>(line[1])) ||
         !std::isdigit(static_cast<unsigned char>(line[2])))
-        return;  // not a reply line (libcurl passes only replies, but stay safe)
+        return; // not a reply line (libcurl passes only replies, but stay safe)
     m_current.code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
     const bool more = line.size() > 3 && line[3] == '-';
     m_current.lines.emplace_back(line.size() > 4 ? line.substr(4) : std::string_view());
@@ -120,12 +122,13 @@ ExchangeState FollowExchange(const std::vector<SmtpReply>& replies, const Exchan
                 state.refused = true;
                 return state;
             } else {
-                state.stage = plan.loginWanted && offersAuth ? SmtpStage::Auth : SmtpStage::MailFrom;
+                state.stage =
+                    plan.loginWanted && offersAuth ? SmtpStage::Auth : SmtpStage::MailFrom;
             }
             break;
         case SmtpStage::Auth:
             if (reply.code == 334)
-                break;  // a challenge; the exchange continues
+                break; // a challenge; the exchange continues
             if (!ok) {
                 state.refused = true;
                 return state;
@@ -163,7 +166,7 @@ ExchangeState FollowExchange(const std::vector<SmtpReply>& replies, const Exchan
             state.stage = SmtpStage::Done;
             break;
         case SmtpStage::Done:
-            break;  // the reply to QUIT
+            break; // the reply to QUIT
         }
     }
     return state;
@@ -207,32 +210,51 @@ EhloOffer ParseEhlo(const SmtpReply& reply) {
 
 const char* StepName(SmtpStage stage) {
     switch (stage) {
-    case SmtpStage::Greeting: return "connect";
+    case SmtpStage::Greeting:
+        return "connect";
     case SmtpStage::Ehlo:
-    case SmtpStage::Helo: return "EHLO";
-    case SmtpStage::StartTls: return "STARTTLS";
-    case SmtpStage::Auth: return "AUTH";
-    case SmtpStage::MailFrom: return "MAIL FROM";
-    case SmtpStage::RcptTo: return "RCPT TO";
-    case SmtpStage::Data: return "DATA";
-    case SmtpStage::EndOfData: return "end of data";
-    case SmtpStage::Done: return "QUIT";
+    case SmtpStage::Helo:
+        return "EHLO";
+    case SmtpStage::StartTls:
+        return "STARTTLS";
+    case SmtpStage::Auth:
+        return "AUTH";
+    case SmtpStage::MailFrom:
+        return "MAIL FROM";
+    case SmtpStage::RcptTo:
+        return "RCPT TO";
+    case SmtpStage::Data:
+        return "DATA";
+    case SmtpStage::EndOfData:
+        return "end of data";
+    case SmtpStage::Done:
+        return "QUIT";
     }
     return "Send";
 }
 
 const char* AwaitedReply(SmtpStage stage) {
     switch (stage) {
-    case SmtpStage::Greeting: return "the greeting";
-    case SmtpStage::Ehlo: return "the reply to EHLO";
-    case SmtpStage::Helo: return "the reply to HELO";
-    case SmtpStage::StartTls: return "the reply to STARTTLS";
-    case SmtpStage::Auth: return "the reply to AUTH";
-    case SmtpStage::MailFrom: return "the reply to MAIL FROM";
-    case SmtpStage::RcptTo: return "the reply to RCPT TO";
-    case SmtpStage::Data: return "the reply to DATA";
-    case SmtpStage::EndOfData: return "the server's acceptance of the message";
-    case SmtpStage::Done: return "the reply to QUIT";
+    case SmtpStage::Greeting:
+        return "the greeting";
+    case SmtpStage::Ehlo:
+        return "the reply to EHLO";
+    case SmtpStage::Helo:
+        return "the reply to HELO";
+    case SmtpStage::StartTls:
+        return "the reply to STARTTLS";
+    case SmtpStage::Auth:
+        return "the reply to AUTH";
+    case SmtpStage::MailFrom:
+        return "the reply to MAIL FROM";
+    case SmtpStage::RcptTo:
+        return "the reply to RCPT TO";
+    case SmtpStage::Data:
+        return "the reply to DATA";
+    case SmtpStage::EndOfData:
+        return "the server's acceptance of the message";
+    case SmtpStage::Done:
+        return "the reply to QUIT";
     }
     return "a reply";
 }

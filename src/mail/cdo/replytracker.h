@@ -14,7 +14,7 @@ namespace tessarel::cdo {
 
 struct SmtpReply {
     int code = 0;
-    std::vector<std::string> lines;  // the text of each line, without code and separator
+    std::vector<std::string> lines; // the text of each line, without code and separator
     // "550 5.1.1 unknown user": code and lines joined by spaces, control characters removed,
     // cut to a readable length.
     std::string Text() const;
@@ -34,12 +34,23 @@ private:
     std::vector<SmtpReply> m_replies;
 };
 
-enum class SmtpStage { Greeting, Ehlo, Helo, StartTls, Auth, MailFrom, RcptTo, Data, EndOfData, Done };
+enum class SmtpStage {
+    Greeting,
+    Ehlo,
+    Helo,
+    StartTls,
+    Auth,
+    MailFrom,
+    RcptTo,
+    Data,
+    EndOfData,
+    Done
+};
 
 struct ExchangePlan {
     bool implicitTls = false;
-    bool tlsWanted = false;    // STARTTLS when offered
-    bool tlsRequired = false;  // no STARTTLS: stop
+    bool tlsWanted = false;   // STARTTLS when offered
+    bool tlsRequired = false; // no STARTTLS: stop
     bool loginWanted = false;
     std::size_t recipients = 0;
 };
@@ -49,8 +60,8 @@ struct ExchangeState {
     // True: the stage's reply came and refused (reply points to it). False: the exchange was
     // waiting for the stage's reply when it ended.
     bool refused = false;
-    const SmtpReply* reply = nullptr;  // the refusal, or the last reply seen
-    std::size_t recipient = 0;         // RcptTo: the index of the recipient concerned
+    const SmtpReply* reply = nullptr;    // the refusal, or the last reply seen
+    std::size_t recipient = 0;           // RcptTo: the index of the recipient concerned
     const SmtpReply* lastEhlo = nullptr; // the latest accepted EHLO reply, if any
 };
 

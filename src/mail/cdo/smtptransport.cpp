@@ -112,11 +112,11 @@ std::vector<std::string> SecretForms(const SmtpJob& job) {
         // The token, and the XOAUTH2 and OAUTHBEARER (RFC 7628) responses that carry it.
         const std::string& t = job.bearerToken;
         const std::string& u = job.userName;
-        const std::string sep(1, '\x01');  // the field separator of both mechanisms
+        const std::string sep(1, '\x01'); // the field separator of both mechanisms
         add(t);
         add(Base64("user=" + u + sep + "auth=Bearer " + t + sep + sep));
-        add(Base64("n,a=" + u + "," + sep + "host=" + job.host + sep + "port=" +
-                   std::to_string(job.port) + sep + "auth=Bearer " + t + sep + sep));
+        add(Base64("n,a=" + u + "," + sep + "host=" + job.host + sep +
+                   "port=" + std::to_string(job.port) + sep + "auth=Bearer " + t + sep + sep));
         add(Base64("n,a=" + u + "," + sep + "host=" + job.host + sep + "auth=Bearer " + t + sep +
                    sep));
     }
@@ -132,8 +132,7 @@ std::vector<std::string> SecretForms(const SmtpJob& job) {
 
 std::string Scrub(std::string text, const std::vector<std::string>& secrets) {
     for (const auto& secret : secrets) {
-        for (auto pos = text.find(secret); pos != std::string::npos;
-             pos = text.find(secret, pos)) {
+        for (auto pos = text.find(secret); pos != std::string::npos; pos = text.find(secret, pos)) {
             text.replace(pos, secret.size(), "****");
             pos += 4;
         }
@@ -167,12 +166,13 @@ bool LoadCaBlob(const SmtpJob& job, std::string& blob, std::string& failure) {
         return false;
     std::string extraPem;
     if (const int err = ReadRegularFile(extra, extraPem)) {
-        failure = std::string("the CA file \"") + extra + "\" (TESSAREL_SMTP_CA_FILE) cannot be read: " +
+        failure = std::string("the CA file \"") + extra +
+                  "\" (TESSAREL_SMTP_CA_FILE) cannot be read: " +
                   (err == EINVAL ? "not a regular file" : std::strerror(err));
         return false;
     }
     std::string system;
-    ReadRegularFile(job.settings.systemCaBundle, system);  // a machine without one still works
+    ReadRegularFile(job.settings.systemCaBundle, system); // a machine without one still works
     blob = system;
     if (!blob.empty() && blob.back() != '\n')
         blob += '\n';
@@ -504,9 +504,9 @@ void ParseServerText(const std::string& text, std::string& host, int& port) {
             throw refuse();
     }
     if (!portText.empty()) {
-        if (portText.size() > 5 ||
-            !std::all_of(portText.begin(), portText.end(),
-                         [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+        if (portText.size() > 5 || !std::all_of(portText.begin(), portText.end(), [](char c) {
+                return std::isdigit(static_cast<unsigned char>(c));
+            }))
             throw refuse();
         port = std::stoi(portText);
         if (port < 1 || port > 65535)
@@ -786,15 +786,17 @@ void SendSmtp(const SmtpJob& job) {
     // a refusal is a verdict.
     const bool handedOver = state.stage == SmtpStage::EndOfData && !state.refused &&
                             upload.offset == job.message.size();
-    const bool cancelled = result == CURLE_ABORTED_BY_CALLBACK && job.progress &&
-                           job.progress->cancel.load();
+    const bool cancelled =
+        result == CURLE_ABORTED_BY_CALLBACK && job.progress && job.progress->cancel.load();
     CdoError error =
         cancelled
             ? Failure(E_ABORT, StepName(state.stage),
                       handedOver ? "the send was cancelled after the message was handed to the "
-                                   "SMTP server " + HostPort(job) + "; it is not sent again"
+                                   "SMTP server " +
+                                       HostPort(job) + "; it is not sent again"
                                  : "the send was cancelled before the message was handed to "
-                                   "the SMTP server " + HostPort(job) + "; nothing was sent",
+                                   "the SMTP server " +
+                                       HostPort(job) + "; nothing was sent",
                       0, session.secrets)
             : session.Failed(result);
     long systemError = 0;

@@ -19,7 +19,7 @@ struct SmtpProgress {
 };
 
 struct SmtpJob {
-    std::string host;  // name or address literal, IPv6 without brackets
+    std::string host; // name or address literal, IPv6 without brackets
     int port = 25;
     bool implicitTls = false;
     bool login = false;
@@ -29,11 +29,11 @@ struct SmtpJob {
     // whichever the server offers) instead of the password, under the password's TLS rule.
     std::string bearerToken;
     SmtpSecurity security = SmtpSecurity::Auto;
-    std::string mailFrom;                 // bare address, no brackets
-    std::vector<std::string> recipients;  // bare addresses, no brackets
-    std::string message;                  // CRLF line ends, not dot-stuffed
+    std::string mailFrom;                // bare address, no brackets
+    std::vector<std::string> recipients; // bare addresses, no brackets
+    std::string message;                 // CRLF line ends, not dot-stuffed
     SmtpSettings settings;
-    SmtpProgress* progress = nullptr;     // may be null; not owned
+    SmtpProgress* progress = nullptr; // may be null; not owned
 };
 
 // True for 127.0.0.0/8, ::1 (also written as an IPv4-mapped address) and "localhost".

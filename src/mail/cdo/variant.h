@@ -13,9 +13,9 @@ enum VARTYPE : std::uint16_t { VT_EMPTY = 0, VT_I4 = 3, VT_BSTR = 8 };
 class Variant {
 public:
     Variant() = default;
-    Variant(std::int32_t value) : m_vt(VT_I4), m_lVal(value) {}           // NOLINT
-    Variant(const CString& text) : m_vt(VT_BSTR), m_bstrVal(text) {}      // NOLINT
-    Variant(const char16_t* text) : m_vt(VT_BSTR), m_bstrVal(text) {}     // NOLINT
+    Variant(std::int32_t value) : m_vt(VT_I4), m_lVal(value) {}       // NOLINT
+    Variant(const CString& text) : m_vt(VT_BSTR), m_bstrVal(text) {}  // NOLINT
+    Variant(const char16_t* text) : m_vt(VT_BSTR), m_bstrVal(text) {} // NOLINT
 
     VARTYPE vt() const { return m_vt; }
     bool IsEmpty() const { return m_vt == VT_EMPTY; }

@@ -1,6 +1,7 @@
 // Running a real report window in a test: the test's body runs once the page has loaded.
 #pragma once
 
+#include "incidentargs.h"
 #include "reportdlg.h"
 #include "webbrowser2.h"
 
@@ -11,6 +12,24 @@
 #include <functional>
 
 namespace tessarel::test {
+
+// The sample incident's texts as the window suites show them, with the mail settings asked in
+// the compose dialog; the caller adds the image, the logo, the receipt lines and the template.
+inline IncidentArgs SampleIncidentTexts() {
+    IncidentArgs args;
+    args.site = u"Riverside Market";
+    args.camera = u"CAM 04";
+    args.date = u"2026-11-27";
+    args.frameTime = u"14:32:07";
+    args.siteNumber = u"0412";
+    args.description = u"Shelf sweep";
+    args.transaction = u"T-118734";
+    args.transactionTime = u"14:31:52";
+    args.terminal = u"POS 2";
+    args.liability = u"Confidential.";
+    args.mail.askMailSettings = 1;
+    return args;
+}
 
 // What the time limit of RunLoaded ends.
 enum class TimeLimit {

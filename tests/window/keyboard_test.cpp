@@ -59,23 +59,12 @@ protected:
         m_image = tessarel::Utf8ToUtf16(SourceDir() + "/samples/frame.jpg");
         m_logo = tessarel::Utf8ToUtf16(SourceDir() + "/samples/logo.png");
         m_lines.Add(u"MILK 1 GAL   3.49");
-        m_dlg =
-            std::make_unique<CReportDlg>(tessarel::IncidentArgs{.imagePath = m_image.c_str(),
-                                                                .receiptLines = &m_lines,
-                                                                .site = u"Riverside Market",
-                                                                .camera = u"CAM 04",
-                                                                .date = u"2026-11-27",
-                                                                .frameTime = u"14:32:07",
-                                                                .siteNumber = u"0412",
-                                                                .description = u"Shelf sweep",
-                                                                .transaction = u"T-118734",
-                                                                .transactionTime = u"14:31:52",
-                                                                .terminal = u"POS 2",
-                                                                .liability = u"Confidential.",
-                                                                .logoPath = m_logo.c_str(),
-                                                                .reportHtml = m_template.c_str(),
-                                                                .mail = {.askMailSettings = 1}},
-                                         nullptr);
+        tessarel::IncidentArgs args = tessarel::test::SampleIncidentTexts();
+        args.imagePath = m_image.c_str();
+        args.receiptLines = &m_lines;
+        args.logoPath = m_logo.c_str();
+        args.reportHtml = m_template.c_str();
+        m_dlg = std::make_unique<CReportDlg>(args, nullptr);
     }
     void TearDown() override {
         m_dlg.reset();

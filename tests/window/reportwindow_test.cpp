@@ -59,23 +59,13 @@ protected:
         const std::u16string logo = tessarel::Utf8ToUtf16(SourceDir() + "/samples/logo.png");
         m_image = image;
         m_logo = logo;
-        return std::make_unique<CReportDlg>(
-            tessarel::IncidentArgs{.imagePath = m_image.c_str(),
-                                   .receiptLines = &m_lines,
-                                   .site = u"Riverside Market",
-                                   .camera = u"CAM 04",
-                                   .date = u"2026-11-27",
-                                   .frameTime = u"14:32:07",
-                                   .siteNumber = u"0412",
-                                   .description = u"line one\r\nline two",
-                                   .transaction = u"T-118734",
-                                   .transactionTime = u"14:31:52",
-                                   .terminal = u"POS 2",
-                                   .liability = u"Confidential.",
-                                   .logoPath = m_logo.c_str(),
-                                   .reportHtml = tmpl.c_str(),
-                                   .mail = {.askMailSettings = 1}},
-            nullptr);
+        tessarel::IncidentArgs args = tessarel::test::SampleIncidentTexts();
+        args.imagePath = m_image.c_str();
+        args.receiptLines = &m_lines;
+        args.description = u"line one\r\nline two";
+        args.logoPath = m_logo.c_str();
+        args.reportHtml = tmpl.c_str();
+        return std::make_unique<CReportDlg>(args, nullptr);
     }
     // Runs dlg and calls body once its page has loaded.
     int RunLoaded(CReportDlg& dlg, const std::function<void()>& body) {

@@ -1,6 +1,7 @@
 // Running a real report window in a test: the test's body runs once the page has loaded.
 #pragma once
 
+#include "bytes.h"
 #include "incidentargs.h"
 #include "reportdlg.h"
 #include "webbrowser2.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace tessarel::test {
 
@@ -30,6 +32,33 @@ inline IncidentArgs SampleIncidentTexts() {
     args.mail.askMailSettings = 1;
     return args;
 }
+
+// The whole sample incident of sourceDir/samples: its texts, frame, logo, template and one
+// receipt line. Args() points into this object, which must outlive the window built from them.
+class SampleIncident {
+public:
+    explicit SampleIncident(const std::string& sourceDir)
+        : m_template(Utf8ToUtf16(ReadBytes(sourceDir + "/samples/template.htm"))),
+          m_image(Utf8ToUtf16(sourceDir + "/samples/frame.jpg")),
+          m_logo(Utf8ToUtf16(sourceDir + "/samples/logo.png")) {
+        m_lines.Add(u"MILK 1 GAL   3.49");
+    }
+    SampleIncident(const SampleIncident&) = delete;
+    SampleIncident& operator=(const SampleIncident&) = delete;
+
+    IncidentArgs Args() const {
+        IncidentArgs args = SampleIncidentTexts();
+        args.imagePath = m_image.c_str();
+        args.receiptLines = &m_lines;
+        args.logoPath = m_logo.c_str();
+        args.reportHtml = m_template.c_str();
+        return args;
+    }
+
+private:
+    std::u16string m_template, m_image, m_logo;
+    CStringArray m_lines;
+};
 
 // What the time limit of RunLoaded ends.
 enum class TimeLimit {

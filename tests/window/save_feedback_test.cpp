@@ -66,16 +66,8 @@ protected:
         QDir(m_base).mkpath(QStringLiteral("home/.config"));
         m_env.set("HOME", QFile::encodeName(m_base + "/home").constData());
         m_env.set("XDG_CONFIG_HOME", QFile::encodeName(m_base + "/home/.config").constData());
-        m_template = tessarel::Utf8ToUtf16(ReadBytes(SourceDir() + "/samples/template.htm"));
-        m_image = tessarel::Utf8ToUtf16(SourceDir() + "/samples/frame.jpg");
-        m_logo = tessarel::Utf8ToUtf16(SourceDir() + "/samples/logo.png");
-        m_lines.Add(u"MILK 1 GAL   3.49");
-        tessarel::IncidentArgs args = tessarel::test::SampleIncidentTexts();
-        args.imagePath = m_image.c_str();
-        args.receiptLines = &m_lines;
-        args.logoPath = m_logo.c_str();
-        args.reportHtml = m_template.c_str();
-        m_dlg = std::make_unique<CReportDlg>(args, nullptr);
+        m_sample = std::make_unique<tessarel::test::SampleIncident>(SourceDir());
+        m_dlg = std::make_unique<CReportDlg>(m_sample->Args(), nullptr);
     }
     void TearDown() override {
         m_dlg.reset();
@@ -137,8 +129,7 @@ protected:
     std::unique_ptr<tessarel::test::TempFolder> m_folder;
     tessarel::test::EnvGuard m_env;
     QString m_base;
-    std::u16string m_template, m_image, m_logo;
-    CStringArray m_lines;
+    std::unique_ptr<tessarel::test::SampleIncident> m_sample;
     std::unique_ptr<CReportDlg> m_dlg;
 };
 

@@ -33,12 +33,12 @@ inline int RunGuarded(int (*run)(int, char**), int argc, char** argv) {
 
 // The incident of a file in the form a host passes it: zero-terminated UTF-16 texts, null where
 // the file had none, and no mail settings. They point into the file, which must outlive them.
+// The receipt lines are not among them: they stay in the file's block (ReceiptLinePointers).
 inline IncidentArgs ArgsOf(const IncidentFile& f) {
     const auto text = [](const std::optional<std::u16string>& s) -> LPCWSTR {
         return s ? s->c_str() : nullptr;
     };
     return {.imagePath = text(f.image),
-            .receiptLines = f.receiptLines ? &*f.receiptLines : nullptr,
             .site = text(f.site),
             .camera = text(f.camera),
             .date = text(f.date),
@@ -54,11 +54,13 @@ inline IncidentArgs ArgsOf(const IncidentFile& f) {
 }
 
 // The receipt lines as zero-terminated texts, for the C interface; empty when there are none.
-inline std::vector<const char16_t*> ReceiptLinePointers(const CStringArray* lines) {
+inline std::vector<const char16_t*> ReceiptLinePointers(const IncidentFile& f) {
     std::vector<const char16_t*> pointers;
-    if (lines)
-        for (const CString& line : *lines)
-            pointers.push_back(line.str().c_str());
+    if (f.receiptLines) {
+        pointers.reserve(f.receiptLines->size());
+        for (std::size_t i = 0; i < f.receiptLines->size(); ++i)
+            pointers.push_back(f.receiptLines->CText(i));
+    }
     return pointers;
 }
 

@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "composer.h"
+#include "files.h"
 #include "incident_file.h"
 
 #include <cstdio>
@@ -48,11 +49,10 @@ ComposedIncident ComposeIncident(const std::string& incidentPath, const MailArgs
         WarnOnRowLineEnd(*f.templateText, incidentPath);
     ComposedIncident result;
     {
-        // The receipt lines and the template, by far the largest texts, are moved into the
-        // record instead of being copied by its constructor: what a host's arguments would give,
-        // without a second copy of either.
+        // The template, with the receipt lines by far the largest text, is moved into the
+        // record instead of being copied by its constructor; the lines stay in their block,
+        // which the composer reads: what a host's arguments would give, without a second copy.
         IncidentArgs args = ArgsOf(f);
-        args.receiptLines = nullptr;
         args.reportHtml = nullptr;
         args.mail = {.askMailSettings = mail ? 0 : 1,
                      .authenticate = m.authenticate ? 1 : 0,
@@ -62,14 +62,17 @@ ComposedIncident ComposeIncident(const std::string& incidentPath, const MailArgs
                      .password = m.password.c_str()};
         result.record = std::make_unique<CIncidentRecord>(args);
     }
-    if (f.receiptLines)
-        result.record->m_aReceiptLines = std::move(*f.receiptLines);
     if (f.templateText)
         result.record->m_strReportHtml = CString(std::move(*f.templateText));
+    f.templateText.reset();
+    CIncidentRecord& record = *result.record;
+    result.composed = (f.receiptLines ? tessarel::ComposeReportPage(record, *f.receiptLines)
+                                      : tessarel::ComposeReportPage(record)) != 0;
+    // What the file gave is in the page now.
     f = IncidentFile();
-    result.composed =
-        (reportFile == ReportFile::Write ? result.record->ComposeReport()
-                                         : tessarel::ComposeReportPage(*result.record)) != 0;
+    // The report file as CIncidentRecord::ComposeReport writes it.
+    if (result.composed && reportFile == ReportFile::Write)
+        tessarel::WriteUtf16File(record.m_strReportPath, record.m_strReportHtml);
     return result;
 }
 

@@ -37,13 +37,6 @@ constexpr TextKey kTextKeys[] = {
     {"liability", &IncidentFile::liability},
 };
 constexpr std::size_t kTextKeyCount = std::size(kTextKeys);
-// Add would copy the line once more.
-void AppendMoved(CStringArray& lines, std::u16string line) {
-    const int at = lines.GetSize();
-    lines.SetSize(at + 1);
-    lines.ElementAt(at).str() = std::move(line);
-}
-
 // A member that is JSON but not an incident's, at the place its name begins.
 class MemberError : public InputError {
 public:
@@ -106,24 +99,27 @@ void ReadMembers(json::Reader& r, IncidentFile& f) {
             r.SkipValue();
             continue;
         }
-        f.receiptLines.emplace();
+        ReceiptLineBlock& lines = f.receiptLines.emplace();
+        // No line is longer than the text still to read, in units as in bytes: the block never
+        // moves, and the room it claims beyond its lines is never touched.
+        lines.Reserve(r.Left(), 0);
         r.BeginArray();
         for (int i = 0; r.NextElement(); ++i) {
             const Kind lineKind = r.Peek();
-            if (lineKind != Kind::String) {
-                if (linesError.empty())
+            if (lineKind != Kind::String || !linesError.empty()) {
+                if (lineKind != Kind::String && linesError.empty())
                     linesError = "\"receiptLines\"[" + std::to_string(i) +
                                  "] must be a string, not " + json::KindName(lineKind);
                 r.SkipValue();
                 continue;
             }
-            std::u16string line = r.ReadString();
-            if (!linesError.empty())
-                continue;
-            if (line.find(u'\0') != std::u16string::npos)
+            r.ReadStringTo(lines.Open());
+            if (lines.OpenLine().find(u'\0') != std::u16string_view::npos) {
                 linesError = "\"receiptLines\"[" + std::to_string(i) + "]" + kNulText;
-            else
-                AppendMoved(*f.receiptLines, std::move(line));
+                lines.DropLine();
+            } else {
+                lines.EndLine();
+            }
         }
         if (!linesError.empty())
             f.receiptLines.reset();
@@ -157,7 +153,7 @@ void EnterIncidentFolder(const IncidentFile& f) {
         throw InputError("cannot enter " + f.folder + ": " + ErrnoText(errno));
 }
 
-std::string ReadWholeFile(const std::string& path, const char* what, long long maxBytes) {
+LargeBytes ReadWholeFile(const std::string& path, const char* what, long long maxBytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         throw InputError(std::string("cannot read the ") + what + " " + path + ": " +
@@ -174,7 +170,7 @@ std::string ReadWholeFile(const std::string& path, const char* what, long long m
         throw TooLarge(path, what, maxBytes);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::string data;
+    LargeBytes data;
     data.reserve(static_cast<std::size_t>(st.st_size));
     char buf[64 * 1024];
     for (;;) {
@@ -200,7 +196,7 @@ std::string ReadWholeFile(const std::string& path, const char* what, long long m
     return data;
 }
 
-std::u16string DecodeTemplate(const std::string& bytes) {
+std::u16string DecodeTemplate(std::string_view bytes) {
     auto u8 = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     const bool le = bytes.size() >= 2 && u8(0) == 0xFF && u8(1) == 0xFE;
     const bool be = bytes.size() >= 2 && u8(0) == 0xFE && u8(1) == 0xFF;
@@ -213,7 +209,7 @@ std::u16string DecodeTemplate(const std::string& bytes) {
         }
         return out;
     }
-    std::string_view text(bytes);
+    std::string_view text = bytes;
     if (text.size() >= 3 && u8(0) == 0xEF && u8(1) == 0xBB && u8(2) == 0xBF)
         text.remove_prefix(3);
     return tessarel::Utf8ToUtf16(text);
@@ -223,7 +219,7 @@ IncidentFile LoadIncidentFile(const std::string& path) {
     IncidentFile f;
     {
         // The file's text lives only while it is read.
-        const std::string bytes = ReadWholeFile(path, "incident file", kMaxIncidentFileBytes);
+        const LargeBytes bytes = ReadWholeFile(path, "incident file", kMaxIncidentFileBytes);
         std::string_view text(bytes);
         // An editor's UTF-8 byte-order mark is no part of the document.
         if (text.substr(0, 3) == "\xEF\xBB\xBF")

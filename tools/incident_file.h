@@ -2,13 +2,19 @@
 #pragma once
 
 #include "cstring.h"
+#include "hugepages.h"
+#include "receiptlines.h"
 
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessarel::tool {
+
+using tessarel::LargeBytes;
+using tessarel::ReceiptLineBlock;
 
 // Bad input: the tool exits 2 with this message.
 class InputError : public std::runtime_error {
@@ -19,8 +25,8 @@ public:
 struct IncidentFile {
     // Each text is absent (a null argument) when its key is missing or null.
     std::optional<std::u16string> image, logo, templatePath;
-    // As the record takes them; absent (a null array) when the key is missing or null.
-    std::optional<CStringArray> receiptLines;
+    // Absent (a null array) when the key is missing or null.
+    std::optional<ReceiptLineBlock> receiptLines;
     std::optional<std::u16string> site, camera, date, frameTime, siteNumber, description,
         transaction, transactionTime, terminal, liability;
     // The template file's text, absent when there is no template key.
@@ -39,7 +45,7 @@ IncidentFile LoadIncidentFile(const std::string& path);
 void EnterIncidentFolder(const IncidentFile& f);
 
 // Decodes a template file's bytes.
-std::u16string DecodeTemplate(const std::string& bytes);
+std::u16string DecodeTemplate(std::string_view bytes);
 
 // The largest incident file and template the tool reads: far above any real incident (hundreds
 // of thousands of receipt lines fit), far below what holding one as text would take.
@@ -48,7 +54,7 @@ inline constexpr long long kMaxTemplateBytes = 16LL * 1024 * 1024;
 
 // Reads a whole regular file of at most maxBytes; throws InputError naming it (and the ceiling,
 // when it is larger).
-std::string ReadWholeFile(const std::string& path, const char* what, long long maxBytes);
+LargeBytes ReadWholeFile(const std::string& path, const char* what, long long maxBytes);
 
 // Makes path absolute against the current directory (for paths given on the command line, before
 // the tool changes into the incident's folder).

@@ -1,8 +1,12 @@
 #include "json.h"
 
 #include "cstring.h"
+#include "hugepages.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 
 namespace tessarel::json {
 namespace {
@@ -243,30 +247,65 @@ int Reader::Hex4() {
 }
 
 std::u16string Reader::ReadString() {
+    std::u16string out;
+    ReadStringTo(out);
+    return out;
+}
+
+namespace {
+
+// Where the run of string text from pos that needs no look ends, eight bytes at a time: ASCII
+// other than a control character, a quote or a backslash. Receipt lines are almost all such text.
+std::size_t PlainAsciiEnd(std::string_view text, std::size_t pos) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const auto hasZeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    while (pos + 8 <= text.size()) {
+        std::uint64_t x;
+        std::memcpy(&x, text.data() + pos, 8);
+        const std::uint64_t special = (x & kHighs) | ((x - 0x20 * kOnes) & ~x & kHighs) |
+                                      hasZeroByte(x ^ ('"' * kOnes)) |
+                                      hasZeroByte(x ^ ('\\' * kOnes));
+        if (special)
+            break;
+        pos += 8;
+    }
+    return pos;
+}
+
+} // namespace
+
+template <typename Units> void Reader::ReadStringTo(Units& out) {
     Skip();
     ++m_pos; // opening quote
-    std::u16string out;
     std::size_t runStart = m_pos;
     // Receipt lines are mostly ASCII: such a run widens straight into the text.
     bool ascii = true;
     auto flush = [&] {
         const std::string_view run = m_text.substr(runStart, m_pos - runStart);
         if (ascii) {
-            const std::size_t at = out.size();
-            out.resize(at + run.size());
-            std::copy(run.begin(), run.end(), out.begin() + static_cast<std::ptrdiff_t>(at));
-        } else
-            out += tessarel::Utf8ToUtf16(run);
+            // Widened through a small buffer: resizing first would clear every unit once more.
+            char16_t wide[256];
+            for (std::size_t at = 0; at < run.size(); at += std::size(wide)) {
+                const std::string_view part = run.substr(at, std::size(wide));
+                std::copy(part.begin(), part.end(), wide);
+                out.append(wide, part.size());
+            }
+        } else {
+            const std::u16string wide = tessarel::Utf8ToUtf16(run);
+            out.append(wide.data(), wide.size());
+        }
         ascii = true;
     };
     for (;;) {
+        m_pos = PlainAsciiEnd(m_text, m_pos);
         if (m_pos >= m_text.size())
             Fail("unterminated string");
         const char c = m_text[m_pos];
         if (c == '"') {
             flush();
             ++m_pos;
-            return out;
+            return;
         }
         if (static_cast<unsigned char>(c) < 0x20)
             Fail("control character in a string");
@@ -314,6 +353,9 @@ std::u16string Reader::ReadString() {
         runStart = m_pos;
     }
 }
+
+template void Reader::ReadStringTo(std::u16string&);
+template void Reader::ReadStringTo(tessarel::LargeUnits&);
 
 void Reader::End() {
     Skip();

@@ -34,6 +34,10 @@ public:
     Kind Peek();
     // Reads the string that comes next.
     std::u16string ReadString();
+    // Appends the string that comes next to out (a std::u16string or tessarel::LargeUnits).
+    template <typename Units> void ReadStringTo(Units& out);
+    // How many bytes of the text are not read yet.
+    std::size_t Left() const { return m_text.size() - m_pos; }
     // Reads and checks the value that comes next, keeping nothing.
     void SkipValue();
 

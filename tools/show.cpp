@@ -64,9 +64,9 @@ int RunShow(int argc, char** argv) {
         const IncidentFile f = LoadIncidentFile(incidentPath);
         const IncidentArgs args = ArgsOf(f);
         EnterIncidentFolder(f);
-        const std::vector<const char16_t*> linePointers = ReceiptLinePointers(args.receiptLines);
+        const std::vector<const char16_t*> linePointers = ReceiptLinePointers(f);
         TessarelStrings lines{linePointers.data(), linePointers.size()};
-        const TessarelStrings* linesArg = args.receiptLines ? &lines : nullptr;
+        const TessarelStrings* linesArg = f.receiptLines ? &lines : nullptr;
 
         // Either window may hold the SMTP password (from the environment, or typed into the
         // compose dialog): no core file may carry it, nor another process read it out of this one.

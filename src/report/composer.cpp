@@ -3,6 +3,7 @@
 // included, because hosts' templates and stylesheets are written against this markup.
 #include "composer.h"
 #include "incident.h"
+#include "receiptlines.h"
 
 #include "faultpoint.h"
 #include "files.h"
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace tessarel::res;
@@ -52,7 +54,7 @@ constexpr const char16_t* kNoImageCellFormat =
 constexpr const char16_t* kReceiptStart =
     u"\t\t\t\t\t\t\t\t\t <DIV class = \"sizedPtx\" style=\"LEFT: .1cm; TOP: .1cm; POSITION: "
     u"relative; HEIGHT: 300px\">";
-constexpr const char16_t* kReceiptLineEnd = u"\r\n<BR>\r\n";
+constexpr std::u16string_view kLineEnd = u"\r\n<BR>\r\n";
 constexpr const char16_t* kReceiptEnd = u"</DIV> \t\t\t\t\t\t\t\t";
 
 constexpr const char16_t* kLogoStart = u"<IMG style=\"LEFT: 0px \" alt=\"\" src=\"";
@@ -118,7 +120,7 @@ std::u16string_view AsCText(const CString& s) {
 class CPageBuilder {
 public:
     CPageBuilder(std::u16string source, std::size_t room) : m_rest(std::move(source)) {
-        m_front.str().reserve(m_rest.GetLength() + room);
+        m_front.str().reserve(WholeHugePages(static_cast<std::size_t>(m_rest.GetLength()) + room));
         AdviseHugePages(m_front.str());
     }
 
@@ -222,17 +224,41 @@ public:
 private:
     // A page of more than 32 MiB lies beyond the allocator's reuse of freed memory: every
     // composition gets fresh memory from the system, one fault and one cleared 4 KiB page after
-    // the other, which made 40 MiB cost far more than four times 10 MiB. Huge pages, where the
-    // system offers them on request, take 512 of those faults at once.
+    // the other, which made 40 MiB cost far more than four times 10 MiB (and a fault can cost
+    // more than the work done in its page on a virtual machine). Huge pages, where the system
+    // offers them on request, take 512 of those faults at once.
+    static constexpr std::size_t kHuge = std::size_t{2} << 20;
+
+    // Room for units and a little more: a page of 2 MiB or more asks for whole 2 MiB pages (less
+    // what the allocator keeps in front of a block it maps on its own), which the system maps on
+    // a 2 MiB boundary, so that none of it lies in a huge page of which only a part is advised.
+    static std::size_t WholeHugePages(std::size_t units) {
+        constexpr std::size_t kAllocatorsOwn = 64;
+        const std::size_t bytes = (units + 1) * sizeof(char16_t) + kAllocatorsOwn;
+        if (bytes < kHuge)
+            return units;
+        const std::size_t whole = (bytes + kHuge - 1) & ~(kHuge - 1);
+        return (whole - kAllocatorsOwn) / sizeof(char16_t) - 1;
+    }
+
+    // From the memory page that holds the start to the one that holds the end.
     static void AdviseHugePages(std::u16string& buffer) {
 #ifdef MADV_HUGEPAGE
-        constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+        static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
         const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
-        const std::uintptr_t end = begin + buffer.capacity() * sizeof(char16_t);
-        const std::uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
-        const std::uintptr_t to = end & ~(kHuge - 1);
-        if (to > from)
-            ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+        const std::uintptr_t end = begin + (buffer.capacity() + 1) * sizeof(char16_t);
+        if (end - begin < kHuge)
+            return;
+        const std::uintptr_t from = begin & ~(page - 1);
+        const std::uintptr_t to = (end + page - 1) & ~(page - 1);
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+        // The allocator has written its header into the first 2 MiB already, and that one 4 KiB
+        // page would keep the rest of them in 4 KiB pages: made one huge page now, where the
+        // system can (Linux 6.1 and later; older systems refuse it, older C libraries do not
+        // name it).
+        constexpr int kCollapse = 25; // MADV_COLLAPSE
+        if ((from & (kHuge - 1)) == 0)
+            ::madvise(reinterpret_cast<void*>(from), kHuge, kCollapse);
 #else
         (void)buffer;
 #endif
@@ -356,7 +382,10 @@ struct ReceiptLineShape {
     std::size_t units = 0;
 };
 
-ReceiptLineShape ShapeOf(const std::u16string& line) {
+constexpr std::u16string_view kNbsp = u"&nbsp";
+
+// Where the line's text lies once trimmed; units not counted.
+ReceiptLineShape TrimmedOf(std::u16string_view line) {
     const auto space = [](char16_t c) {
         return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
     };
@@ -366,15 +395,16 @@ ReceiptLineShape ShapeOf(const std::u16string& line) {
         ++shape.begin;
     while (shape.end > shape.begin && space(line[shape.end - 1]))
         --shape.end;
-    const auto spaces = static_cast<std::size_t>(
-        std::count(line.begin() + static_cast<std::ptrdiff_t>(shape.begin),
-                   line.begin() + static_cast<std::ptrdiff_t>(shape.end), u' '));
-    shape.units = shape.end - shape.begin + spaces * 4;
     return shape;
 }
 
-std::size_t ReceiptLineUnits(const std::u16string& line) {
-    return ShapeOf(line).units;
+ReceiptLineShape ShapeOf(std::u16string_view line) {
+    ReceiptLineShape shape = TrimmedOf(line);
+    const auto spaces = static_cast<std::size_t>(
+        std::count(line.begin() + static_cast<std::ptrdiff_t>(shape.begin),
+                   line.begin() + static_cast<std::ptrdiff_t>(shape.end), u' '));
+    shape.units = shape.end - shape.begin + spaces * (kNbsp.size() - 1);
+    return shape;
 }
 
 // TrimLeft, TrimRight and Replace(" ", "&nbsp") in one pass, in the line's own buffer: a line
@@ -388,7 +418,6 @@ void PrepareReceiptLine(std::u16string& line) {
     line.resize(shape.units);
     // From the back, so that every unit is read before its place is written. Where the write
     // position meets the read position no space is left in front, and the rest stays.
-    constexpr std::u16string_view kNbsp = u"&nbsp";
     std::size_t w = shape.units;
     for (std::size_t r = length; w > r; --r) {
         const char16_t c = line[r - 1];
@@ -401,6 +430,82 @@ void PrepareReceiptLine(std::u16string& line) {
     }
 }
 
+// The receipt lines of the record, the window's: trimmed and made "&nbsp" in place, as the
+// record has always been left after composing, then copied into the page.
+class RecordReceipt {
+public:
+    explicit RecordReceipt(CStringArray& lines) : m_lines(lines) {}
+    bool Empty() const { return m_lines.GetSize() == 0; }
+    std::size_t Units() const {
+        std::size_t units = 0;
+        for (const CString& line : m_lines)
+            units += ShapeOf(line.str()).units + kLineEnd.size();
+        return units;
+    }
+    void Prepare() {
+        for (CString& line : m_lines)
+            PrepareReceiptLine(line.str());
+    }
+    // Appends Units() units to out.
+    void Append(std::u16string& out) const {
+        for (const CString& line : m_lines) {
+            out.append(line.str());
+            out.append(kLineEnd);
+        }
+    }
+
+private:
+    CStringArray& m_lines;
+};
+
+// Lines of a block, which stay as they are: each is trimmed and made "&nbsp" on its way into
+// the page, so that no line is copied or grown on its own.
+class BlockReceipt {
+public:
+    explicit BlockReceipt(const tessarel::ReceiptLineBlock& lines) : m_lines(lines) {}
+    bool Empty() const { return m_lines.empty(); }
+    std::size_t Units() const {
+        std::size_t units = 0;
+        for (std::size_t i = 0; i < m_lines.size(); ++i)
+            units += ShapeOf(m_lines[i]).units + kLineEnd.size();
+        return units;
+    }
+    void Prepare() {}
+    void Append(std::u16string& out) const {
+        // Through a small buffer: growing the page first would clear every unit once more.
+        char16_t buffer[4096];
+        constexpr std::size_t kLongest = std::max(kNbsp.size(), kLineEnd.size());
+        std::size_t used = 0;
+        const auto room = [&](std::size_t units) {
+            if (used + units > std::size(buffer)) {
+                out.append(buffer, used);
+                used = 0;
+            }
+        };
+        for (std::size_t i = 0; i < m_lines.size(); ++i) {
+            const std::u16string_view line = m_lines[i];
+            const ReceiptLineShape shape = TrimmedOf(line);
+            for (std::size_t k = shape.begin; k < shape.end; ++k) {
+                room(kLongest);
+                const char16_t c = line[k];
+                if (c == u' ') {
+                    std::copy(kNbsp.begin(), kNbsp.end(), buffer + used);
+                    used += kNbsp.size();
+                } else {
+                    buffer[used++] = c;
+                }
+            }
+            room(kLongest);
+            std::copy(kLineEnd.begin(), kLineEnd.end(), buffer + used);
+            used += kLineEnd.size();
+        }
+        out.append(buffer, used);
+    }
+
+private:
+    const tessarel::ReceiptLineBlock& m_lines;
+};
+
 } // namespace
 
 int CIncidentRecord::ComposeReport() {
@@ -410,13 +515,14 @@ int CIncidentRecord::ComposeReport() {
     return result;
 }
 
+namespace {
+
 // Steps in the order the window has always composed them; the page is built by CPageBuilder, so
 // that the template and every value are copied once, whatever their size.
-int tessarel::ComposeReportPage(CIncidentRecord& record) {
+template <typename Receipt> int ComposePage(CIncidentRecord& record, Receipt receipt) {
     tessarel::seam::FaultPoint("the composer");
     // The steps name the record's members as the window's composer always has.
     CString& m_strReportHtml = record.m_strReportHtml;
-    CStringArray& m_aReceiptLines = record.m_aReceiptLines;
     const CString& m_strLogoPath = record.m_strLogoPath;
     const CString& m_strImagePath = record.m_strImagePath;
     const CString& m_strDate = record.m_strDate;
@@ -464,12 +570,9 @@ int tessarel::ComposeReportPage(CIncidentRecord& record) {
              &m_strSiteNumber,  &m_strCamera,          &m_strTerminal,
              &m_strTransaction, &m_strTransactionTime, &m_strLiability})
         room += static_cast<std::size_t>(s->GetLength());
-    const std::u16string_view lineEnd(kReceiptLineEnd);
-    std::size_t receiptSize =
-        std::u16string_view(kReceiptStart).size() + std::u16string_view(kReceiptEnd).size();
-    for (const CString& line : m_aReceiptLines)
-        receiptSize += ReceiptLineUnits(line.str()) + lineEnd.size();
-    room += receiptSize;
+    const std::size_t receiptUnits = receipt.Units();
+    room += std::u16string_view(kReceiptStart).size() + receiptUnits +
+            std::u16string_view(kReceiptEnd).size();
 
     CPageBuilder page(std::move(m_strReportHtml.str()), room);
     m_strReportHtml.Empty();
@@ -499,7 +602,7 @@ int tessarel::ComposeReportPage(CIncidentRecord& record) {
         if (page.Find(u"id=\"TrTable\">", 0) <= 0)
             return 0;
 
-        if (m_aReceiptLines.GetSize() > 0) {
+        if (!receipt.Empty()) {
             CString header;
             header.Format(kHeaderRowFormat, imageHeading, receiptHeading);
             AfterMarker(page, u"id=\"TrTable\">", AsCText(header), cursor);
@@ -522,18 +625,15 @@ int tessarel::ComposeReportPage(CIncidentRecord& record) {
         Cell(
             page, [&](std::u16string& out) { out.append(imageContent); }, cursor);
 
-        if (m_aReceiptLines.GetSize() > 0) {
-            for (CString& line : m_aReceiptLines)
-                PrepareReceiptLine(line.str());
-            // The receipt cell is built as a counted text (a receipt line may hold a zero unit).
+        if (!receipt.Empty()) {
+            receipt.Prepare();
+            // The receipt cell is built as a counted text (a receipt line may hold a zero unit),
+            // its lines written where they go in the page.
             Cell(
                 page,
                 [&](std::u16string& out) {
                     out.append(kReceiptStart);
-                    for (const CString& line : m_aReceiptLines) {
-                        out.append(line.str());
-                        out.append(lineEnd);
-                    }
+                    receipt.Append(out);
                     out.append(kReceiptEnd);
                 },
                 cursor);
@@ -573,4 +673,14 @@ int tessarel::ComposeReportPage(CIncidentRecord& record) {
     }
     m_strReportHtml.str() = page.Finish();
     return result;
+}
+
+} // namespace
+
+int tessarel::ComposeReportPage(CIncidentRecord& record) {
+    return ComposePage(record, RecordReceipt(record.m_aReceiptLines));
+}
+
+int tessarel::ComposeReportPage(CIncidentRecord& record, const ReceiptLineBlock& receiptLines) {
+    return ComposePage(record, BlockReceipt(receiptLines));
 }

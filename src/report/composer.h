@@ -6,8 +6,14 @@ class CIncidentRecord;
 
 namespace tessarel {
 
+class ReceiptLineBlock;
+
 // Fills record.m_strReportHtml exactly as CIncidentRecord::ComposeReport does and returns the
 // same result, but writes no report file.
 int ComposeReportPage(CIncidentRecord& record);
+
+// The same page with receiptLines in place of the record's receipt lines, which are left as they
+// are (empty, for a record whose lines came as a block). receiptLines is not changed.
+int ComposeReportPage(CIncidentRecord& record, const ReceiptLineBlock& receiptLines);
 
 } // namespace tessarel

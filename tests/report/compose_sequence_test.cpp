@@ -3,6 +3,8 @@
 // primitives on the whole page. The two pages (and results, and receipt lines) must agree unit
 // for unit, on templates made to trip a builder: markers inside inserted values, markers that
 // straddle a value and the template, missing, doubled and overlapping markers, zero units.
+#include "composer.h"
+#include "receiptlines.h"
 #include "record_fixture.h"
 #include "stringtable.h"
 
@@ -341,6 +343,14 @@ const SequenceCase kCases[] = {
          r.m_strDescription =
              CString(std::u16string(62, u'w') + u"\r\n" + kNul + std::u16string(100, u'v'));
      })},
+    // Lines longer than what the page takes in one piece, of spaces and text, with white space
+    // of every kind around them.
+    {"receipt_lines_of_thousands_of_units",
+     kPage,
+     {std::u16string(3000, u' ') + u"x" + std::u16string(5000, u' ') + u"y z",
+      u"\t\r\n" + Filler(9000) + u" \v\f", std::u16string(4096, u'q'),
+      std::u16string(819, u' ') + u"a b", u""},
+     AllFields},
     {"transaction_without_time", kPage, {u"a"}, With([](CIncidentRecord& r) {
          r.m_strTransactionTime.Empty();
      })},
@@ -420,6 +430,30 @@ TEST_P(ComposeSequence, GivesThePageOfThePlainSequence) {
             << c.name << ": the file is not the page";
     else
         EXPECT_TRUE(file.empty()) << c.name << ": a page that was not composed was written";
+}
+
+// The lines of an incident file come as one block, which the composer reads and leaves as it
+// is: the page must be the same, unit for unit.
+TEST_P(ComposeSequence, GivesTheSamePageWithTheLinesAsOneBlock) {
+    const SequenceCase& c = GetParam();
+    auto plain = Make(c);
+    const int expected = PlainSequence(*plain);
+    auto record = Make(c);
+    tessarel::ReceiptLineBlock block;
+    for (const CString& line : record->m_aReceiptLines) {
+        block.Open().append(line.str().data(), line.str().size());
+        block.EndLine();
+    }
+    record->m_aReceiptLines.RemoveAll();
+    const int result = tessarel::ComposeReportPage(*record, block);
+    EXPECT_EQ(result, expected) << c.name;
+    const std::u16string& want = plain->m_strReportHtml.str();
+    const std::u16string& got = record->m_strReportHtml.str();
+    EXPECT_TRUE(want == got) << c.name << ": " << FirstDifference(want, got);
+    ASSERT_EQ(block.size(), c.lines.size());
+    for (std::size_t i = 0; i < c.lines.size(); ++i)
+        EXPECT_TRUE(block[i] == c.lines[i]) << c.name << ": receipt line " << i << " changed";
+    EXPECT_EQ(record->m_aReceiptLines.GetSize(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ComposeSequence, ::testing::ValuesIn(kCases),

@@ -1,0 +1,81 @@
+// Memory for the few texts of many megabytes (an incident file, its receipt lines) in huge pages
+// where the system hands them out on request. Fresh memory costs one fault per 4 KiB page, and
+// on a virtual machine a fault can cost more than the work done in the page; a huge page takes
+// 512 of them at once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+#include <sys/mman.h>
+
+namespace tessarel {
+
+// An allocator that maps a block of 1 MiB or more on its own, in whole 2 MiB pages aligned to
+// 2 MiB and advised as huge pages, and leaves smaller ones to the standard allocator.
+template <typename T> class HugePageAllocator {
+public:
+    using value_type = T;
+
+    HugePageAllocator() = default;
+    template <typename U> HugePageAllocator(const HugePageAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        const std::size_t bytes = Bytes(n);
+        if (bytes < kLarge)
+            return std::allocator<T>().allocate(n);
+        // Whole huge pages (a part of one would fault 4 KiB at a time), mapped 2 MiB longer so
+        // that an aligned start lies inside; the rest is given back.
+        const std::size_t kept = Rounded(bytes);
+        const std::size_t mapped = kept + kHuge;
+        void* p =
+            ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            throw std::bad_alloc();
+        const auto begin = reinterpret_cast<std::uintptr_t>(p);
+        const std::uintptr_t aligned = (begin + kHuge - 1) & ~(kHuge - 1);
+        if (aligned > begin)
+            ::munmap(p, aligned - begin);
+        const std::uintptr_t end = begin + mapped;
+        if (end > aligned + kept)
+            ::munmap(reinterpret_cast<void*>(aligned + kept), end - aligned - kept);
+#ifdef MADV_HUGEPAGE
+        ::madvise(reinterpret_cast<void*>(aligned), kept, MADV_HUGEPAGE);
+#endif
+        return reinterpret_cast<T*>(aligned);
+    }
+
+    void deallocate(T* p, std::size_t n) noexcept {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < kLarge)
+            std::allocator<T>().deallocate(p, n);
+        else
+            ::munmap(p, Rounded(bytes));
+    }
+
+    template <typename U> bool operator==(const HugePageAllocator<U>&) const noexcept {
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kLarge = std::size_t{1} << 20;
+    static constexpr std::size_t kHuge = std::size_t{2} << 20;
+
+    static std::size_t Bytes(std::size_t n) {
+        if (n > static_cast<std::size_t>(-1) / sizeof(T) - kHuge)
+            throw std::bad_array_new_length();
+        return n * sizeof(T);
+    }
+    static std::size_t Rounded(std::size_t bytes) {
+        return (bytes + kHuge - 1) & ~(kHuge - 1);
+    }
+};
+
+// Texts held in such memory.
+using LargeBytes = std::basic_string<char, std::char_traits<char>, HugePageAllocator<char>>;
+using LargeUnits =
+    std::basic_string<char16_t, std::char_traits<char16_t>, HugePageAllocator<char16_t>>;
+
+} // namespace tessarel

@@ -379,16 +379,25 @@ void CReportDlg::showEvent(QShowEvent* e) {
     tessarel::ui::RunGuarded("the window's layout",
                              [&] { OnSize(SIZE_RESTORED, width(), height()); });
     // The window manager frames the window after it is mapped, and tells no widget when it has:
-    // look for the frame for a while, then fit with it.
+    // look for the frame for three seconds, then fit without it. A frame that comes later still
+    // (a loaded machine, a window manager that starts late) is fitted once more when it comes,
+    // for half a minute: else the frame sticks out of the screen by its own size.
+    constexpr int kQuickTries = 60;
+    constexpr int kLateTries = kQuickTries + 120;
     auto* poll = new QTimer(this);
     poll->setInterval(50);
     auto tries = std::make_shared<int>(0);
     connect(poll, &QTimer::timeout, this, [this, poll, tries] {
         const bool framed =
             isVisible() && windowHandle() && !windowHandle()->frameMargins().isNull();
-        if (framed || ++*tries >= 60 || !isVisible()) {
+        ++*tries;
+        if (framed || !isVisible() || *tries >= kLateTries) {
             poll->deleteLater();
-            FitToScreen(framed);
+            if (framed || *tries <= kQuickTries)
+                FitToScreen(framed);
+        } else if (*tries == kQuickTries) {
+            FitToScreen(false);
+            poll->setInterval(250);
         }
     });
     poll->start();
@@ -437,6 +446,12 @@ void CReportDlg::FitToScreen(bool framed) {
         centred.moveCenter(area.center());
         centred.moveTopLeft(
             QPoint(std::max(area.left(), centred.left()), std::max(area.top(), centred.top())));
-        move(centred.topLeft()); // a window's position is its frame's
+        // A window's position is its frame's. Set on the window itself, as the place of its
+        // client area: the widget skips a move to where it believes it is already, and a window
+        // framed late lies elsewhere by then.
+        if (QWindow* w = windowHandle(); w && framed)
+            w->setPosition(centred.topLeft() + QPoint(frame.left(), frame.top()));
+        else
+            move(centred.topLeft());
     }
 }

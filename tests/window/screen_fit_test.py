@@ -67,6 +67,8 @@ class WindowOnTheScreen(unittest.TestCase):
         os.environ["DISPLAY"] = self.xvfb.display  # for xdotool, xprop, xwininfo
         self.wm_log = open(os.path.join(self.dir, "openbox.log"), "wb")
         self.addCleanup(self.wm_log.close)
+
+    def start_window_manager(self):
         wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=self.wm_log,
                               stderr=subprocess.STDOUT, preexec_fn=die_with_parent,
                               env=dict(os.environ, HOME=self.dir))
@@ -115,11 +117,17 @@ class WindowOnTheScreen(unittest.TestCase):
             return rect if same else None
         return wait_for(steady, 30, lambda: "a framed window that stays put; last %r" % last)
 
-    def check(self, scale, slack):
-        """slack: how far off the centre the frame may lie, in pixels."""
+    def check(self, scale, slack, frame_late=False):
+        """slack: how far off the centre the frame may lie, in pixels. frame_late: the window
+        manager starts only after the window has given up waiting for a frame (a loaded machine)."""
+        if not frame_late:
+            self.start_window_manager()
         tool = self.show(scale)
         win = wait_for(report_windows, 60,
                        lambda: "the report window; output:\n" + self.output())[0]
+        if frame_late:
+            time.sleep(4)
+            self.start_window_manager()
         left, top, right, bottom = self.settled_rect(win)
         self.assertGreaterEqual(left, 0, "frame %r" % ((left, top, right, bottom),))
         self.assertGreaterEqual(top, 0, "frame %r" % ((left, top, right, bottom),))
@@ -140,6 +148,9 @@ class WindowOnTheScreen(unittest.TestCase):
 
     def test_scale_2_is_clamped_to_the_screen_and_centred(self):
         self.check(2, slack=1)
+
+    def test_a_frame_that_comes_late_is_fitted_too(self):
+        self.check(2, slack=1, frame_late=True)
 
 
 if __name__ == "__main__":

@@ -165,6 +165,10 @@ void ComposeOnly(benchmark::State& state, MakeInput make) {
     const Input in = make(static_cast<int>(state.range(0)));
     std::size_t bytes = 0;
     long faults = 0;
+    // One composition before the clock: the first meets memory and a report file that are new
+    // to the system, which a page of 80 MB pays for with several times the steady time, and
+    // with a handful of iterations that one would be a good part of the mean.
+    MakeRecord(in)->ComposeReport();
     for (auto _ : state) {
         state.PauseTiming();
         auto record = MakeRecord(in);
@@ -222,19 +226,25 @@ void CopyReadWrite(benchmark::State& state, MakeInput make) {
     const std::string to = Folder() + "copy-target";
     MakeSource(from, size);
     std::vector<char> buf(1 << 16);
-    for (auto _ : state) {
+    const auto copy = [&] {
         const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
         const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        bool whole = true;
         for (;;) {
             const ssize_t n = ::read(in, buf.data(), buf.size());
             if (n <= 0)
                 break;
-            if (::write(out, buf.data(), static_cast<std::size_t>(n)) != n)
-                state.SkipWithError("short write");
+            whole = whole && ::write(out, buf.data(), static_cast<std::size_t>(n)) == n;
         }
         ::close(in);
         ::close(out);
-    }
+        return whole;
+    };
+    // Warmed as the composition is: one copy before the clock.
+    copy();
+    for (auto _ : state)
+        if (!copy())
+            state.SkipWithError("short write");
     state.SetBytesProcessed(static_cast<int64_t>(size) * state.iterations());
     state.counters["page_bytes"] = static_cast<double>(size);
     ::unlink(from.c_str());

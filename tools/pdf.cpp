@@ -159,6 +159,12 @@ void PrepareEngine() {
     // As root Chromium refuses to start with its sandbox on.
     if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    // The pages of a call share one renderer process, kept while a page lives: the engine would
+    // otherwise start one for every page, which costs more than rendering the page.
+    std::string flags;
+    if (const char* f = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
+        flags = std::string(f) + " ";
+    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + "--process-per-site").c_str(), 1);
     // Qt WebEngine accepts URL schemes only before it starts.
     RegisterReportUrlScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -220,10 +226,10 @@ CString FileName(const CString& path) {
 // Renders the jobs, up to `parallel` pages at a time, each page from a working folder of its
 // own: the page, its frame and its logo are copied there from the record while it lives, so
 // that the next incident's composition, which overwrites the shared copies, cannot reach a page
-// still being rendered. The pages share one off-the-record profile: the engine keeps a renderer
-// process ready for the next page of the same profile, where a profile per page would start
-// one for every page. Their files lie in different folders, so nothing one page loads is
-// another's.
+// still being rendered. The pages share one off-the-record profile and one renderer process
+// (--process-per-site), which a page finished hands on to the next: starting a process costs
+// more than rendering a page. Their files lie in different folders, so nothing one page loads
+// is another's.
 class Renderer {
 public:
     Renderer(std::vector<PdfJob>& jobs, bool batch, int parallel, int timeoutMs)
@@ -577,7 +583,8 @@ void Renderer::End(Slot& slot, int code, const std::string& failure) {
     } else {
         Fail(job, code, "cannot write " + job.out + ": " + failure);
     }
-    // The page emitted the signal that brought us here: it goes once that has returned.
+    // The page emitted the signal that brought us here: it goes once that has returned, and
+    // after the next page has started, so that their renderer process stays for it.
     Slot* s = &slot;
     QMetaObject::invokeMethod(
         m_context.get(),
@@ -586,10 +593,11 @@ void Renderer::End(Slot& slot, int code, const std::string& failure) {
                                          [s](const auto& p) { return p.get() == s; });
             if (it == m_active.end())
                 return;
-            Release(**it);
+            const std::unique_ptr<Slot> done = std::move(*it);
             m_active.erase(it);
-            Redraw();
             StartNext();
+            Release(*done);
+            Redraw();
         },
         Qt::QueuedConnection);
 }

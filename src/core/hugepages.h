@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace tessarel {
 
@@ -72,6 +73,40 @@ private:
         return (bytes + kHuge - 1) & ~(kHuge - 1);
     }
 };
+
+// Reserves room for at least units units in text, an empty std::u16string, in huge pages where
+// the system hands them out on request. A text of more than 32 MiB lies beyond the allocator's
+// reuse of freed memory: each one gets fresh memory from the system, one fault and one cleared
+// 4 KiB page after the other, and on a virtual machine the system's own copies from and to 4 KiB
+// pages cost several times more as well. A text of 2 MiB or more asks for whole 2 MiB pages
+// (less what the allocator keeps in front of a block it maps on its own), which the system maps
+// on a 2 MiB boundary, so that none of it lies in a huge page of which only a part is advised.
+inline void ReserveInHugePages(std::u16string& text, std::size_t units) {
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    constexpr std::size_t kAllocatorsOwn = 64;
+    const std::size_t bytes = (units + 1) * sizeof(char16_t) + kAllocatorsOwn;
+    if (bytes < kHuge) {
+        text.reserve(units);
+        return;
+    }
+    const std::size_t whole = (bytes + kHuge - 1) & ~(kHuge - 1);
+    text.reserve((whole - kAllocatorsOwn) / sizeof(char16_t) - 1);
+#ifdef MADV_HUGEPAGE
+    // From the memory page that holds the start to the one that holds the end.
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+    const std::uintptr_t end = begin + (text.capacity() + 1) * sizeof(char16_t);
+    const std::uintptr_t from = begin & ~(page - 1);
+    const std::uintptr_t to = (end + page - 1) & ~(page - 1);
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    // The allocator has written its header into the first 2 MiB already, and that one 4 KiB page
+    // would keep the rest of them in 4 KiB pages: made one huge page now, where the system can
+    // (Linux 6.1 and later; older systems refuse it, older C libraries do not name it).
+    constexpr int kCollapse = 25; // MADV_COLLAPSE
+    if ((from & (kHuge - 1)) == 0)
+        ::madvise(reinterpret_cast<void*>(from), kHuge, kCollapse);
+#endif
+}
 
 // Texts held in such memory.
 using LargeBytes = std::basic_string<char, std::char_traits<char>, HugePageAllocator<char>>;

@@ -7,14 +7,12 @@
 
 #include "faultpoint.h"
 #include "files.h"
+#include "hugepages.h"
 #include "stringtable.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace tessarel::res;
@@ -120,8 +118,8 @@ std::u16string_view AsCText(const CString& s) {
 class CPageBuilder {
 public:
     CPageBuilder(std::u16string source, std::size_t room) : m_rest(std::move(source)) {
-        m_front.str().reserve(WholeHugePages(static_cast<std::size_t>(m_rest.GetLength()) + room));
-        AdviseHugePages(m_front.str());
+        tessarel::ReserveInHugePages(m_front.str(),
+                                     static_cast<std::size_t>(m_rest.GetLength()) + room);
     }
 
     int GetLength() const { return m_front.GetLength() + RestLength(); }
@@ -215,58 +213,29 @@ public:
         return static_cast<int>(hits.size());
     }
 
-    // The whole page; the builder is spent.
+    // The whole page; the builder is spent. When the template's rest is the larger part and its
+    // memory has room for the front (a large template, given room by the record), the rest steps
+    // aside where it lies and the front goes in before it: a template of 80 MB is then neither
+    // copied into a second buffer of its size nor freed.
     std::u16string Finish() {
-        m_front.str().append(m_rest.str(), static_cast<std::size_t>(m_restStart));
-        return std::move(m_front.str());
+        std::u16string& front = m_front.str();
+        std::u16string& source = m_rest.str();
+        const auto start = static_cast<std::size_t>(m_restStart);
+        const std::size_t rest = source.size() - start;
+        if (rest > front.size() && source.capacity() >= front.size() + rest) {
+            // The front holds the template up to start and more, so the rest moves back.
+            source.resize(front.size() + rest);
+            std::char_traits<char16_t>::move(source.data() + front.size(), source.data() + start,
+                                             rest);
+            std::char_traits<char16_t>::copy(source.data(), front.data(), front.size());
+            return std::move(source);
+        }
+        front.append(source, start);
+        return std::move(front);
     }
 
 private:
-    // A page of more than 32 MiB lies beyond the allocator's reuse of freed memory: every
-    // composition gets fresh memory from the system, one fault and one cleared 4 KiB page after
-    // the other, which made 40 MiB cost far more than four times 10 MiB (and a fault can cost
-    // more than the work done in its page on a virtual machine). Huge pages, where the system
-    // offers them on request, take 512 of those faults at once.
-    static constexpr std::size_t kHuge = std::size_t{2} << 20;
-
-    // Room for units and a little more: a page of 2 MiB or more asks for whole 2 MiB pages (less
-    // what the allocator keeps in front of a block it maps on its own), which the system maps on
-    // a 2 MiB boundary, so that none of it lies in a huge page of which only a part is advised.
-    static std::size_t WholeHugePages(std::size_t units) {
-        constexpr std::size_t kAllocatorsOwn = 64;
-        const std::size_t bytes = (units + 1) * sizeof(char16_t) + kAllocatorsOwn;
-        if (bytes < kHuge)
-            return units;
-        const std::size_t whole = (bytes + kHuge - 1) & ~(kHuge - 1);
-        return (whole - kAllocatorsOwn) / sizeof(char16_t) - 1;
-    }
-
-    // From the memory page that holds the start to the one that holds the end.
-    static void AdviseHugePages(std::u16string& buffer) {
-#ifdef MADV_HUGEPAGE
-        static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        const auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
-        const std::uintptr_t end = begin + (buffer.capacity() + 1) * sizeof(char16_t);
-        if (end - begin < kHuge)
-            return;
-        const std::uintptr_t from = begin & ~(page - 1);
-        const std::uintptr_t to = (end + page - 1) & ~(page - 1);
-        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-        // The allocator has written its header into the first 2 MiB already, and that one 4 KiB
-        // page would keep the rest of them in 4 KiB pages: made one huge page now, where the
-        // system can (Linux 6.1 and later; older systems refuse it, older C libraries do not
-        // name it).
-        constexpr int kCollapse = 25; // MADV_COLLAPSE
-        if ((from & (kHuge - 1)) == 0)
-            ::madvise(reinterpret_cast<void*>(from), kHuge, kCollapse);
-#else
-        (void)buffer;
-#endif
-    }
-
-    int RestLength() const {
-        return m_rest.GetLength() - m_restStart;
-    }
+    int RestLength() const { return m_rest.GetLength() - m_restStart; }
     std::u16string_view Rest() const {
         return std::u16string_view(m_rest.str()).substr(static_cast<std::size_t>(m_restStart));
     }
@@ -436,9 +405,10 @@ class RecordReceipt {
 public:
     explicit RecordReceipt(CStringArray& lines) : m_lines(lines) {}
     bool Empty() const { return m_lines.GetSize() == 0; }
-    std::size_t Units() const {
+    std::size_t Units() const { return UnitsOf(m_lines); }
+    static std::size_t UnitsOf(const CStringArray& lines) {
         std::size_t units = 0;
-        for (const CString& line : m_lines)
+        for (const CString& line : lines)
             units += ShapeOf(line.str()).units + kLineEnd.size();
         return units;
     }
@@ -517,6 +487,26 @@ int CIncidentRecord::ComposeReport() {
 
 namespace {
 
+// An upper bound of what the steps insert, the receipt's lines taking receiptUnits: the labels,
+// the title twice, the values, the description with a "<BR>" for every line end, and the fixed
+// markup.
+std::size_t Room(const CIncidentRecord& r, std::size_t receiptUnits) {
+    std::size_t room = 4096 + 2 * static_cast<std::size_t>(Load(IDS_REPORT_TITLE).GetLength()) +
+                       static_cast<std::size_t>(r.m_strLogoPath.GetLength()) +
+                       static_cast<std::size_t>(r.m_strImagePath.GetLength()) +
+                       2 * static_cast<std::size_t>(r.m_strDescription.GetLength()) + 4;
+    for (const UINT label : {IDS_FRAME_TIME, IDS_SITE_NUMBER, IDS_TRANSACTION_TIME, IDS_TRANSACTION,
+                             IDS_NO_IMAGE, IDS_SITE_NAME, IDS_INCIDENT_DATE, IDS_CAMERA, IDS_IMAGE,
+                             IDS_RECEIPT, IDS_TERMINAL, IDS_DESCRIPTION})
+        room += static_cast<std::size_t>(Load(label).GetLength());
+    for (const CString* s :
+         {&r.m_strDate, &r.m_strFrameTime, &r.m_strSite, &r.m_strSiteNumber, &r.m_strCamera,
+          &r.m_strTerminal, &r.m_strTransaction, &r.m_strTransactionTime, &r.m_strLiability})
+        room += static_cast<std::size_t>(s->GetLength());
+    return room + std::u16string_view(kReceiptStart).size() + receiptUnits +
+           std::u16string_view(kReceiptEnd).size();
+}
+
 // Steps in the order the window has always composed them; the page is built by CPageBuilder, so
 // that the template and every value are copied once, whatever their size.
 template <typename Receipt> int ComposePage(CIncidentRecord& record, Receipt receipt) {
@@ -549,30 +539,15 @@ template <typename Receipt> int ComposePage(CIncidentRecord& record, Receipt rec
     const CString terminalLabel = Load(IDS_TERMINAL);
     const CString descriptionLabel = Load(IDS_DESCRIPTION);
 
-    // The description row's value, written straight into the page. An upper bound is enough
-    // for the room: every "\r\n" at most doubles.
+    // The description row's value, written straight into the page.
     const std::u16string_view description(m_strDescription.str());
-    const std::size_t descriptionUnits = 2 * description.size() + 4;
     const auto appendDescription = [description](std::u16string& out) {
         AppendDescriptionValue(out, description);
     };
 
-    // Room for everything that may go in, so that the page is allocated once.
-    std::size_t room = 4096 + 2 * static_cast<std::size_t>(title.GetLength()) +
-                       static_cast<std::size_t>(m_strLogoPath.GetLength()) +
-                       static_cast<std::size_t>(m_strImagePath.GetLength()) + descriptionUnits;
-    for (const CString* s : std::initializer_list<const CString*>{
-             &frameTimeLabel,   &siteNumberLabel,      &transactionTimeLabel,
-             &transactionLabel, &noImageText,          &siteNameLabel,
-             &dateLabel,        &cameraLabel,          &imageHeading,
-             &receiptHeading,   &terminalLabel,        &descriptionLabel,
-             &m_strDate,        &m_strFrameTime,       &m_strSite,
-             &m_strSiteNumber,  &m_strCamera,          &m_strTerminal,
-             &m_strTransaction, &m_strTransactionTime, &m_strLiability})
-        room += static_cast<std::size_t>(s->GetLength());
     const std::size_t receiptUnits = receipt.Units();
-    room += std::u16string_view(kReceiptStart).size() + receiptUnits +
-            std::u16string_view(kReceiptEnd).size();
+    // Room for everything that may go in, so that the page is allocated once.
+    const std::size_t room = Room(record, receiptUnits);
 
     CPageBuilder page(std::move(m_strReportHtml.str()), room);
     m_strReportHtml.Empty();
@@ -683,4 +658,8 @@ int tessarel::ComposeReportPage(CIncidentRecord& record) {
 
 int tessarel::ComposeReportPage(CIncidentRecord& record, const ReceiptLineBlock& receiptLines) {
     return ComposePage(record, BlockReceipt(receiptLines));
+}
+
+std::size_t tessarel::PageRoom(const CIncidentRecord& record) {
+    return Room(record, RecordReceipt::UnitsOf(record.m_aReceiptLines));
 }

@@ -1,12 +1,20 @@
 #include "incident.h"
 
+#include "composer.h"
 #include "faultpoint.h"
 #include "files.h"
+#include "hugepages.h"
 
 #include <algorithm>
+#include <string_view>
 
 using tessarel::DeleteFile;
 using tessarel::ReplaceFileWithCopy;
+
+namespace {
+// A template of a megabyte and more: what composing inserts is small beside it.
+constexpr std::size_t kLargeTemplateUnits = std::size_t{1} << 19;
+} // namespace
 
 CString GetFileExtension(LPCWSTR path) {
     const CString copy(path);
@@ -103,7 +111,15 @@ CIncidentRecord::CIncidentRecord(const tessarel::IncidentArgs& args) {
     m_strTransactionTime = args.transactionTime;
     m_strTerminal = args.terminal;
     m_strLiability = args.liability;
-    m_strReportHtml = args.reportHtml;
+    if (args.reportHtml) {
+        const std::u16string_view html(args.reportHtml);
+        // A large template gets room for what composing inserts, so that the page is composed
+        // in the template's own memory instead of in a second buffer of its size.
+        if (html.size() >= kLargeTemplateUnits)
+            tessarel::ReserveInHugePages(m_strReportHtml.str(),
+                                         html.size() + tessarel::PageRoom(*this));
+        m_strReportHtml.str().assign(html);
+    }
 
     m_bAskMailSettings = args.mail.askMailSettings;
     m_bMailAuthenticate = args.mail.authenticate;

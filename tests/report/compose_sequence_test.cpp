@@ -343,6 +343,16 @@ const SequenceCase kCases[] = {
          r.m_strDescription =
              CString(std::u16string(62, u'w') + u"\r\n" + kNul + std::u16string(100, u'v'));
      })},
+    // A template of megabytes whose bulk lies behind the last marker: the record gives it room,
+    // and the page is composed in the template's own memory.
+    {"large_template_behind_the_markers",
+     kPage + Filler(1500000),
+     {u"  MILK  3.49 ", u"x"},
+     AllFields},
+    {"large_template_with_the_title_style_behind_the_markers",
+     kPage + Filler(1500000) + u"id=\"tblTitle\" style=\"TOP: 2.4cm;",
+     {u"a"},
+     AllFields},
     // Lines longer than what the page takes in one piece, of spaces and text, with white space
     // of every kind around them.
     {"receipt_lines_of_thousands_of_units",

@@ -102,7 +102,7 @@ void ReadMembers(json::Reader& r, IncidentFile& f) {
         ReceiptLineBlock& lines = f.receiptLines.emplace();
         // No line is longer than the text still to read, in units as in bytes: the block never
         // moves, and the room it claims beyond its lines is never touched.
-        lines.Reserve(r.Left(), 0);
+        lines.Reserve(r.Left());
         r.BeginArray();
         for (int i = 0; r.NextElement(); ++i) {
             const Kind lineKind = r.Peek();

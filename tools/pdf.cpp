@@ -135,15 +135,24 @@ void DropMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
 
 } // namespace
 
+namespace {
+
+// Chromium's switches behind the user's own, before the engine starts.
+void AddEngineFlags(const char* flags) {
+    std::string all;
+    if (const char* f = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
+        all = std::string(f) + " ";
+    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", (all + flags).c_str(), 1);
+}
+
+} // namespace
+
 void QuietEngine(bool verbose) {
     if (verbose)
         return;
     qInstallMessageHandler(DropMessage);
     // Chromium's own log goes to standard error beside Qt's.
-    std::string flags;
-    if (const char* f = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
-        flags = std::string(f) + " ";
-    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + "--disable-logging --log-level=3").c_str(), 1);
+    AddEngineFlags("--disable-logging --log-level=3");
 }
 
 namespace {
@@ -161,10 +170,7 @@ void PrepareEngine() {
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     // The pages of a call share one renderer process, kept while a page lives: the engine would
     // otherwise start one for every page, which costs more than rendering the page.
-    std::string flags;
-    if (const char* f = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
-        flags = std::string(f) + " ";
-    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + "--process-per-site").c_str(), 1);
+    AddEngineFlags("--process-per-site");
     // Qt WebEngine accepts URL schemes only before it starts.
     RegisterReportUrlScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -14,6 +14,9 @@
 
 namespace tessarel {
 
+// A huge page, on the systems this runs on.
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
 // An allocator that maps a block of 1 MiB or more on its own, in whole 2 MiB pages aligned to
 // 2 MiB and advised as huge pages, and leaves smaller ones to the standard allocator.
 template <typename T> class HugePageAllocator {
@@ -30,13 +33,13 @@ public:
         // Whole huge pages (a part of one would fault 4 KiB at a time), mapped 2 MiB longer so
         // that an aligned start lies inside; the rest is given back.
         const std::size_t kept = Rounded(bytes);
-        const std::size_t mapped = kept + kHuge;
+        const std::size_t mapped = kept + kHugePageBytes;
         void* p =
             ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             throw std::bad_alloc();
         const auto begin = reinterpret_cast<std::uintptr_t>(p);
-        const std::uintptr_t aligned = (begin + kHuge - 1) & ~(kHuge - 1);
+        const std::uintptr_t aligned = (begin + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
         if (aligned > begin)
             ::munmap(p, aligned - begin);
         const std::uintptr_t end = begin + mapped;
@@ -62,15 +65,14 @@ public:
 
 private:
     static constexpr std::size_t kLarge = std::size_t{1} << 20;
-    static constexpr std::size_t kHuge = std::size_t{2} << 20;
 
     static std::size_t Bytes(std::size_t n) {
-        if (n > static_cast<std::size_t>(-1) / sizeof(T) - kHuge)
+        if (n > static_cast<std::size_t>(-1) / sizeof(T) - kHugePageBytes)
             throw std::bad_array_new_length();
         return n * sizeof(T);
     }
     static std::size_t Rounded(std::size_t bytes) {
-        return (bytes + kHuge - 1) & ~(kHuge - 1);
+        return (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
     }
 };
 
@@ -82,14 +84,13 @@ private:
 // (less what the allocator keeps in front of a block it maps on its own), which the system maps
 // on a 2 MiB boundary, so that none of it lies in a huge page of which only a part is advised.
 inline void ReserveInHugePages(std::u16string& text, std::size_t units) {
-    constexpr std::size_t kHuge = std::size_t{2} << 20;
     constexpr std::size_t kAllocatorsOwn = 64;
     const std::size_t bytes = (units + 1) * sizeof(char16_t) + kAllocatorsOwn;
-    if (bytes < kHuge) {
+    if (bytes < kHugePageBytes) {
         text.reserve(units);
         return;
     }
-    const std::size_t whole = (bytes + kHuge - 1) & ~(kHuge - 1);
+    const std::size_t whole = (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
     text.reserve((whole - kAllocatorsOwn) / sizeof(char16_t) - 1);
 #ifdef MADV_HUGEPAGE
     // From the memory page that holds the start to the one that holds the end.
@@ -103,8 +104,8 @@ inline void ReserveInHugePages(std::u16string& text, std::size_t units) {
     // would keep the rest of them in 4 KiB pages: made one huge page now, where the system can
     // (Linux 6.1 and later; older systems refuse it, older C libraries do not name it).
     constexpr int kCollapse = 25; // MADV_COLLAPSE
-    if ((from & (kHuge - 1)) == 0)
-        ::madvise(reinterpret_cast<void*>(from), kHuge, kCollapse);
+    if ((from & (kHugePageBytes - 1)) == 0)
+        ::madvise(reinterpret_cast<void*>(from), kHugePageBytes, kCollapse);
 #endif
 }
 

@@ -223,7 +223,7 @@ public:
         const auto start = static_cast<std::size_t>(m_restStart);
         const std::size_t rest = source.size() - start;
         if (rest > front.size() && source.capacity() >= front.size() + rest) {
-            // The front holds the template up to start and more, so the rest moves back.
+            // The front holds the template up to start and more, so the rest moves up.
             source.resize(front.size() + rest);
             std::char_traits<char16_t>::move(source.data() + front.size(), source.data() + start,
                                              rest);
@@ -399,6 +399,11 @@ void PrepareReceiptLine(std::u16string& line) {
     }
 }
 
+// What a receipt line takes in the page, its line end included.
+std::size_t LineUnits(std::u16string_view line) {
+    return ShapeOf(line).units + kLineEnd.size();
+}
+
 // The receipt lines of the record, the window's: trimmed and made "&nbsp" in place, as the
 // record has always been left after composing, then copied into the page.
 class RecordReceipt {
@@ -409,7 +414,7 @@ public:
     static std::size_t UnitsOf(const CStringArray& lines) {
         std::size_t units = 0;
         for (const CString& line : lines)
-            units += ShapeOf(line.str()).units + kLineEnd.size();
+            units += LineUnits(line.str());
         return units;
     }
     void Prepare() {
@@ -437,7 +442,7 @@ public:
     std::size_t Units() const {
         std::size_t units = 0;
         for (std::size_t i = 0; i < m_lines.size(); ++i)
-            units += ShapeOf(m_lines[i]).units + kLineEnd.size();
+            units += LineUnits(m_lines[i]);
         return units;
     }
     void Prepare() {}

@@ -15,10 +15,7 @@ namespace tessarel {
 class ReceiptLineBlock {
 public:
     // Room for lines of about units units in all (a hint; the block grows past it).
-    void Reserve(std::size_t units, std::size_t lines) {
-        m_units.reserve(units);
-        m_ends.reserve(lines);
-    }
+    void Reserve(std::size_t units) { m_units.reserve(units); }
 
     // The text the line being written is appended to; EndLine closes it, DropLine takes back
     // what was appended since the last line was closed.

@@ -10,18 +10,19 @@
 #include <QWebEngineUrlScheme>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <deque>
-#include <string>
-#include <vector>
-#include <cctype>
-#include <cerrno>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <new>
+#include <string>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tessarel {
 
@@ -325,9 +326,16 @@ void CReportSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
         m_pending.erase(it);
     }
     bool overCeiling = false;
-    if (!ReadLocalResource(path, &contents, &m_budgets[page], &overCeiling)) {
-        if (overCeiling && !m_overCeiling.contains(path))
-            m_overCeiling.append(path);
+    bool read = false;
+    try {
+        read = ReadLocalResource(path, &contents, &m_budgets[page], &overCeiling);
+    } catch (const std::bad_alloc&) {
+        // Thrown through the engine it would end the process: the page goes without the file.
+        read = false;
+    }
+    if (!read) {
+        if (overCeiling && !m_overCeiling[page].contains(path))
+            m_overCeiling[page].append(path);
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }

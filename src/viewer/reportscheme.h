@@ -9,8 +9,8 @@
 
 #include <QHash>
 #include <QSet>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlSchemeHandler>
@@ -131,17 +131,21 @@ public:
     void NoteRequest(const QString& path, const QString& page);
     // Whether a page of this report was served path (a file the view really loaded).
     bool WasServed(const QString& path) const { return m_served.contains(path); }
-    // The files refused because a page's ceiling was reached, in the order refused.
-    const QStringList& refusedOverCeiling() const { return m_overCeiling; }
+    // The files refused to page (by its path) because its ceiling was reached, in the order
+    // refused.
+    QStringList refusedOverCeiling(const QString& page) const { return m_overCeiling.value(page); }
     // A page is gone: its ceiling goes with it.
-    void EndPage(const QString& page) { m_budgets.remove(page); }
+    void EndPage(const QString& page) {
+        m_budgets.remove(page);
+        m_overCeiling.remove(page);
+    }
 
 private:
     QString m_reportFile;
     QHash<QString, CLocalBudget> m_budgets; // by page
     QMultiHash<QString, QString> m_pending; // path -> the page that asked for it
     QSet<QString> m_served;
-    QStringList m_overCeiling;
+    QHash<QString, QStringList> m_overCeiling; // by page
 };
 
 // Serves the report scheme of profile through handler and guards every request of its pages

@@ -9,8 +9,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMimeDatabase>
-#include <QSaveFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <QTemporaryFile>
@@ -136,7 +136,8 @@ QString UniqueName(QString name, QSet<QString>& used) {
     QString candidate = FitBytes(stem, kMaxNameBytes - ext.toUtf8().size()) + ext;
     for (int n = 2; used.contains(candidate.toLower()); ++n) {
         const QString number = QStringLiteral("-%1").arg(n);
-        candidate = FitBytes(stem, kMaxNameBytes - ext.toUtf8().size() - number.size()) + number + ext;
+        candidate =
+            FitBytes(stem, kMaxNameBytes - ext.toUtf8().size() - number.size()) + number + ext;
     }
     used.insert(candidate.toLower());
     return candidate;
@@ -166,7 +167,8 @@ bool LooksLikeImage(const QByteArray& b) {
         (StartsWith(b, 0, "RIFF", 4) && StartsWith(b, 8, "WEBP", 4)) ||
         (StartsWith(b, 0, "BM", 2) && b.size() > 26) || StartsWith(b, 0, "\0\0\1\0", 4) ||
         StartsWith(b, 0, "\0\0\2\0", 4) ||
-        (StartsWith(b, 4, "ftyp", 4) && (StartsWith(b, 8, "avif", 4) || StartsWith(b, 8, "avis", 4))))
+        (StartsWith(b, 4, "ftyp", 4) &&
+         (StartsWith(b, 8, "avif", 4) || StartsWith(b, 8, "avis", 4))))
         return true;
     // SVG is text: an XML document whose root is <svg>.
     if (!IsPlainText(b))
@@ -214,8 +216,8 @@ QList<CssReference> FindCssReferences(const QString& css) {
             continue;
         }
         const QChar c = css[i];
-        if (c == QLatin1Char('@') && css.mid(i, 7).compare(QLatin1String("@import"),
-                                                          Qt::CaseInsensitive) == 0) {
+        if (c == QLatin1Char('@') &&
+            css.mid(i, 7).compare(QLatin1String("@import"), Qt::CaseInsensitive) == 0) {
             afterImport = true;
             i += 7;
             continue;
@@ -228,7 +230,8 @@ QList<CssReference> FindCssReferences(const QString& css) {
                 ++end;
             }
             if (afterImport)
-                found.append({i, std::min(end + 1, n) - i, css.mid(i + 1, end - i - 1), true, false});
+                found.append(
+                    {i, std::min(end + 1, n) - i, css.mid(i + 1, end - i - 1), true, false});
             afterImport = false;
             i = end + 1;
             continue;
@@ -236,7 +239,8 @@ QList<CssReference> FindCssReferences(const QString& css) {
         const bool identifierBefore =
             i > 0 && (css[i - 1].isLetterOrNumber() || css[i - 1] == QLatin1Char('-') ||
                       css[i - 1] == QLatin1Char('_'));
-        if (!identifierBefore && css.mid(i, 4).compare(QLatin1String("url("), Qt::CaseInsensitive) == 0) {
+        if (!identifierBefore &&
+            css.mid(i, 4).compare(QLatin1String("url("), Qt::CaseInsensitive) == 0) {
             qsizetype p = i + 4;
             while (p < n && css[p].isSpace())
                 ++p;
@@ -551,7 +555,8 @@ void CReportPageFile::Scan() {
         bool stylesheet = false;
         for (const Attribute& a : attributes) {
             if (a.name == QLatin1String("rel") && a.start >= 0)
-                stylesheet = t.mid(a.start, a.length).toLower().contains(QLatin1String("stylesheet"));
+                stylesheet =
+                    t.mid(a.start, a.length).toLower().contains(QLatin1String("stylesheet"));
         }
         for (const Attribute& a : attributes) {
             if (a.start < 0)
@@ -689,8 +694,8 @@ QString CReportPageFile::Rewrite(CCopyCollector& collector,
                 name = collector.Take(local, Want::Stylesheet);
             else
                 collector.LeaveOut(local); // a frame, script, icon or media: never carried off
-            edits.append(
-                {r.start, r.length, name.isEmpty() ? QString() : EscapeAttribute(pageReference(name))});
+            edits.append({r.start, r.length,
+                          name.isEmpty() ? QString() : EscapeAttribute(pageReference(name))});
             continue;
         }
         if (dropBase) {
@@ -810,8 +815,9 @@ QStringList CReportPageFile::SaveArchive(const QString& target) const {
         m_loaded,
         [&](const QString& path, const QByteArray& data, mode_t) {
             QByteArray head = "--" + boundary + "\r\n";
-            head += "Content-Type: " +
-                    mimes.mimeTypeForFileNameAndData(path, data).name().toLatin1() + "\r\n";
+            head +=
+                "Content-Type: " + mimes.mimeTypeForFileNameAndData(path, data).name().toLatin1() +
+                "\r\n";
             head += "Content-Transfer-Encoding: base64\r\n";
             head += "Content-Location: " + inArchive(path).toEncoded() + "\r\n\r\n";
             const QByteArray body = Base64Lines(data);
@@ -823,8 +829,8 @@ QStringList CReportPageFile::SaveArchive(const QString& target) const {
         },
         [&](const QString& path) { return inArchive(path).toString(QUrl::FullyEncoded); });
     const QString page = Rewrite(
-        collector, [&](const QString& path) { return inArchive(path).toString(QUrl::FullyEncoded); },
-        false);
+        collector,
+        [&](const QString& path) { return inArchive(path).toString(QUrl::FullyEncoded); }, false);
     if (!partsOk)
         throw CSaveError(parts.errorString().toStdString());
 

@@ -452,7 +452,9 @@ private:
             css.replace(it->start, it->length,
                         it->url ? QStringLiteral("url(%1)").arg(reference) : reference);
         }
-        return (bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + css.toUtf8();
+        // Read as UTF-8 (it was checked to be): a stylesheet without a byte-order mark takes
+        // the encoding of the page that links it, and the saved page is UTF-16.
+        return QByteArray("\xEF\xBB\xBF") + css.toUtf8();
     }
 
     std::function<bool(const QString&)> m_loaded;

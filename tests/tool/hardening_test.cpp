@@ -434,7 +434,7 @@ TEST(OutOfMemoryUnderTheCeiling, ComposeEndsInOneLineAndExitTwo) {
 #endif
 }
 
-// --- S2 (saved and mailed copies): one report naming one large file hundreds of times ------
+// --- SC2: one report naming one large file hundreds of times (saved and mailed copies, S2) -
 
 // 400 references to a 64 MiB file, each under an address of its own so that the engine asks
 // for every one: 25 GiB if each load were held. Under a 2 GiB data limit the PDF is written,

@@ -784,9 +784,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, RemoteContent,
                                            RemoteRow{"allow", "allow", true}),
                          tessarel::test::RowName());
 
-// With remote content allowed, a page calls out for images and stylesheets and nothing else:
-// not the fonts a remote stylesheet names, media, prefetches, preloads, icons, frames, objects
-// or scripts. The loopback server logs every request it gets.
+// ---- U4: with remote content allowed, a page calls out for images and stylesheets and nothing
+// else: not the fonts a remote stylesheet names, media, prefetches, preloads, icons, frames,
+// objects or scripts. The loopback server logs every request it gets.
 TEST_F(Browser, AllowedRemoteContentIsImagesAndStylesheetsOnly) {
     tessarel::test::EnvGuard env;
     env.set("TESSAREL_REMOTE_CONTENT", "allow");

@@ -151,7 +151,7 @@ protected:
     std::unique_ptr<CReportDlg> m_dlg;
 };
 
-// ---- S1 (saved and mailed copies): local files a receipt line names ----------------------
+// ---- SC1: local files a receipt line names (saved and mailed copies, S1) ----------------------
 
 // A receipt line's spaces become "&nbsp", so the vectors part their attributes with '/'.
 // %S%: the operator's 0600 key; %F%: a descriptor of this process open on it; %D%: files/.
@@ -331,7 +331,7 @@ TEST_F(SavedCopy, ItsOwnImagesStylesheetsAndFontsGoWithItAndNoWiderThanTheyWere)
     }
 }
 
-// ---- S3 (saved and mailed copies): a file swapped after the page loaded -------------------
+// ---- SC3: a file swapped after the page loaded (saved and mailed copies, S3) -------------------
 
 struct SwapRow {
     const char* name;

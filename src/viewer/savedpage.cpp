@@ -381,8 +381,10 @@ public:
     // How a stored stylesheet refers to another stored file, by that file's name.
     using CssName = std::function<QString(const QString& name)>;
 
-    CCopyCollector(std::function<bool(const QString&)> loaded, Store store, CssName cssName)
-        : m_loaded(std::move(loaded)), m_store(std::move(store)), m_cssName(std::move(cssName)) {}
+    CCopyCollector(QString pageFolder, std::function<bool(const QString&)> loaded, Store store,
+                   CssName cssName)
+        : m_pageFolder(std::move(pageFolder)), m_loaded(std::move(loaded)),
+          m_store(std::move(store)), m_cssName(std::move(cssName)) {}
 
     // The name the file at path is stored under, or empty when it stays behind (then named).
     QString Take(const QString& path, Want want, int depth = 0) {
@@ -429,8 +431,11 @@ private:
             return QString();
         if (want == Want::Stylesheet)
             bytes = RewriteStylesheet(path, bytes, depth);
-        // Never readable by more than the file it copies.
-        return m_store(path, bytes, SavedFileMode() & st.st_mode & 0777);
+        // Never readable by more than the file it copies; but the page's own folder is the
+        // private temporary folder, whose copies of the frame and the logo are private only
+        // because the folder is: whoever may read the saved page may read its evidence too.
+        const bool beside = QFileInfo(path).absolutePath() == m_pageFolder;
+        return m_store(path, bytes, SavedFileMode() & (beside ? 0777 : st.st_mode & 0777));
     }
 
     QByteArray RewriteStylesheet(const QString& path, const QByteArray& bytes, int depth) {
@@ -457,6 +462,7 @@ private:
         return QByteArray("\xEF\xBB\xBF") + css.toUtf8();
     }
 
+    QString m_pageFolder;
     std::function<bool(const QString&)> m_loaded;
     Store m_store;
     CssName m_cssName;
@@ -757,7 +763,7 @@ QStringList CReportPageFile::SaveComplete(const QString& target) const {
     QString folderError;
     QSet<QString> used;
     CCopyCollector collector(
-        m_loaded,
+        QFileInfo(m_path).absolutePath(), m_loaded,
         [&](const QString& path, const QByteArray& bytes, mode_t mode) {
             if (!folderMade && folderError.isEmpty()) {
                 if (QDir().mkpath(folder)) {
@@ -814,7 +820,7 @@ QStringList CReportPageFile::SaveArchive(const QString& target) const {
     const QMimeDatabase mimes;
     bool partsOk = true;
     CCopyCollector collector(
-        m_loaded,
+        QFileInfo(m_path).absolutePath(), m_loaded,
         [&](const QString& path, const QByteArray& data, mode_t) {
             QByteArray head = "--" + boundary + "\r\n";
             head +=

@@ -5,6 +5,7 @@
 #include "bytes.h"
 #include "incidentargs.h"
 #include "modal.h"
+#include "process.h"
 #include "report_window.h"
 #include "reportdlg.h"
 #include "row_name.h"
@@ -26,9 +27,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -233,6 +236,46 @@ const VectorRow kVectorRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, SavedVector, ::testing::ValuesIn(kVectorRows),
                          tessarel::test::RowName());
+
+// The same rows, the report's own files and the swaps again as another user (uid 65534), whose
+// key and private folder are its own: this test binary run under setpriv, in a temporary folder
+// that user can reach.
+TEST(SavedCopyAsAnotherUser, HoldsTheSameRules) {
+    if (std::getenv("TESSAREL_TEST_AS_ANOTHER_USER"))
+        GTEST_SKIP() << "already the other user";
+    if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "running as uid 65534 needs root and /usr/bin/setpriv";
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    const std::string binary(self, static_cast<std::size_t>(n));
+    if (!tessarel::test::OthersCanReach(binary.substr(0, binary.rfind('/'))) ||
+        !tessarel::test::OthersCanReach(SourceDir() + "/samples"))
+        GTEST_SKIP() << "the build or the source tree is closed to other users";
+    tessarel::test::TempFolderForOthers base("tessarel-copy-nobody");
+    if (base.path().empty())
+        GTEST_SKIP() << "no temporary folder here that uid 65534 can reach";
+    ASSERT_EQ(::chown(base.path().c_str(), 65534, 65534), 0);
+    tessarel::test::Command c;
+    c.argv = {"/usr/bin/setpriv",
+              "--reuid=65534",
+              "--regid=65534",
+              "--clear-groups",
+              "--",
+              binary,
+              "--gtest_filter=Rows/SavedVector.*:SavedCopy.*:Rows/SwappedFile.*"};
+    c.env = {"TMPDIR=" + base.path(), "HOME=" + base.path(), "-XDG_RUNTIME_DIR",
+             "QTWEBENGINE_DISABLE_SANDBOX=1", "TESSAREL_TEST_AS_ANOTHER_USER=1"};
+    c.cwd = base.path();
+    c.limit = std::chrono::minutes(5);
+    c.errors = tessarel::test::ErrorOutput::Merged;
+    const tessarel::test::RunResult r = tessarel::test::Run(c);
+    EXPECT_TRUE(r.exitedZero()) << r.how() << "\n" << r.out;
+    // Every vector row, the report's own files and the three swaps, none skipped.
+    const std::string passed =
+        "[  PASSED  ] " + std::to_string(std::size(kVectorRows) + 1 + 3) + " tests.";
+    EXPECT_NE(r.out.find(passed), std::string::npos) << r.out;
+}
 
 // ---- What the report shows as its own travels with it -------------------------------------
 

@@ -247,6 +247,9 @@ void CReportRequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info) {
         // The engine would open a file: URL itself, FIFOs and devices included: the report
         // scheme opens it the safe way instead.
         if (url.scheme() == QLatin1String("file") && url.isLocalFile()) {
+            if (m_handler)
+                m_handler->NoteRequest(url.toLocalFile(),
+                                       info.firstPartyUrl().path(QUrl::FullyDecoded));
             info.redirect(ReportUrlForFile(url.toLocalFile()));
         } else if (url.scheme() == QLatin1String("file")) {
             info.block(true);

@@ -203,7 +203,10 @@ private:
 class BatchSchemeHandler : public CReportSchemeHandler {
 public:
     void AddPage(const QString& reportFile) { m_pages.insert(reportFile); }
-    void RemovePage(const QString& reportFile) { m_pages.remove(reportFile); }
+    void RemovePage(const QString& reportFile) {
+        m_pages.remove(reportFile);
+        EndPage(reportFile);
+    }
     bool IsReportPage(const QString& path) const override { return m_pages.contains(path); }
 
     void requestStarted(QWebEngineUrlRequestJob* job) override {
@@ -292,6 +295,7 @@ private:
     void End(Slot& slot, int code, const std::string& failure);
     void Release(Slot& slot);
     void Fail(PdfJob& job, int code, const std::string& text);
+    void LeftOut(const Slot& slot, const PdfJob& job);
     void Step(const std::string& text);
     void Redraw();
     bool Finished() const { return m_next >= m_jobs.size() && m_active.empty(); }
@@ -584,6 +588,7 @@ void Renderer::End(Slot& slot, int code, const std::string& failure) {
     if (code == kWritten) {
         job.result = kWritten;
         ++m_done;
+        LeftOut(slot, job);
         if (!m_bar)
             Progress("wrote " + job.out);
     } else {
@@ -606,6 +611,25 @@ void Renderer::End(Slot& slot, int code, const std::string& failure) {
             Redraw();
         },
         Qt::QueuedConnection);
+}
+
+// The files a page was refused because it had reached the ceiling of what one report loads.
+void Renderer::LeftOut(const Slot& slot, const PdfJob& job) {
+    const QStringList refused = m_handler.refusedOverCeiling(slot.reportFile);
+    if (refused.isEmpty())
+        return;
+    std::string names;
+    for (qsizetype i = 0; i < std::min<qsizetype>(refused.size(), 3); ++i)
+        names += (i ? ", " : "") + refused[i].toStdString();
+    if (refused.size() > 3)
+        names += " and " + std::to_string(refused.size() - 3) + " more";
+    const std::string line = job.out + " is without " + names + ": over the " +
+                             std::to_string(kMaxReportLocalBytes >> 20) +
+                             " MiB one report may load from files";
+    if (m_bar)
+        m_bar->Say("tessarel: " + line);
+    else
+        Progress(line);
 }
 
 void Renderer::Release(Slot& slot) {

@@ -132,11 +132,13 @@ CReportProfile::~CReportProfile() {
 }
 
 void CReportProfile::ShowReportFile(const QString& path) {
+    m_schemeHandler->StartReport();
     m_schemeHandler->setReportFile(path);
     m_page->Show(ReportUrlForFile(path));
 }
 
 void CReportProfile::ShowAddress(const QUrl& url) {
+    m_schemeHandler->StartReport();
     m_schemeHandler->setReportFile(QString());
     m_page->Show(url);
 }

@@ -70,6 +70,8 @@ public:
 
     // Owned; never null.
     CReportPage* page() const { return m_page; }
+    // What the shown report loaded from local files. Owned; never null.
+    const CReportSchemeHandler* scheme() const { return m_schemeHandler.get(); }
 
     // Shows the local report page at path (absolute) through the report scheme.
     void ShowReportFile(const QString& path);

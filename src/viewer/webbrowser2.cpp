@@ -2,6 +2,7 @@
 
 #include "enginesave.h"
 #include "pagepolicy.h"
+#include "reportscheme.h"
 #include "savedpage.h"
 #include "savetarget.h"
 
@@ -150,6 +151,7 @@ void CWebBrowser2::SaveAs(const QString& path, SaveFormat format) {
                 .arg(path));
     const QString target = info.absoluteFilePath();
     const tessarel::CPrintHandler::Busy busy(*m_print);
+    m_leftOut.clear();
     // The engine's saves name the file as written; a report page's save names it as given.
     QString named = target;
     try {
@@ -162,11 +164,11 @@ void CWebBrowser2::SaveAs(const QString& path, SaveFormat format) {
             // A report page is saved from its file with copies of its images: the engine's own
             // save would point at the private folder, which the next report overwrites.
             named = path;
-            const tessarel::CReportPageFile file(m_reportFile);
-            if (format == SaveFormat::MimeHtml)
-                file.SaveArchive(target);
-            else
-                file.SaveComplete(target);
+            const tessarel::CReportSchemeHandler* scheme = m_engine->scheme();
+            const tessarel::CReportPageFile file(
+                m_reportFile, [scheme](const QString& local) { return scheme->WasServed(local); });
+            m_leftOut = format == SaveFormat::MimeHtml ? file.SaveArchive(target)
+                                                       : file.SaveComplete(target);
         }
     } catch (const tessarel::CSaveError& e) {
         throw CBrowserException(QStringLiteral("Could not save the report to %1: %2.")

@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -91,6 +92,11 @@ public:
     // saved file (0666 less the umask; a folder 0777).
     void SaveAs(const QString& path, SaveFormat format);
 
+    // The local files the page names that the last save of a report page did not carry with
+    // it (not an image or stylesheet the view showed, not what it claims to be, a system file,
+    // over the limits), by path; empty after any other save.
+    const QStringList& leftOutOfLastSave() const { return m_leftOut; }
+
     // Where the Save As dialog and a print to a file start: the folder saved or printed into
     // last in this process, else the user's documents folder, else the home folder.
     static QString StartFolder();
@@ -137,4 +143,5 @@ private:
     QWebEngineView* m_view = nullptr; // child
     std::unique_ptr<tessarel::CPrintHandler> m_print;
     QString m_reportFile;
+    QStringList m_leftOut;
 };

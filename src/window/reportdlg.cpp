@@ -339,7 +339,18 @@ void CReportDlg::ShowSaved(const QString& path) {
     CString text;
     text.Format(tessarel::res::IDS_REPORT_SAVED_TO,
                 tessarel::FromQString(QDir::toNativeSeparators(path)));
-    m_saveStatus->setText(tessarel::ToQString(text));
+    QString shown = tessarel::ToQString(text);
+    // What the page named but the saved copy does not hold: the operator should know.
+    const QStringList& leftOut = m_browser->leftOutOfLastSave();
+    if (!leftOut.isEmpty()) {
+        QStringList names;
+        for (const QString& name : leftOut)
+            names.append(QDir::toNativeSeparators(name));
+        shown += QStringLiteral("\nLeft out (not an image or stylesheet the report showed, or "
+                                "over the limits): ") +
+                 names.join(QStringLiteral(", "));
+    }
+    m_saveStatus->setText(shown);
     m_saveStatus->setToolTip(QDir::toNativeSeparators(path));
     m_saveStatus->show();
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <poll.h>
 #include <sstream>
@@ -430,6 +431,40 @@ TEST(OutOfMemoryUnderTheCeiling, ComposeEndsInOneLineAndExitTwo) {
     ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 2) << "ended by a signal, or another code: " << r.err;
     EXPECT_EQ(r.err, "tessarel: not enough memory to go on\n");
+#endif
+}
+
+// --- SC2: one report naming one large file hundreds of times (saved and mailed copies, S2) -
+
+// 400 references to a 64 MiB file, each under an address of its own so that the engine asks
+// for every one: 25 GiB if each load were held. Under a 2 GiB data limit the PDF is written,
+// the references over the ceiling of one report are named, and nothing aborts.
+TEST(LocalFileCeiling, FourHundredReferencesStayWithinAMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator needs more memory than the limit leaves";
+#else
+    Scratch s;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 400; ++i)
+        lines.push_back("<img/src=\"" + s.path("in/big.jpg") + "?" + std::to_string(i) + "\">");
+    const std::string incident = SampleIncident(s, "in", lines);
+    {
+        std::ofstream big(s.path("in/big.jpg"), std::ios::binary);
+        const std::string chunk(1 << 20, 'x'); // no picture: the engine only fetches it
+        for (int i = 0; i < 64; ++i)
+            big << chunk;
+    }
+    const RunResult r = RunProgram(
+        "/usr/bin/prlimit",
+        {"--data=" + std::to_string(2LL << 30), kTool, "pdf", incident, "-o", s.path("r.pdf")},
+        s.dir(), {"TMPDIR=" + s.tmpdir(), "QT_QPA_PLATFORM=offscreen"}, s.dir(), 120);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("r.pdf is without " + s.path("in/big.jpg") +
+                         ": over the 512 MiB one report may load from files\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(PdfWords(s, s.path("r.pdf")).find("Riverside"), std::string::npos);
 #endif
 }
 

@@ -1,8 +1,10 @@
 // The browser control against the real web engine: the page as shown, saved, printed and
 // previewed, and what the report view refuses.
 #include "files.h"
+#include "modal.h"
 #include "reportscheme.h"
 #include "row_name.h"
+#include "temp_folder.h"
 #include "webbrowser2.h"
 #include "windowsearch.h"
 
@@ -781,6 +783,73 @@ INSTANTIATE_TEST_SUITE_P(Rows, RemoteContent,
                                            RemoteRow{"other_word", "yes", false},
                                            RemoteRow{"allow", "allow", true}),
                          tessarel::test::RowName());
+
+// ---- U4: with remote content allowed, a page calls out for images and stylesheets and nothing
+// else: not the fonts a remote stylesheet names, media, prefetches, preloads, icons, frames,
+// objects or scripts. The loopback server logs every request it gets.
+TEST_F(Browser, AllowedRemoteContentIsImagesAndStylesheetsOnly) {
+    tessarel::test::EnvGuard env;
+    env.set("TESSAREL_REMOTE_CONTENT", "allow");
+    m_browser = std::make_unique<CWebBrowser2>(nullptr, QByteArray(160, '\x01'));
+    m_browser->resize(900, 700);
+    m_browser->show();
+
+    QTcpServer remote;
+    ASSERT_TRUE(remote.listen(QHostAddress::LocalHost, 0));
+    QStringList requests;
+    QObject::connect(&remote, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = remote.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [&requests, socket] {
+                const QByteArray head = socket->readAll();
+                const QString line = QString::fromLatin1(head.left(head.indexOf('\r')));
+                requests.append(line);
+                QByteArray body, type = "text/plain";
+                if (line.startsWith(QLatin1String("GET /report.css "))) {
+                    // A font the page uses, so that the engine would fetch it if it could.
+                    body = "@font-face { font-family: remote; src: url(/font.woff); }\n"
+                           "pre { font-family: remote; }\n";
+                    type = "text/css";
+                }
+                socket->write(QByteArray(body.isEmpty() ? "HTTP/1.1 404 Not Found\r\n"
+                                                        : "HTTP/1.1 200 OK\r\n") +
+                              "Content-Type: " + type +
+                              "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                              "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        }
+    });
+    const QString o = QStringLiteral("http://127.0.0.1:%1").arg(remote.serverPort());
+    const QString head =
+        QStringLiteral("<link rel=\"stylesheet\" href=\"%1/report.css\">"
+                       "<link rel=\"prefetch\" href=\"%1/prefetch.png\">"
+                       "<link rel=\"preload\" as=\"font\" href=\"%1/preload.woff\" "
+                       "crossorigin>"
+                       "<link rel=\"preload\" as=\"fetch\" href=\"%1/preload.json\">"
+                       "<link rel=\"icon\" href=\"%1/icon.ico\">"
+                       "<script src=\"%1/script.js\"></script>")
+            .arg(o);
+    const QString body = QStringLiteral("<img src=\"%1/logo.png\">"
+                                        "<audio src=\"%1/audio.mp3\" autoplay controls></audio>"
+                                        "<video src=\"%1/video.mp4\" autoplay controls></video>"
+                                        "<video controls><source src=\"%1/source.webm\"></video>"
+                                        "<iframe src=\"%1/frame.htm\"></iframe>"
+                                        "<object data=\"%1/object.htm\"></object>"
+                                        "<embed src=\"%1/embed.swf\">")
+                             .arg(o) +
+                         Pre(kReceiptLine);
+    ASSERT_TRUE(Show(WritePage(ReportHtml(body, head))));
+    // The two that may come, then time for anything else to follow.
+    tessarel::test::WaitUntil([&] { return requests.size() >= 2; }, 20000);
+    Settle(1500);
+    QStringList paths;
+    for (const QString& line : requests)
+        paths.append(line.section(QLatin1Char(' '), 1, 1));
+    paths.sort();
+    paths.removeDuplicates();
+    EXPECT_EQ(S(paths.join(QLatin1Char(' '))), "/logo.png /report.css")
+        << "requested: " << S(requests.join(QLatin1Char('|')));
+}
 
 struct MissingFolderRow {
     const char* name;

@@ -207,6 +207,9 @@ struct ReplySink {
     std::uint64_t messageSize = 0;
     bool checkSize = false;
     bool tooLarge = false;
+    // A user was given and the server offers no sign-in that libcurl makes: libcurl would go on
+    // without one, so the session is ended before MAIL FROM.
+    bool noSignIn = false;
     // The window's progress: the step it shows, and its Cancel.
     SmtpProgress* progress = nullptr;
 };
@@ -225,6 +228,16 @@ size_t CollectReply(char* data, size_t size, size_t count, void* userdata) {
             sink->progress->stage = state.stage;
         if (state.lastEhlo)
             sink->sizeLimit = ParseEhlo(*state.lastEhlo).sizeLimit;
+        if (sink->plan.loginWanted) {
+            if (state.noSignIn) {
+                sink->noSignIn = true;
+                return 0;
+            }
+            // A success that is not AUTH's 235 answers another command: nothing more goes out.
+            if (state.stage == SmtpStage::Auth && state.refused && state.reply &&
+                state.reply->code / 100 == 2)
+                return 0;
+        }
         // Stopping here ends the session before MAIL FROM: a message the server would refuse
         // for its size does not go out in part.
         if (sink->checkSize && sink->sizeLimit && sink->messageSize > *sink->sizeLimit) {
@@ -338,6 +351,47 @@ std::string Joined(const std::vector<std::string>& words) {
     return text;
 }
 
+// The server's words on one line, for quoting.
+std::string Quoted(const std::string& line) {
+    std::string text;
+    for (const unsigned char c : line.substr(0, 120))
+        text += (c < 0x20 || c == 0x7F) ? ' ' : static_cast<char>(c);
+    return text;
+}
+
+// A user was given and the server offers no sign-in we make: the send and the check fail alike,
+// before anything is sent.
+CdoError NoSignIn(const SmtpJob& job, const ExchangeState& state,
+                  const std::vector<std::string>& secrets) {
+    std::string why;
+    if (!state.lastEhlo) {
+        why = "it refused EHLO, and HELO offers no sign-in";
+    } else {
+        const EhloOffer offer = ParseEhlo(*state.lastEhlo);
+        const std::string mechanisms = Scrub(Joined(offer.authMechanisms), secrets);
+        std::string line;
+        for (std::size_t i = 1; i < state.lastEhlo->lines.size() && line.empty(); ++i) {
+            std::string word;
+            for (const char c : state.lastEhlo->lines[i].substr(0, 4))
+                word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (word == "AUTH")
+                line = state.lastEhlo->lines[i];
+        }
+        if (!offer.auth)
+            why = "it offers no AUTH in its EHLO reply";
+        else if (!offer.standardAuth)
+            why = "it names its mechanisms only as \"" + Scrub(Quoted(line), secrets) +
+                  "\", not in the form of RFC 4954 (\"AUTH " + mechanisms +
+                  "\") that the mail transport reads";
+        else
+            why = "it offers only " + mechanisms + ", none of which signs in with " +
+                  (job.bearerToken.empty() ? "a password" : "a bearer token");
+    }
+    return CdoError(CDO_E_LOGON_FAILURE, u"AUTH",
+                    CString::FromUtf8("the server offered no sign-in we can use: " + why + "; \"" +
+                                      job.userName + "\" was not signed in and nothing was sent"));
+}
+
 CdoError Describe(CURLcode result, const char* errorBuffer, const SmtpJob& job,
                   const ExchangeState& state, const std::vector<std::string>& secrets,
                   bool implicitTls, const ReplySink& sink) {
@@ -349,6 +403,8 @@ CdoError Describe(CURLcode result, const char* errorBuffer, const SmtpJob& job,
                            Grouped(*sink.sizeLimit) + " bytes the SMTP server " + where +
                            " accepts (SIZE); nothing was sent",
                        0, secrets);
+    if (sink.noSignIn)
+        return NoSignIn(job, state, secrets);
     const std::string hint = TlsChoiceHint(result, implicitTls, state);
     switch (result) {
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -401,13 +457,17 @@ CdoError Describe(CURLcode result, const char* errorBuffer, const SmtpJob& job,
             const EhloOffer offer = ParseEhlo(*state.lastEhlo);
             if (!Offers(offer, "OAUTHBEARER") && !Offers(offer, "XOAUTH2"))
                 return Failure(CDO_E_LOGON_FAILURE, "AUTH",
-                               "the SMTP server " + where +
+                               "the server offered no sign-in we can use: the SMTP server " +
+                                   where +
                                    " offers no sign-in with a bearer token (OAUTHBEARER or "
                                    "XOAUTH2); it offers: " +
                                    (offer.authMechanisms.empty() ? std::string("nothing")
                                                                  : Joined(offer.authMechanisms)),
                                0, secrets);
         }
+        // No reply since the EHLO: libcurl knew none of the mechanisms and sent no AUTH.
+        if (state.stage == SmtpStage::Auth && state.lastEhlo && state.reply == state.lastEhlo)
+            return NoSignIn(job, state, secrets);
         return Failure(CDO_E_LOGON_FAILURE, "AUTH",
                        "login as \"" + job.userName + "\" failed: " + detail, lastCode, secrets);
     case CURLE_REMOTE_ACCESS_DENIED:
@@ -778,8 +838,18 @@ void SendSmtp(const SmtpJob& job) {
     }
 
     const CURLcode result = curl_easy_perform(curl);
-    if (result == CURLE_OK)
-        return;
+    if (result == CURLE_OK) {
+        if (!job.login || session.State().signedIn)
+            return;
+        // Never reached while the exchange is followed as libcurl goes; should it be, the
+        // message is out and must not be reported as sent with a sign-in, nor sent again.
+        CdoError error(CDO_E_LOGON_FAILURE, u"AUTH",
+                       CString::FromUtf8("the SMTP server " + HostPort(job) +
+                                         " took the message, but the sign-in as \"" + job.userName +
+                                         "\" was never completed"));
+        error.SetExchange(CString::FromUtf8(HostPort(job)), CString(), 0, true, false);
+        throw error;
+    }
 
     const ExchangeState state = session.State();
     // The server holds the whole message once the body is out and only its verdict is missing;
@@ -822,7 +892,10 @@ void CheckSmtp(const SmtpJob& job, SmtpCheckReport& report) {
     FillReport(session, report);
     if (result != CURLE_OK)
         throw session.Failed(result);
-    report.signedIn = job.login && report.offer.auth;
+    const ExchangeState state = session.State();
+    if (job.login && !state.signedIn)
+        throw NoSignIn(job, state, session.secrets);
+    report.signedIn = job.login;
     report.quitReply = SayQuit(curl, job.settings.responseTimeout);
 }
 

@@ -2,7 +2,6 @@
 // window's failure box says so, and the server gets neither a sign-in nor the mail.
 #include "mail.h"
 #include "modal.h"
-#include "qstringconversion.h"
 #include "reportdlg.h"
 #include "webbrowser2.h"
 

@@ -33,9 +33,14 @@ void SayWhatWasSeen(const cdo::SmtpCheckReport& report) {
         Progress("TLS: not in use");
     if (report.ehloSeen) {
         Progress(report.offer.auth
-                     ? "sign-in mechanisms offered: " + (report.offer.authMechanisms.empty()
-                                                             ? std::string("(none named)")
-                                                             : Joined(report.offer.authMechanisms))
+                     ? "sign-in mechanisms offered: " +
+                           (report.offer.authMechanisms.empty()
+                                ? std::string("(none named)")
+                                : Joined(report.offer.authMechanisms)) +
+                           (report.offer.standardAuth
+                                ? std::string()
+                                : std::string(" (only in the old \"AUTH=\" form, which is not "
+                                              "used)"))
                      : std::string("sign-in mechanisms offered: none (no AUTH)"));
         if (report.offer.sizeLimit)
             Progress("message size limit: " + std::to_string(*report.offer.sizeLimit) +
@@ -82,7 +87,7 @@ void CheckMailServer(const MailArgs& mail, const cdo::SmtpSettings& settings) {
                                                             : " with the password"));
     else
         throw cdo::CdoError(cdo::CDO_E_LOGON_FAILURE, u"AUTH",
-                            u"the SMTP server offers no sign-in (no AUTH in its EHLO reply): " +
+                            u"the server offered no sign-in we can use: " +
                                 CString::FromUtf8("\"" + user + "\"") + u" was not signed in");
     Progress("QUIT: " + (report.quitReply.empty() ? std::string("no reply") : report.quitReply));
     Progress("check passed; nothing was sent");

@@ -16,6 +16,8 @@ Modes:
   auth-echo          offer AUTH, refuse it quoting what the client sent
   bearer-echo        the same offering OAUTHBEARER and XOAUTH2, also quoting the decoded response
   xoauth2-echo       the same offering XOAUTH2 only
+  no-auth            offer no AUTH (EHLO names 8BITMIME only), take the message
+  helo-only          refuse EHLO (502), take HELO, then take the message
 """
 import argparse
 import asyncio
@@ -62,7 +64,9 @@ async def session(reader, writer):
             line = raw.decode("utf-8", "replace").rstrip("\r\n")
             append("commands", line)
             verb = line.split(" ", 1)[0].upper()
-            if verb in ("EHLO", "HELO"):
+            if verb == "EHLO" and mode == "helo-only":
+                await send("502 5.5.2 EHLO not implemented")
+            elif verb in ("EHLO", "HELO"):
                 if mode == "auth-echo":
                     await send("250-odd.invalid\r\n250 AUTH PLAIN LOGIN")
                 elif mode == "bearer-echo":

@@ -6,7 +6,7 @@ seconds.
 
 --store recording (the default): into --record it writes "connections" (one line per
 connection), "auth" (one line per AUTH: "tls=<0|1> ok=<0|1>"), "mechanisms" (the mechanism of
-each AUTH), and per message msg-<n>.eml (the content as received, dot-stuffing undone),
+each AUTH), "mail" (the argument of each MAIL command, taken or not), and per message msg-<n>.eml (the content as received, dot-stuffing undone),
 msg-<n>.envelope (MAIL FROM, then one RCPT per line) and msg-<n>.session ("tls=<0|1>",
 "auth=<0|1>" and "size=<n>"). The options below shape its answers, TLS and AUTH.
 
@@ -59,6 +59,11 @@ def parse_args():
     p.add_argument("--oauth2-mechanisms", default="XOAUTH2,OAUTHBEARER",
                    help="which bearer mechanisms to offer, comma-separated")
     p.add_argument("--size-limit", type=int, help="SIZE advertised and enforced, in bytes")
+    p.add_argument("--advertise-auth", choices=("standard", "old", "both", "none"),
+                   default="standard",
+                   help="how EHLO names the AUTH mechanisms: \"AUTH PLAIN LOGIN\" (RFC 4954), "
+                   "only the old \"AUTH=PLAIN LOGIN\", both lines, or not at all; AUTH is "
+                   "taken either way")
     return p.parse_args()
 
 
@@ -85,9 +90,23 @@ class RecordingSMTP(SMTP):
         super().connection_made(transport)
 
     async def push(self, status):
+        if (isinstance(status, str) and status.startswith("250-AUTH ")
+                and ARGS.advertise_auth != "standard"):
+            old = "250-AUTH=" + status[len("250-AUTH "):]
+            lines = {"old": [old], "both": [status, old], "none": []}[ARGS.advertise_auth]
+            for line in lines:
+                await self.push_line(line)
+            return
+        await self.push_line(status)
+
+    async def push_line(self, status):
         if ARGS.delay:
             await asyncio.sleep(ARGS.delay)
         await super().push(status)
+
+    async def smtp_MAIL(self, arg):
+        append("mail", arg or "")
+        await super().smtp_MAIL(arg)
 
     async def smtp_STARTTLS(self, arg):
         if ARGS.refuse_starttls:

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace tessarel::cdo {
@@ -158,46 +159,181 @@ private:
 };
 
 bool IsBlock(std::string_view tag) {
-    static constexpr std::array<std::string_view, 13> kBreaking{
-        "p", "div", "tr", "li", "h1", "h2", "h3", "h4", "h5", "h6", "table", "hr", "pre"};
+    static constexpr std::array<std::string_view, 16> kBreaking{
+        "p",  "div", "tr",    "li", "h1",  "h2",      "h3",      "h4",
+        "h5", "h6",  "table", "hr", "pre", "details", "summary", "dialog"};
     for (const auto name : kBreaking)
         if (tag == name)
             return true;
     return false;
 }
 
-// The readable text of node's subtree, in document order.
-void Render(const xmlNode* node, Renderer& r) {
-    for (; node; node = node->next) {
-        if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
-            if (node->content)
-                r.Append(tessarel::Utf8ToUtf16(reinterpret_cast<const char*>(node->content)));
-            continue;
-        }
-        if (node->type != XML_ELEMENT_NODE) {
-            // Documents and fragments hold elements; comments and processing instructions are
-            // not text.
-            if (node->type == XML_DOCUMENT_NODE || node->type == XML_HTML_DOCUMENT_NODE)
-                Render(node->children, r);
-            continue;
-        }
-        const std::string_view name = node->name ? reinterpret_cast<const char*>(node->name) : "";
-        // Their contents are not part of the readable text.
-        if (name == "head" || name == "style" || name == "script" || name == "title")
-            continue;
-        if (name == "br") {
-            r.LineBreak();
-            continue;
-        }
-        const bool block = IsBlock(name);
-        if (block)
-            r.EndBlock();
-        else if (name == "td" || name == "th")
-            r.Text(u' ');
-        Render(node->children, r);
-        if (block)
-            r.EndBlock();
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n\f");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n\f");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+// The attribute's value; nullopt when the element has none.
+std::optional<std::string> Attribute(const xmlNode* node, const char* name) {
+    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    if (!value) {
+        // An attribute written without a value ("<p hidden>").
+        if (xmlHasProp(node, reinterpret_cast<const xmlChar*>(name)))
+            return std::string();
+        return std::nullopt;
     }
+    std::string text(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return text;
+}
+
+// What an element's style attribute says of display and visibility: the last declaration of
+// each, an !important one before any other (CSS 2.1 6.4).
+struct InlineStyle {
+    std::optional<std::string> display;
+    std::optional<std::string> visibility;
+};
+
+InlineStyle ReadStyle(const xmlNode* node) {
+    InlineStyle style;
+    const std::optional<std::string> text = Attribute(node, "style");
+    if (!text)
+        return style;
+    std::string css;
+    for (std::size_t i = 0; i < text->size(); ++i) {
+        if (text->compare(i, 2, "/*") == 0) {
+            const auto close = text->find("*/", i + 2);
+            if (close == std::string::npos)
+                break;
+            i = close + 1;
+            css += ' ';
+            continue;
+        }
+        css += (*text)[i];
+    }
+    bool importantDisplay = false;
+    bool importantVisibility = false;
+    std::size_t start = 0;
+    while (start <= css.size()) {
+        const auto end = std::min(css.find(';', start), css.size());
+        const std::string declaration = css.substr(start, end - start);
+        start = end + 1;
+        const auto colon = declaration.find(':');
+        if (colon == std::string::npos)
+            continue;
+        const std::string name = Lower(Trimmed(std::string_view(declaration).substr(0, colon)));
+        std::string value = Lower(Trimmed(std::string_view(declaration).substr(colon + 1)));
+        bool important = false;
+        if (const auto bang = value.find('!'); bang != std::string::npos) {
+            important = Trimmed(std::string_view(value).substr(bang + 1)) == "important";
+            if (!important)
+                continue; // not a declaration CSS takes
+            value = Trimmed(std::string_view(value).substr(0, bang));
+        }
+        auto take = [&](std::optional<std::string>& slot, bool& slotImportant) {
+            if (important || !slotImportant) {
+                slot = value;
+                slotImportant = important;
+            }
+        };
+        if (name == "display")
+            take(style.display, importantDisplay);
+        else if (name == "visibility")
+            take(style.visibility, importantVisibility);
+    }
+    return style;
+}
+
+// Elements that a browser does not render, with all they hold (its style sheet for HTML gives
+// them display:none, or their content is no part of the page).
+bool NeverShown(std::string_view name) {
+    static constexpr std::array<std::string_view, 10> kHidden{
+        "head",    "style",    "script",   "title",  "template",
+        "noembed", "noframes", "datalist", "iframe", "param"};
+    for (const auto hidden : kHidden)
+        if (name == hidden)
+            return true;
+    return false;
+}
+
+// The element is not rendered: the hidden attribute, a closed dialog, or display:none in its
+// own style. An author's display other than none shows an element the attribute hides.
+bool NotRendered(const xmlNode* node, std::string_view name, const InlineStyle& style) {
+    if (NeverShown(name))
+        return true;
+    if (style.display)
+        return *style.display == "none";
+    if (const auto hidden = Attribute(node, "hidden"))
+        return true;
+    return name == "dialog" && !Attribute(node, "open");
+}
+
+void RenderNode(const xmlNode* node, Renderer& r, bool visible);
+
+// The readable text of node and its following siblings, in document order. visible: the
+// visibility they inherit.
+void Render(const xmlNode* node, Renderer& r, bool visible = true) {
+    for (; node; node = node->next)
+        RenderNode(node, r, visible);
+}
+
+void RenderNode(const xmlNode* node, Renderer& r, bool visible) {
+    if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+        if (node->content && visible)
+            r.Append(tessarel::Utf8ToUtf16(reinterpret_cast<const char*>(node->content)));
+        return;
+    }
+    if (node->type != XML_ELEMENT_NODE) {
+        // Documents and fragments hold elements; comments and processing instructions are not
+        // text.
+        if (node->type == XML_DOCUMENT_NODE || node->type == XML_HTML_DOCUMENT_NODE)
+            Render(node->children, r, visible);
+        return;
+    }
+    const std::string_view name = node->name ? reinterpret_cast<const char*>(node->name) : "";
+    // The plain text shows what the page shows: nothing of an element that is not rendered.
+    const InlineStyle style = ReadStyle(node);
+    if (NotRendered(node, name, style))
+        return;
+    // Inherited; a child may be visible again inside a hidden parent.
+    const bool shown = style.visibility
+                           ? *style.visibility != "hidden" && *style.visibility != "collapse"
+                           : visible;
+    if (name == "br") {
+        if (shown)
+            r.LineBreak();
+        return;
+    }
+    if (name == "details" && !Attribute(node, "open")) {
+        // Closed: only its first summary shows.
+        for (const xmlNode* child = node->children; child; child = child->next) {
+            if (child->type == XML_ELEMENT_NODE && child->name &&
+                std::string_view(reinterpret_cast<const char*>(child->name)) == "summary") {
+                r.EndBlock();
+                RenderNode(child, r, shown);
+                r.EndBlock();
+                break;
+            }
+        }
+        return;
+    }
+    const bool block = IsBlock(name) && shown;
+    if (block)
+        r.EndBlock();
+    else if ((name == "td" || name == "th") && shown)
+        r.Text(u' ');
+    Render(node->children, r, shown);
+    if (block)
+        r.EndBlock();
 }
 
 struct DocFree {

@@ -12,14 +12,15 @@ bool IsOk(const SmtpReply& r) {
     return r.code / 100 == 2;
 }
 
-std::string FirstWordUpper(const std::string& line) {
-    std::string word;
-    for (const char c : line) {
-        if (c == ' ' || c == '=')
-            break;
-        word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return word;
+// The EHLO keywords as libcurl 7.88 reads them (lib/smtp.c): case-sensitive prefixes of a line,
+// "AUTH" only with a blank behind it. The exchange goes where libcurl takes it, so it is
+// followed by libcurl's reading, not by RFC 5321's case-insensitive one.
+bool CurlReadsStartTls(const std::string& line) {
+    return line.rfind("STARTTLS", 0) == 0;
+}
+
+bool CurlReadsAuth(const std::string& line) {
+    return line.rfind("AUTH ", 0) == 0;
 }
 
 } // namespace
@@ -99,17 +100,27 @@ ExchangeState FollowExchange(const std::vector<SmtpReply>& replies, const Exchan
                 break;
             }
             offersTls = offersAuth = false;
-            for (std::size_t i = 1; i < reply.lines.size(); ++i) {
-                const std::string word = FirstWordUpper(reply.lines[i]);
-                offersTls = offersTls || word == "STARTTLS";
-                offersAuth = offersAuth || word == "AUTH";
+            for (const std::string& line : reply.lines) {
+                offersTls = offersTls || CurlReadsStartTls(line);
+                offersAuth = offersAuth || CurlReadsAuth(line);
             }
             state.lastEhlo = &reply;
             state.stage = afterHello();
+            if (state.stage == SmtpStage::MailFrom && plan.loginWanted) {
+                state.stage = SmtpStage::Auth;
+                state.noSignIn = true;
+                return state;
+            }
             break;
         case SmtpStage::Helo:
             if (!ok) {
                 state.refused = true;
+                return state;
+            }
+            // HELO offers no extensions: libcurl signs in only after an EHLO.
+            if (plan.loginWanted) {
+                state.stage = SmtpStage::Auth;
+                state.noSignIn = true;
                 return state;
             }
             state.stage = SmtpStage::MailFrom;
@@ -121,18 +132,23 @@ ExchangeState FollowExchange(const std::vector<SmtpReply>& replies, const Exchan
             } else if (plan.tlsRequired) {
                 state.refused = true;
                 return state;
+            } else if (plan.loginWanted && !offersAuth) {
+                state.stage = SmtpStage::Auth;
+                state.noSignIn = true;
+                return state;
             } else {
-                state.stage =
-                    plan.loginWanted && offersAuth ? SmtpStage::Auth : SmtpStage::MailFrom;
+                state.stage = plan.loginWanted ? SmtpStage::Auth : SmtpStage::MailFrom;
             }
             break;
         case SmtpStage::Auth:
             if (reply.code == 334)
                 break; // a challenge; the exchange continues
-            if (!ok) {
+            // libcurl takes only 235 as a completed sign-in; any other reply ends it.
+            if (reply.code != 235) {
                 state.refused = true;
                 return state;
             }
+            state.signedIn = true;
             state.stage = SmtpStage::MailFrom;
             break;
         case SmtpStage::MailFrom:
@@ -193,6 +209,7 @@ EhloOffer ParseEhlo(const SmtpReply& reply) {
             offer.startTls = true;
         } else if (words[0] == "AUTH") {
             offer.auth = true;
+            offer.standardAuth = offer.standardAuth || CurlReadsAuth(reply.lines[i]);
             for (std::size_t w = 1; w < words.size(); ++w)
                 if (std::find(offer.authMechanisms.begin(), offer.authMechanisms.end(), words[w]) ==
                     offer.authMechanisms.end())

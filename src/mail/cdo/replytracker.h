@@ -63,12 +63,21 @@ struct ExchangeState {
     const SmtpReply* reply = nullptr;    // the refusal, or the last reply seen
     std::size_t recipient = 0;           // RcptTo: the index of the recipient concerned
     const SmtpReply* lastEhlo = nullptr; // the latest accepted EHLO reply, if any
+    // A sign-in was wanted, but the last hello offered none that the transport reads (no
+    // "AUTH mechanism..." line, or only HELO): it would go on to MAIL FROM without one. The
+    // exchange is followed no further.
+    bool noSignIn = false;
+    bool signedIn = false; // the server accepted the AUTH exchange (235, RFC 4954)
 };
 
 // What an EHLO reply offers (RFC 3207, RFC 4954, RFC 1870).
 struct EhloOffer {
     bool startTls = false;
-    bool auth = false;
+    bool auth = false; // an AUTH line of either form
+    // An AUTH line in RFC 4954's form, "AUTH PLAIN LOGIN", which is the one the transport
+    // (libcurl) reads; a server that names its mechanisms only in the old "AUTH=PLAIN LOGIN"
+    // form gets no sign-in from it.
+    bool standardAuth = false;
     std::vector<std::string> authMechanisms; // as the server names them, upper case
     // SIZE with a positive limit; a SIZE of 0 means no fixed limit and leaves this empty.
     std::optional<std::uint64_t> sizeLimit;

@@ -100,12 +100,13 @@ std::string FromBase64(std::string_view text) {
 std::vector<std::string> SecretForms(const SmtpJob& job) {
     std::vector<std::string> forms;
     auto add = [&](std::string form) {
-        // Padding may be cut off in an echo: the padded form first, then the bare one.
-        if (form.size() >= 3)
+        // Padding may be cut off in an echo: the padded form first, then the bare one. Only
+        // whole occurrences are masked, so a secret of any length can be.
+        if (!form.empty())
             forms.push_back(form);
         while (!form.empty() && form.back() == '=')
             form.pop_back();
-        if (form.size() >= 3 && (forms.empty() || form != forms.back()))
+        if (!form.empty() && (forms.empty() || form != forms.back()))
             forms.push_back(std::move(form));
     };
     if (!job.bearerToken.empty()) {
@@ -130,11 +131,33 @@ std::vector<std::string> SecretForms(const SmtpJob& job) {
     return forms;
 }
 
+// Part of a word: a letter, a digit, or a byte of a UTF-8 sequence.
+bool IsWordByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || u >= 0x80;
+}
+
+// Masks every whole occurrence of each form: one that neither starts nor ends inside a word of
+// the text. A short password that is part of a word ("to" in "token") leaves the word as it is,
+// so the word shows neither the secret's letters nor where they stand; the mark is the same
+// whatever the secret's length.
 std::string Scrub(std::string text, const std::vector<std::string>& secrets) {
+    static constexpr std::string_view kMark = "****";
     for (const auto& secret : secrets) {
-        for (auto pos = text.find(secret); pos != std::string::npos; pos = text.find(secret, pos)) {
-            text.replace(pos, secret.size(), "****");
-            pos += 4;
+        if (secret.empty())
+            continue;
+        const bool wordAtStart = IsWordByte(secret.front());
+        const bool wordAtEnd = IsWordByte(secret.back());
+        for (auto pos = text.find(secret); pos != std::string::npos;) {
+            const std::size_t end = pos + secret.size();
+            const bool whole = (!wordAtStart || pos == 0 || !IsWordByte(text[pos - 1])) &&
+                               (!wordAtEnd || end == text.size() || !IsWordByte(text[end]));
+            if (!whole) {
+                pos = text.find(secret, pos + 1);
+                continue;
+            }
+            text.replace(pos, secret.size(), kMark);
+            pos = text.find(secret, pos + kMark.size());
         }
     }
     return text;
@@ -207,6 +230,9 @@ struct ReplySink {
     std::uint64_t messageSize = 0;
     bool checkSize = false;
     bool tooLarge = false;
+    // A user was given and the server offers no sign-in that libcurl makes: libcurl would go on
+    // without one, so the session is ended before MAIL FROM.
+    bool noSignIn = false;
     // The window's progress: the step it shows, and its Cancel.
     SmtpProgress* progress = nullptr;
 };
@@ -225,6 +251,16 @@ size_t CollectReply(char* data, size_t size, size_t count, void* userdata) {
             sink->progress->stage = state.stage;
         if (state.lastEhlo)
             sink->sizeLimit = ParseEhlo(*state.lastEhlo).sizeLimit;
+        if (sink->plan.loginWanted) {
+            if (state.noSignIn) {
+                sink->noSignIn = true;
+                return 0;
+            }
+            // A success that is not AUTH's 235 answers another command: nothing more goes out.
+            if (state.stage == SmtpStage::Auth && state.refused && state.reply &&
+                state.reply->code / 100 == 2)
+                return 0;
+        }
         // Stopping here ends the session before MAIL FROM: a message the server would refuse
         // for its size does not go out in part.
         if (sink->checkSize && sink->sizeLimit && sink->messageSize > *sink->sizeLimit) {
@@ -262,54 +298,52 @@ template <typename T> void Set(CURL* curl, CURLoption option, T value) {
         throw CdoError(E_FAIL, u"Send", u"the SMTP transport could not be set up");
 }
 
-CdoError Failure(HRESULT hr, const char* step, const std::string& text, int code,
-                 const std::vector<std::string>& secrets) {
-    return CdoError(hr, CString::FromUtf8(step), CString::FromUtf8(Scrub(text, secrets)), code);
+// text is ours, with the server's and libcurl's words in it already scrubbed: masking our own
+// words would show a secret that equals one of them by where the mark stands.
+CdoError Failure(HRESULT hr, const char* step, const std::string& text, int code) {
+    return CdoError(hr, CString::FromUtf8(step), CString::FromUtf8(text), code);
 }
 
 CdoError Refusal(const SmtpJob& job, const ExchangeState& state,
                  const std::vector<std::string>& secrets) {
-    const std::string reply = state.reply ? state.reply->Text() : std::string("no reply");
+    const std::string reply =
+        state.reply ? Scrub(state.reply->Text(), secrets) : std::string("no reply");
     const int code = state.reply ? state.reply->code : 0;
     const char* step = StepName(state.stage);
     switch (state.stage) {
     case SmtpStage::Greeting:
         return Failure(CDO_E_FAILED_TO_CONNECT, step,
-                       "the SMTP server " + HostPort(job) + " refused the session: " + reply, code,
-                       secrets);
+                       "the SMTP server " + HostPort(job) + " refused the session: " + reply, code);
     case SmtpStage::Ehlo:
     case SmtpStage::Helo:
-        return Failure(CDO_E_SMTP_SEND_FAILED, step, "EHLO refused: " + reply, code, secrets);
+        return Failure(CDO_E_SMTP_SEND_FAILED, step, "EHLO refused: " + reply, code);
     case SmtpStage::StartTls:
         return Failure(CDO_E_TLS_FAILED, step,
-                       "STARTTLS refused: " + reply + "; the login is sent only over TLS", code,
-                       secrets);
+                       "STARTTLS refused: " + reply + "; the login is sent only over TLS", code);
     case SmtpStage::Auth:
         return Failure(CDO_E_LOGON_FAILURE, step,
                        "login as \"" + job.userName + "\"" +
                            (job.bearerToken.empty() ? "" : " with a bearer token") +
                            " refused: " + reply,
-                       code, secrets);
+                       code);
     case SmtpStage::MailFrom:
         return Failure(CDO_E_SENDER_REJECTED, step,
-                       "MAIL FROM <" + job.mailFrom + "> refused: " + reply, code, secrets);
+                       "MAIL FROM <" + job.mailFrom + "> refused: " + reply, code);
     case SmtpStage::RcptTo: {
         const std::string who = state.recipient < job.recipients.size()
                                     ? job.recipients[state.recipient]
                                     : std::string("?");
         return Failure(CDO_E_RECIPIENTS_REJECTED, step, "RCPT TO <" + who + "> refused: " + reply,
-                       code, secrets);
+                       code);
     }
     case SmtpStage::Data:
-        return Failure(CDO_E_SMTP_SEND_FAILED, step, "DATA refused: " + reply, code, secrets);
+        return Failure(CDO_E_SMTP_SEND_FAILED, step, "DATA refused: " + reply, code);
     case SmtpStage::EndOfData:
-        return Failure(CDO_E_SMTP_SEND_FAILED, step, "message refused after DATA: " + reply, code,
-                       secrets);
+        return Failure(CDO_E_SMTP_SEND_FAILED, step, "message refused after DATA: " + reply, code);
     case SmtpStage::Done:
         break;
     }
-    return Failure(CDO_E_SMTP_SEND_FAILED, "Send", "the SMTP server answered " + reply, code,
-                   secrets);
+    return Failure(CDO_E_SMTP_SEND_FAILED, "Send", "the SMTP server answered " + reply, code);
 }
 
 // The hint for a TLS choice that does not fit the port: a TLS port answered with plain text,
@@ -338,26 +372,69 @@ std::string Joined(const std::vector<std::string>& words) {
     return text;
 }
 
+// The server's words on one line, for quoting.
+std::string Quoted(const std::string& line) {
+    std::string text;
+    for (const unsigned char c : line.substr(0, 120))
+        text += (c < 0x20 || c == 0x7F) ? ' ' : static_cast<char>(c);
+    return text;
+}
+
+// A user was given and the server offers no sign-in we make: the send and the check fail alike,
+// before anything is sent.
+CdoError NoSignIn(const SmtpJob& job, const ExchangeState& state,
+                  const std::vector<std::string>& secrets) {
+    std::string why;
+    if (!state.lastEhlo) {
+        why = "it refused EHLO, and HELO offers no sign-in";
+    } else {
+        const EhloOffer offer = ParseEhlo(*state.lastEhlo);
+        const std::string mechanisms = Scrub(Joined(offer.authMechanisms), secrets);
+        std::string line;
+        for (std::size_t i = 1; i < state.lastEhlo->lines.size() && line.empty(); ++i) {
+            std::string word;
+            for (const char c : state.lastEhlo->lines[i].substr(0, 4))
+                word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            if (word == "AUTH")
+                line = state.lastEhlo->lines[i];
+        }
+        if (!offer.auth)
+            why = "it offers no AUTH in its EHLO reply";
+        else if (!offer.standardAuth)
+            why = "it names its mechanisms only as \"" + Scrub(Quoted(line), secrets) +
+                  "\", not in the form of RFC 4954 (\"AUTH " + mechanisms +
+                  "\") that the mail transport reads";
+        else
+            why = "it offers only " + mechanisms + ", none of which signs in with " +
+                  (job.bearerToken.empty() ? "a password" : "a bearer token");
+    }
+    return CdoError(CDO_E_LOGON_FAILURE, u"AUTH",
+                    CString::FromUtf8("the server offered no sign-in we can use: " + why + "; \"" +
+                                      job.userName + "\" was not signed in and nothing was sent"));
+}
+
 CdoError Describe(CURLcode result, const char* errorBuffer, const SmtpJob& job,
                   const ExchangeState& state, const std::vector<std::string>& secrets,
                   bool implicitTls, const ReplySink& sink) {
-    const std::string detail = *errorBuffer ? errorBuffer : curl_easy_strerror(result);
+    const std::string detail =
+        Scrub(*errorBuffer ? errorBuffer : curl_easy_strerror(result), secrets);
     const std::string where = HostPort(job);
     if (sink.tooLarge)
         return Failure(CDO_E_SMTP_SEND_FAILED, "MAIL FROM",
                        "the message is " + Grouped(sink.messageSize) + " bytes, larger than the " +
                            Grouped(*sink.sizeLimit) + " bytes the SMTP server " + where +
                            " accepts (SIZE); nothing was sent",
-                       0, secrets);
+                       0);
+    if (sink.noSignIn)
+        return NoSignIn(job, state, secrets);
     const std::string hint = TlsChoiceHint(result, implicitTls, state);
     switch (result) {
     case CURLE_COULDNT_RESOLVE_HOST:
         return Failure(CDO_E_FAILED_TO_CONNECT, "connect",
-                       "the SMTP server host \"" + job.host + "\" cannot be found", 0, secrets);
+                       "the SMTP server host \"" + job.host + "\" cannot be found", 0);
     case CURLE_COULDNT_CONNECT:
         return Failure(CDO_E_FAILED_TO_CONNECT, "connect",
-                       "cannot connect to the SMTP server " + where + " (" + detail + ")", 0,
-                       secrets);
+                       "cannot connect to the SMTP server " + where + " (" + detail + ")", 0);
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
@@ -367,8 +444,7 @@ CdoError Describe(CURLcode result, const char* errorBuffer, const SmtpJob& job,
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
         return Failure(CDO_E_TLS_FAILED, "TLS",
-                       "TLS with the SMTP server " + where + " failed: " + detail + hint, 0,
-                       secrets);
+                       "TLS with the SMTP server " + where + " failed: " + detail + hint, 0);
     default:
         break;
     }
@@ -380,7 +456,7 @@ CdoError Describe(CURLcode result, const char* errorBuffer, const SmtpJob& job,
         return Failure(CDO_E_TLS_FAILED, "STARTTLS",
                        "the SMTP server " + where +
                            " does not offer STARTTLS; the login is sent only over TLS",
-                       0, secrets);
+                       0);
     case CURLE_LOGIN_DENIED:
         // A refused token comes back as a challenge holding an error document (RFC 7628 3.2.2;
         // XOAUTH2 alike), after which libcurl gives up without a final reply.
@@ -394,26 +470,32 @@ CdoError Describe(CURLcode result, const char* errorBuffer, const SmtpJob& job,
                 return Failure(CDO_E_LOGON_FAILURE, "AUTH",
                                "login as \"" + job.userName +
                                    "\" with a bearer token refused: the server answered " +
-                                   document,
-                               334, secrets);
+                                   Scrub(document, secrets),
+                               334);
         }
         if (!job.bearerToken.empty() && state.lastEhlo) {
             const EhloOffer offer = ParseEhlo(*state.lastEhlo);
             if (!Offers(offer, "OAUTHBEARER") && !Offers(offer, "XOAUTH2"))
                 return Failure(CDO_E_LOGON_FAILURE, "AUTH",
-                               "the SMTP server " + where +
+                               "the server offered no sign-in we can use: the SMTP server " +
+                                   where +
                                    " offers no sign-in with a bearer token (OAUTHBEARER or "
                                    "XOAUTH2); it offers: " +
-                                   (offer.authMechanisms.empty() ? std::string("nothing")
-                                                                 : Joined(offer.authMechanisms)),
-                               0, secrets);
+                                   (offer.authMechanisms.empty()
+                                        ? std::string("nothing")
+                                        : Scrub(Joined(offer.authMechanisms), secrets)),
+                               0);
         }
+        // No reply since the EHLO: libcurl knew none of the mechanisms and sent no AUTH.
+        if (state.stage == SmtpStage::Auth && state.lastEhlo && state.reply == state.lastEhlo)
+            return NoSignIn(job, state, secrets);
         return Failure(CDO_E_LOGON_FAILURE, "AUTH",
-                       "login as \"" + job.userName + "\" failed: " + detail, lastCode, secrets);
+                       "login as \"" + job.userName + "\" failed: " + detail, lastCode);
     case CURLE_REMOTE_ACCESS_DENIED:
         if (state.stage == SmtpStage::Helo && state.reply)
-            return Failure(CDO_E_SMTP_SEND_FAILED, "EHLO", "EHLO refused: " + state.reply->Text(),
-                           state.reply->code, secrets);
+            return Failure(CDO_E_SMTP_SEND_FAILED, "EHLO",
+                           "EHLO refused: " + Scrub(state.reply->Text(), secrets),
+                           state.reply->code);
         break;
     case CURLE_OPERATION_TIMEDOUT:
         if (state.stage == SmtpStage::EndOfData)
@@ -421,12 +503,12 @@ CdoError Describe(CURLcode result, const char* errorBuffer, const SmtpJob& job,
                            "the SMTP server " + where +
                                " did not confirm the message in time; it is not sent again (" +
                                detail + ")",
-                           0, secrets);
+                           0);
         return Failure(CDO_E_TIMEOUT, StepName(state.stage),
                        std::string("no answer from the SMTP server ") + where +
                            " in time while waiting for " + AwaitedReply(state.stage) + " (" +
                            detail + ")" + hint,
-                       0, secrets);
+                       0);
     default:
         break;
     }
@@ -435,11 +517,11 @@ CdoError Describe(CURLcode result, const char* errorBuffer, const SmtpJob& job,
                        "the connection to the SMTP server " + where +
                            " ended before it confirmed the message; it is not sent again (" +
                            detail + ")",
-                       0, secrets);
+                       0);
     return Failure(CDO_E_CONNECTION_DROPPED, StepName(state.stage),
                    "the connection to the SMTP server " + where + " ended while waiting for " +
                        AwaitedReply(state.stage) + " (" + detail + ")",
-                   0, secrets);
+                   0);
 }
 
 bool HasLineBreakOrNul(const std::string& text) {
@@ -586,7 +668,7 @@ struct Session {
                                   HostPort(job) +
                                   "); nothing was sent: choose the security \"auto\", "
                                   "\"starttls\" or \"tls\"",
-                              0, secrets);
+                              0);
             break;
         }
         sink.plan.implicitTls = implicitTls;
@@ -608,7 +690,7 @@ struct Session {
             curl_blob blob{caBlob.data(), caBlob.size(), CURL_BLOB_COPY};
             Set(curl, CURLOPT_CAINFO_BLOB, &blob);
         } else if (!caFailure.empty()) {
-            throw Failure(CDO_E_TLS_FAILED, "TLS", caFailure, 0, secrets);
+            throw Failure(CDO_E_TLS_FAILED, "TLS", caFailure, 0);
         }
         if (job.login) {
             Set(curl, CURLOPT_USERNAME, job.userName.c_str());
@@ -778,8 +860,18 @@ void SendSmtp(const SmtpJob& job) {
     }
 
     const CURLcode result = curl_easy_perform(curl);
-    if (result == CURLE_OK)
-        return;
+    if (result == CURLE_OK) {
+        if (!job.login || session.State().signedIn)
+            return;
+        // Never reached while the exchange is followed as libcurl goes; should it be, the
+        // message is out and must not be reported as sent with a sign-in, nor sent again.
+        CdoError error(CDO_E_LOGON_FAILURE, u"AUTH",
+                       CString::FromUtf8("the SMTP server " + HostPort(job) +
+                                         " took the message, but the sign-in as \"" + job.userName +
+                                         "\" was never completed"));
+        error.SetExchange(CString::FromUtf8(HostPort(job)), CString(), 0, true, false);
+        throw error;
+    }
 
     const ExchangeState state = session.State();
     // The server holds the whole message once the body is out and only its verdict is missing;
@@ -797,7 +889,7 @@ void SendSmtp(const SmtpJob& job) {
                                  : "the send was cancelled before the message was handed to "
                                    "the SMTP server " +
                                        HostPort(job) + "; nothing was sent",
-                      0, session.secrets)
+                      0)
             : session.Failed(result);
     long systemError = 0;
     if (curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &systemError) != CURLE_OK)
@@ -822,7 +914,10 @@ void CheckSmtp(const SmtpJob& job, SmtpCheckReport& report) {
     FillReport(session, report);
     if (result != CURLE_OK)
         throw session.Failed(result);
-    report.signedIn = job.login && report.offer.auth;
+    const ExchangeState state = session.State();
+    if (job.login && !state.signedIn)
+        throw NoSignIn(job, state, session.secrets);
+    report.signedIn = job.login;
     report.quitReply = SayQuit(curl, job.settings.responseTimeout);
 }
 

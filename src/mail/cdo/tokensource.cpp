@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +72,18 @@ bool IsToken(const std::string& text) {
 long MillisecondsLeft(Clock::time_point end) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
     return std::max<long>(0, static_cast<long>(left.count()));
+}
+
+// True once the command has ended, without reaping it. A host that ignores SIGCHLD has its
+// children reaped at once: no child left counts as ended.
+bool HasExited(pid_t pid) {
+    siginfo_t info{};
+    for (;;) {
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+            return info.si_pid == pid;
+        if (errno != EINTR)
+            return true;
+    }
 }
 
 // Stops the command and everything it started, then reaps it.
@@ -219,52 +232,76 @@ std::string ObtainBearerToken(const TokenSource& source, std::chrono::seconds li
     const auto end = Clock::now() + limit;
     std::string output;
     bool timedOut = false;
-    for (;;) {
-        pollfd p{readEnd.get(), POLLIN, 0};
-        const int ready = ::poll(&p, 1, static_cast<int>(MillisecondsLeft(end)));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0) {
-            timedOut = ready == 0;
-            break;
-        }
+    bool exited = false;
+    bool closed = false;
+    // The command's end is watched apart from its output: a child it leaves behind (a
+    // "helper &") may hold the pipe open long after the token line and the command are done.
+    // (Debian 12's <sys/pidfd.h> lacks C linkage, hence the system call.)
+    Fd exitWatch(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    auto read = [&] {
         char buffer[4096];
         const ssize_t n = ::read(readEnd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        if (output.size() < kMaxOutput)
+        if (n == 0)
+            closed = true;
+        if (n > 0 && output.size() < kMaxOutput)
             output.append(buffer, static_cast<std::size_t>(n));
         std::fill(buffer, buffer + sizeof buffer, '\0');
+        return n;
+    };
+    while (!exited) {
+        exited = HasExited(pid);
+        if (exited)
+            break;
+        pollfd p[2] = {{exitWatch.get(), POLLIN, 0}, {closed ? -1 : readEnd.get(), POLLIN, 0}};
+        // Without a pidfd (a kernel before 5.3) the end is looked for every few milliseconds.
+        const long wait = exitWatch.get() >= 0 ? MillisecondsLeft(end)
+                                               : std::min<long>(MillisecondsLeft(end), 20);
+        const int ready = ::poll(p, 2, static_cast<int>(wait));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0 || MillisecondsLeft(end) == 0) {
+            timedOut = !HasExited(pid);
+            exited = !timedOut;
+            break;
+        }
+        if (p[1].revents & (POLLIN | POLLHUP | POLLERR))
+            if (read() < 0 && errno != EINTR)
+                closed = true;
+    }
+    if (exited) {
+        // What the command wrote before it ended is in the pipe now; a child it left behind
+        // may still be writing, so the reading stops at the first line or the limit.
+        const int flags = ::fcntl(readEnd.get(), F_GETFL);
+        ::fcntl(readEnd.get(), F_SETFL, flags | O_NONBLOCK);
+        while (!closed && output.find('\n') == std::string::npos && output.size() < kMaxOutput) {
+            const ssize_t n = read();
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+        }
     }
     readEnd.Close();
 
     int status = 0;
-    bool reaped = false;
     bool statusKnown = true;
-    while (!timedOut) {
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid) {
-            reaped = true;
-            break;
-        }
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0) {
+    if (timedOut) {
+        Stop(pid);
+    } else {
+        // Whatever the command left in its process group is ended with it. Its own id is not
+        // yet reaped here, so the group's id cannot have gone to another process.
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            info.si_pid == pid)
+            ::kill(-pid, SIGKILL);
+        while (::waitpid(pid, &status, 0) < 0) {
+            if (errno == EINTR)
+                continue;
             // A host that ignores SIGCHLD has its children reaped for it.
-            reaped = true;
             statusKnown = false;
             break;
         }
-        if (MillisecondsLeft(end) == 0) {
-            timedOut = true;
-            break;
-        }
-        ::usleep(10000);
     }
-    if (!reaped)
-        Stop(pid);
 
     const std::string seconds = std::to_string(limit.count());
     if (timedOut) {

@@ -31,11 +31,12 @@ std::vector<std::string> SplitCommandLine(const std::string& text);
 // standard output (a final CR removed). The command runs without a shell, its standard input
 // empty, its standard error the caller's, in the caller's environment less the secret
 // variables (it has no use for the password, and is run only when no token is set), and is
-// stopped (with everything it started in its
-// process group) when it has not ended within `limit`. Throws CdoError(CDO_E_LOGON_FAILURE,
-// "token command") when it cannot start, ends with a non-zero status or a signal, runs out of
-// time, or prints no usable token; the text names the program and its status, never what it
-// printed.
+// stopped (with everything it started in its process group) when it has not ended within
+// `limit`. The first line counts once the command has ended, whether or not a child it left
+// behind still holds its output open; whatever it left in its process group is ended then. Throws
+// CdoError(CDO_E_LOGON_FAILURE, "token command") when it cannot start, ends with a non-zero status
+// or a signal, runs out of time, or prints no usable token; the text names the program and its
+// status, never what it printed.
 std::string ObtainBearerToken(const TokenSource& source, std::chrono::seconds limit);
 
 } // namespace tessarel::cdo

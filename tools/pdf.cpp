@@ -6,6 +6,7 @@
 // selectable text. One engine renders every incident of a call, several pages at a time.
 #include "commands.h"
 #include "composed_incident.h"
+#include "printable.h"
 #include "progress.h"
 
 #include "enginesave.h"
@@ -343,7 +344,7 @@ void Renderer::Fail(PdfJob& job, int code, const std::string& text) {
     if (m_bar)
         m_bar->Say(line);
     else
-        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fprintf(stderr, "%s\n", Printable(line).c_str());
     std::fflush(stderr);
 }
 
@@ -755,16 +756,14 @@ int RunPdf(int argc, char** argv) {
             jobs.push_back({incidents[0], out, absoluteOut, -1});
         }
     } catch (const InputError& e) {
-        std::fprintf(stderr, "tessarel: %s\n", e.what());
+        Tell(e.what());
         return kBadInput;
     }
 
     for (const PdfJob& job : jobs)
         if (job.result == kBadInput)
-            std::fprintf(stderr,
-                         "tessarel: %s: another incident of this call is written to %s; no PDF "
-                         "was written\n",
-                         job.incident.c_str(), job.out.c_str());
+            Tell(job.incident + ": another incident of this call is written to " + job.out +
+                 "; no PDF was written");
     std::vector<PdfJob> work;
     for (const PdfJob& job : jobs)
         if (job.result < 0)

@@ -14,7 +14,10 @@ bool DrawsBars();
 
 class ProgressBar {
 public:
-    // "[#####-----] counts  m:ss  text", cut to the terminal's width, over the last one drawn.
+    // "[#####-----] counts  m:ss  text" over the last one drawn, within the terminal's width at
+    // any width: with less room the text loses its start, then the text, the time and the counts
+    // go, then the bar shrinks; on a terminal of one or two columns nothing is drawn. The text's
+    // control characters are shown escaped, as are a Say line's.
     void Show(double fraction, const std::string& counts, const std::string& text);
     // A line of its own where the bar stood (a failure); the next Show draws the bar below it.
     void Say(const std::string& line);

@@ -618,6 +618,104 @@ TEST(PdfBatchProgress, ABarOnATerminalAndNothingWhenQuiet) {
     EXPECT_NE(quiet.err.find("B.json"), std::string::npos) << "failures are told though quiet";
 }
 
+// S7: an incident called "a\nwrote b.json" made the batch print "wrote DIR/a", then a line
+// "wrote b.pdf" for a PDF that was never written. Every name is printed escaped, in the step
+// lines and in the bar alike; the PDF keeps its real name.
+TEST(PdfBatchNames, ArePrintedEscapedAndForgeNoLine) {
+    Scratch s;
+    ::mkdir(s.path("out").c_str(), 0700);
+    const std::vector<std::string> incidents = {
+        BatchIncident(s, "a\nwrote b", "Alpha Market", kFrame),
+        BatchIncident(s, "c\rwrote d\033[2K", "Gamma Market", kFrame)};
+    std::vector<std::string> args = incidents;
+    args.insert(args.end(), {"-o", s.path("out/")});
+    const RunResult plain = RunPdf(s, args);
+    ASSERT_EQ(plain.exitCode, 0) << Visible(plain.err);
+    EXPECT_EQ(ReadBytes(s.path("out/a\nwrote b.pdf")).rfind("%PDF-", 0), 0u) << "its real name";
+    EXPECT_FALSE(Exists(s.path("out/b.pdf")));
+    EXPECT_NE(plain.err.find("wrote " + s.path("out/a\\nwrote b.pdf")), std::string::npos)
+        << Visible(plain.err);
+    EXPECT_NE(plain.err.find("c\\rwrote d\\x1b[2K"), std::string::npos) << Visible(plain.err);
+    std::istringstream lines(plain.err);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind("tessarel: ", 0), 0u) << "a forged line: " << Visible(line);
+        EXPECT_EQ(line.find_first_of("\r\033"), std::string::npos) << Visible(line);
+    }
+
+    // On a terminal the bar names the incidents being rendered: escaped there too.
+    const RunResult shown = RunOnTerminal(
+        kTool,
+        [&] {
+            std::vector<std::string> all{"pdf"};
+            all.insert(all.end(), args.begin(), args.end());
+            return all;
+        }(),
+        {"TMPDIR=" + s.tmpdir()}, 200);
+    ASSERT_EQ(shown.exitCode, 0) << Visible(shown.err);
+    bool named = false;
+    for (const std::string& bar : DrawnInPlace(shown.err)) {
+        named |= bar.find("a\\nwrote b.json") != std::string::npos;
+        EXPECT_EQ(bar.find_first_of("\r\n\033"), std::string::npos) << Visible(bar);
+    }
+    EXPECT_TRUE(named) << "the bar should name the incident being rendered\n" << Visible(shown.err);
+}
+
+// S7: a terminal of any width, from one column up. The bar was cut with one or two columns left
+// for its text and aborted (std::out_of_range) on every terminal 20 to 41 columns wide, leaving
+// the batch unwritten. Each width gets a call of its own, four at a time; a failure names it.
+TEST(PdfBatchProgress, IsDrawnWithinEveryWidthAndEveryPdfIsWritten) {
+    Scratch s;
+    // Long names: the incidents being rendered never fit beside the bar and are cut.
+    const std::vector<std::string> incidents = {
+        BatchIncident(s, "alpha-market-checkout-two-evening", "Alpha Market", kFrame, kLogo),
+        BatchIncident(s, "beta-market-checkout-four-morning", "Beta Market", kFrame)};
+    constexpr int kWidest = 200;
+    std::vector<std::string> failures(kWidest + 1);
+    std::atomic<int> next{1};
+    auto work = [&] {
+        for (int columns; (columns = next++) <= kWidest;) {
+            const std::string out = s.path("out-" + std::to_string(columns));
+            ::mkdir(out.c_str(), 0700);
+            std::vector<std::string> args{"pdf"};
+            args.insert(args.end(), incidents.begin(), incidents.end());
+            args.insert(args.end(), {"-o", out + "/"});
+            const RunResult r = RunOnTerminal(kTool, args, {"TMPDIR=" + s.tmpdir()},
+                                              static_cast<unsigned short>(columns));
+            std::string& failed = failures[static_cast<std::size_t>(columns)];
+            if (r.exitCode != 0)
+                failed += "exit " + std::to_string(r.exitCode) + "; ";
+            for (const char* pdf : {"/alpha-market-checkout-two-evening.pdf",
+                                    "/beta-market-checkout-four-morning.pdf"})
+                if (ReadBytes(out + pdf).rfind("%PDF-", 0) != 0)
+                    failed += std::string(pdf + 1) + " not written; ";
+            if (r.err.find("wrote 2 of 2 PDFs") == std::string::npos)
+                failed += "no summary line; ";
+            // One column is kept free: a full line would wrap the cursor onto the next one.
+            const std::size_t room = static_cast<std::size_t>(columns - 1);
+            const std::vector<std::string> drawn = DrawnInPlace(r.err);
+            bool barSeen = false;
+            for (const std::string& bar : drawn) {
+                if (bar.size() > room)
+                    failed += "drawn wider than " + std::to_string(room) + ": [" + bar + "]; ";
+                barSeen |= bar.rfind("[", 0) == 0 && bar.find(']') != std::string::npos;
+            }
+            // From four columns on the bar's frame and a cell fit.
+            if (columns >= 4 && !barSeen)
+                failed += "no bar drawn; ";
+            if (!failed.empty())
+                failed += "\n" + Visible(r.err);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 4; ++i)
+        workers.emplace_back(work);
+    for (std::thread& t : workers)
+        t.join();
+    for (int columns = 1; columns <= kWidest; ++columns)
+        EXPECT_EQ(failures[static_cast<std::size_t>(columns)], "")
+            << "on a terminal " << columns << " columns wide";
+}
+
 } // namespace
 
 // A receipt line naming a local file that must not reach the PDF, or that would block or never

@@ -53,6 +53,9 @@ namespace {
 // Exit codes; a batch exits with the highest of its incidents'.
 enum PdfExit { kWritten = 0, kNoReceiptTable = 1, kBadInput = 2, kRenderFailed = 3 };
 
+// The PDF being written beside its place: this and six letters or digits.
+constexpr char kPartPrefix[] = ".tessarel-pdf-";
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] "
@@ -268,8 +271,10 @@ public:
 private:
     struct Slot {
         PdfJob* job = nullptr;
-        std::string folder; // the working folder
-        std::string part;   // the PDF being written, beside the output
+        std::string folder;  // the working folder
+        std::string part;    // the PDF being written, beside the output
+        int folderHeld = -1; // the working folder and the part file, held while they live
+        int partHeld = -1;
         QString reportFile;
         PdfPage* page = nullptr;
         QTimer limit;
@@ -414,13 +419,9 @@ bool Renderer::Prepare(PdfJob& job, Slot& slot) {
 
     try {
         CIncidentRecord& record = *c.record;
-        const std::string privateFolder = GetTempFolder().ToUtf8();
-        slot.folder = privateFolder + "pdf-XXXXXX";
-        if (!::mkdtemp(slot.folder.data())) {
-            const int err = errno;
-            slot.folder.clear();
-            throw CFileException(privateFolder, ErrnoText(err));
-        }
+        // Held while the page lives: a run that starts meanwhile removes only what no process
+        // holds, the leftovers of a killed one.
+        slot.folder = MakeWorkingFolder("pdf-", slot.folderHeld);
         slot.leftovers.push_back(Leftovers::Add(slot.folder, true));
         const CString folder = CString::FromUtf8(slot.folder + "/");
         auto inFolder = [&](const CString& name) {
@@ -450,14 +451,13 @@ bool Renderer::Prepare(PdfJob& job, Slot& slot) {
     // a failed or timed-out render leaves neither a torn file nor a lost earlier one. The name
     // is short whatever the output's is, so that it fits wherever the output's name fits.
     const std::string::size_type slash = job.outPath.rfind('/');
-    slot.part = job.outPath.substr(0, slash + 1) + ".tessarel-pdf-XXXXXX";
-    const int fd = ::mkstemp(slot.part.data());
-    if (fd < 0) {
+    slot.part = job.outPath.substr(0, slash + 1) + kPartPrefix + "XXXXXX";
+    slot.partHeld = MakeHeldFile(slot.part);
+    if (slot.partHeld < 0) {
         slot.part.clear();
         Fail(job, kRenderFailed, "cannot write " + job.out + ": " + ErrnoText(errno));
         return false;
     }
-    ::close(fd);
     slot.leftovers.push_back(Leftovers::Add(slot.part, false));
     slot.job = &job;
     return true;
@@ -623,6 +623,11 @@ void Renderer::Release(Slot& slot) {
         std::filesystem::remove_all(slot.folder, ec);
         slot.folder.clear();
     }
+    for (int* held : {&slot.folderHeld, &slot.partHeld})
+        if (*held >= 0) {
+            ::close(*held);
+            *held = -1;
+        }
     for (const int entry : slot.leftovers)
         Leftovers::Remove(entry);
     slot.leftovers.clear();
@@ -768,6 +773,11 @@ int RunPdf(int argc, char** argv) {
     for (const PdfJob& job : jobs)
         if (job.result < 0)
             work.push_back(job);
+    // Part files that killed runs left where this one writes; those of live runs are held.
+    {
+        const std::string& any = jobs.front().outPath;
+        RemoveAbandoned(any.substr(0, any.rfind('/') + 1), kPartPrefix, false);
+    }
     QuietEngine(verbose);
     Leftovers::Install();
     Renderer renderer(work, batch, parallel, timeoutSeconds * 1000);

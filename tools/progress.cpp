@@ -1,6 +1,7 @@
 #include "progress.h"
 
 #include "composed_incident.h"
+#include "files.h"
 #include "printable.h"
 
 #include <algorithm>
@@ -99,7 +100,29 @@ std::string BarLine(std::size_t width, double fraction, const std::string& count
     return line;
 }
 
+// The bar that notices go through, while one lives.
+ProgressBar* g_bar = nullptr;
+
+void SayNotice(const std::string& line) {
+    if (g_bar)
+        g_bar->Say("tessarel: " + line);
+    else
+        Tell(line);
+}
+
 } // namespace
+
+ProgressBar::ProgressBar() {
+    g_bar = this;
+    SetNoticeSink(SayNotice);
+}
+
+ProgressBar::~ProgressBar() {
+    if (g_bar == this) {
+        g_bar = nullptr;
+        SetNoticeSink(nullptr);
+    }
+}
 
 bool DrawsBars() {
     return !Quiet() && ::isatty(STDERR_FILENO) == 1;

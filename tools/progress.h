@@ -14,6 +14,13 @@ bool DrawsBars();
 
 class ProgressBar {
 public:
+    // While a bar lives, the component's notices (SetNoticeSink) are said as Say says a line,
+    // so that none is written behind a bar drawn.
+    ProgressBar();
+    ~ProgressBar();
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
+
     // "[#####-----] counts  m:ss  text" over the last one drawn, within the terminal's width at
     // any width: with less room the text loses its start, then the text, the time and the counts
     // go, then the bar shrinks; on a terminal of one or two columns nothing is drawn. The text's

@@ -130,6 +130,7 @@ BOOL CReportDlg::OnInitDialog() {
     AddPageMenu();
     AddPageFocusFrame();
     AddSaveStatus();
+    ShowFolderNotice();
     FitToScreen(false);
 
     CString version;
@@ -341,6 +342,15 @@ void CReportDlg::ShowSaved(const QString& path) {
                 tessarel::FromQString(QDir::toNativeSeparators(path)));
     m_saveStatus->setText(tessarel::ToQString(text));
     m_saveStatus->setToolTip(QDir::toNativeSeparators(path));
+    m_saveStatus->show();
+}
+
+void CReportDlg::ShowFolderNotice() {
+    const CString notice = TempFolderNotice();
+    if (!m_saveStatus || notice.IsEmpty())
+        return;
+    m_saveStatus->setText(tessarel::ToQString(notice));
+    m_saveStatus->setToolTip(tessarel::ToQString(notice));
     m_saveStatus->show();
 }
 

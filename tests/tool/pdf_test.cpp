@@ -8,7 +8,9 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -23,6 +25,8 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 using namespace tessarel::test;
 
@@ -616,6 +620,87 @@ TEST(PdfBatchProgress, ABarOnATerminalAndNothingWhenQuiet) {
     EXPECT_EQ(quiet.err.find("] "), std::string::npos) << "a bar though quiet: " << quiet.err;
     EXPECT_EQ(quiet.err.find("composing"), std::string::npos) << quiet.err;
     EXPECT_NE(quiet.err.find("B.json"), std::string::npos) << "failures are told though quiet";
+}
+
+// The tool started in a process group of its own (the engine's processes with it), its output
+// nowhere, with TMPDIR and the remote content setting as given.
+pid_t StartPdf(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    std::vector<std::string> all{kTool, "pdf"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "TMPDIR=", 7) != 0)
+            environment.emplace_back(*e);
+    environment.insert(environment.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// The entries of folder whose names begin with prefix.
+std::vector<std::string> Named(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(e.path().string());
+    return found;
+}
+
+// S8: a run killed with SIGKILL leaves its part file beside the output and its working folder
+// (the page and its frame) in the private folder. The next run of the user that writes there
+// removes them; a run still going keeps its own.
+TEST(PdfLeftovers, OfAKilledRunGoWithTheNextAndThoseOfALiveRunStay) {
+    Scratch s;
+    ::mkdir(s.path("out").c_str(), 0700);
+    const std::vector<std::string> env{"TMPDIR=" + s.tmpdir(), kAllowRemote[0]};
+    const pid_t stalled =
+        StartPdf({NeverLoadingIncident(s), "-o", s.path("out/A.pdf"), "--timeout", "300"}, env);
+    ASSERT_GT(stalled, 0);
+    // Until its page is loading: the part file and the working folder are there.
+    std::vector<std::string> part, working;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((part.empty() || working.empty()) && std::chrono::steady_clock::now() < deadline) {
+        part = Named(s.path("out"), ".tessarel-pdf-");
+        working = Named(s.privateFolder(), "pdf-");
+        if (part.empty() || working.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the poll's pace
+    }
+    ASSERT_EQ(part.size(), 1u) << "the stalled run made no part file";
+    ASSERT_EQ(working.size(), 1u) << "the stalled run made no working folder";
+
+    const std::string sample = kSource + "/samples/incident.json";
+    const RunResult live = RunPdf(s, {sample, "-o", s.path("out/B.pdf")});
+    EXPECT_EQ(live.exitCode, 0) << live.err;
+    EXPECT_TRUE(Exists(part[0])) << "a live run's part file was removed";
+    EXPECT_TRUE(Exists(working[0] + "/tempIncident.htm")) << "a live run's working folder went";
+
+    ::kill(-stalled, SIGKILL);
+    int status = 0;
+    ::waitpid(stalled, &status, 0);
+    ASSERT_TRUE(Exists(part[0])) << "SIGKILL leaves it behind";
+    const RunResult next = RunPdf(s, {sample, "-o", s.path("out/C.pdf")});
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_FALSE(Exists(part[0])) << "the killed run's part file stays";
+    EXPECT_FALSE(Exists(working[0])) << "the killed run's working folder stays";
+    EXPECT_EQ(Named(s.path("out"), ".tessarel-pdf-").size(), 0u);
+    EXPECT_EQ(ReadBytes(s.path("out/C.pdf")).rfind("%PDF-", 0), 0u);
 }
 
 // S7: an incident called "a\nwrote b.json" made the batch print "wrote DIR/a", then a line

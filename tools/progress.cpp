@@ -112,16 +112,13 @@ void SayNotice(const std::string& line) {
 
 } // namespace
 
-ProgressBar::ProgressBar() {
+ProgressBar::ProgressBar() : m_sink(SetNoticeSink(SayNotice)), m_previous(g_bar) {
     g_bar = this;
-    SetNoticeSink(SayNotice);
 }
 
 ProgressBar::~ProgressBar() {
-    if (g_bar == this) {
-        g_bar = nullptr;
-        SetNoticeSink(nullptr);
-    }
+    g_bar = m_previous;
+    SetNoticeSink(m_sink);
 }
 
 bool DrawsBars() {

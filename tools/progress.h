@@ -36,6 +36,8 @@ public:
 private:
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
     bool m_drawn = false;
+    void (*m_sink)(const std::string&) = nullptr; // the notices' way before this bar
+    ProgressBar* m_previous = nullptr;
 };
 
 // bytes as "12.3 MiB" (or "512 KiB" below one MiB).

@@ -371,7 +371,7 @@ void TellOnStandardError(const std::string& line) {
     std::fflush(stderr);
 }
 
-std::atomic<void (*)(const std::string&)> g_noticeSink{TellOnStandardError};
+std::atomic<NoticeSink> g_noticeSink{TellOnStandardError};
 
 // The notice of a refused private folder goes out once a process, however many reports meet it.
 void TellOnce(const std::string& line) {
@@ -386,8 +386,8 @@ CString GetTempFolder() {
     return CString::FromUtf8(CheckedPrivateFolder(nullptr));
 }
 
-void SetNoticeSink(void (*sink)(const std::string& line)) {
-    g_noticeSink.store(sink ? sink : TellOnStandardError);
+NoticeSink SetNoticeSink(NoticeSink sink) {
+    return g_noticeSink.exchange(sink ? sink : TellOnStandardError);
 }
 
 void RemoveAbandoned(const std::string& folder, const std::string& prefix, bool folders) {

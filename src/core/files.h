@@ -30,8 +30,10 @@ CString GetTempFolder();
 // Where the component tells what the user should know but need not answer (a refused private
 // folder, and the fresh one used instead): one line, without "tessarel: " or a line end. By
 // default "tessarel: LINE" on standard error; a program that draws on standard error itself (a
-// progress bar) routes the lines through its drawing. nullptr: back to the default.
-void SetNoticeSink(void (*sink)(const std::string& line));
+// progress bar) routes the lines through its drawing. nullptr: back to the default. Returns the
+// sink that was set.
+using NoticeSink = void (*)(const std::string& line);
+NoticeSink SetNoticeSink(NoticeSink sink);
 
 // A fresh file or folder from tmpl (its trailing XXXXXX filled in, as mkstemp and mkdtemp do,
 // mode 0600 or 0700), held by this process until the returned descriptor is closed, so that

@@ -745,6 +745,65 @@ TEST(PdfBatchNames, ArePrintedEscapedAndForgeNoLine) {
     EXPECT_TRUE(named) << "the bar should name the incident being rendered\n" << Visible(shown.err);
 }
 
+// Columns a UTF-8 text takes on a terminal, wide East Asian characters two; -1 when it is not
+// UTF-8 (a character cut in two).
+long TerminalColumns(const std::string& text) {
+    long columns = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t n = b < 0x80         ? 1
+                              : (b >> 5) == 6  ? 2
+                              : (b >> 4) == 14 ? 3
+                              : (b >> 3) == 30 ? 4
+                                               : 0;
+        if (n == 0 || i + n > text.size())
+            return -1;
+        char32_t c = n == 1 ? b : b & (0x7f >> n);
+        for (std::size_t k = 1; k < n; ++k) {
+            const auto cont = static_cast<unsigned char>(text[i + k]);
+            if ((cont & 0xc0) != 0x80)
+                return -1;
+            c = (c << 6) | (cont & 0x3f);
+        }
+        columns += (c >= 0x1100 && c <= 0x115f) || (c >= 0x2e80 && c <= 0xa4cf) ||
+                           (c >= 0xac00 && c <= 0xd7a3) || (c >= 0xff00 && c <= 0xff60)
+                       ? 2
+                       : 1;
+        i += n;
+    }
+    return columns;
+}
+
+// Names beyond ASCII are cut between characters, by the columns they take: a bar never breaks
+// a character in two or runs past the terminal's edge.
+TEST(PdfBatchProgress, CutsNamesBetweenCharactersByTheirColumns) {
+    Scratch s;
+    const std::vector<std::string> incidents = {
+        BatchIncident(s,
+                      "\xc3\x9c"
+                      "berwachung-Kasse-zwei-\xc3\xa4\xc3\xb6\xc3\xbc",
+                      "Alpha Market", kFrame),
+        BatchIncident(s,
+                      "\xe7\x9b\xa3\xe8\xa6\x96\xe3\x83\xac\xe3\x82\xb8-"
+                      "\xe4\xba\x8c\xe7\x95\xaa",
+                      "Beta Market", kFrame)};
+    for (const int columns : {40, 47, 52, 61, 75, 90}) {
+        const std::string out = s.path("out-" + std::to_string(columns));
+        ::mkdir(out.c_str(), 0700);
+        std::vector<std::string> args{"pdf"};
+        args.insert(args.end(), incidents.begin(), incidents.end());
+        args.insert(args.end(), {"-o", out + "/"});
+        const RunResult r = RunOnTerminal(kTool, args, {"TMPDIR=" + s.tmpdir()},
+                                          static_cast<unsigned short>(columns));
+        EXPECT_EQ(r.exitCode, 0) << columns << " columns\n" << Visible(r.err);
+        for (const std::string& bar : DrawnInPlace(r.err)) {
+            const long used = TerminalColumns(bar);
+            EXPECT_GE(used, 0) << columns << " columns: a character cut in two: " << Visible(bar);
+            EXPECT_LE(used, columns - 1) << columns << " columns: " << bar;
+        }
+    }
+}
+
 // S7: a terminal of any width, from one column up. The bar was cut with one or two columns left
 // for its text and aborted (std::out_of_range) on every terminal 20 to 41 columns wide, leaving
 // the batch unwritten. Each width gets a call of its own, four at a time; a failure names it.

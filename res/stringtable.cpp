@@ -69,6 +69,9 @@ constexpr Entry kStrings[] = {
     {IDS_EMAIL_LOCAL_MAY_HAVE_TAKEN,
      u"The local mail transport %s may have taken the mail: %s. It was not sent again."},
     {IDS_REPORT_SAVED_TO, u"Saved to %s"},
+    {IDS_TEMP_FOLDER_REFUSED,
+     u"The private temporary folder %s %s, so it is not used: this report keeps its files in "
+     u"a fresh private folder, %s"},
     {IDS_APP_TITLE, u"Incident Report"},
     {IDS_CAMERA, u"Camera"},
     {IDS_SITE_NUMBER, u"Site Number"},

@@ -46,6 +46,9 @@ enum StringId : std::uint32_t {
     IDS_EMAIL_LOCAL_MAY_HAVE_TAKEN = 228,
     // Where Save... put the report, shown in the report window.
     IDS_REPORT_SAVED_TO = 229,
+    // The private temporary folder refused (another user made it first): the folder, what is
+    // wrong with it, and the fresh folder the report uses instead.
+    IDS_TEMP_FOLDER_REFUSED = 245,
     // What an SMTP step asked of the server, as the operator reads it.
     IDS_STEP_SESSION = 220,
     IDS_STEP_EHLO = 221,

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "cstring.h"
+#include "files.h"
 #include "incident_file.h"
 #include "incidentargs.h"
+#include "printable.h"
 
 #include <cstdio>
 #include <new>
@@ -22,6 +24,8 @@ void QuietEngine(bool verbose);
 // Runs a command; running out of memory anywhere in it ends in one line and exit 2, not in an
 // abort with a core file.
 inline int RunGuarded(int (*run)(int, char**), int argc, char** argv) {
+    // The component's notices (a refused private folder) are printed as the tool's own lines.
+    SetNoticeSink([](const std::string& line) { Tell(line); });
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {

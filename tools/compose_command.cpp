@@ -2,6 +2,7 @@
 // page, without a window.
 #include "commands.h"
 #include "composed_incident.h"
+#include "printable.h"
 
 #include "cstring.h"
 #include "files.h"
@@ -100,10 +101,10 @@ int RunCompose(int argc, char** argv) {
         }
         return 0;
     } catch (const InputError& e) {
-        std::fprintf(stderr, "tessarel: %s\n", e.what());
+        Tell(e.what());
         return 2;
     } catch (const CFileException& e) {
-        std::fprintf(stderr, "tessarel: %s\n", e.what());
+        Tell(e.what());
         return 2;
     }
 }

@@ -4,6 +4,7 @@
 #include "composer.h"
 #include "files.h"
 #include "incident_file.h"
+#include "printable.h"
 
 #include <cstdio>
 #include <string_view>
@@ -33,7 +34,7 @@ void WarnOnRowLineEnd(std::u16string_view html, const std::string& incidentPath)
                  "tessarel: warning: %s: the template's receipt row (<TR id=\"TRRow\">) has no "
                  "CR LF line end and three tabs before its </TR>, so the receipt cell lands "
                  "inside the row's markup; keep that line as in samples/template.htm\n",
-                 incidentPath.c_str());
+                 Printable(incidentPath).c_str());
 }
 
 } // namespace
@@ -80,7 +81,7 @@ void SayNoReceiptTable(const std::string& incidentPath, const char* outcome) {
     std::fprintf(stderr,
                  "tessarel: %s: the template has no receipt table (id=\"TrTable\">) or no table "
                  "row (<TR id=\"TRRow\">) behind the report title; %s\n",
-                 incidentPath.c_str(), outcome);
+                 Printable(incidentPath).c_str(), outcome);
 }
 
 namespace {
@@ -97,8 +98,7 @@ bool Quiet() {
 void Progress(const std::string& text) {
     if (g_quiet)
         return;
-    std::fprintf(stderr, "tessarel: %s\n", text.c_str());
-    std::fflush(stderr);
+    Tell(text);
 }
 
 } // namespace tessarel::tool

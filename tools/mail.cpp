@@ -13,6 +13,7 @@
 #include "files.h"
 #include "incident_file.h"
 #include "mailcheck.h"
+#include "printable.h"
 #include "progress.h"
 #include "reportmail.h"
 #include "stringtable.h"
@@ -146,7 +147,7 @@ bool ReadPassword(const std::string& user, std::string& password) {
     termios saved{};
     std::optional<EchoGuard> echo;
     if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
-        std::fprintf(stderr, "SMTP password for %s: ", user.c_str());
+        std::fprintf(stderr, "SMTP password for %s: ", Printable(user).c_str());
         std::fflush(stderr);
         echo.emplace(saved);
         termios quiet = saved;
@@ -289,8 +290,7 @@ int RunMail(int argc, char** argv) {
     if (security) {
         cdo::SmtpSecurity choice{};
         if (!cdo::ParseSmtpSecurity(*security, choice)) {
-            std::fprintf(stderr, "tessarel: --security %s: choose auto, starttls, tls or none\n",
-                         security->c_str());
+            Tell("--security " + *security + ": choose auto, starttls, tls or none");
             return kBadInput;
         }
         transport.security = choice;
@@ -311,7 +311,7 @@ int RunMail(int argc, char** argv) {
     try {
         cdo::ParseServerText(*server, host, port);
     } catch (const cdo::CdoError& e) {
-        std::fprintf(stderr, "tessarel: %s\n", e.Description().ToUtf8().c_str());
+        Tell(e.Description().ToUtf8());
         return kBadInput;
     }
 
@@ -326,11 +326,9 @@ int RunMail(int argc, char** argv) {
         ::setrlimit(RLIMIT_CORE, &noCore);
         std::string password;
         if (!oauth2 && !ReadPassword(*user, password)) {
-            std::fprintf(stderr,
-                         "tessarel: --user %s needs a password: set "
-                         "TESSAREL_SMTP_PASSWORD or give it as one line on standard "
-                         "input\n",
-                         user->c_str());
+            Tell("--user " + *user +
+                 " needs a password: set TESSAREL_SMTP_PASSWORD or give it as one line on "
+                 "standard input");
             return kBadInput;
         }
         mail.authenticate = true;
@@ -395,13 +393,13 @@ int RunMail(int argc, char** argv) {
         }
     } catch (const cdo::CdoError& e) {
         const Failure f = Classify(e);
-        std::fprintf(stderr, "tessarel: %s: %s\n", f.what, Said(e).c_str());
+        Tell(std::string(f.what) + ": " + Said(e));
         exitCode = f.code;
     } catch (const InputError& e) {
-        std::fprintf(stderr, "tessarel: %s\n", e.what());
+        Tell(e.what());
         exitCode = kBadInput;
     } catch (const CFileException& e) {
-        std::fprintf(stderr, "tessarel: %s\n", e.what());
+        Tell(e.what());
         exitCode = kBadInput;
     }
     Wipe(mail.password);

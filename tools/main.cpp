@@ -1,6 +1,7 @@
 // tessarel: the command-line face of the report component.
 #include "commands.h"
 #include "files.h"
+#include "printable.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -107,11 +108,10 @@ bool PathsAreText(int argc, char** argv, std::initializer_list<std::string_view>
             ++i;
         else if (!a.empty() && a[0] == '-')
             continue;
-        if (const std::string shown = tessarel::EscapedIfNotUtf8(argv[i]); !shown.empty()) {
-            std::fprintf(stderr,
-                         "tessarel: %s: refused: the path is not valid UTF-8 (name the file by "
-                         "a path that is)\n",
-                         shown.c_str());
+        if (!tessarel::EscapedIfNotUtf8(argv[i]).empty()) {
+            tessarel::tool::Tell(std::string(argv[i]) +
+                                 ": refused: the path is not valid UTF-8 (name the file by a "
+                                 "path that is)");
             return false;
         }
     }
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
         PrintUsage(stdout);
         return 0;
     }
-    std::fprintf(stderr, "tessarel: unknown command '%s'\n", command);
+    tessarel::tool::Tell(std::string("unknown command '") + command + "'");
     PrintUsage(stderr);
     return 2;
 }

@@ -6,6 +6,7 @@
 // selectable text. One engine renders every incident of a call, several pages at a time.
 #include "commands.h"
 #include "composed_incident.h"
+#include "printable.h"
 #include "progress.h"
 
 #include "enginesave.h"
@@ -51,6 +52,9 @@ namespace {
 
 // Exit codes; a batch exits with the highest of its incidents'.
 enum PdfExit { kWritten = 0, kNoReceiptTable = 1, kBadInput = 2, kRenderFailed = 3 };
+
+// The PDF being written beside its place: this and six letters or digits.
+constexpr char kPartPrefix[] = ".tessarel-pdf-";
 
 int Usage() {
     std::fprintf(stderr,
@@ -270,8 +274,10 @@ public:
 private:
     struct Slot {
         PdfJob* job = nullptr;
-        std::string folder; // the working folder
-        std::string part;   // the PDF being written, beside the output
+        std::string folder;  // the working folder
+        std::string part;    // the PDF being written, beside the output
+        int folderHeld = -1; // the working folder and the part file, held while they live
+        int partHeld = -1;
         QString reportFile;
         PdfPage* page = nullptr;
         QTimer limit;
@@ -347,7 +353,7 @@ void Renderer::Fail(PdfJob& job, int code, const std::string& text) {
     if (m_bar)
         m_bar->Say(line);
     else
-        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fprintf(stderr, "%s\n", Printable(line).c_str());
     std::fflush(stderr);
 }
 
@@ -417,13 +423,9 @@ bool Renderer::Prepare(PdfJob& job, Slot& slot) {
 
     try {
         CIncidentRecord& record = *c.record;
-        const std::string privateFolder = GetTempFolder().ToUtf8();
-        slot.folder = privateFolder + "pdf-XXXXXX";
-        if (!::mkdtemp(slot.folder.data())) {
-            const int err = errno;
-            slot.folder.clear();
-            throw CFileException(privateFolder, ErrnoText(err));
-        }
+        // Held while the page lives: a run that starts meanwhile removes only what no process
+        // holds, the leftovers of a killed one.
+        slot.folder = MakeWorkingFolder("pdf-", slot.folderHeld);
         slot.leftovers.push_back(Leftovers::Add(slot.folder, true));
         const CString folder = CString::FromUtf8(slot.folder + "/");
         auto inFolder = [&](const CString& name) {
@@ -453,14 +455,13 @@ bool Renderer::Prepare(PdfJob& job, Slot& slot) {
     // a failed or timed-out render leaves neither a torn file nor a lost earlier one. The name
     // is short whatever the output's is, so that it fits wherever the output's name fits.
     const std::string::size_type slash = job.outPath.rfind('/');
-    slot.part = job.outPath.substr(0, slash + 1) + ".tessarel-pdf-XXXXXX";
-    const int fd = ::mkstemp(slot.part.data());
-    if (fd < 0) {
+    slot.part = job.outPath.substr(0, slash + 1) + kPartPrefix + "XXXXXX";
+    slot.partHeld = MakeHeldFile(slot.part);
+    if (slot.partHeld < 0) {
         slot.part.clear();
         Fail(job, kRenderFailed, "cannot write " + job.out + ": " + ErrnoText(errno));
         return false;
     }
-    ::close(fd);
     slot.leftovers.push_back(Leftovers::Add(slot.part, false));
     slot.job = &job;
     return true;
@@ -646,6 +647,11 @@ void Renderer::Release(Slot& slot) {
         std::filesystem::remove_all(slot.folder, ec);
         slot.folder.clear();
     }
+    for (int* held : {&slot.folderHeld, &slot.partHeld})
+        if (*held >= 0) {
+            ::close(*held);
+            *held = -1;
+        }
     for (const int entry : slot.leftovers)
         Leftovers::Remove(entry);
     slot.leftovers.clear();
@@ -779,20 +785,23 @@ int RunPdf(int argc, char** argv) {
             jobs.push_back({incidents[0], out, absoluteOut, -1});
         }
     } catch (const InputError& e) {
-        std::fprintf(stderr, "tessarel: %s\n", e.what());
+        Tell(e.what());
         return kBadInput;
     }
 
     for (const PdfJob& job : jobs)
         if (job.result == kBadInput)
-            std::fprintf(stderr,
-                         "tessarel: %s: another incident of this call is written to %s; no PDF "
-                         "was written\n",
-                         job.incident.c_str(), job.out.c_str());
+            Tell(job.incident + ": another incident of this call is written to " + job.out +
+                 "; no PDF was written");
     std::vector<PdfJob> work;
     for (const PdfJob& job : jobs)
         if (job.result < 0)
             work.push_back(job);
+    // Part files that killed runs left where this one writes; those of live runs are held.
+    {
+        const std::string& any = jobs.front().outPath;
+        RemoveAbandoned(any.substr(0, any.rfind('/') + 1), kPartPrefix, false);
+    }
     QuietEngine(verbose);
     Leftovers::Install();
     Renderer renderer(work, batch, parallel, timeoutSeconds * 1000);

@@ -1,6 +1,7 @@
 // tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR] [--user NAME]
 //                [--authenticate]: the report window, through the library a host links.
 #include "commands.h"
+#include "printable.h"
 
 #include "tessarel/tessarel.h"
 
@@ -95,7 +96,7 @@ int RunShow(int argc, char** argv) {
         }
         return 0;
     } catch (const InputError& e) {
-        std::fprintf(stderr, "tessarel: %s\n", e.what());
+        Tell(e.what());
         return 2;
     }
 }

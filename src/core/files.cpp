@@ -1,14 +1,18 @@
 #include "files.h"
 
 #include "faultpoint.h"
+#include "stringtable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/magic.h>
@@ -19,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tessarel {
 
@@ -129,16 +134,23 @@ std::string TempBase() {
     return base == "/" ? "" : base;
 }
 
-// The checks every folder of ours passes: a directory of this user's, no link, closed to others.
-void CheckPrivateFolder(const std::string& dir, const struct stat& st, uid_t uid) {
+// What keeps a folder from being one of ours (a directory of this user's, no link, closed to
+// others), or null when nothing does.
+const char* PrivateFolderFault(const struct stat& st, uid_t uid) {
     if (S_ISLNK(st.st_mode))
-        throw CFileException(dir, "refused: the private temporary folder is a symbolic link");
+        return "is a symbolic link";
     if (!S_ISDIR(st.st_mode))
-        throw CFileException(dir, "refused: the private temporary folder is not a directory");
+        return "is not a directory";
     if (st.st_uid != uid)
-        throw CFileException(dir, "refused: the private temporary folder belongs to another user");
+        return "belongs to another user";
     if ((st.st_mode & 077) != 0)
-        throw CFileException(dir, "refused: the private temporary folder is open to other users");
+        return "is open to other users";
+    return nullptr;
+}
+
+void CheckPrivateFolder(const std::string& dir, const struct stat& st, uid_t uid) {
+    if (const char* fault = PrivateFolderFault(st, uid))
+        throw CFileException(dir, std::string("refused: the private temporary folder ") + fault);
 }
 
 // Length of the well-formed UTF-8 sequence at text[i], 0 when there is none.
@@ -202,7 +214,12 @@ std::string EscapedIfNotUtf8(const std::string& name) {
     return bad ? escaped : std::string();
 }
 
-CString GetTempFolder() {
+namespace {
+
+// The private folder, made when missing and checked. A folder that is there but fails the
+// checks throws, unless refused is given: then it is left alone, refused names what is wrong
+// with it, and the result is empty.
+std::string CheckedPrivateFolder(std::string* refused) {
     const uid_t uid = ::geteuid();
     const std::string base = TempBase();
     // The report's paths are text: a byte that text cannot carry would be written as U+FFFD,
@@ -226,43 +243,241 @@ CString GetTempFolder() {
         if (::lstat(dir.c_str(), &st) != 0)
             throw CFileException(dir, ErrnoText(errno));
     }
+    if (refused) {
+        if (const char* fault = PrivateFolderFault(st, uid)) {
+            *refused = fault;
+            return {};
+        }
+    }
     CheckPrivateFolder(dir, st, uid);
-    return CString::FromUtf8(dir + "/");
+    return dir + "/";
 }
 
-CReportFolder::CReportFolder() {
-    const CString shared = GetTempFolder();
-    const std::string dir = shared.ToUtf8();
-    // A lock on the folder itself, not a file in it: the folder's listing stays as it was.
-    // O_NOFOLLOW and the fstat below: the folder checked by name is the one locked.
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
+// Whether name is prefix and the six letters or digits that mkstemp and mkdtemp fill in.
+bool MadeFrom(const char* name, const std::string& prefix) {
+    const std::size_t length = std::strlen(name);
+    if (length != prefix.size() + 6 || std::strncmp(name, prefix.c_str(), prefix.size()) != 0)
+        return false;
+    return std::all_of(name + prefix.size(), name + length, [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// The names in the folder open as dir that match, read before anything is removed.
+std::vector<std::string> NamesIn(int dir, const std::string& prefix) {
+    std::vector<std::string> names;
+    const int listing = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!d) {
+        if (listing >= 0)
+            ::close(listing);
+        return names;
+    }
+    while (const dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0 &&
+            (prefix.empty() || MadeFrom(e->d_name, prefix)))
+            names.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    return names;
+}
+
+// Everything inside the folder open as dir, through descriptors: a link is removed as a name,
+// never followed. Our folders are flat but for a logo's extension with a slash in it.
+void RemoveInside(int dir, int depth = 0) {
+    for (const std::string& name : NamesIn(dir, {})) {
         struct stat st {};
-        if (::fstat(fd, &st) == 0) {
-            try {
-                CheckPrivateFolder(dir, st, ::geteuid());
-            } catch (...) {
-                ::close(fd);
-                throw;
-            }
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                m_lock = fd;
-                m_path = shared;
-                const std::lock_guard<std::mutex> lock(FoldersMutex());
-                Folders()[dir] = fd;
-                return;
-            }
+        if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISDIR(st.st_mode)) {
+            ::unlinkat(dir, name.c_str(), 0);
+            continue;
+        }
+        const int sub = depth < 16 ? ::openat(dir, name.c_str(),
+                                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                                   : -1;
+        if (sub >= 0) {
+            RemoveInside(sub, depth + 1);
+            ::close(sub);
+        }
+        ::unlinkat(dir, name.c_str(), AT_REMOVEDIR);
+    }
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Takes the lock that marks path as in use, through fd, and makes sure that path still names
+// what fd is: another process's sweep may have removed it between its making and the lock.
+bool HoldAt(int fd, const std::string& path) {
+    struct stat held {
+    }, named{};
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+           ::lstat(path.c_str(), &named) == 0 && SameFile(held, named);
+}
+
+void RemoveAbandonedAt(int dir, const std::string& prefix, bool folders) {
+    const uid_t uid = ::geteuid();
+    for (const std::string& name : NamesIn(dir, prefix)) {
+        const int flags = folders ? O_RDONLY | O_DIRECTORY : O_RDONLY | O_NONBLOCK | O_NOCTTY;
+        const int fd = ::openat(dir, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {
+        }, named{};
+        // Ours as made, and held by no process: its owner is gone. Checked through the
+        // descriptor, and the name must still lead to it when it goes.
+        const bool ours =
+            ::fstat(fd, &st) == 0 && st.st_uid == uid &&
+            (folders ? S_ISDIR(st.st_mode) && (st.st_mode & 077) == 0 : S_ISREG(st.st_mode));
+        if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(st, named)) {
+            if (folders)
+                RemoveInside(fd);
+            ::unlinkat(dir, name.c_str(), folders ? AT_REMOVEDIR : 0);
         }
         ::close(fd);
     }
-    // Held by another report (or not lockable at all): a folder of our own beside it.
+}
+
+// The working folders of MakeWorkingFolder inside the private folder, by the prefixes the
+// system gives them.
+constexpr const char* kWorkingFolderPrefixes[] = {"pdf-"};
+
+// Once a process, before its first report: what killed reports of this user left, their
+// folders beside the private folder and the working folders in it.
+void SweepAbandoned() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const std::string base = TempBase();
+        const uid_t uid = ::geteuid();
+        const std::string mine = "tessarel-" + std::to_string(uid);
+        RemoveAbandoned(base.empty() ? "/" : base, mine + "-", true);
+        const int dir =
+            ::open((base + "/" + mine).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (dir < 0)
+            return;
+        struct stat st {};
+        if (::fstat(dir, &st) == 0 && !PrivateFolderFault(st, uid))
+            for (const char* prefix : kWorkingFolderPrefixes)
+                RemoveAbandonedAt(dir, prefix, true);
+        ::close(dir);
+    });
+}
+
+void TellOnStandardError(const std::string& line) {
+    std::fprintf(stderr, "tessarel: %s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+std::atomic<NoticeSink> g_noticeSink{TellOnStandardError};
+
+// The notice of a refused private folder goes out once a process, however many reports meet it.
+void TellOnce(const std::string& line) {
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true))
+        g_noticeSink.load()(line);
+}
+
+} // namespace
+
+CString GetTempFolder() {
+    return CString::FromUtf8(CheckedPrivateFolder(nullptr));
+}
+
+NoticeSink SetNoticeSink(NoticeSink sink) {
+    return g_noticeSink.exchange(sink ? sink : TellOnStandardError);
+}
+
+void RemoveAbandoned(const std::string& folder, const std::string& prefix, bool folders) {
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    RemoveAbandonedAt(dir, prefix, folders);
+    ::close(dir);
+}
+
+int MakeHeldFile(std::string& tmpl) {
+    const std::string pattern = tmpl;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        tmpl = pattern;
+        const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        if (HoldAt(fd, tmpl))
+            return fd;
+        // Taken by a sweep that saw it unheld: it goes, and another name is made.
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+int MakeHeldFolder(std::string& tmpl) {
+    const std::string pattern = tmpl;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        tmpl = pattern;
+        if (!::mkdtemp(tmpl.data()))
+            return -1;
+        const int fd = ::open(tmpl.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && errno != ENOENT)
+            return -1;
+        if (fd >= 0 && HoldAt(fd, tmpl))
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+std::string MakeWorkingFolder(const std::string& prefix, int& held) {
+    std::string refused;
+    const std::string privateFolder = CheckedPrivateFolder(&refused);
+    // A refused private folder is never written into: the folder goes beside it, as a report's
+    // own folder would.
+    std::string folder = privateFolder.empty()
+                             ? TempBase() + "/tessarel-" + std::to_string(::geteuid()) + "-XXXXXX"
+                             : privateFolder + prefix + "XXXXXX";
+    held = MakeHeldFolder(folder);
+    if (held < 0)
+        throw CFileException(folder, ErrnoText(errno));
+    return folder;
+}
+
+CReportFolder::CReportFolder() {
+    SweepAbandoned();
+    std::string refused;
+    const std::string dir = CheckedPrivateFolder(&refused);
+    if (!dir.empty()) {
+        // A lock on the folder itself, not a file in it: the folder's listing stays as it was.
+        // O_NOFOLLOW and the fstat below: the folder checked by name is the one locked.
+        const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0) {
+                if (const char* fault = PrivateFolderFault(st, ::geteuid())) {
+                    refused = fault; // swapped since it was checked by name
+                } else if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                    m_lock = fd;
+                    m_path = CString::FromUtf8(dir);
+                    const std::lock_guard<std::mutex> lock(FoldersMutex());
+                    Folders()[dir] = fd;
+                    return;
+                }
+            }
+            ::close(fd);
+        }
+    }
+    // Held by another report, refused, or not lockable at all: a folder of our own beside it,
+    // held while the report lives so that no other process's sweep takes it.
     std::string own = TempBase() + "/tessarel-" + std::to_string(::geteuid()) + "-XXXXXX";
-    if (!::mkdtemp(own.data()))
-        throw CFileException(own, ErrnoText(errno));
-    // Checked through the descriptor its files are then written through.
-    const int ownFd = ::open(own.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int ownFd = MakeHeldFolder(own);
     if (ownFd < 0)
         throw CFileException(own, ErrnoText(errno));
+    // Checked through the descriptor its files are then written through.
     struct stat st {};
     try {
         if (::fstat(ownFd, &st) != 0)
@@ -275,8 +490,16 @@ CReportFolder::CReportFolder() {
     m_dir = ownFd;
     m_path = CString::FromUtf8(own + "/");
     m_ownFolder = true;
-    const std::lock_guard<std::mutex> lock(FoldersMutex());
-    Folders()[own + "/"] = ownFd;
+    {
+        const std::lock_guard<std::mutex> lock(FoldersMutex());
+        Folders()[own + "/"] = ownFd;
+    }
+    if (!refused.empty()) {
+        const std::string shared = TempBase() + "/tessarel-" + std::to_string(::geteuid());
+        m_notice.Format(res::IDS_TEMP_FOLDER_REFUSED, CString::FromUtf8(shared),
+                        CString::FromUtf8(refused), m_path);
+        TellOnce(m_notice.ToUtf8());
+    }
 }
 
 CReportFolder::~CReportFolder() {

@@ -133,6 +133,10 @@ CString CIncidentRecord::TempFolder() const {
     return m_folder->path();
 }
 
+CString CIncidentRecord::TempFolderNotice() const {
+    return m_folder->notice();
+}
+
 CIncidentRecord::~CIncidentRecord() {
     if (!m_strReportPath.IsEmpty())
         DeleteFile(m_strReportPath);

@@ -61,6 +61,8 @@ public:
 
     // The folder of this report's files, ending with '/'.
     CString TempFolder() const;
+    // Why the private folder was refused and where the files are instead; empty when it was not.
+    CString TempFolderNotice() const;
     // Whether the image or the logo was copied to m_strImagePath or m_strLogoPath. When not,
     // nothing is there: mail leaves the missing file out rather than fail.
     bool ImageCopied() const { return m_imageCopied; }

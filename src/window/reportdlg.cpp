@@ -130,6 +130,7 @@ BOOL CReportDlg::OnInitDialog() {
     AddPageMenu();
     AddPageFocusFrame();
     AddSaveStatus();
+    ShowFolderNotice();
     FitToScreen(false);
 
     CString version;
@@ -352,6 +353,15 @@ void CReportDlg::ShowSaved(const QString& path) {
     }
     m_saveStatus->setText(shown);
     m_saveStatus->setToolTip(QDir::toNativeSeparators(path));
+    m_saveStatus->show();
+}
+
+void CReportDlg::ShowFolderNotice() {
+    const CString notice = TempFolderNotice();
+    if (!m_saveStatus || notice.IsEmpty())
+        return;
+    m_saveStatus->setText(tessarel::ToQString(notice));
+    m_saveStatus->setToolTip(tessarel::ToQString(notice));
     m_saveStatus->show();
 }
 

@@ -78,6 +78,8 @@ private:
     // "Saved to PATH" below the buttons after each successful save.
     void AddSaveStatus();
     void ShowSaved(const QString& path);
+    // The private folder refused and the fresh one used, in the status line until a save.
+    void ShowFolderNotice();
 
     QFrame* m_pageFocusFrame = nullptr;
     QLabel* m_saveStatus = nullptr;

@@ -1,5 +1,6 @@
 // The private temporary folder and the file operations under the record and the composer.
 #include "files.h"
+#include "own_process.h"
 #include "scratch.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -479,13 +481,248 @@ TEST(ReportFolder, AReportOfAnotherProcessHoldsThePrivateFolder) {
         ::close(fd);
 }
 
-TEST(ReportFolder, ARefusedPrivateFolderIsStillRefused) {
+// S4: another local user (or a mistake) made the private folder's name first. It is never
+// written into, nor through: the report works in a fresh folder of its own and says why.
+struct SquatRow {
+    const char* name;
+    // Makes the thing at the private folder's name; base is the scratch folder.
+    void (*plant)(const std::string& folder, const std::string& base);
+    const char* reason;
+    bool needsRoot = false;
+};
+
+void PrintTo(const SquatRow& r, std::ostream* os) {
+    *os << r.name;
+}
+
+const SquatRow kSquatRows[] = {
+    {"owned_by_uid_65534",
+     [](const std::string& f, const std::string&) {
+         ASSERT_EQ(::mkdir(f.c_str(), 0700), 0);
+         ASSERT_EQ(::chown(f.c_str(), 65534, 65534), 0);
+     },
+     "belongs to another user", true},
+    {"owned_by_uid_65534_open_to_all",
+     [](const std::string& f, const std::string&) {
+         ASSERT_EQ(::mkdir(f.c_str(), 0700), 0);
+         ASSERT_EQ(::chmod(f.c_str(), 0777), 0);
+         ASSERT_EQ(::chown(f.c_str(), 65534, 65534), 0);
+     },
+     "belongs to another user", true},
+    {"own_mode_0755",
+     [](const std::string& f, const std::string&) {
+         ASSERT_EQ(::mkdir(f.c_str(), 0700), 0);
+         ASSERT_EQ(::chmod(f.c_str(), 0755), 0);
+     },
+     "is open to other users"},
+    {"own_mode_1777",
+     [](const std::string& f, const std::string&) {
+         ASSERT_EQ(::mkdir(f.c_str(), 0700), 0);
+         ASSERT_EQ(::chmod(f.c_str(), 01777), 0);
+     },
+     "is open to other users"},
+    {"link_to_a_private_folder",
+     [](const std::string& f, const std::string& b) {
+         ASSERT_EQ(::mkdir((b + "/elsewhere").c_str(), 0700), 0);
+         ASSERT_EQ(::symlink((b + "/elsewhere").c_str(), f.c_str()), 0);
+     },
+     "is a symbolic link"},
+    {"dangling_link",
+     [](const std::string& f, const std::string& b) {
+         ASSERT_EQ(::symlink((b + "/elsewhere").c_str(), f.c_str()), 0);
+     },
+     "is a symbolic link"},
+    {"regular_file", [](const std::string& f, const std::string&) { WriteBytes(f, "x"); },
+     "is not a directory"},
+};
+
+class ReportFolderSquatted : public ::testing::TestWithParam<SquatRow> {};
+
+TEST_P(ReportFolderSquatted, IsLeftAloneAndTheReportWorksInAFreshFolder) {
+    const SquatRow& r = GetParam();
+    if (r.needsRoot && ::geteuid() != 0)
+        GTEST_SKIP() << "giving a folder to uid 65534 needs root";
     Scratch s;
     std::string folder = s.privateFolder();
     folder.pop_back();
-    ::mkdir(folder.c_str(), 0755);
-    ::chmod(folder.c_str(), 0755);
-    EXPECT_THROW(tessarel::CReportFolder(), CFileException);
+    r.plant(folder, s.dir());
+    if (HasFatalFailure())
+        return;
+    struct stat before {};
+    ASSERT_EQ(::lstat(folder.c_str(), &before), 0);
+    std::string own;
+    {
+        std::optional<tessarel::CReportFolder> f;
+        ASSERT_NO_THROW(f.emplace()) << r.name;
+        ExpectOwnFolder(s, *f);
+        own = PathOf(*f);
+        const std::string notice = f->notice().ToUtf8();
+        for (const std::string& words : {folder + " " + r.reason, own})
+            EXPECT_NE(notice.find(words), std::string::npos)
+                << r.name << ": the notice should name [" << words << "]: " << notice;
+        WriteUtf16File(U(own + "tempIncident.htm"), CString(u"page"));
+        WriteBytes(s.path("frame.jpg"), "frame");
+        EXPECT_TRUE(CopyFileOverwrite(U(s.path("frame.jpg")), U(own + "image.jpg")));
+        // A second report meanwhile: a folder of its own too, not the refused one.
+        const tessarel::CReportFolder second;
+        ExpectOwnFolder(s, second);
+        EXPECT_NE(PathOf(second), own);
+    }
+    EXPECT_FALSE(Exists(own)) << r.name << ": the fresh folder stays behind";
+    struct stat after {};
+    ASSERT_EQ(::lstat(folder.c_str(), &after), 0) << r.name << ": the squatted name was removed";
+    EXPECT_EQ(after.st_mode, before.st_mode) << r.name;
+    EXPECT_EQ(after.st_uid, before.st_uid) << r.name;
+    for (const std::string& place : {folder, s.path("elsewhere")})
+        if (fs::is_directory(place))
+            EXPECT_TRUE(fs::is_empty(place)) << r.name << ": written into " << place;
+    // The private folder as such is still refused.
+    EXPECT_THROW(GetTempFolder(), CFileException) << r.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReportFolderSquatted, ::testing::ValuesIn(kSquatRows),
+                         tessarel::test::RowName());
+
+// However many reports of a process meet the refused folder, the user is told once.
+TEST(ReportFolderSquattedNotice, IsToldOnceAProcess) {
+    // The notice's once is the process's: a fresh one.
+    TESSAREL_IN_OWN_PROCESS(std::getenv(tessarel::test::kOwnProcessVariable) != nullptr);
+    static std::vector<std::string> told;
+    tessarel::SetNoticeSink([](const std::string& line) { told.push_back(line); });
+    Scratch s;
+    std::string folder = s.privateFolder();
+    folder.pop_back();
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0750), 0);
+    {
+        const tessarel::CReportFolder first;
+        const tessarel::CReportFolder second;
+        EXPECT_FALSE(second.notice().IsEmpty()) << "each report knows why";
+    }
+    { const tessarel::CReportFolder third; }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(folder + " is open to other users"), std::string::npos) << told[0];
+    tessarel::SetNoticeSink(nullptr);
+}
+
+// ---- S8: what killed reports leave ----------------------------------------------------------
+
+// A process of its own that makes what a report makes (the private folder, a folder of its own
+// with a frame, a working folder with a page, a part file in out), says so on ready, and waits
+// for its end: a SIGKILL, or its pipe closed.
+struct Reporter {
+    pid_t pid = -1;
+    std::string own, working, part;
+};
+
+Reporter StartReporter(const std::string& out) {
+    int ready[2];
+    int paths[2];
+    Reporter r;
+    if (::pipe(ready) != 0 || ::pipe(paths) != 0)
+        return r;
+    r.pid = ::fork();
+    if (r.pid == 0) {
+        ::close(ready[1]);
+        ::close(paths[0]);
+        try {
+            const tessarel::CReportFolder first;
+            const tessarel::CReportFolder own;
+            WriteBytes(PathOf(own) + "image.jpg", "frame");
+            int held = -1;
+            const std::string working = tessarel::MakeWorkingFolder("pdf-", held);
+            WriteBytes(working + "/tempIncident.htm", "page");
+            std::string part = out + "/.tessarel-pdf-XXXXXX";
+            if (tessarel::MakeHeldFile(part) < 0)
+                ::_exit(3);
+            const std::string text = PathOf(own) + "\n" + working + "\n" + part + "\n";
+            (void)!::write(paths[1], text.data(), text.size());
+            ::close(paths[1]);
+            char c;
+            (void)!::read(ready[0], &c, 1); // never answered: blocks until killed
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    ::close(paths[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(paths[0], buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<std::size_t>(n));
+    ::close(paths[0]);
+    ::close(ready[0]);
+    ::fcntl(ready[1], F_SETFD, FD_CLOEXEC);
+    std::istringstream lines(text);
+    std::getline(lines, r.own);
+    std::getline(lines, r.working);
+    std::getline(lines, r.part);
+    // ready[1] stays open here (never written): the child's read never returns by itself.
+    return r;
+}
+
+void End(Reporter& r, int sig) {
+    if (r.pid > 0) {
+        ::kill(r.pid, sig);
+        int status = 0;
+        ::waitpid(r.pid, &status, 0);
+    }
+    r.pid = -1;
+}
+
+TEST(Abandoned, LeftoversOfAKilledReportGoAndThoseOfALiveOneStay) {
+    // The sweep runs once a process, before its first report: a fresh process.
+    TESSAREL_IN_OWN_PROCESS(std::getenv(tessarel::test::kOwnProcessVariable) != nullptr);
+    Scratch s;
+    const std::string out = s.path("out");
+    ASSERT_EQ(::mkdir(out.c_str(), 0700), 0);
+    Reporter killed = StartReporter(out);
+    Reporter live = StartReporter(out);
+    ASSERT_GT(killed.pid, 0);
+    ASSERT_GT(live.pid, 0);
+    for (const Reporter* r : {&killed, &live})
+        for (const std::string& p : {r->own, r->working, r->part})
+            ASSERT_TRUE(Exists(p)) << "the reporter did not make [" << p << "]";
+    End(killed, SIGKILL);
+
+    // Names that are not ours as made, or things that are not ours, stay.
+    const std::string mine = s.tmpdir() + "/tessarel-" + Uid() + "-";
+    ASSERT_EQ(::mkdir((mine + "Open12").c_str(), 0700), 0);
+    ASSERT_EQ(::chmod((mine + "Open12").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((mine + "longer-name").c_str(), 0700), 0);
+    WriteBytes(mine + "File12", "a file");
+    ASSERT_EQ(::mkdir(s.path("target").c_str(), 0700), 0);
+    WriteBytes(s.path("target/keep"), "kept");
+    ASSERT_EQ(::symlink(s.path("target").c_str(), (mine + "Link12").c_str()), 0);
+    WriteBytes(out + "/.tessarel-pdf-seven77", "not ours");
+
+    {
+        const tessarel::CReportFolder next; // the first report of this process sweeps
+        EXPECT_FALSE(next.isOwnFolder());
+    }
+    tessarel::RemoveAbandoned(out, ".tessarel-pdf-", false); // as pdf does at its start
+    for (const std::string& p : {killed.own, killed.working, killed.part})
+        EXPECT_FALSE(Exists(p)) << "left behind: " << p;
+    for (const std::string& p : {live.own, live.working, live.part})
+        EXPECT_TRUE(Exists(p)) << "a live report's file was removed: " << p;
+    EXPECT_EQ(ReadBytes(live.own + "image.jpg"), "frame");
+    for (const char* kept : {"Open12", "longer-name", "File12", "Link12"})
+        EXPECT_TRUE(fs::symlink_status(mine + kept).type() != fs::file_type::not_found) << kept;
+    EXPECT_EQ(ReadBytes(s.path("target/keep")), "kept");
+    EXPECT_TRUE(Exists(out + "/.tessarel-pdf-seven77"));
+    End(live, SIGKILL);
+}
+
+// Held things of another user (root may remove them) are never taken: owner first.
+TEST(Abandoned, AnotherUsersPartFileStays) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to uid 65534 needs root";
+    Scratch s;
+    const std::string part = s.path(".tessarel-pdf-Other1");
+    WriteBytes(part, "theirs");
+    ASSERT_EQ(::chown(part.c_str(), 65534, 65534), 0);
+    tessarel::RemoveAbandoned(s.dir(), ".tessarel-pdf-", false);
+    EXPECT_EQ(ReadBytes(part), "theirs");
 }
 
 // The folder a report checked is the folder it writes: its name swapped for a link to another

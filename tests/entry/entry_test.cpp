@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -120,16 +121,28 @@ TEST_F(Entry, ReturnsWhenClosedWithTheReportFileGoneAndTheCopiesKept) {
     EXPECT_TRUE(Exists(folder() + "logo.png"));
 }
 
-TEST_F(Entry, ARefusedTemporaryFolderIsToldAndTheHostSurvives) {
+// A private folder open to others is never written into: the window opens on a fresh folder of
+// its own, and the call returns when it closes.
+TEST_F(Entry, ARefusedTemporaryFolderIsLeftAloneAndTheWindowOpens) {
     ::mkdir(folder().c_str(), 0777);
     ::chmod(folder().c_str(), 0777);
+    const auto seen = CloseWindowWith([](QDialog* d) { d->close(); });
+    TessarelDlg(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                nullptr, nullptr, nullptr, nullptr, u"<title></title>", nullptr);
+    EXPECT_TRUE(*seen);
+    EXPECT_TRUE(std::filesystem::is_empty(folder()));
+}
+
+// A temporary folder that cannot be made is told before any window, and the host survives.
+TEST_F(Entry, ATemporaryFolderThatCannotBeMadeIsToldAndTheHostSurvives) {
+    const std::string base = m_base + "/missing";
+    ::setenv("TMPDIR", base.c_str(), 1);
     const auto box = tessarel::test::AnswerNextMessageBox();
     TessarelDlg(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                 nullptr, nullptr, nullptr, nullptr, u"<title></title>", nullptr);
     EXPECT_TRUE(box->seen);
-    EXPECT_TRUE(box->text.contains(QString::fromStdString(folder()).chopped(1)))
-        << box->text.toStdString();
-    EXPECT_TRUE(box->text.contains("open to other users")) << box->text.toStdString();
+    EXPECT_TRUE(box->text.contains(QString::fromStdString(base))) << box->text.toStdString();
+    EXPECT_TRUE(box->text.contains("No such file")) << box->text.toStdString();
 }
 
 TEST(CHost, WithoutADisplayTheCallSaysSoAndReturns) {

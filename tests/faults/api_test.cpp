@@ -9,11 +9,13 @@
 #include "window_driver.h"
 
 #include <QApplication>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -309,32 +311,52 @@ const PlantRow kPlantRows[] = {
 
 class RefusedFolder : public ScratchTest, public ::testing::WithParamInterface<PlantRow> {};
 
-TEST_P(RefusedFolder, IsToldNamingTheFolderAndTheCallReturns) {
+// S4: the refused folder (another user may make its name first) is never written into, nor
+// through: the window opens on a fresh private folder and its status line says why.
+TEST_P(RefusedFolder, IsLeftAloneAndTheWindowSaysWhereItWorks) {
     const PlantRow& r = GetParam();
     std::string privateFolder = folder();
     privateFolder.pop_back();
     r.plant(privateFolder, m_base);
     if (IsSkipped() || HasFatalFailure())
         return;
-    const auto box = tessarel::test::AnswerNextMessageBox();
-    const auto window = ReadAndClose(folder() + "tempIncident.htm");
+    struct Seen {
+        bool seen = false;
+        QString status;
+        std::vector<std::string> fresh; // the report's folders beside the refused one
+    };
+    auto seen = std::make_shared<Seen>();
+    const std::string base = m_base;
+    const std::string prefix = "tessarel-" + std::to_string(::geteuid()) + "-";
+    tessarel::test::WhenModal([](QWidget* w) { return IsReportWindow(w); },
+                              [=](QWidget* w) {
+                                  seen->seen = true;
+                                  if (auto* label =
+                                          w->findChild<QLabel*>(QStringLiteral("saveStatus")))
+                                      seen->status = label->isVisible() ? label->text() : QString();
+                                  for (const auto& e : std::filesystem::directory_iterator(base))
+                                      if (e.path().filename().string().rfind(prefix, 0) == 0)
+                                          seen->fresh.push_back(e.path().string());
+                                  qobject_cast<QDialog*>(w)->reject();
+                              });
     const std::u16string tmpl = SampleTemplate();
     const std::u16string image = Widen(SourceDir() + "/samples/frame.jpg");
     TessarelDlgEx(image.c_str(), nullptr, u"Site", nullptr, nullptr, nullptr, nullptr, nullptr,
                   nullptr, nullptr, nullptr, nullptr, nullptr, tmpl.c_str(), 0, nullptr, nullptr,
                   nullptr, nullptr, nullptr);
-    window->armed = false;
-    ASSERT_TRUE(box->seen) << r.name << ": nothing was told";
-    EXPECT_EQ(box->title.toStdString(), "Incident Report");
-    EXPECT_EQ(box->icon, QMessageBox::Critical);
-    EXPECT_TRUE(box->text.contains(QString::fromStdString(privateFolder)))
-        << r.name << ": [" << box->text.toStdString() << "]";
-    EXPECT_TRUE(box->text.contains(QString::fromLatin1(r.reason)))
-        << r.name << ": [" << box->text.toStdString() << "]";
-    EXPECT_FALSE(window->seen) << r.name << ": the window opened on a refused folder";
-    // Nothing went through the link.
-    EXPECT_FALSE(Exists(m_base + "/elsewhere/image.jpg")) << r.name;
-    EXPECT_FALSE(Exists(m_base + "/elsewhere/tempIncident.htm")) << r.name;
+    ASSERT_TRUE(seen->seen) << r.name << ": no report window came up";
+    const std::string status = seen->status.toStdString();
+    for (const std::string& words :
+         {privateFolder + " ", std::string(r.reason), std::string("fresh")})
+        EXPECT_NE(status.find(words), std::string::npos)
+            << r.name << ": the status line should say [" << words << "]: [" << status << "]";
+    ASSERT_EQ(seen->fresh.size(), 1u) << r.name << ": one fresh folder while the window is open";
+    EXPECT_NE(status.find(seen->fresh[0]), std::string::npos) << status;
+    EXPECT_FALSE(Exists(seen->fresh[0])) << r.name << ": the fresh folder stays behind";
+    // Nothing went into the refused folder or through the link.
+    for (const std::string& place : {privateFolder, m_base + "/elsewhere"})
+        if (std::filesystem::is_directory(place))
+            EXPECT_TRUE(std::filesystem::is_empty(place)) << r.name << ": written into " << place;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RefusedFolder, ::testing::ValuesIn(kPlantRows),

@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -117,7 +119,8 @@ std::vector<std::pair<std::string, std::string>> OwnLibraries(const std::string&
     return found;
 }
 
-class TempBase : public ScratchTest, public ::testing::WithParamInterface<BaseRow> {
+// Running the host as uid 65534: a base it can reach, and the host staged where it can read it.
+class NobodyStaging : public ScratchTest {
 protected:
     void TearDown() override {
         m_nobodyBase.reset();
@@ -154,6 +157,8 @@ protected:
 
     std::unique_ptr<TempFolderForOthers> m_nobodyBase;
 };
+
+class TempBase : public NobodyStaging, public ::testing::WithParamInterface<BaseRow> {};
 
 TEST_P(TempBase, IsToldNamingTheFolderAndTheHostSurvives) {
     const BaseRow& r = GetParam();
@@ -214,6 +219,61 @@ TEST_P(TempBase, IsToldNamingTheFolderAndTheHostSurvives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TempBase, ::testing::ValuesIn(kBaseRows), tessarel::test::RowName());
+
+// ---- S4: another user made the private folder's name first -------------------------------
+
+class SquattedPrivateFolder : public NobodyStaging {};
+
+// The host runs as uid 65534 in a base open to all (mode 1777, as /tmp is), where another user
+// (root here) made tessarel-65534 first. The window opens all the same, on a fresh private
+// folder; standard error says so once; the squatted folder is never written into, and the
+// fresh one goes when the window closes.
+TEST_F(SquattedPrivateFolder, TheWindowOpensOnAFreshFolderAndSaysSoOnce) {
+    if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "running the host as uid 65534 needs root and /usr/bin/setpriv";
+    const std::string base = BaseForNobody();
+    if (base.empty())
+        GTEST_SKIP() << "no temporary folder here that uid 65534 can reach";
+    ::chmod(base.c_str(), 0755);
+    const std::string shared = base + "/shared";
+    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string squatted = shared + "/tessarel-65534";
+    ASSERT_EQ(::mkdir(squatted.c_str(), 0700), 0);
+    const std::string dir = StageForNobody(base);
+    const std::string frame = dir + "/frame.jpg";
+    std::ofstream(frame, std::ios::binary) << ReadBytes(SourceDir() + "/samples/frame.jpg");
+    ::chmod(frame.c_str(), 0644);
+    const std::string host = std::string(TESSAREL_FAULTS_HOST);
+    auto env = kQuiet;
+    env["TMPDIR"] = shared;
+    env["LD_LIBRARY_PATH"] = dir;
+    env["HOME"] = shared;
+    env["XDG_RUNTIME_DIR"] = std::nullopt;
+    env["QTWEBENGINE_DISABLE_SANDBOX"] = std::string("1");
+    const RunResult o =
+        RunChild({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                  dir + host.substr(host.rfind('/')), dir + "/template.htm", frame},
+                 env);
+    EXPECT_TRUE(o.exitedZero()) << "the host " << o.how() << "\n" << o.out;
+    EXPECT_NE(o.out.find("window\n"), std::string::npos) << "no window opened\n" << o.out;
+    EXPECT_EQ(o.out.find("box: "), std::string::npos) << "a failure was told\n" << o.out;
+    const std::string told = "tessarel: The private temporary folder " + squatted +
+                             " belongs to another user, so it is not used: this report keeps its "
+                             "files in a fresh private folder, " +
+                             squatted + "-";
+    const auto at = o.out.find(told);
+    EXPECT_NE(at, std::string::npos) << o.out;
+    if (at != std::string::npos)
+        EXPECT_EQ(o.out.find(told, at + 1), std::string::npos) << "told twice\n" << o.out;
+    EXPECT_TRUE(std::filesystem::is_empty(squatted)) << "written into the squatted folder";
+    struct stat st {};
+    ASSERT_EQ(::lstat(squatted.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    for (const auto& e : std::filesystem::directory_iterator(shared))
+        EXPECT_EQ(e.path().filename().string().rfind("tessarel-65534-", 0), std::string::npos)
+            << "left behind: " << e.path();
+}
 
 // ---- U3: no display ------------------------------------------------------------------------
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <unistd.h>
 
@@ -341,12 +343,19 @@ TEST_F(Record, NullTextsAreEmpty) {
         EXPECT_TRUE(s->IsEmpty());
 }
 
-TEST_F(Record, RefusedPrivateFolderThrows) {
+// A refused private folder is never written into: the record works in a fresh folder of its
+// own and says why.
+TEST_F(Record, RefusedPrivateFolderIsLeftForAFreshOne) {
     std::string folder = Folder();
     folder.pop_back();
     ::mkdir(folder.c_str(), 0755);
     ::chmod(folder.c_str(), 0755);
-    EXPECT_THROW(MakeRecord({}), tessarel::CFileException);
+    const auto r = MakeRecord({});
+    EXPECT_NE(r->TempFolder().ToUtf8(), Folder());
+    EXPECT_NE(r->TempFolderNotice().ToUtf8().find(folder + " is open to other users"),
+              std::string::npos)
+        << r->TempFolderNotice().ToUtf8();
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 // Destruction -------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -52,20 +53,20 @@ const ExitRow kRows[] = {
          ::symlink(s.path("elsewhere").c_str(), Folder(s).c_str());
          return Invocation{{"compose", WriteIncident(s)}, {}, {}};
      },
-     2, "link"},
+     0, "is a symbolic link, so it is not used"},
     {"private_folder_is_a_file",
      [](const Scratch& s) {
          WriteBytes(Folder(s), "x");
          return Invocation{{"compose", WriteIncident(s)}, {}, {}};
      },
-     2, "not a directory"},
+     0, "is not a directory, so it is not used"},
     {"private_folder_open_to_others",
      [](const Scratch& s) {
          ::mkdir(Folder(s).c_str(), 0700);
          ::chmod(Folder(s).c_str(), 0777);
          return Invocation{{"compose", WriteIncident(s)}, {}, {}};
      },
-     2, "tessarel-"},
+     0, "is open to other users, so it is not used"},
     {"temp_base_missing",
      [](const Scratch& s) {
          return Invocation{{"compose", WriteIncident(s)}, {"TMPDIR=" + s.path("no-such-base")}, {}};
@@ -177,8 +178,10 @@ TEST_P(ComposeExit, ExitsAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ComposeExit, ::testing::ValuesIn(kRows), tessarel::test::RowName());
 
-// A private folder of another user is refused; only root can plant one.
-TEST(ComposeExitForeign, PrivateFolderOfAnotherUserIsRefused) {
+// A private folder of another user (another local user made its name first) is never written
+// into: the page is composed in a fresh private folder, and the user is told once. Only root
+// can plant one.
+TEST(ComposeExitForeign, PrivateFolderOfAnotherUserIsLeftAlone) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to chown the folder to another user";
     Scratch s;
@@ -186,8 +189,18 @@ TEST(ComposeExitForeign, PrivateFolderOfAnotherUserIsRefused) {
     ASSERT_EQ(::chown(Folder(s).c_str(), 65534, 65534), 0);
     const RunResult r =
         RunProgram(kTool, {"compose", WriteIncident(s)}, s.dir(), {"TMPDIR=" + s.tmpdir()});
-    EXPECT_EQ(r.exitCode, 2) << r.err;
-    EXPECT_NE(r.err.find("another user"), std::string::npos) << r.err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(r.out.empty());
+    const std::string told = "tessarel: The private temporary folder " + Folder(s) +
+                             " belongs to another user, so it is not used: this report keeps its "
+                             "files in a fresh private folder, " +
+                             s.tmpdir() + "/tessarel-" + std::to_string(::geteuid()) + "-";
+    EXPECT_EQ(r.err.rfind(told, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find(told, 1), std::string::npos) << "told more than once: " << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(Folder(s))) << "written into the other user's folder";
+    // The fresh folder went with the report.
+    for (const auto& e : std::filesystem::directory_iterator(s.tmpdir()))
+        EXPECT_EQ(e.path().string(), Folder(s)) << "left behind: " << e.path();
 }
 
 // The page goes to standard output without -o, and those bytes are the report file's.

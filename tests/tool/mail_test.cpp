@@ -14,11 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace tessarel::test;
@@ -352,6 +354,64 @@ TEST(MailSend, ShowsTheUploadOnATerminalAndNothingWhenQuiet) {
     EXPECT_EQ(quiet.err.find(" of "), std::string::npos) << quiet.err;
     EXPECT_EQ(quiet.err.find("tessarel: "), std::string::npos) << quiet.err;
     EXPECT_TRUE(Exists(s.path("record/msg-2.eml"))) << "both mails went out";
+}
+
+// S7: the upload's bar at any width from one column up. With one or two columns left for its
+// text (53 to 56 on a terminal) it aborted during the upload and the mail was not sent. Each
+// width sends a mail of its own, four at a time, and each must arrive.
+TEST(MailSend, DrawsTheUploadWithinEveryWidthAndSendsEachTime) {
+    Scratch s;
+    ::mkdir(s.path("record").c_str(), 0700);
+    // The sizes only: two hundred messages of the sample's frame need not be kept.
+    SmtpServer server("smtp_server.py", {"--record", s.path("record"), "--sink"},
+                      s.path("server.log"));
+    const std::vector<std::string> args{
+        "mail",          kSample,
+        "--to",          "ops@example.test",
+        "--smtp-server", "127.0.0.1:" + std::to_string(server.Port()),
+        "--sender",      "loss@example.test"};
+    const std::vector<std::string> env{"TMPDIR=" + s.tmpdir(), "-TESSAREL_SMTP_PASSWORD"};
+    constexpr int kWidest = 200;
+    std::vector<std::string> failures(kWidest + 1);
+    std::atomic<int> next{1};
+    auto work = [&] {
+        for (int columns; (columns = next++) <= kWidest;) {
+            const RunResult r =
+                RunOnTerminal(kTool, args, env, static_cast<unsigned short>(columns));
+            std::string& failed = failures[static_cast<std::size_t>(columns)];
+            if (r.exitCode != 0)
+                failed += "exit " + std::to_string(r.exitCode) + "; ";
+            if (r.err.find("tessarel: sent to ops@example.test") == std::string::npos)
+                failed += "not told as sent; ";
+            const std::size_t room = static_cast<std::size_t>(columns - 1);
+            bool barSeen = false;
+            for (const std::string& bar : DrawnInPlace(r.err)) {
+                if (bar.size() > room)
+                    failed += "drawn wider than " + std::to_string(room) + ": [" + bar + "]; ";
+                barSeen |= bar.rfind("[", 0) == 0 && bar.find(']') != std::string::npos;
+            }
+            if (columns >= 4 && !barSeen)
+                failed += "no bar drawn; ";
+            if (!failed.empty())
+                failed += "\n" + Visible(r.err);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 4; ++i)
+        workers.emplace_back(work);
+    for (std::thread& t : workers)
+        t.join();
+    for (int columns = 1; columns <= kWidest; ++columns)
+        EXPECT_EQ(failures[static_cast<std::size_t>(columns)], "")
+            << "on a terminal " << columns << " columns wide";
+    // Every mail arrived, whole.
+    for (int n = 1; n <= kWidest; ++n) {
+        const std::string session =
+            ReadBytes(s.path("record/msg-" + std::to_string(n) + ".session"));
+        EXPECT_NE(session.find("size="), std::string::npos) << "mail " << n << " did not arrive";
+        EXPECT_EQ(session.find("size=0\n"), std::string::npos) << "mail " << n << " was empty";
+    }
+    EXPECT_FALSE(Exists(s.path("record/msg-" + std::to_string(kWidest + 1) + ".session")));
 }
 
 TEST(MailSend, TheComposedReportArrivesWithItsHeadersLinesAndImages) {

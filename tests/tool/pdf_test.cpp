@@ -8,7 +8,9 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -23,6 +25,8 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 using namespace tessarel::test;
 
@@ -616,6 +620,244 @@ TEST(PdfBatchProgress, ABarOnATerminalAndNothingWhenQuiet) {
     EXPECT_EQ(quiet.err.find("] "), std::string::npos) << "a bar though quiet: " << quiet.err;
     EXPECT_EQ(quiet.err.find("composing"), std::string::npos) << quiet.err;
     EXPECT_NE(quiet.err.find("B.json"), std::string::npos) << "failures are told though quiet";
+}
+
+// The tool started in a process group of its own (the engine's processes with it), its output
+// nowhere, with TMPDIR and the remote content setting as given.
+pid_t StartPdf(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    std::vector<std::string> all{kTool, "pdf"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "TMPDIR=", 7) != 0)
+            environment.emplace_back(*e);
+    environment.insert(environment.end(), env.begin(), env.end());
+    std::vector<char*> envp;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// The entries of folder whose names begin with prefix.
+std::vector<std::string> Named(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(e.path().string());
+    return found;
+}
+
+// S8: a run killed with SIGKILL leaves its part file beside the output and its working folder
+// (the page and its frame) in the private folder. The next run of the user that writes there
+// removes them; a run still going keeps its own.
+TEST(PdfLeftovers, OfAKilledRunGoWithTheNextAndThoseOfALiveRunStay) {
+    Scratch s;
+    ::mkdir(s.path("out").c_str(), 0700);
+    const std::vector<std::string> env{"TMPDIR=" + s.tmpdir(), kAllowRemote[0]};
+    const pid_t stalled =
+        StartPdf({NeverLoadingIncident(s), "-o", s.path("out/A.pdf"), "--timeout", "300"}, env);
+    ASSERT_GT(stalled, 0);
+    // Until its page is loading: the part file and the working folder are there.
+    std::vector<std::string> part, working;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((part.empty() || working.empty()) && std::chrono::steady_clock::now() < deadline) {
+        part = Named(s.path("out"), ".tessarel-pdf-");
+        working = Named(s.privateFolder(), "pdf-");
+        if (part.empty() || working.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the poll's pace
+    }
+    ASSERT_EQ(part.size(), 1u) << "the stalled run made no part file";
+    ASSERT_EQ(working.size(), 1u) << "the stalled run made no working folder";
+
+    const std::string sample = kSource + "/samples/incident.json";
+    const RunResult live = RunPdf(s, {sample, "-o", s.path("out/B.pdf")});
+    EXPECT_EQ(live.exitCode, 0) << live.err;
+    EXPECT_TRUE(Exists(part[0])) << "a live run's part file was removed";
+    EXPECT_TRUE(Exists(working[0] + "/tempIncident.htm")) << "a live run's working folder went";
+
+    ::kill(-stalled, SIGKILL);
+    int status = 0;
+    ::waitpid(stalled, &status, 0);
+    ASSERT_TRUE(Exists(part[0])) << "SIGKILL leaves it behind";
+    const RunResult next = RunPdf(s, {sample, "-o", s.path("out/C.pdf")});
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_FALSE(Exists(part[0])) << "the killed run's part file stays";
+    EXPECT_FALSE(Exists(working[0])) << "the killed run's working folder stays";
+    EXPECT_EQ(Named(s.path("out"), ".tessarel-pdf-").size(), 0u);
+    EXPECT_EQ(ReadBytes(s.path("out/C.pdf")).rfind("%PDF-", 0), 0u);
+}
+
+// S7: an incident called "a\nwrote b.json" made the batch print "wrote DIR/a", then a line
+// "wrote b.pdf" for a PDF that was never written. Every name is printed escaped, in the step
+// lines and in the bar alike; the PDF keeps its real name.
+TEST(PdfBatchNames, ArePrintedEscapedAndForgeNoLine) {
+    Scratch s;
+    ::mkdir(s.path("out").c_str(), 0700);
+    const std::vector<std::string> incidents = {
+        BatchIncident(s, "a\nwrote b", "Alpha Market", kFrame),
+        BatchIncident(s, "c\rwrote d\033[2K", "Gamma Market", kFrame)};
+    std::vector<std::string> args = incidents;
+    args.insert(args.end(), {"-o", s.path("out/")});
+    const RunResult plain = RunPdf(s, args);
+    ASSERT_EQ(plain.exitCode, 0) << Visible(plain.err);
+    EXPECT_EQ(ReadBytes(s.path("out/a\nwrote b.pdf")).rfind("%PDF-", 0), 0u) << "its real name";
+    EXPECT_FALSE(Exists(s.path("out/b.pdf")));
+    EXPECT_NE(plain.err.find("wrote " + s.path("out/a\\nwrote b.pdf")), std::string::npos)
+        << Visible(plain.err);
+    EXPECT_NE(plain.err.find("c\\rwrote d\\x1b[2K"), std::string::npos) << Visible(plain.err);
+    std::istringstream lines(plain.err);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind("tessarel: ", 0), 0u) << "a forged line: " << Visible(line);
+        EXPECT_EQ(line.find_first_of("\r\033"), std::string::npos) << Visible(line);
+    }
+
+    // On a terminal the bar names the incidents being rendered: escaped there too.
+    const RunResult shown = RunOnTerminal(
+        kTool,
+        [&] {
+            std::vector<std::string> all{"pdf"};
+            all.insert(all.end(), args.begin(), args.end());
+            return all;
+        }(),
+        {"TMPDIR=" + s.tmpdir()}, 200);
+    ASSERT_EQ(shown.exitCode, 0) << Visible(shown.err);
+    bool named = false;
+    for (const std::string& bar : DrawnInPlace(shown.err)) {
+        named |= bar.find("a\\nwrote b.json") != std::string::npos;
+        EXPECT_EQ(bar.find_first_of("\r\n\033"), std::string::npos) << Visible(bar);
+    }
+    EXPECT_TRUE(named) << "the bar should name the incident being rendered\n" << Visible(shown.err);
+}
+
+// Columns a UTF-8 text takes on a terminal, wide East Asian characters two; -1 when it is not
+// UTF-8 (a character cut in two).
+long TerminalColumns(const std::string& text) {
+    long columns = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t n = b < 0x80         ? 1
+                              : (b >> 5) == 6  ? 2
+                              : (b >> 4) == 14 ? 3
+                              : (b >> 3) == 30 ? 4
+                                               : 0;
+        if (n == 0 || i + n > text.size())
+            return -1;
+        char32_t c = n == 1 ? b : b & (0x7f >> n);
+        for (std::size_t k = 1; k < n; ++k) {
+            const auto cont = static_cast<unsigned char>(text[i + k]);
+            if ((cont & 0xc0) != 0x80)
+                return -1;
+            c = (c << 6) | (cont & 0x3f);
+        }
+        columns += (c >= 0x1100 && c <= 0x115f) || (c >= 0x2e80 && c <= 0xa4cf) ||
+                           (c >= 0xac00 && c <= 0xd7a3) || (c >= 0xff00 && c <= 0xff60)
+                       ? 2
+                       : 1;
+        i += n;
+    }
+    return columns;
+}
+
+// Names beyond ASCII are cut between characters, by the columns they take: a bar never breaks
+// a character in two or runs past the terminal's edge.
+TEST(PdfBatchProgress, CutsNamesBetweenCharactersByTheirColumns) {
+    Scratch s;
+    const std::vector<std::string> incidents = {
+        BatchIncident(s,
+                      "\xc3\x9c"
+                      "berwachung-Kasse-zwei-\xc3\xa4\xc3\xb6\xc3\xbc",
+                      "Alpha Market", kFrame),
+        BatchIncident(s,
+                      "\xe7\x9b\xa3\xe8\xa6\x96\xe3\x83\xac\xe3\x82\xb8-"
+                      "\xe4\xba\x8c\xe7\x95\xaa",
+                      "Beta Market", kFrame)};
+    for (const int columns : {40, 47, 52, 61, 75, 90}) {
+        const std::string out = s.path("out-" + std::to_string(columns));
+        ::mkdir(out.c_str(), 0700);
+        std::vector<std::string> args{"pdf"};
+        args.insert(args.end(), incidents.begin(), incidents.end());
+        args.insert(args.end(), {"-o", out + "/"});
+        const RunResult r = RunOnTerminal(kTool, args, {"TMPDIR=" + s.tmpdir()},
+                                          static_cast<unsigned short>(columns));
+        EXPECT_EQ(r.exitCode, 0) << columns << " columns\n" << Visible(r.err);
+        for (const std::string& bar : DrawnInPlace(r.err)) {
+            const long used = TerminalColumns(bar);
+            EXPECT_GE(used, 0) << columns << " columns: a character cut in two: " << Visible(bar);
+            EXPECT_LE(used, columns - 1) << columns << " columns: " << bar;
+        }
+    }
+}
+
+// S7: a terminal of any width, from one column up. The bar was cut with one or two columns left
+// for its text and aborted (std::out_of_range) on every terminal 20 to 41 columns wide, leaving
+// the batch unwritten. Each width gets a call of its own, four at a time; a failure names it.
+TEST(PdfBatchProgress, IsDrawnWithinEveryWidthAndEveryPdfIsWritten) {
+    Scratch s;
+    // Long names: the incidents being rendered never fit beside the bar and are cut.
+    const std::vector<std::string> incidents = {
+        BatchIncident(s, "alpha-market-checkout-two-evening", "Alpha Market", kFrame, kLogo),
+        BatchIncident(s, "beta-market-checkout-four-morning", "Beta Market", kFrame)};
+    constexpr int kWidest = 200;
+    std::vector<std::string> failures(kWidest + 1);
+    std::atomic<int> next{1};
+    auto work = [&] {
+        for (int columns; (columns = next++) <= kWidest;) {
+            const std::string out = s.path("out-" + std::to_string(columns));
+            ::mkdir(out.c_str(), 0700);
+            std::vector<std::string> args{"pdf"};
+            args.insert(args.end(), incidents.begin(), incidents.end());
+            args.insert(args.end(), {"-o", out + "/"});
+            const RunResult r = RunOnTerminal(kTool, args, {"TMPDIR=" + s.tmpdir()},
+                                              static_cast<unsigned short>(columns));
+            std::string& failed = failures[static_cast<std::size_t>(columns)];
+            if (r.exitCode != 0)
+                failed += "exit " + std::to_string(r.exitCode) + "; ";
+            for (const char* pdf : {"/alpha-market-checkout-two-evening.pdf",
+                                    "/beta-market-checkout-four-morning.pdf"})
+                if (ReadBytes(out + pdf).rfind("%PDF-", 0) != 0)
+                    failed += std::string(pdf + 1) + " not written; ";
+            if (r.err.find("wrote 2 of 2 PDFs") == std::string::npos)
+                failed += "no summary line; ";
+            // One column is kept free: a full line would wrap the cursor onto the next one.
+            const std::size_t room = static_cast<std::size_t>(columns - 1);
+            const std::vector<std::string> drawn = DrawnInPlace(r.err);
+            bool barSeen = false;
+            for (const std::string& bar : drawn) {
+                if (bar.size() > room)
+                    failed += "drawn wider than " + std::to_string(room) + ": [" + bar + "]; ";
+                barSeen |= bar.rfind("[", 0) == 0 && bar.find(']') != std::string::npos;
+            }
+            // From four columns on the bar's frame and a cell fit.
+            if (columns >= 4 && !barSeen)
+                failed += "no bar drawn; ";
+            if (!failed.empty())
+                failed += "\n" + Visible(r.err);
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 4; ++i)
+        workers.emplace_back(work);
+    for (std::thread& t : workers)
+        t.join();
+    for (int columns = 1; columns <= kWidest; ++columns)
+        EXPECT_EQ(failures[static_cast<std::size_t>(columns)], "")
+            << "on a terminal " << columns << " columns wide";
 }
 
 } // namespace

@@ -4,26 +4,77 @@
 
 #include "scratch.h"
 
+#include <sys/ioctl.h>
+
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
+extern char** environ;
+
 namespace tessarel::test {
 
-// env: "NAME=value" sets a variable for the tool, "-NAME" removes it.
+// env: "NAME=value" sets a variable for the tool, "-NAME" removes it. columns: the terminal's
+// width (0: the system's default, none set). Everything is prepared before the fork, so that
+// several tests' threads may run tools at once. A tool still running after limit is killed
+// (RunResult::timedOut).
 inline RunResult RunOnTerminal(const std::string& program, const std::vector<std::string>& args,
-                               const std::vector<std::string>& env) {
+                               const std::vector<std::string>& env, unsigned short columns = 0,
+                               std::chrono::seconds limit = std::chrono::seconds(120)) {
     RunResult r;
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
         ADD_FAILURE() << "no pseudo-terminal";
+        if (master >= 0)
+            ::close(master);
         return r;
     }
-    const std::string slave = ::ptsname(master);
+    if (columns > 0) {
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = columns;
+        if (::ioctl(master, TIOCSWINSZ, &size) != 0)
+            ADD_FAILURE() << "cannot set the terminal's width to " << columns;
+    }
+    char name[128];
+    if (::ptsname_r(master, name, sizeof name) != 0) {
+        ADD_FAILURE() << "no name for the pseudo-terminal";
+        ::close(master);
+        return r;
+    }
+    const std::string slave = name;
+
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string key = entry.substr(0, entry.find('='));
+        bool changed = false;
+        for (const std::string& c : env)
+            changed |= (c[0] == '-' ? c.substr(1) : c.substr(0, c.find('='))) == key;
+        if (!changed)
+            environment.push_back(entry);
+    }
+    for (const std::string& c : env)
+        if (c[0] != '-')
+            environment.push_back(c);
+    std::vector<std::string> all{program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv, envp;
+    for (auto& a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setsid();
@@ -34,23 +85,26 @@ inline RunResult RunOnTerminal(const std::string& program, const std::vector<std
         ::dup2(null, 0);
         ::dup2(null, 1);
         ::dup2(tty, 2);
-        for (const std::string& e : env) {
-            if (e[0] == '-')
-                ::unsetenv(e.c_str() + 1);
-            else
-                ::setenv(e.substr(0, e.find('=')).c_str(), e.substr(e.find('=') + 1).c_str(), 1);
-        }
-        std::vector<std::string> all{program};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
+        ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     char buf[4096];
     for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) {
+            r.timedOut = true;
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        pollfd p{master, POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0)
+            continue;
         const ssize_t n = ::read(master, buf, sizeof buf);
         if (n < 0 && errno == EINTR)
             continue;
@@ -61,8 +115,27 @@ inline RunResult RunOnTerminal(const std::string& program, const std::vector<std
     int status = 0;
     ::waitpid(pid, &status, 0);
     ::close(master);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.status = status;
+    r.finished = !r.timedOut;
+    r.exitCode = !r.timedOut && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// What was drawn in place on the terminal: the texts between the bar's "\r\033[K" that end
+// without a line break (a line of its own ends with "\r\n" on a terminal).
+inline std::vector<std::string> DrawnInPlace(const std::string& terminal) {
+    std::vector<std::string> drawn;
+    const std::string erase = "\r\033[K";
+    std::size_t at = terminal.find(erase);
+    while (at != std::string::npos) {
+        const std::size_t start = at + erase.size();
+        const std::size_t next = terminal.find(erase, start);
+        std::string piece = terminal.substr(start, next == std::string::npos ? next : next - start);
+        if (piece.find('\n') == std::string::npos)
+            drawn.push_back(piece);
+        at = next;
+    }
+    return drawn;
 }
 
 } // namespace tessarel::test

@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 ASAN_BUILD := build-asan
 FUZZ_BUILD ?= build-fuzz
 
-.PHONY: all deps configure build test demo bench install fuzz clean
+.PHONY: all deps configure build test demo bench install deb fuzz clean
 
 all: build
 
@@ -40,6 +40,11 @@ bench: build
 CMAKE_INSTALL_PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(CMAKE_INSTALL_PREFIX)"
+
+# The Debian package, tessarel_VERSION_ARCH.deb in $(BUILD)/package/ (CPack; dependencies from
+# dpkg-shlibdeps).
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 # The libFuzzer targets (clang, the fuzz preset), each run for FUZZ_SECONDS over a copy of
 # its committed corpus in fuzz/corpus/; fails on any finding.

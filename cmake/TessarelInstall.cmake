@@ -3,12 +3,16 @@
 #   <bindir>/tessarel                     the command-line tool
 #   <libdir>/libtessarel.so*              the library a host links (SONAME libtessarel.so.N)
 #   <libdir>/libtessarel-mapi.so          the mail-transport plug-in
-#   <libdir>/libtessarel-tool-*.so        the tool's show/pdf and mail commands, loaded on demand
+#   <libdir>/tessarel/libtessarel-tool-*.so  the tool's show/pdf and mail commands, loaded on
+#                                         demand: private modules, so not in the loader's folder
 #   <includedir>/tessarel/tessarel.h      the host header
 #   <libdir>/pkgconfig/tessarel.pc        pkg-config
 #   <libdir>/cmake/Tessarel/              find_package(Tessarel) -> Tessarel::tessarel
 #   <datadir>/tessarel/samples/           the sample incident (template, frame, logo, JSON)
 #   <datadir>/tessarel/examples/          the example hosts, to copy and build or run
+#   <datadir>/doc/tessarel/               the README, docs/integration.md, the copyright and
+#                                         the change log
+#   <mandir>/man1/tessarel.1.gz           the tool's manual page
 #
 # Everything is relocatable: the tool finds the library through $ORIGIN, the .pc file through
 # ${pcfiledir} and the CMake package through its own folder, so a DESTDIR stage or a moved
@@ -55,21 +59,24 @@ if(TARGET tessarel_plugin)
   install(TARGETS tessarel_plugin LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
 endif()
 
-# The tool links libtessarel.so.N; it looks for it in <libdir> relative to itself.
+# The tool links libtessarel.so.N; it looks for it in <libdir> relative to itself, and for its
+# modules in <libdir>/tessarel, their own folder: they are dlopen'ed plug-ins with no SONAME,
+# which the loader's folders are not for (Debian's policy).
+set(TESSAREL_INSTALL_MODULEDIR ${CMAKE_INSTALL_LIBDIR}/tessarel)
 if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
-  set(_tessarel_tool_rpath "${CMAKE_INSTALL_LIBDIR}")
+  set(_tessarel_tool_rpath "${CMAKE_INSTALL_LIBDIR}:${TESSAREL_INSTALL_MODULEDIR}")
 else()
   tessarel_relative_path(_tessarel_bin_to_lib "${CMAKE_INSTALL_BINDIR}" "${CMAKE_INSTALL_LIBDIR}")
-  set(_tessarel_tool_rpath "$ORIGIN/${_tessarel_bin_to_lib}")
+  set(_tessarel_tool_rpath "$ORIGIN/${_tessarel_bin_to_lib}:$ORIGIN/${_tessarel_bin_to_lib}/tessarel")
 endif()
 set_target_properties(tessarel PROPERTIES INSTALL_RPATH "${_tessarel_tool_rpath}")
 install(TARGETS tessarel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The tool's modules: found by name through the tool's run path, so beside the library, which
-# the window module links through its own.
+# The tool's modules: found by name through the tool's run path; the window module links the
+# library one folder up through its own.
 foreach(_tessarel_module tessarel-tool-window tessarel-tool-mail)
   if(TARGET ${_tessarel_module})
-    set_target_properties(${_tessarel_module} PROPERTIES INSTALL_RPATH "$ORIGIN")
-    install(TARGETS ${_tessarel_module} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    set_target_properties(${_tessarel_module} PROPERTIES INSTALL_RPATH "$ORIGIN/..")
+    install(TARGETS ${_tessarel_module} LIBRARY DESTINATION ${TESSAREL_INSTALL_MODULEDIR})
   endif()
 endforeach()
 
@@ -84,6 +91,32 @@ install(FILES examples/host-python/README.md
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tessarel/examples/host-python)
 install(PROGRAMS examples/host-python/tessarel_host.py
         DESTINATION ${CMAKE_INSTALL_DATADIR}/tessarel/examples/host-python)
+
+# The documentation, where Debian and most distributions keep it: the folder is named after the
+# package, not after the project (GNUInstallDirs' DOCDIR would say "Tessarel"). The manual page
+# and the change log are compressed as Debian wants them (gzip -9n: best, and no time stamp,
+# so two builds give the same bytes).
+set(TESSAREL_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/tessarel)
+configure_file(docs/tessarel.1 ${PROJECT_BINARY_DIR}/install/tessarel.1 @ONLY)
+find_program(TESSAREL_GZIP gzip REQUIRED)
+foreach(_tessarel_gz tessarel.1 changelog)
+  if(_tessarel_gz STREQUAL "changelog")
+    set(_tessarel_gz_in ${PROJECT_SOURCE_DIR}/cmake/deb/changelog)
+  else()
+    set(_tessarel_gz_in ${PROJECT_BINARY_DIR}/install/${_tessarel_gz})
+  endif()
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/install/${_tessarel_gz}.gz
+                     COMMAND ${TESSAREL_GZIP} -9nc ${_tessarel_gz_in}
+                             > ${PROJECT_BINARY_DIR}/install/${_tessarel_gz}.gz
+                     DEPENDS ${_tessarel_gz_in} VERBATIM)
+endforeach()
+add_custom_target(tessarel_docs ALL DEPENDS ${PROJECT_BINARY_DIR}/install/tessarel.1.gz
+                                            ${PROJECT_BINARY_DIR}/install/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/install/tessarel.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES README.md docs/integration.md cmake/deb/copyright
+              ${PROJECT_BINARY_DIR}/install/changelog.gz
+        DESTINATION ${TESSAREL_INSTALL_DOCDIR})
 
 # pkg-config: every folder relative to the .pc file's own.
 tessarel_relative_path(_tessarel_pc_to_prefix "${CMAKE_INSTALL_LIBDIR}/pkgconfig" "")

@@ -60,6 +60,9 @@ int RunShow(int argc, char** argv) {
     if (incidentPath.empty())
         return Usage();
     QuietEngine(verbose);
+    // The library keeps the engine quiet too unless told otherwise.
+    if (verbose)
+        ::setenv("TESSAREL_VERBOSE", "1", 1);
 
     try {
         const IncidentFile f = LoadIncidentFile(incidentPath);

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -138,6 +139,33 @@ bool DisplayReachable(std::string& whyNot) {
     return false;
 }
 
+// Qt's and the web engine's own messages (the start-up banner, the graphics and sandbox notes,
+// the page's console) go to the host's standard error on every call, where they bury the host's
+// own; they help only whoever debugs the engine, who sets TESSAREL_VERBOSE=1.
+bool Verbose() {
+    const char* v = std::getenv("TESSAREL_VERBOSE");
+    return v && std::strcmp(v, "1") == 0;
+}
+
+void DropMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+// Before the QApplication and the engine exist, so that their first messages are caught too.
+// Only for the application this library makes: a host with its own keeps its own handler.
+void QuietEngine() {
+    if (Verbose())
+        return;
+    qInstallMessageHandler(DropMessage);
+    // Chromium logs beside Qt, in this process and in the engine's; its switches are read when
+    // the engine starts.
+    std::string flags;
+    if (const char* f = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
+        flags = std::string(f) + " ";
+    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + "--disable-logging --log-level=3").c_str(), 1);
+}
+
 } // namespace
 
 bool CReportApp::InitInstance(std::string& whyNot) {
@@ -164,6 +192,7 @@ bool CReportApp::InitInstance(std::string& whyNot) {
     }
     if (!DisplayReachable(whyNot))
         return false;
+    QuietEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The report page's URL scheme must be known before the web engine starts.
     RegisterReportUrlScheme();

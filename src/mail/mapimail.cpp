@@ -7,6 +7,7 @@
 #include <limits.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 // Registered while the library is being loaded, before any window of the system exists.
 const UINT g_uEmailFeedbackMsg =
@@ -116,6 +117,38 @@ void SplitSemicolonList(const CString& list, CStringArray& pieces) {
             pieces.Add(CString(text.substr(start, end - start)));
         start = end + 1;
     }
+}
+
+void SplitRecipientList(const CString& list, CStringArray& pieces) {
+    // A name that the address book quotes ("Doe; John" <j@example.com>) may hold ';': split only
+    // outside quotes. A quote that never closes is no quoted name: the plain split stands.
+    const std::u16string& text = list.str();
+    std::vector<std::u16string> found;
+    std::u16string piece;
+    bool quoted = false, escaped = false;
+    for (const char16_t c : text) {
+        if (escaped) {
+            escaped = false;
+        } else if (quoted && c == u'\\') {
+            escaped = true;
+        } else if (c == u'"') {
+            quoted = !quoted;
+        } else if (c == u';' && !quoted) {
+            if (!piece.empty())
+                found.push_back(piece);
+            piece.clear();
+            continue;
+        }
+        piece += c;
+    }
+    if (quoted) {
+        SplitSemicolonList(list, pieces);
+        return;
+    }
+    if (!piece.empty())
+        found.push_back(piece);
+    for (const std::u16string& p : found)
+        pieces.Add(CString(p));
 }
 
 void MinimizeMailClient() {}
@@ -270,11 +303,11 @@ int CMapiMail::Send(LPCWSTR to, LPCWSTR cc, LPCWSTR bcc, const char* subject, co
             m_aAttachments.Add(path);
     }
     if (to)
-        SplitSemicolonList(to, m_aTo);
+        SplitRecipientList(to, m_aTo);
     if (cc)
-        SplitSemicolonList(cc, m_aCc);
+        SplitRecipientList(cc, m_aCc);
     if (bcc)
-        SplitSemicolonList(bcc, m_aBcc);
+        SplitRecipientList(bcc, m_aBcc);
 
     bool sent = false;
     if (!m_aTo.IsEmpty()) {

@@ -48,6 +48,9 @@ CString MailableRecipient(const char* name, const char* address);
 // Appends every non-empty piece of list between ";" separators to pieces, in order. Blanks are
 // kept; the list is not changed.
 void SplitSemicolonList(const CString& list, CStringArray& pieces);
+// A recipient list (To, Cc, Bcc): as SplitSemicolonList, but a ';' inside a quoted name does not
+// split it.
+void SplitRecipientList(const CString& list, CStringArray& pieces);
 
 // Kept for the order of a send: mail clients elsewhere leave a window titled "Outlook Express"
 // in the way of the send, which is minimised here first. No such window exists on this system,

@@ -11,6 +11,7 @@
 #include "mapimail.h"
 #include "probes.h"
 #include "qstringconversion.h"
+#include "registeredmessage.h"
 #include "reportmail.h"
 #include "sendmail.h"
 #include "stringtable.h"
@@ -26,6 +27,8 @@
 #include <functional>
 #include <map>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace tessarel::res;
 namespace cdo = tessarel::cdo;
@@ -37,6 +40,15 @@ namespace {
 // Set once the availability check of the plug-in has passed in this process.
 BOOL g_bMapiChecked = FALSE;
 
+// How a try of one way ended: sent; failed so that the fallback may run; or failed so that
+// nothing more may be tried (the server may hold the mail, or the operator cancelled).
+enum class Outcome { Sent, FallBack, Stop };
+
+struct Attempt {
+    Outcome outcome = Outcome::FallBack;
+    CString reason; // for the operator, when not sent
+};
+
 // What one report window keeps between its Email commands.
 struct MailMemory {
     // The compose dialog of the last mail that did not go out (never the password).
@@ -44,6 +56,12 @@ struct MailMemory {
     CString to, cc, subject, content;
     // Why the first way failed, while the plug-in's verdict is still to come.
     CString firstWayFailure;
+    // How the last SMTP (or local transport) try of SendMailViaCdo ended.
+    Attempt lastSend;
+    // While an Email command runs, the plug-in's verdicts wait here: they are shown after the
+    // command has returned, its log-off and hang-up done, as a posted message is.
+    bool inCommand = false;
+    std::vector<std::pair<WPARAM, LPARAM>> heldFeedback;
 };
 
 std::map<const QObject*, MailMemory>& Memories() {
@@ -65,15 +83,6 @@ MailMemory& MemoryOf(CReportDlg* window) {
 void ShowFailure(const CString& reason) {
     AfxMessageBox(FormatText(IDS_EMAIL_FAILED_FMT, reason), MB_ICONERROR);
 }
-
-// How a try of one way ended: sent; failed so that the fallback may run; or failed so that
-// nothing more may be tried (the server may hold the mail, or the operator cancelled).
-enum class Outcome { Sent, FallBack, Stop };
-
-struct Attempt {
-    Outcome outcome = Outcome::FallBack;
-    CString reason; // for the operator, when not sent
-};
 
 // Runs work on a worker thread while this thread keeps the windows painting. User input waits,
 // unless a modal dialog of ours (the progress with its Cancel) is up to receive it.
@@ -150,7 +159,6 @@ Attempt SendOverSmtp(QWidget* window, cdo::Message& message, const CString& serv
 // The HTML report, by the way the settings choose: a server given, SMTP to it; none, the
 // local transport when one is set up, else SMTP to localhost:25.
 Attempt SendReport(CReportDlg& window, LPCWSTR subject, LPCWSTR content, LPCWSTR to, LPCWSTR cc) {
-    const CWaitCursor wait;
     cdo::Message message;
     try {
         tessarel::BuildReportMail(message, window, subject, content, to, cc);
@@ -185,7 +193,7 @@ Attempt SendReport(CReportDlg& window, LPCWSTR subject, LPCWSTR content, LPCWSTR
 CString FirstUnmailable(const CString& to, const CString& cc) {
     for (const CString* list : {&to, &cc}) {
         CStringArray entries;
-        SplitSemicolonList(*list, entries);
+        SplitRecipientList(*list, entries);
         for (const CString& entry : entries) {
             CString trimmed = entry;
             trimmed.TrimLeft();
@@ -205,10 +213,34 @@ CString FirstUnmailable(const CString& to, const CString& cc) {
     return CString();
 }
 
+// Marks an Email command as running; at its end, after everything else, posts again what the
+// plug-in said meanwhile.
+class CommandScope {
+public:
+    CommandScope(CReportDlg* window, MailMemory& memory) : m_window(window), m_memory(memory) {
+        m_memory.inCommand = true;
+    }
+    ~CommandScope() {
+        m_memory.inCommand = false;
+        for (const auto& [code, value] : m_memory.heldFeedback)
+            tessarel::ui::PostMessage(m_window, static_cast<int>(g_uEmailFeedbackMsg), code, value);
+        m_memory.heldFeedback.clear();
+    }
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    MailMemory& m_memory;
+};
+
 } // namespace
 
 BOOL CReportDlg::SendMailViaCdo(LPCWSTR subject, LPCWSTR content, LPCWSTR to, LPCWSTR cc) {
-    const Attempt attempt = SendReport(*this, subject, content, to, cc);
+    // Held until the success box has been closed.
+    const CWaitCursor wait;
+    Attempt& attempt = MemoryOf(this).lastSend;
+    attempt = SendReport(*this, subject, content, to, cc);
     if (attempt.outcome != Outcome::Sent)
         return FALSE;
     AfxMessageBox(IDS_EMAIL_SENT, MB_OK);
@@ -217,6 +249,8 @@ BOOL CReportDlg::SendMailViaCdo(LPCWSTR subject, LPCWSTR content, LPCWSTR to, LP
 
 void CReportDlg::OnEmail() {
     const UINT versionClass = GetOsVersionClass();
+    MailMemory& memory = MemoryOf(this);
+    const CommandScope command(this, memory);
 
     // The plug-in only has to work where it is the only way to send: with SMTP at hand, a
     // machine without a local mail transport still sends.
@@ -231,7 +265,6 @@ void CReportDlg::OnEmail() {
 
     const BOOL askSettings = versionClass >= 5 && m_bAskMailSettings;
     CEmailDlg dlg(askSettings, nullptr);
-    MailMemory& memory = MemoryOf(this);
     if (memory.hasDraft) {
         // The operator does not type again what a failed send took away.
         dlg.m_strTo = memory.to;
@@ -279,17 +312,14 @@ void CReportDlg::OnEmail() {
     if (!CheckInternetConnection(&alreadyConnected))
         ShowFailure(LoadText(IDS_EMAIL_NO_CONNECTION));
 
-    Attempt attempt;
-    if (versionClass >= 5)
-        attempt = SendReport(*this, dlg.m_strSubject, dlg.m_strContent, dlg.m_strTo, dlg.m_strCc);
-
-    if (attempt.outcome == Outcome::Sent) {
+    memory.lastSend = Attempt{};
+    if (versionClass >= 5 &&
+        SendMailViaCdo(dlg.m_strSubject, dlg.m_strContent, dlg.m_strTo, dlg.m_strCc)) {
         memory.hasDraft = false;
-        AfxMessageBox(IDS_EMAIL_SENT, MB_OK);
-    } else if (attempt.outcome == Outcome::Stop) {
-        ShowFailure(attempt.reason);
+    } else if (memory.lastSend.outcome == Outcome::Stop) {
+        ShowFailure(memory.lastSend.reason);
     } else {
-        memory.firstWayFailure = attempt.reason;
+        memory.firstWayFailure = memory.lastSend.reason;
         // A list, never a ";"-joined text: split again, a path holding ";" (a logo's
         // extension, the temporary folder's name) would become two, and one of them a file
         // that the report never named. A copy that failed left nothing under its name: the
@@ -330,8 +360,14 @@ void CReportDlg::OnEmail() {
         InternetAutodialHangup(0);
 }
 
-LRESULT CReportDlg::OnEmailFeedback(WPARAM code, LPARAM /*value*/) {
+LRESULT CReportDlg::OnEmailFeedback(WPARAM code, LPARAM value) {
     MailMemory& memory = MemoryOf(this);
+    if (memory.inCommand) {
+        // Delivered by a loop that runs inside the command (the painting while the transport
+        // works): the box waits until the command has returned.
+        memory.heldFeedback.emplace_back(code, value);
+        return 0;
+    }
     CString detail;
     switch (code) {
     case 0:

@@ -9,6 +9,9 @@
   host-python, host-python-ex
                examples/host-python through ctypes on Xvfb, the same way: TessarelDlg (with
                the plug-in loaded from beside the library) and TessarelDlgEx
+  deb          the Debian package (cpack, as `make deb` makes it): its name and dependencies,
+               lintian without errors, and examples/host-c built and run on Xvfb against the
+               package unpacked with dpkg -x
 
 Every wait has a time limit; each run has its own temporary folder and its own X display
 (tests/support/xvfb.py).
@@ -107,8 +110,8 @@ def stage(args):
         f"{lib}/libtessarel.so.{major}": f"libtessarel.so.{v}",
         f"{lib}/libtessarel.so.{v}": None,
         f"{lib}/libtessarel-mapi.so": None,
-        f"{lib}/libtessarel-tool-window.so": None,
-        f"{lib}/libtessarel-tool-mail.so": None,
+        f"{lib}/tessarel/libtessarel-tool-window.so": None,
+        f"{lib}/tessarel/libtessarel-tool-mail.so": None,
         f"{lib}/pkgconfig/tessarel.pc": None,
         f"{lib}/cmake/Tessarel/TessarelConfig.cmake": None,
         f"{lib}/cmake/Tessarel/TessarelConfigVersion.cmake": None,
@@ -122,6 +125,9 @@ def stage(args):
         expected[f"{share}/examples/host-c/{name}"] = None
     for name in ("README.md", "tessarel_host.py"):
         expected[f"{share}/examples/host-python/{name}"] = None
+    for name in ("README.md", "integration.md", "copyright", "changelog.gz"):
+        expected[f"{args.docdir}/{name}"] = None
+    expected[f"{args.mandir}/man1/tessarel.1.gz"] = None
     actual = installed_files(root)
     missing = sorted(set(expected) - set(actual))
     extra = sorted(set(actual) - set(expected))
@@ -130,6 +136,8 @@ def stage(args):
     expect(not missing and not extra and not wrong_links,
            "installed files differ\n  missing: %s\n  unexpected: %s\n  links: %s"
            % (missing, extra, wrong_links))
+
+    check_docs(args, root)
 
     # The library opens the plug-in under this name in the folder of its own resolved file.
     real_lib = os.path.realpath(os.path.join(root, lib, "libtessarel.so"))
@@ -142,14 +150,15 @@ def stage(args):
            f"SONAME: expected libtessarel.so.{major}, actual {lib_tags.get('SONAME')}")
     tool_tags = dynamic_section(os.path.join(root, bin_, "tessarel"))
     rel = os.path.relpath(os.path.join("/p", lib), os.path.join("/p", bin_))
-    expect(tool_tags.get("RUNPATH") == [f"$ORIGIN/{rel}"],
-           f"tool RUNPATH: expected $ORIGIN/{rel}, actual {tool_tags.get('RUNPATH')}")
-    # The tool's window module links the library beside it.
-    module_tags = dynamic_section(os.path.join(root, lib, "libtessarel-tool-window.so"))
-    expect(module_tags.get("RUNPATH") == ["$ORIGIN"],
-           f"window module RUNPATH: expected $ORIGIN, actual {module_tags.get('RUNPATH')}")
-    for name in (f"libtessarel.so.{v}", "libtessarel-mapi.so", "libtessarel-tool-window.so",
-                 "libtessarel-tool-mail.so"):
+    want_runpath = f"$ORIGIN/{rel}:$ORIGIN/{rel}/tessarel"
+    expect(tool_tags.get("RUNPATH") == [want_runpath],
+           f"tool RUNPATH: expected {want_runpath}, actual {tool_tags.get('RUNPATH')}")
+    # The tool's window module, in the modules' own folder, links the library one folder up.
+    module_tags = dynamic_section(os.path.join(root, lib, "tessarel", "libtessarel-tool-window.so"))
+    expect(module_tags.get("RUNPATH") == ["$ORIGIN/.."],
+           f"window module RUNPATH: expected $ORIGIN/.., actual {module_tags.get('RUNPATH')}")
+    for name in (f"libtessarel.so.{v}", "libtessarel-mapi.so", "tessarel/libtessarel-tool-window.so",
+                 "tessarel/libtessarel-tool-mail.so"):
         tags = dynamic_section(os.path.join(root, lib, name))
         paths = tags.get("RUNPATH", []) + tags.get("RPATH", [])
         expect(not any(args.build in p for p in paths),
@@ -177,7 +186,7 @@ def stage(args):
         trace = run([tool], 30, env=dict(env, LD_TRACE_LOADED_OBJECTS="1"), what="ld.so trace")
         expect("libtessarel" not in trace and "libQt6" not in trace,
                f"the tool itself links the component or Qt:\n{trace}")
-        module = os.path.join(root, lib, "libtessarel-tool-window.so")
+        module = os.path.join(root, lib, "tessarel", "libtessarel-tool-window.so")
         trace = run(["ldd", module], 30, env=env, what="ldd of the window module")
         want = os.path.realpath(os.path.join(root, lib, f"libtessarel.so.{major}"))
         resolved = [os.path.realpath(line.split("=>")[1].split("(")[0].strip())
@@ -207,6 +216,65 @@ def stage(args):
     finally:
         shutil.rmtree(work, ignore_errors=True)
     print("stage: %d files, all checks passed" % len(actual))
+
+
+def check_docs(args, root):
+    """The manual page renders without a warning, and the installed examples' READMEs send the
+    reader to documents that are installed."""
+    page = os.path.join(root, args.mandir, "man1", "tessarel.1.gz")
+    env = dict(os.environ, MANWIDTH="80", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    r = subprocess.run(["man", "--warnings", "-l", page], env=env, capture_output=True,
+                       text=True, timeout=60, check=False)
+    expect(r.returncode == 0 and not r.stderr.strip(),
+           f"man -l {page}: exit {r.returncode}\n{r.stderr}")
+    for want in ("tessarel - compose", "EXIT STATUS", "ENVIRONMENT", f"Tessarel {args.version}",
+                 "TESSAREL_SMTP_PASSWORD"):
+        expect(want in r.stdout, f"the manual page lacks {want!r}:\n{r.stdout[:2000]}")
+    share = os.path.join(root, args.datadir, "tessarel", "examples")
+    for readme in ("host-c/README.md", "host-python/README.md"):
+        with open(os.path.join(share, readme), encoding="utf-8") as f:
+            text = f.read()
+        expect("`docs/" not in text,
+               f"{readme} names a source-tree document (docs/...), which is not installed")
+        expect(f"<prefix>/{args.docdir}/integration.md" in text,
+               f"{readme} does not name the installed <prefix>/{args.docdir}/integration.md")
+
+
+# --- the Debian package -----------------------------------------------------------------------
+
+def deb(args, work):
+    arch = run(["dpkg", "--print-architecture"], 30).strip()
+    out = os.path.join(work, "package")
+    # Into a folder of its own: `make deb`'s package folder in the build tree is left alone.
+    run(["cpack", "-G", "DEB", "-B", out], 600, cwd=args.build, what="cpack -G DEB")
+    package = os.path.join(out, f"tessarel_{args.version}_{arch}.deb")
+    expect(os.path.isfile(package),
+           f"no {os.path.basename(package)} in {out}: {sorted(os.listdir(out))}")
+    fields = {name: run(["dpkg-deb", "-f", package, name], 30).strip()
+              for name in ("Package", "Version", "Depends", "Section")}
+    expect(fields["Package"] == "tessarel" and fields["Version"] == args.version,
+           f"control fields: {fields}")
+    # dpkg-shlibdeps' dependencies: the libraries the build links, with their versions.
+    for lib in ("libc6", "libqt6webenginecore6", "libgmime-3.0-0", "libcurl4"):
+        expect(lib + " (" in fields["Depends"], f"Depends lacks {lib}: {fields['Depends']}")
+    r = subprocess.run(["lintian", "--fail-on", "error", package], capture_output=True,
+                       text=True, timeout=600, check=False)
+    errors = [line for line in r.stdout.splitlines() if line.startswith("E:")]
+    expect(r.returncode == 0 and not errors,
+           f"lintian: exit {r.returncode}\n{r.stdout}\n{r.stderr}")
+
+    unpacked = os.path.join(work, "root")
+    run(["dpkg", "-x", package, unpacked], 120, what="dpkg -x")
+    listed = run(["dpkg-deb", "-c", package], 30)
+    for path in ("./usr/bin/tessarel", "./usr/include/tessarel/tessarel.h",
+                 "./usr/share/man/man1/tessarel.1.gz", "./usr/share/doc/tessarel/copyright",
+                 "./usr/lib/tessarel/libtessarel-tool-window.so"):
+        expect(f" {path}\n" in listed + "\n" or listed.rstrip().endswith(f" {path}"),
+               f"the package lacks {path}")
+    # The C example as an integrator builds it against the unpacked package.
+    unpacked_args = argparse.Namespace(**vars(args))
+    unpacked_args.stage, unpacked_args.prefix = unpacked, "/usr"
+    host_c_pkgconfig(unpacked_args, work)
 
 
 # --- hosts on a real X server -----------------------------------------------------------------
@@ -474,15 +542,22 @@ def host_python_installed(args, work):
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("what", choices=["stage", "host-c-pkgconfig", "host-c-cmake", "host-python",
-                                    "host-python-ex", "host-python-installed"])
+                                    "host-python-ex", "host-python-installed", "deb"])
     for name in ("build", "source", "stage", "prefix", "bindir", "libdir", "includedir",
-                 "datadir", "version"):
+                 "datadir", "mandir", "docdir", "version"):
         p.add_argument("--" + name, required=True)
     p.add_argument("--config", default="")
     args = p.parse_args()
     try:
         if args.what == "stage":
             stage(args)
+        elif args.what == "deb":
+            work = tempfile.mkdtemp(prefix="tessarel-deb-")
+            try:
+                deb(args, work)
+            finally:
+                shutil.rmtree(work, ignore_errors=True)
+            print("deb: lintian found no error; the C example ran against the unpacked package")
         else:
             expect(os.path.isdir(root_of(args)),
                    f"no stage at {root_of(args)}: the stage test runs first")

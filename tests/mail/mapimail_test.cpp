@@ -166,6 +166,26 @@ TEST_F(MapiMailTest, NoAttachmentsGiveNoFileList) {
     }
 }
 
+TEST_F(MapiMailTest, AQuotedNameWithASemicolonIsOneRecipient) {
+    // As the address book fills To: the name quoted, the ';' inside it.
+    {
+        CMapiMail mail(&owner);
+        EXPECT_GT(mail.Send(u"\"Doe; John\" <john@example.test>;ops@example.test",
+                            u"\"Audit; Team\" <audit@example.test>", nullptr, "s", "n",
+                            static_cast<LPCWSTR>(nullptr)),
+                  0);
+    }
+    std::vector<std::string> names;
+    for (const Call& c : rec->CallsOf("MAPIResolveName"))
+        names.push_back(Q(c.name));
+    EXPECT_EQ(names, (std::vector<std::string>{Q("\"Doe; John\" <john@example.test>"),
+                                               Q("ops@example.test"),
+                                               Q("\"Audit; Team\" <audit@example.test>")}));
+    const auto sends = rec->CallsOf("MAPISendMail");
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_EQ(sends[0].recipCount, 3u);
+}
+
 TEST_F(MapiMailTest, EachSendThatLogsOnUsesANumberAndPostsIt) {
     const int base = g_nSendCount;
     CMapiMail first(&owner);
@@ -513,6 +533,35 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"leading_doubled_trailing", u";a;;b;", {u"a", u"b"}},
                       SplitCase{"blanks_kept", u" a ; ;b ", {u" a ", u" ", u"b "}},
                       SplitCase{"comma_is_not_a_separator", u"a,b;c", {u"a,b", u"c"}}),
+    tessarel::test::RowName());
+
+// SplitRecipientList: as above, but a quoted name of the address book keeps its ';'.
+class SplitRecipientListTest : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitRecipientListTest, KeepsQuotedNamesWhole) {
+    const SplitCase& c = GetParam();
+    CStringArray array;
+    SplitRecipientList(CString(c.list), array);
+    std::vector<std::u16string> got;
+    for (const CString& piece : array)
+        got.push_back(piece.str());
+    EXPECT_EQ(Show(got), Show(c.pieces)) << "list <" << tessarel::Utf16ToUtf8(c.list) << ">";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SplitRecipientListTest,
+    ::testing::Values(
+        SplitCase{"plain_as_the_semicolon_split", u";a@x;; b@x ;", {u"a@x", u" b@x "}},
+        SplitCase{"quoted_name_with_a_semicolon",
+                  u"\"Doe; John\" <john@x>;ops@x",
+                  {u"\"Doe; John\" <john@x>", u"ops@x"}},
+        SplitCase{"escaped_quote_inside_the_name",
+                  u"\"A \\\"B; C\\\" D\" <a@x>;b@x",
+                  {u"\"A \\\"B; C\\\" D\" <a@x>", u"b@x"}},
+        SplitCase{"two_quoted_names",
+                  u"\"a;1\" <a@x>;\"b;2\" <b@x>",
+                  {u"\"a;1\" <a@x>", u"\"b;2\" <b@x>"}},
+        SplitCase{"a_quote_that_never_closes_splits_plainly", u"\"a;b@x", {u"\"a", u"b@x"}}),
     tessarel::test::RowName());
 
 } // namespace

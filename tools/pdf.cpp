@@ -168,8 +168,8 @@ void PrepareEngine() {
     // As root Chromium refuses to start with its sandbox on.
     if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    // The pages of a call share one renderer process, kept while a page lives: the engine would
-    // otherwise start one for every page, which costs more than rendering the page.
+    // The pages of one profile share one renderer process, kept while a page lives: the engine
+    // would otherwise start one for every page, which costs more than rendering the page.
     AddEngineFlags("--process-per-site");
     // Qt WebEngine accepts URL schemes only before it starts.
     RegisterReportUrlScheme();
@@ -232,10 +232,11 @@ CString FileName(const CString& path) {
 // Renders the jobs, up to `parallel` pages at a time, each page from a working folder of its
 // own: the page, its frame and its logo are copied there from the record while it lives, so
 // that the next incident's composition, which overwrites the shared copies, cannot reach a page
-// still being rendered. The pages share one off-the-record profile and one renderer process
-// (--process-per-site), which a page finished hands on to the next: starting a process costs
-// more than rendering a page. Their files lie in different folders, so nothing one page loads
-// is another's.
+// still being rendered. Each of the `parallel` lanes is an off-the-record profile of its own:
+// the engine never shares a renderer process between profiles, and within one it keeps one
+// (--process-per-site), so the pages in flight render on as many processes, each handed on by
+// a page finished to the next page of its lane: starting a process costs more than rendering a
+// page. Their files lie in different folders, so nothing one page loads is another's.
 class Renderer {
 public:
     Renderer(std::vector<PdfJob>& jobs, bool batch, int parallel, int timeoutMs)
@@ -248,9 +249,9 @@ public:
             Release(*slot);
         m_active.clear();
         // Pages before their profile: a profile released under a live page crashes the engine.
-        if (m_profile) {
-            m_profile->removeAllUrlSchemeHandlers();
-            delete m_profile;
+        for (QWebEngineProfile* profile : m_profiles) {
+            profile->removeAllUrlSchemeHandlers();
+            delete profile;
         }
         m_app.reset();
         if (m_start >= 0)
@@ -267,7 +268,8 @@ public:
 private:
     struct Slot {
         PdfJob* job = nullptr;
-        std::string folder; // the working folder
+        std::size_t lane = 0; // its profile in m_profiles
+        std::string folder;   // the working folder
         std::string part;   // the PDF being written, beside the output
         QString reportFile;
         PdfPage* page = nullptr;
@@ -280,6 +282,9 @@ private:
     };
 
     void StartNext();
+    // The lane with the fewest pages in flight: the one whose page has just finished, so that
+    // its renderer passes to the next page.
+    std::size_t FreeLane() const;
     // Composes the job's incident and prepares its slot; false (job done) on failure.
     bool Prepare(PdfJob& job, Slot& slot);
     void Begin(Slot& slot);
@@ -303,7 +308,7 @@ private:
     std::unique_ptr<ProgressBar> m_bar;
     std::unique_ptr<QApplication> m_app;
     BatchSchemeHandler m_handler;
-    QWebEngineProfile* m_profile = nullptr;
+    std::vector<QWebEngineProfile*> m_profiles; // owned; one renderer process each
     std::unique_ptr<QObject> m_context;
     std::list<std::unique_ptr<Slot>> m_active;
     std::size_t m_next = 0;
@@ -376,6 +381,7 @@ void Renderer::StartNext() {
             Redraw();
             continue;
         }
+        slot->lane = FreeLane();
         m_active.push_back(std::move(slot));
         Begin(*m_active.back());
     }
@@ -462,6 +468,13 @@ bool Renderer::Prepare(PdfJob& job, Slot& slot) {
     return true;
 }
 
+std::size_t Renderer::FreeLane() const {
+    std::vector<int> pages(static_cast<std::size_t>(m_parallel), 0);
+    for (const auto& slot : m_active)
+        ++pages[slot->lane];
+    return static_cast<std::size_t>(std::min_element(pages.begin(), pages.end()) - pages.begin());
+}
+
 void Renderer::Begin(Slot& slot) {
     if (!m_app) {
         PrepareEngine();
@@ -470,15 +483,15 @@ void Renderer::Begin(Slot& slot) {
         static char* qtArgv[] = {qtName, nullptr};
         m_app = std::make_unique<QApplication>(qtArgc, qtArgv);
     }
-    if (!m_profile) {
+    while (m_profiles.size() <= slot.lane) {
         // No storage name: off the record, nothing of the reports stays on disk.
-        m_profile = new QWebEngineProfile();
-        InstallReportScheme(m_profile, &m_handler);
+        m_profiles.push_back(new QWebEngineProfile());
+        InstallReportScheme(m_profiles.back(), &m_handler);
     }
     slot.reportFile = QString::fromStdString(slot.folder + "/tempIncident.htm");
     m_handler.AddPage(slot.reportFile);
     const QUrl url = ReportUrlForFile(slot.reportFile);
-    slot.page = new PdfPage(m_profile, url);
+    slot.page = new PdfPage(m_profiles[slot.lane], url);
 
     Slot* s = &slot;
     QObject::connect(slot.page, &QWebEnginePage::loadingChanged, m_context.get(),
@@ -666,7 +679,7 @@ std::vector<std::string> ReadIncidentList() {
 
 int DefaultJobs() {
     const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores, 1u, 4u));
+    return static_cast<int>(std::clamp(cores, 1u, 8u));
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include <QPageSize>
 #include <QSet>
 #include <QTimer>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -44,6 +45,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace tessarel::tool {
@@ -184,6 +186,9 @@ public:
         ApplyReportPageSettings(settings());
     }
 
+    // The page's next document: the one navigation of its main frame that is let through.
+    void Show(QUrl shown) { m_shown = std::move(shown); }
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
         if (isMainFrame)
@@ -248,6 +253,9 @@ public:
         for (auto& slot : m_active)
             Release(*slot);
         m_active.clear();
+        for (PdfPage* page : m_idle)
+            delete page;
+        m_idle.clear();
         // Pages before their profile: a profile released under a live page crashes the engine.
         for (QWebEngineProfile* profile : m_profiles) {
             profile->removeAllUrlSchemeHandlers();
@@ -270,11 +278,13 @@ private:
         PdfJob* job = nullptr;
         std::size_t lane = 0; // its profile in m_profiles
         std::string folder;   // the working folder
-        std::string part;   // the PDF being written, beside the output
+        std::string part;     // the PDF being written, beside the output
         QString reportFile;
         PdfPage* page = nullptr;
         QTimer limit;
         bool printing = false;
+        bool reused = false;        // the page printed an earlier incident of its lane
+        bool started = false;       // the composed page's load has begun
         QUrl url;                   // the composed page's
         bool replaced = false;      // another document took the page's place while it printed
         int attempts = 0;           // loads of the composed page so far
@@ -309,6 +319,8 @@ private:
     std::unique_ptr<QApplication> m_app;
     BatchSchemeHandler m_handler;
     std::vector<QWebEngineProfile*> m_profiles; // owned; one renderer process each
+    // By lane: the page of its last incident written, for its next (owned; null when none).
+    std::vector<PdfPage*> m_idle;
     std::unique_ptr<QObject> m_context;
     std::list<std::unique_ptr<Slot>> m_active;
     std::size_t m_next = 0;
@@ -488,10 +500,22 @@ void Renderer::Begin(Slot& slot) {
         m_profiles.push_back(new QWebEngineProfile());
         InstallReportScheme(m_profiles.back(), &m_handler);
     }
+    m_idle.resize(m_profiles.size(), nullptr);
     slot.reportFile = QString::fromStdString(slot.folder + "/tempIncident.htm");
     m_handler.AddPage(slot.reportFile);
     const QUrl url = ReportUrlForFile(slot.reportFile);
-    slot.page = new PdfPage(m_profiles[slot.lane], url);
+    // A page that wrote its PDF loads the lane's next one: making a page and tearing it down
+    // costs the engine's one thread more than the load itself, and that thread serves every
+    // lane.
+    if (PdfPage*& idle = m_idle[slot.lane]) {
+        slot.page = std::exchange(idle, nullptr);
+        slot.page->Show(url);
+        // The earlier incident's document is not kept for going back to.
+        slot.page->history()->clear();
+        slot.reused = true;
+    } else {
+        slot.page = new PdfPage(m_profiles[slot.lane], url);
+    }
 
     Slot* s = &slot;
     QObject::connect(slot.page, &QWebEnginePage::loadingChanged, m_context.get(),
@@ -520,7 +544,12 @@ void Renderer::Loaded(Slot& slot, const QWebEngineLoadingInfo& info) {
     const bool composed =
         info.url().adjusted(QUrl::RemoveFragment) == slot.url.adjusted(QUrl::RemoveFragment);
     const auto status = info.status();
-    if (status == QWebEngineLoadingInfo::LoadStartedStatus)
+    if (status == QWebEngineLoadingInfo::LoadStartedStatus) {
+        slot.started = slot.started || composed;
+        return;
+    }
+    // What a reused page still reports of its earlier document is not about this one.
+    if (slot.reused && !slot.started)
         return;
     if (slot.printing) {
         if (!composed && status == QWebEngineLoadingInfo::LoadSucceededStatus)
@@ -602,18 +631,25 @@ void Renderer::End(Slot& slot, int code, const std::string& failure) {
     } else {
         Fail(job, code, "cannot write " + job.out + ": " + failure);
     }
-    // The page emitted the signal that brought us here: it goes once that has returned, and
-    // after the next page has started, so that their renderer process stays for it.
+    // The page emitted the signal that brought us here: it goes once that has returned. A page
+    // that wrote its PDF is kept for its lane's next incident; one that failed (it may hang in
+    // its renderer still) goes after the next page has started, so that the renderer process
+    // stays for that one.
     Slot* s = &slot;
+    const bool keep = code == kWritten;
     QMetaObject::invokeMethod(
         m_context.get(),
-        [this, s] {
+        [this, s, keep] {
             const auto it = std::find_if(m_active.begin(), m_active.end(),
                                          [s](const auto& p) { return p.get() == s; });
             if (it == m_active.end())
                 return;
             const std::unique_ptr<Slot> done = std::move(*it);
             m_active.erase(it);
+            if (keep && done->page && !m_idle[done->lane]) {
+                QObject::disconnect(done->page, nullptr, m_context.get(), nullptr);
+                m_idle[done->lane] = std::exchange(done->page, nullptr);
+            }
             StartNext();
             Release(*done);
             Redraw();

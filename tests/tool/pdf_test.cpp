@@ -8,21 +8,30 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <netinet/in.h>
 #include <poll.h>
 #include <set>
+#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 using namespace tessarel::test;
 
@@ -519,6 +528,125 @@ TEST(PdfBatch, OneJobAndTheDefaultGiveTheSameFiles) {
     }
     ExpectTheGoodTwo(s, s.path("many"));
 }
+
+// The renderer processes of the web engine below the tool: its descendants that run a
+// compositor thread, which only a renderer has (zygotes and the tool's own helpers have none).
+void AddRenderers(pid_t tool, std::set<pid_t>& seen) {
+    std::map<pid_t, std::vector<pid_t>> children;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // "pid (comm) state ppid ...": the name may hold spaces and parentheses.
+        const std::string stat = ReadBytes(e.path().string() + "/stat");
+        const std::string::size_type close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        children[parent].push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    std::vector<pid_t> todo = children[tool];
+    while (!todo.empty()) {
+        const pid_t pid = todo.back();
+        todo.pop_back();
+        for (const pid_t child : children[pid])
+            todo.push_back(child);
+        const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+        for (const auto& t : std::filesystem::directory_iterator(tasks, ec))
+            if (ReadBytes(t.path().string() + "/comm") == "Compositor\n")
+                seen.insert(pid);
+    }
+}
+
+struct RendererRow {
+    const char* name;
+    int jobs;
+};
+
+void PrintTo(const RendererRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class PdfBatchRenderers : public ::testing::TestWithParam<RendererRow> {};
+
+// --jobs N renders on N renderer processes, each kept from page to page: a batch of more
+// incidents than that shows exactly N, never one per page and never all pages on one.
+TEST_P(PdfBatchRenderers, AsManyAsJobsEachKeptFromPageToPage) {
+    const RendererRow& row = GetParam();
+    Scratch s;
+    ::mkdir(s.path("out").c_str(), 0700);
+    const int incidents = 4 * row.jobs + 2;
+    std::vector<std::string> argv{kTool, "pdf"};
+    for (int i = 0; i < incidents; ++i)
+        argv.push_back(
+            BatchIncident(s, "I" + std::to_string(i), "Site " + std::to_string(i), kFrame, kLogo));
+    argv.insert(argv.end(), {"-o", s.path("out/"), "--jobs", std::to_string(row.jobs)});
+
+    // Started here rather than through RunProgram: its process tree is looked at while it runs.
+    std::vector<char*> args;
+    for (std::string& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    std::vector<std::string> env{"TMPDIR=" + s.tmpdir()};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "TMPDIR=", 7) != 0)
+            env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string errFile = s.path("err.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0) << std::strerror(spawned);
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    ASSERT_GE(pidfd, 0) << std::strerror(errno);
+
+    // Its renderers are looked for until it ends (at most two minutes), between looks waiting
+    // for that end.
+    std::set<pid_t> renderers;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() < limit) {
+        AddRenderers(pid, renderers);
+        pollfd p{pidfd, POLLIN, 0};
+        ended = ::poll(&p, 1, 2) > 0;
+    }
+    if (!ended)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(pidfd);
+    const std::string err = ReadBytes(errFile);
+    ASSERT_TRUE(ended) << row.name << ": did not finish in time\n" << err;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << row.name << "\n" << err;
+    int written = 0;
+    for (const auto& e : std::filesystem::directory_iterator(s.path("out")))
+        written += e.path().extension() == ".pdf";
+    EXPECT_EQ(written, incidents) << err;
+    EXPECT_EQ(static_cast<int>(renderers.size()), row.jobs)
+        << row.name << ": " << incidents << " pages on " << renderers.size()
+        << " renderer processes";
+}
+
+const RendererRow kRendererRows[] = {
+    {"one_job", 1},
+    {"three_jobs", 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, PdfBatchRenderers, ::testing::ValuesIn(kRendererRows),
+                         tessarel::test::RowName());
 
 struct BatchExitRow {
     const char* name;

@@ -648,6 +648,46 @@ const RendererRow kRendererRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, PdfBatchRenderers, ::testing::ValuesIn(kRendererRows),
                          tessarel::test::RowName());
 
+// On one lane each page loads the next incident where the last one was printed: pages that try
+// to leave, or are replaced by an empty document, are still printed as composed, each with its
+// own incident, never with the one before.
+TEST(PdfBatch, APageHandedOnPrintsItsOwnIncidentThoughPagesTryToLeave) {
+    Scratch s;
+    ::mkdir(s.path("out").c_str(), 0700);
+    const char* lines[] = {
+        R"(<meta/http-equiv=\"refresh\"/content=\"0;url=about:blank\">)",
+        "PLAIN LINE",
+        R"(<meta/http-equiv=\"refresh\"/content=\"0;url=http://127.0.0.1:9/x\">)",
+        R"(<meta/http-equiv=\"refresh\"/content=\"0;url=about:blank\">)",
+        "PLAIN LINE",
+    };
+    std::vector<std::string> args;
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        const std::string name = "N" + std::to_string(i);
+        WriteBytes(s.path(name + ".json"),
+                   "{ \"template\": \"" + kSource + "/samples/template.htm\", \"image\": \"" +
+                       kFrame + "\", \"site\": \"Market " + name + "\", \"receiptLines\": [\"" +
+                       lines[i] + "\", \"TOTAL " + name + "\"] }");
+        args.push_back(s.path(name + ".json"));
+    }
+    args.insert(args.end(), {"-o", s.path("out/"), "--jobs", "1"});
+    const RunResult r = RunPdf(s, args);
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        const std::string name = "N" + std::to_string(i);
+        const std::string text = PdfText(s, s.path("out/" + name + ".pdf"));
+        EXPECT_NE(text.find("Market " + name), std::string::npos) << name << ": " << text;
+        EXPECT_NE(text.find("TOTAL " + name), std::string::npos) << name << ": " << text;
+        for (std::size_t j = 0; j < std::size(lines); ++j) {
+            if (j != i) {
+                EXPECT_EQ(text.find("Market N" + std::to_string(j)), std::string::npos)
+                    << name << " holds N" << j << ": " << text;
+            }
+        }
+    }
+}
+
 struct BatchExitRow {
     const char* name;
     std::function<std::vector<std::string>(const Scratch&)> args;

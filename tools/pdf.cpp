@@ -505,8 +505,7 @@ void Renderer::Begin(Slot& slot) {
     m_handler.AddPage(slot.reportFile);
     const QUrl url = ReportUrlForFile(slot.reportFile);
     // A page that wrote its PDF loads the lane's next one: making a page and tearing it down
-    // costs the engine's one thread more than the load itself, and that thread serves every
-    // lane.
+    // take a good part of a page's time on the engine's one thread, which serves every lane.
     if (PdfPage*& idle = m_idle[slot.lane]) {
         slot.page = std::exchange(idle, nullptr);
         slot.page->Show(url);

@@ -39,14 +39,20 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
+
+extern char** environ;
 
 namespace tessarel::tool {
 namespace {
@@ -94,8 +100,30 @@ public:
             s_entries[static_cast<std::size_t>(entry)].state.store(kFree);
     }
 
-    // Removes what is kept, then lets the signal end the process as it would have.
+    // A worker process that a signal ending the tool ends too.
+    static void AddChild(pid_t pid) {
+        for (auto& child : s_children) {
+            pid_t none = 0;
+            if (child.compare_exchange_strong(none, pid))
+                return;
+        }
+    }
+    static void RemoveChild(pid_t pid) {
+        for (auto& child : s_children) {
+            pid_t was = pid;
+            child.compare_exchange_strong(was, 0);
+        }
+    }
+
+    // Passes the signal on to the workers and waits for them (they remove their own files),
+    // removes what is kept, then lets the signal end the process as it would have.
     static void OnSignal(int sig) {
+        for (auto& child : s_children)
+            if (const pid_t pid = child.load(); pid > 0)
+                ::kill(pid, sig);
+        for (auto& child : s_children)
+            if (const pid_t pid = child.load(); pid > 0)
+                ::waitpid(pid, nullptr, 0);
         for (const bool folders : {false, true})
             for (Entry& e : s_entries)
                 if (e.state.load() == kSet && e.folder == folders)
@@ -126,6 +154,7 @@ private:
         char path[kPathSize];
     };
     static inline Entry s_entries[kSlots] = {};
+    static inline std::atomic<pid_t> s_children[64] = {};
 };
 
 // Qt's and the engine's own messages (the start-up banner, graphics and sandbox notes, the
@@ -272,6 +301,9 @@ public:
     // Renders every job; true when one of them reached its time limit (an engine thread may
     // then be blocked for good, so the caller must not wait for the engine's shutdown).
     bool Run();
+    // Called with each job as its page starts loading, and as it is done, written or not.
+    void OnStart(std::function<void(const PdfJob&)> start) { m_onStart = std::move(start); }
+    void OnDone(std::function<void(const PdfJob&)> done) { m_onDone = std::move(done); }
 
 private:
     struct Slot {
@@ -310,12 +342,19 @@ private:
     void Step(const std::string& text);
     void Redraw();
     bool Finished() const { return m_next >= m_jobs.size() && m_active.empty(); }
+    void Done(const PdfJob& job) {
+        ++m_done;
+        if (m_onDone)
+            m_onDone(job);
+    }
 
     std::vector<PdfJob>& m_jobs;
     const bool m_batch;
     const int m_parallel;
     const int m_timeoutMs;
     std::unique_ptr<ProgressBar> m_bar;
+    std::function<void(const PdfJob&)> m_onStart;
+    std::function<void(const PdfJob&)> m_onDone;
     std::unique_ptr<QApplication> m_app;
     BatchSchemeHandler m_handler;
     std::vector<QWebEngineProfile*> m_profiles; // owned; one renderer process each
@@ -351,7 +390,7 @@ void Renderer::Redraw() {
 
 void Renderer::Fail(PdfJob& job, int code, const std::string& text) {
     job.result = code;
-    ++m_done;
+    Done(job);
     // In a batch each failure names its incident, unless the text begins with it already.
     std::string line = "tessarel: ";
     if (m_batch && text.rfind(job.incident + ":", 0) != 0)
@@ -422,7 +461,7 @@ bool Renderer::Prepare(PdfJob& job, Slot& slot) {
     }
     if (!c.composed) {
         job.result = kNoReceiptTable;
-        ++m_done;
+        Done(job);
         if (m_bar)
             m_bar->Clear();
         SayNoReceiptTable(job.incident, "no PDF was written");
@@ -530,6 +569,8 @@ void Renderer::Begin(Slot& slot) {
     slot.limit.start(m_timeoutMs);
     slot.url = url;
     slot.attempts = 1;
+    if (m_onStart)
+        m_onStart(*slot.job);
     slot.page->load(url);
 }
 
@@ -624,7 +665,7 @@ void Renderer::End(Slot& slot, int code, const std::string& failure) {
     slot.limit.stop();
     if (code == kWritten) {
         job.result = kWritten;
-        ++m_done;
+        Done(job);
         if (!m_bar)
             Progress("wrote " + job.out);
     } else {
@@ -673,6 +714,251 @@ void Renderer::Release(Slot& slot) {
     for (const int entry : slot.leftovers)
         Leftovers::Remove(entry);
     slot.leftovers.clear();
+}
+
+// How many pages one engine renders at once in a batch: its one thread serves the loading and
+// printing of all of them, and is the limit past about two.
+constexpr int kLanesPerEngine = 2;
+
+// A worker process of the tool rendering its share of a batch with an engine of its own. It
+// reads its jobs on standard input (incident, shown name and path of the PDF, each ended by a
+// NUL), says on standard output "S INDEX" as each one's page starts loading and "INDEX CODE" as
+// it is done, and on standard error what the tool says.
+struct Engine {
+    pid_t pid = -1;
+    int lanes = 1;
+    int out = -1;
+    int err = -1;
+    std::string outText, errText;
+    std::vector<std::size_t> jobs; // indexes into the batch's jobs
+};
+
+// Starts the worker; false when it cannot be started.
+bool StartEngine(Engine& e, const std::vector<PdfJob>& work, int timeoutSeconds, bool quiet,
+                 bool verbose) {
+    int in[2], out[2], err[2];
+    if (::pipe2(in, O_CLOEXEC) != 0)
+        return false;
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+        ::close(in[0]), ::close(in[1]);
+        return false;
+    }
+    if (::pipe2(err, O_CLOEXEC) != 0) {
+        ::close(in[0]), ::close(in[1]), ::close(out[0]), ::close(out[1]);
+        return false;
+    }
+    std::vector<std::string> args{"/proc/self/exe",
+                                  "pdf",
+                                  "--engine-worker",
+                                  "--jobs",
+                                  std::to_string(e.lanes),
+                                  "--timeout",
+                                  std::to_string(timeoutSeconds)};
+    if (quiet)
+        args.emplace_back("--quiet");
+    if (verbose)
+        args.emplace_back("--verbose");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    const bool started =
+        ::posix_spawn(&e.pid, argv[0], &actions, nullptr, argv.data(), ::environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]), ::close(out[1]), ::close(err[1]);
+    if (!started) {
+        ::close(in[1]), ::close(out[0]), ::close(err[0]);
+        e.pid = -1;
+        return false;
+    }
+    Leftovers::AddChild(e.pid);
+    e.out = out[0];
+    e.err = err[0];
+    std::string list;
+    for (const std::size_t i : e.jobs) {
+        for (const std::string* field : {&work[i].incident, &work[i].out, &work[i].outPath})
+            list.append(*field).push_back('\0');
+    }
+    // The worker reads all of it before it writes anything, so this cannot block for good.
+    ::signal(SIGPIPE, SIG_IGN);
+    for (std::size_t at = 0; at < list.size();) {
+        const ssize_t n = ::write(in[1], list.data() + at, list.size() - at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        at += static_cast<std::size_t>(n);
+    }
+    ::close(in[1]);
+    return true;
+}
+
+// Renders the batch on `engines` workers sharing `parallel` lanes, saying what they say: the
+// step lines, or one bar for the whole batch, and every failure.
+void RunOnEngines(std::vector<PdfJob>& work, int engines, int parallel, int timeoutSeconds,
+                  bool quiet, bool verbose) {
+    const auto bar = DrawsBars() ? std::make_unique<ProgressBar>() : nullptr;
+    std::vector<Engine> all(static_cast<std::size_t>(engines));
+    // Lanes as evenly as they go, and the jobs dealt out lane by lane.
+    std::vector<std::size_t> lanes;
+    for (int l = 0; l < parallel; ++l) {
+        Engine& e = all[static_cast<std::size_t>(l % engines)];
+        e.lanes = l < engines ? 1 : e.lanes + 1;
+        lanes.push_back(static_cast<std::size_t>(l % engines));
+    }
+    for (std::size_t i = 0; i < work.size(); ++i)
+        all[lanes[i % lanes.size()]].jobs.push_back(i);
+    std::vector<bool> done(work.size(), false);
+    std::vector<std::size_t> rendering; // started and not done, in the order they started
+    std::size_t finished = 0;
+
+    auto say = [&](const std::string& line) {
+        if (bar)
+            bar->Say(line);
+        else
+            std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+    };
+    auto redraw = [&] {
+        if (!bar)
+            return;
+        std::string names;
+        for (const std::size_t i : rendering)
+            names += (names.empty() ? "rendering " : ", ") + work[i].incident;
+        bar->Show(static_cast<double>(finished) / static_cast<double>(work.size()),
+                  std::to_string(finished) + "/" + std::to_string(work.size()), names);
+    };
+
+    for (Engine& e : all)
+        if (!StartEngine(e, work, timeoutSeconds, quiet || bar, verbose))
+            e.jobs.clear(); // its jobs fail below
+    redraw();
+    for (;;) {
+        std::vector<pollfd> fds;
+        for (const Engine& e : all)
+            for (const int fd : {e.out, e.err})
+                if (fd >= 0)
+                    fds.push_back({fd, POLLIN, 0});
+        if (fds.empty())
+            break;
+        if (::poll(fds.data(), fds.size(), bar ? 500 : -1) < 0 && errno != EINTR)
+            break;
+        for (Engine& e : all) {
+            for (int* fd : {&e.out, &e.err}) {
+                if (*fd < 0)
+                    continue;
+                const auto it = std::find_if(fds.begin(), fds.end(),
+                                             [&](const pollfd& p) { return p.fd == *fd; });
+                if (it == fds.end() || !it->revents)
+                    continue;
+                char buf[16 * 1024];
+                const ssize_t n = ::read(*fd, buf, sizeof buf);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                std::string& text = fd == &e.out ? e.outText : e.errText;
+                if (n > 0)
+                    text.append(buf, static_cast<std::size_t>(n));
+                else
+                    text.push_back('\n'); // the last line, however it ended
+                for (std::size_t nl; (nl = text.find('\n')) != std::string::npos;) {
+                    const std::string line = text.substr(0, nl);
+                    text.erase(0, nl + 1);
+                    if (fd == &e.err) {
+                        if (!line.empty() || n > 0)
+                            say(line);
+                        continue;
+                    }
+                    std::size_t index = 0;
+                    int code = -1;
+                    if (std::sscanf(line.c_str(), "S %zu", &index) == 1 && index < e.jobs.size()) {
+                        rendering.push_back(e.jobs[index]);
+                    } else if (std::sscanf(line.c_str(), "%zu %d", &index, &code) == 2 &&
+                               index < e.jobs.size() && !done[e.jobs[index]]) {
+                        work[e.jobs[index]].result = code;
+                        done[e.jobs[index]] = true;
+                        ++finished;
+                        rendering.erase(
+                            std::remove(rendering.begin(), rendering.end(), e.jobs[index]),
+                            rendering.end());
+                    }
+                }
+                if (n <= 0) {
+                    ::close(*fd);
+                    *fd = -1;
+                }
+            }
+        }
+        redraw();
+    }
+    for (Engine& e : all) {
+        if (e.pid <= 0)
+            continue;
+        int status = 0;
+        while (::waitpid(e.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        Leftovers::RemoveChild(e.pid);
+    }
+    if (bar)
+        bar->Clear();
+    // A worker that could not start or ended before its jobs were done.
+    for (std::size_t i = 0; i < work.size(); ++i)
+        if (!done[i]) {
+            work[i].result = kRenderFailed;
+            std::fprintf(stderr,
+                         "tessarel: %s: cannot write %s: the rendering process ended before it\n",
+                         work[i].incident.c_str(), work[i].out.c_str());
+        }
+    std::fflush(stderr);
+}
+
+// A worker's side: its jobs from standard input, each one's end on standard output.
+int RunEngineWorker(int parallel, int timeoutSeconds, bool verbose) {
+    std::string text;
+    char buf[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    std::vector<std::string> fields;
+    for (std::size_t at = 0, end; (end = text.find('\0', at)) != std::string::npos; at = end + 1)
+        fields.push_back(text.substr(at, end - at));
+    std::vector<PdfJob> jobs;
+    for (std::size_t i = 0; i + 2 < fields.size(); i += 3)
+        jobs.push_back({fields[i], fields[i + 1], fields[i + 2], -1});
+    QuietEngine(verbose);
+    Leftovers::Install();
+    Renderer renderer(jobs, true, parallel, timeoutSeconds * 1000);
+    auto tell = [](const std::string& line) {
+        std::fflush(stderr);
+        for (std::size_t at = 0; at < line.size();) {
+            const ssize_t n = ::write(STDOUT_FILENO, line.data() + at, line.size() - at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            at += static_cast<std::size_t>(n);
+        }
+    };
+    renderer.OnStart([&jobs, tell](const PdfJob& job) {
+        tell("S " + std::to_string(&job - jobs.data()) + "\n");
+    });
+    renderer.OnDone([&jobs, tell](const PdfJob& job) {
+        tell(std::to_string(&job - jobs.data()) + " " + std::to_string(job.result) + "\n");
+    });
+    const bool timedOut = renderer.Run();
+    std::fflush(stderr);
+    if (timedOut)
+        std::_Exit(0);
+    return 0;
 }
 
 // The batch's PDF of an incident file: its name without the extension, and ".pdf".
@@ -725,6 +1011,8 @@ int RunPdf(int argc, char** argv) {
     int timeoutSeconds = 60;
     int parallel = DefaultJobs();
     bool verbose = false;
+    bool quiet = false;
+    bool worker = false;
     auto number = [](const char* text, long lo, long hi, int& value) {
         char* end = nullptr;
         const long v = std::strtol(text, &end, 10);
@@ -745,6 +1033,9 @@ int RunPdf(int argc, char** argv) {
                 return Usage();
         } else if (a == "--quiet") {
             SetQuiet(true);
+            quiet = true;
+        } else if (a == "--engine-worker") {
+            worker = true;
         } else if (a == "--verbose") {
             verbose = true;
         } else if (a == "-" || a.empty() || a[0] != '-') {
@@ -753,6 +1044,8 @@ int RunPdf(int argc, char** argv) {
             return Usage();
         }
     }
+    if (worker)
+        return RunEngineWorker(parallel, timeoutSeconds, verbose);
     const bool fromInput = incidents.size() == 1 && incidents[0] == "-";
     if (incidents.empty() || out.empty() ||
         (!fromInput && std::find(incidents.begin(), incidents.end(), "-") != incidents.end()))
@@ -817,10 +1110,19 @@ int RunPdf(int argc, char** argv) {
     for (const PdfJob& job : jobs)
         if (job.result < 0)
             work.push_back(job);
-    QuietEngine(verbose);
     Leftovers::Install();
-    Renderer renderer(work, batch, parallel, timeoutSeconds * 1000);
-    const bool timedOut = renderer.Run();
+    // Past what one engine's thread keeps up with, the lanes go to worker processes of their
+    // own, a few to each.
+    const int lanes = static_cast<int>(std::min<std::size_t>(parallel, work.size()));
+    const int engines = (lanes + kLanesPerEngine - 1) / kLanesPerEngine;
+    bool timedOut = false;
+    if (batch && engines > 1) {
+        RunOnEngines(work, engines, lanes, timeoutSeconds, quiet, verbose);
+    } else {
+        QuietEngine(verbose);
+        Renderer renderer(work, batch, parallel, timeoutSeconds * 1000);
+        timedOut = renderer.Run();
+    }
     int code = kWritten;
     std::size_t written = 0;
     for (const PdfJob& job : jobs)

@@ -3,7 +3,8 @@
 // tessarel pdf - -o DIR/ ...  (the incidents' paths on standard input, one a line)
 //
 // The composed page rendered by the web engine without a window and saved as a vector PDF with
-// selectable text. One engine renders every incident of a call, several pages at a time.
+// selectable text. A batch renders several pages at a time: up to two on the tool's own engine,
+// more on worker processes of the tool, each with an engine of its own.
 #include "commands.h"
 #include "composed_incident.h"
 #include "progress.h"

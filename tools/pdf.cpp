@@ -46,6 +46,7 @@
 #include <memory>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -785,8 +786,9 @@ bool StartEngine(Engine& e, const std::vector<PdfJob>& work, int timeoutSeconds,
         for (const std::string* field : {&work[i].incident, &work[i].out, &work[i].outPath})
             list.append(*field).push_back('\0');
     }
-    // The worker reads all of it before it writes anything, so this cannot block for good.
-    ::signal(SIGPIPE, SIG_IGN);
+    // The worker reads all of it before it writes anything, so this cannot block for good; a
+    // worker gone already is told by its missing results, not by SIGPIPE.
+    const auto pipeAction = ::signal(SIGPIPE, SIG_IGN);
     for (std::size_t at = 0; at < list.size();) {
         const ssize_t n = ::write(in[1], list.data() + at, list.size() - at);
         if (n < 0 && errno == EINTR)
@@ -796,6 +798,7 @@ bool StartEngine(Engine& e, const std::vector<PdfJob>& work, int timeoutSeconds,
         at += static_cast<std::size_t>(n);
     }
     ::close(in[1]);
+    ::signal(SIGPIPE, pipeAction);
     return true;
 }
 
@@ -919,6 +922,10 @@ void RunOnEngines(std::vector<PdfJob>& work, int engines, int parallel, int time
 
 // A worker's side: its jobs from standard input, each one's end on standard output.
 int RunEngineWorker(int parallel, int timeoutSeconds, bool verbose) {
+    // A tool killed outright takes its workers along, each removing its own files.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() == 1)
+        return kRenderFailed;
     std::string text;
     char buf[64 * 1024];
     for (;;) {

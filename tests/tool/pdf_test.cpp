@@ -562,6 +562,53 @@ void AddRenderers(pid_t tool, std::set<pid_t>& seen) {
     }
 }
 
+// Starts the tool with args (after its path), standard error into errFile; -1 on failure.
+pid_t StartTool(const Scratch& s, std::vector<std::string> argv, const std::string& errFile,
+                const std::vector<std::string>& moreEnv = {}) {
+    argv.insert(argv.begin(), kTool);
+    std::vector<char*> args;
+    for (std::string& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    std::vector<std::string> env{"TMPDIR=" + s.tmpdir()};
+    env.insert(env.end(), moreEnv.begin(), moreEnv.end());
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "TMPDIR=", 7) != 0)
+            env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Waits for pid to end, at most limit, calling look between looks; true when it ended.
+bool AwaitEnd(pid_t pid, std::chrono::milliseconds limit, const std::function<bool()>& look) {
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0)
+        return false;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() < until) {
+        if (look && look())
+            break;
+        pollfd p{pidfd, POLLIN, 0};
+        ended = ::poll(&p, 1, 2) > 0;
+    }
+    ::close(pidfd);
+    return ended;
+}
+
 struct RendererRow {
     const char* name;
     int jobs;
@@ -587,47 +634,18 @@ TEST_P(PdfBatchRenderers, AsManyAsJobsEachKeptFromPageToPage) {
     argv.insert(argv.end(), {"-o", s.path("out/"), "--jobs", std::to_string(row.jobs)});
 
     // Started here rather than through RunProgram: its process tree is looked at while it runs.
-    std::vector<char*> args;
-    for (std::string& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    std::vector<std::string> env{"TMPDIR=" + s.tmpdir()};
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "TMPDIR=", 7) != 0)
-            env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
     const std::string errFile = s.path("err.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(spawned, 0) << std::strerror(spawned);
-    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    ASSERT_GE(pidfd, 0) << std::strerror(errno);
-
-    // Its renderers are looked for until it ends (at most two minutes), between looks waiting
-    // for that end.
+    const pid_t pid = StartTool(s, std::vector<std::string>(argv.begin() + 1, argv.end()), errFile);
+    ASSERT_GT(pid, 0);
     std::set<pid_t> renderers;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    bool ended = false;
-    while (!ended && std::chrono::steady_clock::now() < limit) {
+    const bool ended = AwaitEnd(pid, std::chrono::minutes(2), [&] {
         AddRenderers(pid, renderers);
-        pollfd p{pidfd, POLLIN, 0};
-        ended = ::poll(&p, 1, 2) > 0;
-    }
+        return false;
+    });
     if (!ended)
         ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    ::close(pidfd);
     const std::string err = ReadBytes(errFile);
     ASSERT_TRUE(ended) << row.name << ": did not finish in time\n" << err;
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << row.name << "\n" << err;
@@ -647,6 +665,61 @@ const RendererRow kRendererRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, PdfBatchRenderers, ::testing::ValuesIn(kRendererRows),
                          tessarel::test::RowName());
+
+// A signal that ends the tool while its worker processes render ends them too, and nothing of
+// theirs is left: no working folder, no partial PDF, no process.
+TEST(PdfBatch, ASignalEndsTheWorkersAndLeavesNothingBehind) {
+    Scratch s;
+    ::mkdir(s.path("out").c_str(), 0700);
+    NeverLoadingIncident(s);
+    std::vector<std::string> args{"pdf"};
+    for (int i = 0; i < 4; ++i) {
+        WriteBytes(s.path("n" + std::to_string(i) + ".json"), ReadBytes(s.path("nl.json")));
+        args.push_back(s.path("n" + std::to_string(i) + ".json"));
+    }
+    args.insert(args.end(), {"-o", s.path("out/"), "--jobs", "4", "--timeout", "120"});
+    const std::string errFile = s.path("err.txt");
+    const pid_t pid = StartTool(s, args, errFile, kAllowRemote);
+    ASSERT_GT(pid, 0);
+    // Every page loading (they never finish), on the workers below the tool.
+    std::set<pid_t> workers;
+    auto rendering = [&] {
+        const std::string err = ReadBytes(errFile);
+        for (int i = 0; i < 4; ++i)
+            if (err.find("rendering " + s.path("n" + std::to_string(i) + ".json")) ==
+                std::string::npos)
+                return false;
+        return true;
+    };
+    const bool endedEarly = AwaitEnd(pid, std::chrono::seconds(60), rendering);
+    ASSERT_FALSE(endedEarly) << ReadBytes(errFile);
+    ASSERT_TRUE(rendering()) << ReadBytes(errFile);
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        const std::string stat = ReadBytes(e.path().string() + "/stat");
+        const std::string::size_type close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == pid)
+            workers.insert(static_cast<pid_t>(std::stol(e.path().filename().string())));
+    }
+    ASSERT_FALSE(workers.empty());
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << ReadBytes(errFile);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    for (const pid_t worker : workers)
+        EXPECT_NE(::kill(worker, 0), 0) << "worker " << worker << " outlived the tool";
+    for (const auto& e : std::filesystem::directory_iterator(s.path("out")))
+        ADD_FAILURE() << "left in the output folder: " << e.path();
+    for (const auto& e : std::filesystem::recursive_directory_iterator(s.privateFolder()))
+        EXPECT_EQ(e.path().string().find("/pdf-"), std::string::npos)
+            << "working file left: " << e.path();
+}
 
 // On one lane each page loads the next incident where the last one was printed: pages that try
 // to leave, or are replaced by an empty document, are still printed as composed, each with its

@@ -7,8 +7,11 @@ Pairing convention. A benchmark whose function is named BM_X_Peer<Kind> (Kind ma
 a peer of the benchmark BM_X with the same arguments: in run names, "BM_X_PeerCopy/40" is the
 peer of "BM_X/40", "BM_X_PeerCurl/iterations:10/manual_time" that of
 "BM_X/iterations:10/manual_time". A subject may have several peers (one row each); a subject
-without a peer gets a row of its own figure. Pairs may come from different files (the window's
-benchmarks run in a process each, so that their peak memory is their own).
+without a peer gets a row of its own figure. A peer with fewer arguments than the subject, the
+ones it has being the subject's first ones, is a peer of every such subject: it is measured once
+and set beside each ("BM_X_PeerOther/incidents:200" beside "BM_X/incidents:200/jobs:1" and
+"BM_X/incidents:200/jobs:8"). Pairs may come from different files (the window's benchmarks run
+in a process each, so that their peak memory is their own).
 
 Figures are the median of all repetitions of a run, in milliseconds, with their coefficient of
 variation (±); repetitions of one run from several files are pooled. ratio is subject / peer.
@@ -16,11 +19,13 @@ Counters are the medians of their repetitions too.
 
 Counters the programs set and this script reads:
   goal_ratio  on the subject: the largest ratio aimed at; the row shows whether it is met
+  goal_ratio_<Kind>  on the subject: the same for its peer BM_X_Peer<Kind> only (before goal_ratio)
   goal_peak_MiB  on the subject: the largest peak_MiB aimed at; the row shows whether it is met
   page_bytes  bytes of the page written or copied: the row shows milliseconds per MiB
   peak_MiB    the process's high-water resident size
   tree_MiB    the proportional set size of the process and its children (the web engine)
-              when a page has loaded
+              when a page has loaded, or at its largest during a run
+  per_job_MiB  tree_MiB divided by the pages rendered at once
 
 Standard library only.
 """
@@ -101,6 +106,12 @@ def split(name):
     return head, rest
 
 
+def arguments(name):
+    """The name's function and its argument segments, without those that say how it ran."""
+    head, rest = split(name)
+    return head, [p for p in rest.split("/") if p and not NOISE.match(p)]
+
+
 def display(name):
     head, rest = split(name)
     parts = [p for p in rest.split("/") if p and not NOISE.match(p)]
@@ -139,7 +150,8 @@ def memory(subject, peer):
         return None if v is None else f"{v:.0f}"
 
     cells = []
-    for key, label in (("peak_MiB", "peak"), ("tree_MiB", "tree")):
+    for key, label in (("peak_MiB", "peak"), ("tree_MiB", "tree"),
+                       ("per_job_MiB", "per page in flight")):
         s, p = part(subject, key), part(peer, key)
         if s is None and p is None:
             continue
@@ -167,16 +179,26 @@ def main(argv):
           "| memory (bench / peer) |")
     print("| --- | --- | --- | --- | --- | --- | --- | --- |")
     missed = 0
+    used = {}
     for name in subjects:
         run = runs[name]
-        rows = peers.pop(name, []) or [(None, None)]
+        rows = list(peers.pop(name, []))
+        # Peers measured once for every subject whose leading arguments they have.
+        head, args = arguments(name)
+        for key, shared in list(peers.items()) + list(used.items()):
+            khead, kargs = arguments(key)
+            if khead == head and len(kargs) < len(args) and args[:len(kargs)] == kargs:
+                rows += shared
+                used[key] = peers.pop(key, shared)
+        rows = rows or [(None, None)]
         for kind, peer_name in rows:
             peer = runs.get(peer_name) if peer_name else None
             ratio = goal = ""
             if peer and "ms" in run and peer.get("ms"):
                 r = run["ms"] / peer["ms"]
                 ratio = f"{r:.2f}×"
-                g = run.get("counters", {}).get("goal_ratio")
+                c = run.get("counters", {})
+                g = c.get(f"goal_ratio_{kind}", c.get("goal_ratio"))
                 if g:
                     met = r <= g
                     missed += 0 if met else 1

@@ -3,7 +3,8 @@
 // tessarel pdf - -o DIR/ ...  (the incidents' paths on standard input, one a line)
 //
 // The composed page rendered by the web engine without a window and saved as a vector PDF with
-// selectable text. One engine renders every incident of a call, several pages at a time.
+// selectable text. A batch renders several pages at a time: up to two on the tool's own engine,
+// more on worker processes of the tool, each with an engine of its own.
 #include "commands.h"
 #include "composed_incident.h"
 #include "printable.h"
@@ -24,6 +25,7 @@
 #include <QPageSize>
 #include <QSet>
 #include <QTimer>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -39,13 +41,21 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
+
+extern char** environ;
 
 namespace tessarel::tool {
 namespace {
@@ -96,8 +106,30 @@ public:
             s_entries[static_cast<std::size_t>(entry)].state.store(kFree);
     }
 
-    // Removes what is kept, then lets the signal end the process as it would have.
+    // A worker process that a signal ending the tool ends too.
+    static void AddChild(pid_t pid) {
+        for (auto& child : s_children) {
+            pid_t none = 0;
+            if (child.compare_exchange_strong(none, pid))
+                return;
+        }
+    }
+    static void RemoveChild(pid_t pid) {
+        for (auto& child : s_children) {
+            pid_t was = pid;
+            child.compare_exchange_strong(was, 0);
+        }
+    }
+
+    // Passes the signal on to the workers and waits for them (they remove their own files),
+    // removes what is kept, then lets the signal end the process as it would have.
     static void OnSignal(int sig) {
+        for (auto& child : s_children)
+            if (const pid_t pid = child.load(); pid > 0)
+                ::kill(pid, sig);
+        for (auto& child : s_children)
+            if (const pid_t pid = child.load(); pid > 0)
+                ::waitpid(pid, nullptr, 0);
         for (const bool folders : {false, true})
             for (Entry& e : s_entries)
                 if (e.state.load() == kSet && e.folder == folders)
@@ -128,6 +160,7 @@ private:
         char path[kPathSize];
     };
     static inline Entry s_entries[kSlots] = {};
+    static inline std::atomic<pid_t> s_children[64] = {};
 };
 
 // Qt's and the engine's own messages (the start-up banner, graphics and sandbox notes, the
@@ -172,8 +205,8 @@ void PrepareEngine() {
     // As root Chromium refuses to start with its sandbox on.
     if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    // The pages of a call share one renderer process, kept while a page lives: the engine would
-    // otherwise start one for every page, which costs more than rendering the page.
+    // The pages of one profile share one renderer process, kept while a page lives: the engine
+    // would otherwise start one for every page, which costs more than rendering the page.
     AddEngineFlags("--process-per-site");
     // Qt WebEngine accepts URL schemes only before it starts.
     RegisterReportUrlScheme();
@@ -187,6 +220,9 @@ public:
         : QWebEnginePage(profile, nullptr), m_shown(std::move(shown)) {
         ApplyReportPageSettings(settings());
     }
+
+    // The page's next document: the one navigation of its main frame that is let through.
+    void Show(QUrl shown) { m_shown = std::move(shown); }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
@@ -239,10 +275,11 @@ CString FileName(const CString& path) {
 // Renders the jobs, up to `parallel` pages at a time, each page from a working folder of its
 // own: the page, its frame and its logo are copied there from the record while it lives, so
 // that the next incident's composition, which overwrites the shared copies, cannot reach a page
-// still being rendered. The pages share one off-the-record profile and one renderer process
-// (--process-per-site), which a page finished hands on to the next: starting a process costs
-// more than rendering a page. Their files lie in different folders, so nothing one page loads
-// is another's.
+// still being rendered. Each of the `parallel` lanes is an off-the-record profile of its own:
+// the engine never shares a renderer process between profiles, and within one it keeps one
+// (--process-per-site), so the pages in flight render on as many processes, each handed on by
+// a page finished to the next page of its lane: starting a process costs more than rendering a
+// page. Their files lie in different folders, so nothing one page loads is another's.
 class Renderer {
 public:
     Renderer(std::vector<PdfJob>& jobs, bool batch, int parallel, int timeoutMs)
@@ -254,10 +291,13 @@ public:
         for (auto& slot : m_active)
             Release(*slot);
         m_active.clear();
+        for (PdfPage* page : m_idle)
+            delete page;
+        m_idle.clear();
         // Pages before their profile: a profile released under a live page crashes the engine.
-        if (m_profile) {
-            m_profile->removeAllUrlSchemeHandlers();
-            delete m_profile;
+        for (QWebEngineProfile* profile : m_profiles) {
+            profile->removeAllUrlSchemeHandlers();
+            delete profile;
         }
         m_app.reset();
         if (m_start >= 0)
@@ -270,18 +310,24 @@ public:
     // Renders every job; true when one of them reached its time limit (an engine thread may
     // then be blocked for good, so the caller must not wait for the engine's shutdown).
     bool Run();
+    // Called with each job as its page starts loading, and as it is done, written or not.
+    void OnStart(std::function<void(const PdfJob&)> start) { m_onStart = std::move(start); }
+    void OnDone(std::function<void(const PdfJob&)> done) { m_onDone = std::move(done); }
 
 private:
     struct Slot {
         PdfJob* job = nullptr;
-        std::string folder;  // the working folder
-        std::string part;    // the PDF being written, beside the output
-        int folderHeld = -1; // the working folder and the part file, held while they live
+        std::size_t lane = 0; // its profile in m_profiles
+        std::string folder;   // the working folder
+        std::string part;     // the PDF being written, beside the output
+        int folderHeld = -1;  // the working folder and the part file, held while they live
         int partHeld = -1;
         QString reportFile;
         PdfPage* page = nullptr;
         QTimer limit;
         bool printing = false;
+        bool reused = false;        // the page printed an earlier incident of its lane
+        bool started = false;       // the composed page's load has begun
         QUrl url;                   // the composed page's
         bool replaced = false;      // another document took the page's place while it printed
         int attempts = 0;           // loads of the composed page so far
@@ -289,6 +335,9 @@ private:
     };
 
     void StartNext();
+    // The lane with the fewest pages in flight: the one whose page has just finished, so that
+    // its renderer passes to the next page.
+    std::size_t FreeLane() const;
     // Composes the job's incident and prepares its slot; false (job done) on failure.
     bool Prepare(PdfJob& job, Slot& slot);
     void Begin(Slot& slot);
@@ -305,15 +354,24 @@ private:
     void Step(const std::string& text);
     void Redraw();
     bool Finished() const { return m_next >= m_jobs.size() && m_active.empty(); }
+    void Done(const PdfJob& job) {
+        ++m_done;
+        if (m_onDone)
+            m_onDone(job);
+    }
 
     std::vector<PdfJob>& m_jobs;
     const bool m_batch;
     const int m_parallel;
     const int m_timeoutMs;
     std::unique_ptr<ProgressBar> m_bar;
+    std::function<void(const PdfJob&)> m_onStart;
+    std::function<void(const PdfJob&)> m_onDone;
     std::unique_ptr<QApplication> m_app;
     BatchSchemeHandler m_handler;
-    QWebEngineProfile* m_profile = nullptr;
+    std::vector<QWebEngineProfile*> m_profiles; // owned; one renderer process each
+    // By lane: the page of its last incident written, for its next (owned; null when none).
+    std::vector<PdfPage*> m_idle;
     std::unique_ptr<QObject> m_context;
     std::list<std::unique_ptr<Slot>> m_active;
     std::size_t m_next = 0;
@@ -344,7 +402,7 @@ void Renderer::Redraw() {
 
 void Renderer::Fail(PdfJob& job, int code, const std::string& text) {
     job.result = code;
-    ++m_done;
+    Done(job);
     // In a batch each failure names its incident, unless the text begins with it already.
     std::string line = "tessarel: ";
     if (m_batch && text.rfind(job.incident + ":", 0) != 0)
@@ -386,6 +444,7 @@ void Renderer::StartNext() {
             Redraw();
             continue;
         }
+        slot->lane = FreeLane();
         m_active.push_back(std::move(slot));
         Begin(*m_active.back());
     }
@@ -414,7 +473,7 @@ bool Renderer::Prepare(PdfJob& job, Slot& slot) {
     }
     if (!c.composed) {
         job.result = kNoReceiptTable;
-        ++m_done;
+        Done(job);
         if (m_bar)
             m_bar->Clear();
         SayNoReceiptTable(job.incident, "no PDF was written");
@@ -467,6 +526,13 @@ bool Renderer::Prepare(PdfJob& job, Slot& slot) {
     return true;
 }
 
+std::size_t Renderer::FreeLane() const {
+    std::vector<int> pages(static_cast<std::size_t>(m_parallel), 0);
+    for (const auto& slot : m_active)
+        ++pages[slot->lane];
+    return static_cast<std::size_t>(std::min_element(pages.begin(), pages.end()) - pages.begin());
+}
+
 void Renderer::Begin(Slot& slot) {
     if (!m_app) {
         PrepareEngine();
@@ -475,15 +541,26 @@ void Renderer::Begin(Slot& slot) {
         static char* qtArgv[] = {qtName, nullptr};
         m_app = std::make_unique<QApplication>(qtArgc, qtArgv);
     }
-    if (!m_profile) {
+    while (m_profiles.size() <= slot.lane) {
         // No storage name: off the record, nothing of the reports stays on disk.
-        m_profile = new QWebEngineProfile();
-        InstallReportScheme(m_profile, &m_handler);
+        m_profiles.push_back(new QWebEngineProfile());
+        InstallReportScheme(m_profiles.back(), &m_handler);
     }
+    m_idle.resize(m_profiles.size(), nullptr);
     slot.reportFile = QString::fromStdString(slot.folder + "/tempIncident.htm");
     m_handler.AddPage(slot.reportFile);
     const QUrl url = ReportUrlForFile(slot.reportFile);
-    slot.page = new PdfPage(m_profile, url);
+    // A page that wrote its PDF loads the lane's next one: making a page and tearing it down
+    // take a good part of a page's time on the engine's one thread, which serves every lane.
+    if (PdfPage*& idle = m_idle[slot.lane]) {
+        slot.page = std::exchange(idle, nullptr);
+        slot.page->Show(url);
+        // The earlier incident's document is not kept for going back to.
+        slot.page->history()->clear();
+        slot.reused = true;
+    } else {
+        slot.page = new PdfPage(m_profiles[slot.lane], url);
+    }
 
     Slot* s = &slot;
     QObject::connect(slot.page, &QWebEnginePage::loadingChanged, m_context.get(),
@@ -499,6 +576,8 @@ void Renderer::Begin(Slot& slot) {
     slot.limit.start(m_timeoutMs);
     slot.url = url;
     slot.attempts = 1;
+    if (m_onStart)
+        m_onStart(*slot.job);
     slot.page->load(url);
 }
 
@@ -512,7 +591,12 @@ void Renderer::Loaded(Slot& slot, const QWebEngineLoadingInfo& info) {
     const bool composed =
         info.url().adjusted(QUrl::RemoveFragment) == slot.url.adjusted(QUrl::RemoveFragment);
     const auto status = info.status();
-    if (status == QWebEngineLoadingInfo::LoadStartedStatus)
+    if (status == QWebEngineLoadingInfo::LoadStartedStatus) {
+        slot.started = slot.started || composed;
+        return;
+    }
+    // What a reused page still reports of its earlier document is not about this one.
+    if (slot.reused && !slot.started)
         return;
     if (slot.printing) {
         if (!composed && status == QWebEngineLoadingInfo::LoadSucceededStatus)
@@ -588,25 +672,32 @@ void Renderer::End(Slot& slot, int code, const std::string& failure) {
     slot.limit.stop();
     if (code == kWritten) {
         job.result = kWritten;
-        ++m_done;
         LeftOut(slot, job);
+        Done(job);
         if (!m_bar)
             Progress("wrote " + job.out);
     } else {
         Fail(job, code, "cannot write " + job.out + ": " + failure);
     }
-    // The page emitted the signal that brought us here: it goes once that has returned, and
-    // after the next page has started, so that their renderer process stays for it.
+    // The page emitted the signal that brought us here: it goes once that has returned. A page
+    // that wrote its PDF is kept for its lane's next incident; one that failed (it may hang in
+    // its renderer still) goes after the next page has started, so that the renderer process
+    // stays for that one.
     Slot* s = &slot;
+    const bool keep = code == kWritten;
     QMetaObject::invokeMethod(
         m_context.get(),
-        [this, s] {
+        [this, s, keep] {
             const auto it = std::find_if(m_active.begin(), m_active.end(),
                                          [s](const auto& p) { return p.get() == s; });
             if (it == m_active.end())
                 return;
             const std::unique_ptr<Slot> done = std::move(*it);
             m_active.erase(it);
+            if (keep && done->page && !m_idle[done->lane]) {
+                QObject::disconnect(done->page, nullptr, m_context.get(), nullptr);
+                m_idle[done->lane] = std::exchange(done->page, nullptr);
+            }
             StartNext();
             Release(*done);
             Redraw();
@@ -657,6 +748,257 @@ void Renderer::Release(Slot& slot) {
     slot.leftovers.clear();
 }
 
+// How many pages one engine renders at once in a batch: its one thread serves the loading and
+// printing of all of them, and is the limit past about two.
+constexpr int kLanesPerEngine = 2;
+
+// A worker process of the tool rendering its share of a batch with an engine of its own. It
+// reads its jobs on standard input (incident, shown name and path of the PDF, each ended by a
+// NUL), says on standard output "S INDEX" as each one's page starts loading and "INDEX CODE" as
+// it is done, and on standard error what the tool says.
+struct Engine {
+    pid_t pid = -1;
+    int lanes = 1;
+    int out = -1;
+    int err = -1;
+    std::string outText, errText;
+    std::vector<std::size_t> jobs; // indexes into the batch's jobs
+};
+
+// Starts the worker; false when it cannot be started.
+bool StartEngine(Engine& e, const std::vector<PdfJob>& work, int timeoutSeconds, bool quiet,
+                 bool verbose) {
+    int in[2], out[2], err[2];
+    if (::pipe2(in, O_CLOEXEC) != 0)
+        return false;
+    if (::pipe2(out, O_CLOEXEC) != 0) {
+        ::close(in[0]), ::close(in[1]);
+        return false;
+    }
+    if (::pipe2(err, O_CLOEXEC) != 0) {
+        ::close(in[0]), ::close(in[1]), ::close(out[0]), ::close(out[1]);
+        return false;
+    }
+    std::vector<std::string> args{"/proc/self/exe",
+                                  "pdf",
+                                  "--engine-worker",
+                                  "--jobs",
+                                  std::to_string(e.lanes),
+                                  "--timeout",
+                                  std::to_string(timeoutSeconds)};
+    if (quiet)
+        args.emplace_back("--quiet");
+    if (verbose)
+        args.emplace_back("--verbose");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    const bool started =
+        ::posix_spawn(&e.pid, argv[0], &actions, nullptr, argv.data(), ::environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]), ::close(out[1]), ::close(err[1]);
+    if (!started) {
+        ::close(in[1]), ::close(out[0]), ::close(err[0]);
+        e.pid = -1;
+        return false;
+    }
+    Leftovers::AddChild(e.pid);
+    e.out = out[0];
+    e.err = err[0];
+    std::string list;
+    for (const std::size_t i : e.jobs) {
+        for (const std::string* field : {&work[i].incident, &work[i].out, &work[i].outPath})
+            list.append(*field).push_back('\0');
+    }
+    // The worker reads all of it before it writes anything, so this cannot block for good; a
+    // worker gone already is told by its missing results, not by SIGPIPE.
+    const auto pipeAction = ::signal(SIGPIPE, SIG_IGN);
+    for (std::size_t at = 0; at < list.size();) {
+        const ssize_t n = ::write(in[1], list.data() + at, list.size() - at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        at += static_cast<std::size_t>(n);
+    }
+    ::close(in[1]);
+    ::signal(SIGPIPE, pipeAction);
+    return true;
+}
+
+// Renders the batch on `engines` workers sharing `parallel` lanes, saying what they say: the
+// step lines, or one bar for the whole batch, and every failure.
+void RunOnEngines(std::vector<PdfJob>& work, int engines, int parallel, int timeoutSeconds,
+                  bool quiet, bool verbose) {
+    const auto bar = DrawsBars() ? std::make_unique<ProgressBar>() : nullptr;
+    std::vector<Engine> all(static_cast<std::size_t>(engines));
+    // Lanes as evenly as they go, and the jobs dealt out lane by lane.
+    std::vector<std::size_t> lanes;
+    for (int l = 0; l < parallel; ++l) {
+        Engine& e = all[static_cast<std::size_t>(l % engines)];
+        e.lanes = l < engines ? 1 : e.lanes + 1;
+        lanes.push_back(static_cast<std::size_t>(l % engines));
+    }
+    for (std::size_t i = 0; i < work.size(); ++i)
+        all[lanes[i % lanes.size()]].jobs.push_back(i);
+    std::vector<bool> done(work.size(), false);
+    std::vector<std::size_t> rendering; // started and not done, in the order they started
+    std::size_t finished = 0;
+
+    auto say = [&](const std::string& line) {
+        if (bar)
+            bar->Say(line);
+        else
+            std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+    };
+    auto redraw = [&] {
+        if (!bar)
+            return;
+        std::string names;
+        for (const std::size_t i : rendering)
+            names += (names.empty() ? "rendering " : ", ") + work[i].incident;
+        bar->Show(static_cast<double>(finished) / static_cast<double>(work.size()),
+                  std::to_string(finished) + "/" + std::to_string(work.size()), names);
+    };
+
+    for (Engine& e : all)
+        if (!StartEngine(e, work, timeoutSeconds, quiet || bar, verbose))
+            e.jobs.clear(); // its jobs fail below
+    redraw();
+    for (;;) {
+        std::vector<pollfd> fds;
+        for (const Engine& e : all)
+            for (const int fd : {e.out, e.err})
+                if (fd >= 0)
+                    fds.push_back({fd, POLLIN, 0});
+        if (fds.empty())
+            break;
+        if (::poll(fds.data(), fds.size(), bar ? 500 : -1) < 0 && errno != EINTR)
+            break;
+        for (Engine& e : all) {
+            for (int* fd : {&e.out, &e.err}) {
+                if (*fd < 0)
+                    continue;
+                const auto it = std::find_if(fds.begin(), fds.end(),
+                                             [&](const pollfd& p) { return p.fd == *fd; });
+                if (it == fds.end() || !it->revents)
+                    continue;
+                char buf[16 * 1024];
+                const ssize_t n = ::read(*fd, buf, sizeof buf);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                std::string& text = fd == &e.out ? e.outText : e.errText;
+                if (n > 0)
+                    text.append(buf, static_cast<std::size_t>(n));
+                else
+                    text.push_back('\n'); // the last line, however it ended
+                for (std::size_t nl; (nl = text.find('\n')) != std::string::npos;) {
+                    const std::string line = text.substr(0, nl);
+                    text.erase(0, nl + 1);
+                    if (fd == &e.err) {
+                        if (!line.empty() || n > 0)
+                            say(line);
+                        continue;
+                    }
+                    std::size_t index = 0;
+                    int code = -1;
+                    if (std::sscanf(line.c_str(), "S %zu", &index) == 1 && index < e.jobs.size()) {
+                        rendering.push_back(e.jobs[index]);
+                    } else if (std::sscanf(line.c_str(), "%zu %d", &index, &code) == 2 &&
+                               index < e.jobs.size() && !done[e.jobs[index]]) {
+                        work[e.jobs[index]].result = code;
+                        done[e.jobs[index]] = true;
+                        ++finished;
+                        rendering.erase(
+                            std::remove(rendering.begin(), rendering.end(), e.jobs[index]),
+                            rendering.end());
+                    }
+                }
+                if (n <= 0) {
+                    ::close(*fd);
+                    *fd = -1;
+                }
+            }
+        }
+        redraw();
+    }
+    for (Engine& e : all) {
+        if (e.pid <= 0)
+            continue;
+        int status = 0;
+        while (::waitpid(e.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        Leftovers::RemoveChild(e.pid);
+    }
+    if (bar)
+        bar->Clear();
+    // A worker that could not start or ended before its jobs were done.
+    for (std::size_t i = 0; i < work.size(); ++i)
+        if (!done[i]) {
+            work[i].result = kRenderFailed;
+            std::fprintf(stderr,
+                         "tessarel: %s: cannot write %s: the rendering process ended before it\n",
+                         work[i].incident.c_str(), work[i].out.c_str());
+        }
+    std::fflush(stderr);
+}
+
+// A worker's side: its jobs from standard input, each one's end on standard output.
+int RunEngineWorker(int parallel, int timeoutSeconds, bool verbose) {
+    // A tool killed outright takes its workers along, each removing its own files.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() == 1)
+        return kRenderFailed;
+    std::string text;
+    char buf[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    std::vector<std::string> fields;
+    for (std::size_t at = 0, end; (end = text.find('\0', at)) != std::string::npos; at = end + 1)
+        fields.push_back(text.substr(at, end - at));
+    std::vector<PdfJob> jobs;
+    for (std::size_t i = 0; i + 2 < fields.size(); i += 3)
+        jobs.push_back({fields[i], fields[i + 1], fields[i + 2], -1});
+    QuietEngine(verbose);
+    Leftovers::Install();
+    Renderer renderer(jobs, true, parallel, timeoutSeconds * 1000);
+    auto tell = [](const std::string& line) {
+        std::fflush(stderr);
+        for (std::size_t at = 0; at < line.size();) {
+            const ssize_t n = ::write(STDOUT_FILENO, line.data() + at, line.size() - at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            at += static_cast<std::size_t>(n);
+        }
+    };
+    renderer.OnStart([&jobs, tell](const PdfJob& job) {
+        tell("S " + std::to_string(&job - jobs.data()) + "\n");
+    });
+    renderer.OnDone([&jobs, tell](const PdfJob& job) {
+        tell(std::to_string(&job - jobs.data()) + " " + std::to_string(job.result) + "\n");
+    });
+    const bool timedOut = renderer.Run();
+    std::fflush(stderr);
+    if (timedOut)
+        std::_Exit(0);
+    return 0;
+}
+
 // The batch's PDF of an incident file: its name without the extension, and ".pdf".
 std::string PdfName(const std::string& incident) {
     std::string name = std::filesystem::path(incident).filename().string();
@@ -696,7 +1038,7 @@ std::vector<std::string> ReadIncidentList() {
 
 int DefaultJobs() {
     const unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores, 1u, 4u));
+    return static_cast<int>(std::clamp(cores, 1u, 8u));
 }
 
 } // namespace
@@ -707,6 +1049,8 @@ int RunPdf(int argc, char** argv) {
     int timeoutSeconds = 60;
     int parallel = DefaultJobs();
     bool verbose = false;
+    bool quiet = false;
+    bool worker = false;
     auto number = [](const char* text, long lo, long hi, int& value) {
         char* end = nullptr;
         const long v = std::strtol(text, &end, 10);
@@ -727,6 +1071,9 @@ int RunPdf(int argc, char** argv) {
                 return Usage();
         } else if (a == "--quiet") {
             SetQuiet(true);
+            quiet = true;
+        } else if (a == "--engine-worker") {
+            worker = true;
         } else if (a == "--verbose") {
             verbose = true;
         } else if (a == "-" || a.empty() || a[0] != '-') {
@@ -735,6 +1082,8 @@ int RunPdf(int argc, char** argv) {
             return Usage();
         }
     }
+    if (worker)
+        return RunEngineWorker(parallel, timeoutSeconds, verbose);
     const bool fromInput = incidents.size() == 1 && incidents[0] == "-";
     if (incidents.empty() || out.empty() ||
         (!fromInput && std::find(incidents.begin(), incidents.end(), "-") != incidents.end()))
@@ -802,10 +1151,19 @@ int RunPdf(int argc, char** argv) {
         const std::string& any = jobs.front().outPath;
         RemoveAbandoned(any.substr(0, any.rfind('/') + 1), kPartPrefix, false);
     }
-    QuietEngine(verbose);
     Leftovers::Install();
-    Renderer renderer(work, batch, parallel, timeoutSeconds * 1000);
-    const bool timedOut = renderer.Run();
+    // Past what one engine's thread keeps up with, the lanes go to worker processes of their
+    // own, a few to each.
+    const int lanes = static_cast<int>(std::min<std::size_t>(parallel, work.size()));
+    const int engines = (lanes + kLanesPerEngine - 1) / kLanesPerEngine;
+    bool timedOut = false;
+    if (batch && engines > 1) {
+        RunOnEngines(work, engines, lanes, timeoutSeconds, quiet, verbose);
+    } else {
+        QuietEngine(verbose);
+        Renderer renderer(work, batch, parallel, timeoutSeconds * 1000);
+        timedOut = renderer.Run();
+    }
     int code = kWritten;
     std::size_t written = 0;
     for (const PdfJob& job : jobs)

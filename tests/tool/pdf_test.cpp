@@ -8,19 +8,24 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <netinet/in.h>
 #include <poll.h>
 #include <set>
+#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -522,6 +527,238 @@ TEST(PdfBatch, OneJobAndTheDefaultGiveTheSameFiles) {
             << name;
     }
     ExpectTheGoodTwo(s, s.path("many"));
+}
+
+// The renderer processes of the web engine below the tool: its descendants that run a
+// compositor thread, which only a renderer has (zygotes and the tool's own helpers have none).
+void AddRenderers(pid_t tool, std::set<pid_t>& seen) {
+    std::map<pid_t, std::vector<pid_t>> children;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // "pid (comm) state ppid ...": the name may hold spaces and parentheses.
+        const std::string stat = ReadBytes(e.path().string() + "/stat");
+        const std::string::size_type close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        children[parent].push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    std::vector<pid_t> todo = children[tool];
+    while (!todo.empty()) {
+        const pid_t pid = todo.back();
+        todo.pop_back();
+        for (const pid_t child : children[pid])
+            todo.push_back(child);
+        const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+        for (const auto& t : std::filesystem::directory_iterator(tasks, ec))
+            if (ReadBytes(t.path().string() + "/comm") == "Compositor\n")
+                seen.insert(pid);
+    }
+}
+
+// Starts the tool with args (after its path), standard error into errFile; -1 on failure.
+pid_t StartTool(const Scratch& s, std::vector<std::string> argv, const std::string& errFile,
+                const std::vector<std::string>& moreEnv = {}) {
+    argv.insert(argv.begin(), kTool);
+    std::vector<char*> args;
+    for (std::string& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    std::vector<std::string> env{"TMPDIR=" + s.tmpdir()};
+    env.insert(env.end(), moreEnv.begin(), moreEnv.end());
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "TMPDIR=", 7) != 0)
+            env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Waits for pid to end, at most limit, calling look between looks; true when it ended.
+bool AwaitEnd(pid_t pid, std::chrono::milliseconds limit, const std::function<bool()>& look) {
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0)
+        return false;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    bool ended = false;
+    while (!ended && std::chrono::steady_clock::now() < until) {
+        if (look && look())
+            break;
+        pollfd p{pidfd, POLLIN, 0};
+        ended = ::poll(&p, 1, 2) > 0;
+    }
+    ::close(pidfd);
+    return ended;
+}
+
+struct RendererRow {
+    const char* name;
+    int jobs;
+};
+
+void PrintTo(const RendererRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class PdfBatchRenderers : public ::testing::TestWithParam<RendererRow> {};
+
+// --jobs N renders on N renderer processes, each kept from page to page: a batch of more
+// incidents than that shows exactly N, never one per page and never all pages on one.
+TEST_P(PdfBatchRenderers, AsManyAsJobsEachKeptFromPageToPage) {
+    const RendererRow& row = GetParam();
+    Scratch s;
+    ::mkdir(s.path("out").c_str(), 0700);
+    const int incidents = 4 * row.jobs + 2;
+    std::vector<std::string> argv{kTool, "pdf"};
+    for (int i = 0; i < incidents; ++i)
+        argv.push_back(
+            BatchIncident(s, "I" + std::to_string(i), "Site " + std::to_string(i), kFrame, kLogo));
+    argv.insert(argv.end(), {"-o", s.path("out/"), "--jobs", std::to_string(row.jobs)});
+
+    // Started here rather than through RunProgram: its process tree is looked at while it runs.
+    const std::string errFile = s.path("err.txt");
+    const pid_t pid = StartTool(s, std::vector<std::string>(argv.begin() + 1, argv.end()), errFile);
+    ASSERT_GT(pid, 0);
+    std::set<pid_t> renderers;
+    const bool ended = AwaitEnd(pid, std::chrono::minutes(2), [&] {
+        AddRenderers(pid, renderers);
+        return false;
+    });
+    if (!ended)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const std::string err = ReadBytes(errFile);
+    ASSERT_TRUE(ended) << row.name << ": did not finish in time\n" << err;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << row.name << "\n" << err;
+    int written = 0;
+    for (const auto& e : std::filesystem::directory_iterator(s.path("out")))
+        written += e.path().extension() == ".pdf";
+    EXPECT_EQ(written, incidents) << err;
+    EXPECT_EQ(static_cast<int>(renderers.size()), row.jobs)
+        << row.name << ": " << incidents << " pages on " << renderers.size()
+        << " renderer processes";
+}
+
+const RendererRow kRendererRows[] = {
+    {"one_job", 1},
+    {"three_jobs", 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, PdfBatchRenderers, ::testing::ValuesIn(kRendererRows),
+                         tessarel::test::RowName());
+
+// A signal that ends the tool while its worker processes render ends them too, and nothing of
+// theirs is left: no working folder, no partial PDF, no process.
+TEST(PdfBatch, ASignalEndsTheWorkersAndLeavesNothingBehind) {
+    Scratch s;
+    ::mkdir(s.path("out").c_str(), 0700);
+    NeverLoadingIncident(s);
+    std::vector<std::string> args{"pdf"};
+    for (int i = 0; i < 4; ++i) {
+        WriteBytes(s.path("n" + std::to_string(i) + ".json"), ReadBytes(s.path("nl.json")));
+        args.push_back(s.path("n" + std::to_string(i) + ".json"));
+    }
+    args.insert(args.end(), {"-o", s.path("out/"), "--jobs", "4", "--timeout", "120"});
+    const std::string errFile = s.path("err.txt");
+    const pid_t pid = StartTool(s, args, errFile, kAllowRemote);
+    ASSERT_GT(pid, 0);
+    // Every page loading (they never finish), on the workers below the tool.
+    std::set<pid_t> workers;
+    auto rendering = [&] {
+        const std::string err = ReadBytes(errFile);
+        for (int i = 0; i < 4; ++i)
+            if (err.find("rendering " + s.path("n" + std::to_string(i) + ".json")) ==
+                std::string::npos)
+                return false;
+        return true;
+    };
+    const bool endedEarly = AwaitEnd(pid, std::chrono::seconds(60), rendering);
+    ASSERT_FALSE(endedEarly) << ReadBytes(errFile);
+    ASSERT_TRUE(rendering()) << ReadBytes(errFile);
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        const std::string stat = ReadBytes(e.path().string() + "/stat");
+        const std::string::size_type close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == pid)
+            workers.insert(static_cast<pid_t>(std::stol(e.path().filename().string())));
+    }
+    ASSERT_FALSE(workers.empty());
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << ReadBytes(errFile);
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    for (const pid_t worker : workers)
+        EXPECT_NE(::kill(worker, 0), 0) << "worker " << worker << " outlived the tool";
+    for (const auto& e : std::filesystem::directory_iterator(s.path("out")))
+        ADD_FAILURE() << "left in the output folder: " << e.path();
+    for (const auto& e : std::filesystem::recursive_directory_iterator(s.privateFolder()))
+        EXPECT_EQ(e.path().string().find("/pdf-"), std::string::npos)
+            << "working file left: " << e.path();
+}
+
+// On one lane each page loads the next incident where the last one was printed: pages that try
+// to leave, or are replaced by an empty document, are still printed as composed, each with its
+// own incident, never with the one before.
+TEST(PdfBatch, APageHandedOnPrintsItsOwnIncidentThoughPagesTryToLeave) {
+    Scratch s;
+    ::mkdir(s.path("out").c_str(), 0700);
+    const char* lines[] = {
+        R"(<meta/http-equiv=\"refresh\"/content=\"0;url=about:blank\">)",
+        "PLAIN LINE",
+        R"(<meta/http-equiv=\"refresh\"/content=\"0;url=http://127.0.0.1:9/x\">)",
+        R"(<meta/http-equiv=\"refresh\"/content=\"0;url=about:blank\">)",
+        "PLAIN LINE",
+    };
+    std::vector<std::string> args;
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        const std::string name = "N" + std::to_string(i);
+        WriteBytes(s.path(name + ".json"),
+                   "{ \"template\": \"" + kSource + "/samples/template.htm\", \"image\": \"" +
+                       kFrame + "\", \"site\": \"Market " + name + "\", \"receiptLines\": [\"" +
+                       lines[i] + "\", \"TOTAL " + name + "\"] }");
+        args.push_back(s.path(name + ".json"));
+    }
+    args.insert(args.end(), {"-o", s.path("out/"), "--jobs", "1"});
+    const RunResult r = RunPdf(s, args);
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        const std::string name = "N" + std::to_string(i);
+        const std::string text = PdfText(s, s.path("out/" + name + ".pdf"));
+        EXPECT_NE(text.find("Market " + name), std::string::npos) << name << ": " << text;
+        EXPECT_NE(text.find("TOTAL " + name), std::string::npos) << name << ": " << text;
+        for (std::size_t j = 0; j < std::size(lines); ++j) {
+            if (j != i) {
+                EXPECT_EQ(text.find("Market N" + std::to_string(j)), std::string::npos)
+                    << name << " holds N" << j << ": " << text;
+            }
+        }
+    }
 }
 
 struct BatchExitRow {

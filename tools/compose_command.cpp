@@ -3,6 +3,7 @@
 #include "commands.h"
 #include "composed_incident.h"
 #include "printable.h"
+#include "usage.h"
 
 #include "cstring.h"
 #include "files.h"
@@ -18,9 +19,14 @@
 namespace tessarel::tool {
 namespace {
 
-int Usage() {
-    std::fprintf(stderr, "usage: tessarel compose INCIDENT.json [-o OUT] [--utf8]\n");
-    return 2;
+constexpr char kUsage[] =
+    "usage: tessarel compose INCIDENT.json [-o OUT] [--utf8]\n"
+    "  writes the report page to OUT, else to standard output: UTF-16LE without a\n"
+    "  byte-order mark, as the report file holds it, or UTF-8 with --utf8\n"
+    "  exit codes: 0 composed, 1 no receipt table in the template, 2 bad input\n";
+
+int Usage(const std::string& why) {
+    return UsageError("compose", why, kUsage);
 }
 
 void WriteOut(const std::string& out, const char* data, std::size_t size) {
@@ -68,19 +74,24 @@ int RunCompose(int argc, char** argv) {
     bool utf8 = false;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "-o" && i + 1 < argc)
+        if (a == "--help")
+            return PrintHelp(kUsage);
+        if (a == "-o") {
+            if (i + 1 >= argc)
+                return Usage("-o needs a value");
             out = argv[++i];
-        else if (a == "--utf8")
+        } else if (a == "--utf8") {
             utf8 = true;
-        else if (!a.empty() && a[0] == '-')
-            return Usage();
-        else if (incidentPath.empty())
+        } else if (!a.empty() && a[0] == '-') {
+            return Usage("unknown option " + a);
+        } else if (incidentPath.empty()) {
             incidentPath = a;
-        else
-            return Usage();
+        } else {
+            return Usage("a second incident, " + a + ": compose takes one");
+        }
     }
     if (incidentPath.empty())
-        return Usage();
+        return Usage("no incident given");
 
     try {
         if (!out.empty())

@@ -42,6 +42,7 @@ void WarnOnRowLineEnd(std::u16string_view html, const std::string& incidentPath)
 ComposedIncident ComposeIncident(const std::string& incidentPath, const MailArgs* mail,
                                  ReportFile reportFile) {
     IncidentFile f = LoadIncidentFile(incidentPath);
+    RequireTemplate(f, incidentPath);
     EnterIncidentFolder(f);
 
     const MailArgs none;

@@ -27,7 +27,8 @@ struct ComposedIncident {
 // page. The page is in the record either way.
 enum class ReportFile { Write, Skip };
 
-// Loads the incident file, enters its folder, builds the record and composes it; what the
+// Loads the incident file (which must name a template), enters its folder, builds the record and
+// composes it; what the
 // record has copied of the file is freed before the page is built. Throws InputError or
 // tessarel::CFileException for bad input.
 ComposedIncident ComposeIncident(const std::string& incidentPath, const MailArgs* mail = nullptr,

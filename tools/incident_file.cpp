@@ -75,6 +75,8 @@ void ReadMembers(json::Reader& r, IncidentFile& f) {
             continue;
         }
         seen[k] = true;
+        if (k < kTextKeyCount && kTextKeys[k].member == &IncidentFile::templatePath)
+            f.templateKey = true;
         const Kind kind = r.Peek();
         if (k < kTextKeyCount) {
             const std::string quoted = std::string("\"") + key + "\"";
@@ -146,6 +148,14 @@ std::string AbsolutePath(const std::string& path) {
     if (!::getcwd(buf, sizeof buf))
         return path;
     return std::string(buf) + "/" + path;
+}
+
+void RequireTemplate(const IncidentFile& f, const std::string& path) {
+    if (f.templatePath)
+        return;
+    throw InputError(path +
+                     (f.templateKey ? ": the \"template\" key is null" : ": no \"template\" key") +
+                     ": the incident names no template to fill (the path of an HTML file)");
 }
 
 void EnterIncidentFolder(const IncidentFile& f) {

@@ -31,6 +31,8 @@ struct IncidentFile {
         transaction, transactionTime, terminal, liability;
     // The template file's text, absent when there is no template key.
     std::optional<std::u16string> templateText;
+    // Whether the file has a "template" key at all (null included).
+    bool templateKey = false;
     // The folder of the JSON file: relative paths are relative to it.
     std::string folder;
 };
@@ -39,6 +41,11 @@ struct IncidentFile {
 // it names (UTF-8, or UTF-16 LE/BE with a byte-order mark; the mark is not part of the text).
 // Throws InputError.
 IncidentFile LoadIncidentFile(const std::string& path);
+
+// For the commands that compose a page (compose, pdf, mail): an incident without a template has
+// none to fill, which is the incident file's fault, not the markup's. Throws InputError naming
+// the key and path.
+void RequireTemplate(const IncidentFile& f, const std::string& path);
 
 // Changes into the incident's folder, so that the paths it holds, passed on exactly as written,
 // resolve from there as they would in a host that runs there. Throws InputError.

@@ -2,11 +2,12 @@
 //               [--message TEXT] --smtp-server HOST[:PORT] --sender ADDR [--user NAME [--oauth2]]
 //               [--security auto|starttls|tls|none]:
 // the report sent as the Email command sends it over SMTP, without a window and without the
-// plug-in fallback. tessarel mail --check --smtp-server HOST[:PORT] [--user NAME [--oauth2]]
-// [--security ...]: the connection check, nothing sent.
+// plug-in fallback. tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+// [--user NAME [--oauth2]] [--security ...]: the connection check, nothing sent.
 #include "commands.h"
 #include "composed_incident.h"
 
+#include "cdo/addresses.h"
 #include "cdo/cdo.h"
 #include "cdo/smtptransport.h"
 #include "cdo/tokensource.h"
@@ -17,6 +18,7 @@
 #include "progress.h"
 #include "reportmail.h"
 #include "stringtable.h"
+#include "usage.h"
 
 #include <algorithm>
 #include <array>
@@ -56,8 +58,8 @@ constexpr char kUsage[] =
     "       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]\n"
     "       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]\n"
     "       [--quiet]\n"
-    "       tessarel mail --check --smtp-server HOST[:PORT] [--user NAME [--oauth2]]\n"
-    "       [--security auto|starttls|tls|none]\n"
+    "       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]\n"
+    "       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]\n"
     "  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line\n"
     "  from standard input\n"
     "  --oauth2    sign in with a bearer token (OAUTHBEARER or XOAUTH2) instead of a\n"
@@ -72,14 +74,15 @@ constexpr char kUsage[] =
     "              none: no TLS, and no password or token except to this machine\n"
     "  --quiet     no step lines and no upload progress; failures are still told\n"
     "  --check     connect, greet, start TLS, sign in when --user is given, and quit:\n"
-    "              one line a step on standard error; nothing is sent\n"
+    "              one line a step on standard error; nothing is sent. Takes the\n"
+    "              whole send line too: its addresses and incident file are checked\n"
+    "              as a send checks them, and the same connection is tried\n"
     "  exit codes: 0 sent (checked), 1 no receipt table, 2 bad input, 3 server not\n"
     "  reached, 4 no TLS, 5 sign-in failed, 6 recipient refused, 7 message refused,\n"
     "  8 other failure\n";
 
-int Usage() {
-    std::fputs(kUsage, stderr);
-    return kBadInput;
+int Usage(const std::string& why) {
+    return UsageError("mail", why, kUsage);
 }
 
 // Wipes a secret before its memory is released.
@@ -185,13 +188,51 @@ struct Failure {
 };
 
 // The component's text names its step first; a description that already starts with that
-// name (an address field's: "To: ... is not an e-mail address") is said once.
+// name is said once: an address field's ("To: ... is not an e-mail address") and a refused
+// command's ("RCPT TO <x> refused: 550 ...", "MAIL FROM <x> refused: ...").
 std::string Said(const cdo::CdoError& e) {
     const std::string step = e.Step().ToUtf8();
     const std::string description = e.Description().ToUtf8();
-    if (!step.empty() && description.rfind(step + ":", 0) == 0)
+    if (!step.empty() && description.size() > step.size() && description.rfind(step, 0) == 0 &&
+        (description[step.size()] == ':' || description[step.size()] == ' '))
         return description;
     return e.what();
+}
+
+// Whether address names its domain: text, an '@' outside quotes, text. The mail component lets
+// a local name alone ("ops") through, as a local mail transport delivers one; over SMTP to
+// another machine it names nobody, or whoever that server takes it for.
+bool HasDomain(std::u16string_view address) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < address.size(); ++i) {
+        if (quoted && address[i] == u'\\')
+            ++i;
+        else if (address[i] == u'"')
+            quoted = !quoted;
+        else if (!quoted && address[i] == u'@')
+            return i > 0 && i + 1 < address.size();
+    }
+    return false;
+}
+
+// The addresses of one field (text as given, or absent), refused as the component refuses
+// "Loss Prevention", naming the field, when one of them is a bare word; before anything is
+// composed or connected. Throws cdo::CdoError. Returns how many addresses the field names.
+std::size_t CheckAddressField(const std::optional<std::string>& text, const char16_t* field) {
+    if (!text)
+        return 0;
+    const CString property(field);
+    const std::vector<cdo::Mailbox> boxes =
+        cdo::ParseAddressList(CString::FromUtf8(*text), property);
+    for (const cdo::Mailbox& box : boxes) {
+        if (HasDomain(box.address))
+            continue;
+        const std::u16string shown =
+            box.name.empty() ? box.address : box.name + u" <" + box.address + u">";
+        throw cdo::CdoError(cdo::E_INVALIDARG, property,
+                            property + u": \"" + CString(shown) + u"\" is not an e-mail address");
+    }
+    return boxes.size();
 }
 
 // Which part of the exchange failed, from the component's error and the step it names.
@@ -248,12 +289,13 @@ int RunMail(int argc, char** argv) {
     bool check = false;
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--help") {
-            std::fputs(kUsage, stdout);
-            return kSent;
-        }
-        if ((a == "--oauth2" && !oauth2) || (a == "--check" && !check)) {
-            (a == "--oauth2" ? oauth2 : check) = true;
+        if (a == "--help")
+            return PrintHelp(kUsage);
+        if (a == "--oauth2" || a == "--check") {
+            bool& flag = a == "--oauth2" ? oauth2 : check;
+            if (flag)
+                return Usage(a + " is given twice");
+            flag = true;
             continue;
         }
         std::optional<std::string>* target = a == "--to"            ? &to
@@ -266,8 +308,10 @@ int RunMail(int argc, char** argv) {
                                              : a == "--security"    ? &security
                                                                     : nullptr;
         if (target) {
-            if (i + 1 >= argc || *target)
-                return Usage();
+            if (i + 1 >= argc)
+                return Usage(a + " needs a value");
+            if (*target)
+                return Usage(a + " is given twice");
             *target = argv[++i];
         } else if (a == "--quiet") {
             SetQuiet(true);
@@ -276,16 +320,23 @@ int RunMail(int argc, char** argv) {
                                  "line: set TESSAREL_SMTP_PASSWORD or give it on standard input\n");
             return kBadInput;
         } else if (!a.empty() && a[0] == '-') {
-            return Usage();
+            return Usage("unknown option " + a);
         } else if (incidentPath.empty()) {
             incidentPath = a;
         } else {
-            return Usage();
+            return Usage("a second incident, " + a + ": mail sends one");
         }
     }
-    if (check ? !incidentPath.empty() || to || cc || subject || message || sender || !server
-              : incidentPath.empty() || !to || !server || !sender)
-        return Usage();
+    // --check takes the whole send line, so that what is checked is what will run; it needs
+    // only the server.
+    if (!check && incidentPath.empty())
+        return Usage("no incident given");
+    if (!check && !to)
+        return Usage("no --to given");
+    if (!server)
+        return Usage("no --smtp-server given");
+    if (!check && !sender)
+        return Usage("no --sender given");
     cdo::SmtpSettings transport = cdo::SmtpSettings::Defaults();
     if (security) {
         cdo::SmtpSecurity choice{};
@@ -312,6 +363,24 @@ int RunMail(int argc, char** argv) {
         cdo::ParseServerText(*server, host, port);
     } catch (const cdo::CdoError& e) {
         Tell(e.Description().ToUtf8());
+        return kBadInput;
+    }
+
+    try {
+        if (to && CheckAddressField(to, u"To") == 0) {
+            Tell("no recipient given: --to names no address");
+            return kBadInput;
+        }
+        CheckAddressField(cc, u"CC");
+        CheckAddressField(sender, u"From");
+        // What a send would refuse before it connects, the check refuses too.
+        if (check && !incidentPath.empty())
+            RequireTemplate(LoadIncidentFile(incidentPath), incidentPath);
+    } catch (const cdo::CdoError& e) {
+        Tell(std::string(Classify(e).what) + ": " + Said(e));
+        return kBadInput;
+    } catch (const InputError& e) {
+        Tell(e.what());
         return kBadInput;
     }
 

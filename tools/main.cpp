@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "files.h"
 #include "printable.h"
+#include "usage.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -56,25 +57,53 @@ std::string ModulePath(const char* name) {
     return run(command, argc, argv);
 }
 
-void PrintUsage(std::FILE* to) {
-    std::fprintf(to,
-                 "usage: tessarel COMMAND ...\n"
-                 "  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page\n"
-                 "  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]\n"
-                 "       [--user NAME] [--authenticate] [--verbose]\n"
-                 "                                            open the report window\n"
-                 "  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]\n"
-                 "                                            save the report as PDF\n"
-                 "  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]\n"
-                 "                                            one PDF per incident; - reads\n"
-                 "                                            the incidents from stdin\n"
-                 "  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]\n"
-                 "       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]\n"
-                 "       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]\n"
-                 "                                            send the report over SMTP\n"
-                 "  mail --check --smtp-server HOST[:PORT] [--user NAME [--oauth2]]\n"
-                 "       [--security MODE]                    check the SMTP server, send nothing\n"
-                 "  (tessarel mail --help: the mail options, sign-in and TLS choices)\n");
+constexpr char kUsage[] =
+    "usage: tessarel COMMAND ...\n"
+    "  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page\n"
+    "  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]\n"
+    "       [--user NAME] [--authenticate] [--verbose]\n"
+    "                                            open the report window\n"
+    "  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]\n"
+    "                                            save the report as PDF\n"
+    "  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]\n"
+    "                                            one PDF per incident; - reads\n"
+    "                                            the incidents from stdin\n"
+    "  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]\n"
+    "       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]\n"
+    "       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]\n"
+    "                                            send the report over SMTP\n"
+    "  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]\n"
+    "       [--user NAME [--oauth2]] [--security MODE]\n"
+    "                                            check the SMTP server, send nothing\n"
+    "  --version                                 the tool's and the library's version\n"
+    "  (tessarel COMMAND --help: that command's options; tessarel mail --help: also\n"
+    "   the sign-in and TLS choices)\n";
+
+// The version of the library the commands show and pdf load: the real name of
+// libtessarel.so.N (the name hosts link, a link to libtessarel.so.N.M.P) in the first folder of
+// the tool's own library search that holds it, as the window module finds it beside itself. Read
+// from the file's name rather than asked of the library, so that --version neither starts the web
+// engine nor fails where it cannot start.
+void PrintVersion() {
+    std::printf("tessarel %s\n", TESSAREL_VERSION);
+#ifdef TESSAREL_LIBRARY_SONAME
+    const std::string soname = TESSAREL_LIBRARY_SONAME;
+    const std::string path = ModulePath(soname.c_str());
+    char* real = path.find('/') == std::string::npos ? nullptr : ::realpath(path.c_str(), nullptr);
+    if (!real) {
+        std::printf("libtessarel: not found (no %s in the tool's library folders)\n",
+                    soname.c_str());
+        return;
+    }
+    const std::string file = real;
+    std::free(real);
+    const std::string name = file.substr(file.rfind('/') + 1);
+    // libtessarel.so.0.1.0 -> 0.1.0; a name of another form is shown as it is.
+    const std::string stem = "libtessarel.so.";
+    const std::string version = name.rfind(stem, 0) == 0 ? name.substr(stem.size()) : name;
+    std::printf("libtessarel %s (%s)\n", tessarel::tool::Printable(version).c_str(),
+                tessarel::tool::Printable(file).c_str());
+#endif
 }
 
 // A relative TMPDIR names a folder from where the tool was started; the commands enter the
@@ -137,11 +166,15 @@ bool CommandPathsAreText(std::string_view command, int argc, char** argv) {
 
 int main(int argc, char** argv) {
     AnchorTmpdir();
-    if (argc < 2) {
-        PrintUsage(stderr);
-        return 2;
-    }
+    if (argc < 2)
+        return tessarel::tool::UsageError("", "no command given", kUsage);
     const char* command = argv[1];
+    if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "help") == 0)
+        return tessarel::tool::PrintHelp(kUsage);
+    if (std::strcmp(command, "--version") == 0) {
+        PrintVersion();
+        return 0;
+    }
     if (!CommandPathsAreText(command, argc - 2, argv + 2))
         return 2;
     if (std::strcmp(command, "compose") == 0)
@@ -158,11 +191,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(command, "mail") == 0)
         return RunFromModule(TESSAREL_MAIL_MODULE, command, argc - 2, argv + 2, 8);
 #endif
-    if (std::strcmp(command, "--help") == 0 || std::strcmp(command, "help") == 0) {
-        PrintUsage(stdout);
-        return 0;
-    }
-    tessarel::tool::Tell(std::string("unknown command '") + command + "'");
-    PrintUsage(stderr);
-    return 2;
+    return tessarel::tool::UsageError(
+        "", std::string(command[0] == '-' ? "unknown option " : "unknown command ") + command,
+        kUsage);
 }

@@ -9,6 +9,7 @@
 #include "composed_incident.h"
 #include "printable.h"
 #include "progress.h"
+#include "usage.h"
 
 #include "enginesave.h"
 #include "files.h"
@@ -66,16 +67,24 @@ enum PdfExit { kWritten = 0, kNoReceiptTable = 1, kBadInput = 2, kRenderFailed =
 // The PDF being written beside its place: this and six letters or digits.
 constexpr char kPartPrefix[] = ".tessarel-pdf-";
 
-int Usage() {
-    std::fprintf(stderr,
-                 "usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] "
-                 "[--verbose]\n"
-                 "       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] "
-                 "[--quiet] [--verbose]\n"
-                 "  --verbose: the web engine's own messages too\n"
-                 "  with - as the only incident, the incidents' paths are read from standard "
-                 "input, one a line\n");
-    return kBadInput;
+constexpr char kUsage[] =
+    "usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]\n"
+    "       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]\n"
+    "       [--verbose]\n"
+    "  one PDF per incident in DIR with several incidents or -o ending in /: A.json\n"
+    "  becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)\n"
+    "  with - as the only incident, the incidents' paths are read from standard input,\n"
+    "  one a line\n"
+    "  --timeout   the limit for loading the page and for writing the PDF, each\n"
+    "              (1 to 3600 seconds; default 60)\n"
+    "  --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)\n"
+    "  --quiet     no step lines and no progress bar; failures are still told\n"
+    "  --verbose   the web engine's own messages too\n"
+    "  exit codes: 0 written, 1 no receipt table in the template, 2 bad input,\n"
+    "  3 not rendered or not written; several incidents: the highest of theirs\n";
+
+int Usage(const std::string& why) {
+    return UsageError("pdf", why, kUsage);
 }
 
 // What a signal that ends the tool must not leave behind: each slot's PDF being written, its
@@ -1036,6 +1045,38 @@ std::vector<std::string> ReadIncidentList() {
     return paths;
 }
 
+// The folder of a batch's PDFs. One named with a trailing '/' that does not exist is made as
+// mkdir makes it (0777 less the umask; its parent is not made), so that a batch job's first run
+// needs no step of its own. Throws InputError.
+void ReadyOutputFolder(const std::string& out, const std::string& absolute) {
+    struct stat st {};
+    if (::stat(absolute.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode))
+            throw InputError("cannot write into " + out + ": not a folder");
+        return;
+    }
+    const int err = errno;
+    if (err == ENOTDIR)
+        throw InputError("cannot write into " + out + ": not a folder");
+    if (err != ENOENT)
+        throw InputError("cannot write into " + out + ": " + ErrnoText(err));
+    if (out.back() != '/')
+        throw InputError("cannot write into " + out +
+                         ": not a folder (nothing is there; end -o with / to have it made)");
+    if (::mkdir(absolute.c_str(), 0777) == 0) {
+        Progress("made the folder " + out);
+        return;
+    }
+    const int made = errno;
+    // Batch jobs start at once: another run may have made it meanwhile.
+    if (made == EEXIST && ::stat(absolute.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return;
+    if (made == ENOENT)
+        throw InputError("cannot write into " + out + ": no such folder, and its parent is " +
+                         "missing too");
+    throw InputError("cannot make the folder " + out + ": " + ErrnoText(made));
+}
+
 int DefaultJobs() {
     const unsigned cores = std::thread::hardware_concurrency();
     return static_cast<int>(std::clamp(cores, 1u, 8u));
@@ -1061,14 +1102,19 @@ int RunPdf(int argc, char** argv) {
     };
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "-o" && i + 1 < argc) {
+        if (a == "--help")
+            return PrintHelp(kUsage);
+        if ((a == "-o" || a == "--timeout" || a == "--jobs") && i + 1 >= argc)
+            return Usage(a + " needs a value");
+        if (a == "-o") {
             out = argv[++i];
-        } else if (a == "--timeout" && i + 1 < argc) {
+        } else if (a == "--timeout") {
             if (!number(argv[++i], 1, 3600, timeoutSeconds))
-                return Usage();
-        } else if (a == "--jobs" && i + 1 < argc) {
+                return Usage(std::string("--timeout ") + argv[i] +
+                             ": not a whole number of seconds from 1 to 3600");
+        } else if (a == "--jobs") {
             if (!number(argv[++i], 1, 64, parallel))
-                return Usage();
+                return Usage(std::string("--jobs ") + argv[i] + ": not a number from 1 to 64");
         } else if (a == "--quiet") {
             SetQuiet(true);
             quiet = true;
@@ -1079,15 +1125,18 @@ int RunPdf(int argc, char** argv) {
         } else if (a == "-" || a.empty() || a[0] != '-') {
             incidents.push_back(a);
         } else {
-            return Usage();
+            return Usage("unknown option " + a);
         }
     }
     if (worker)
         return RunEngineWorker(parallel, timeoutSeconds, verbose);
     const bool fromInput = incidents.size() == 1 && incidents[0] == "-";
-    if (incidents.empty() || out.empty() ||
-        (!fromInput && std::find(incidents.begin(), incidents.end(), "-") != incidents.end()))
-        return Usage();
+    if (incidents.empty())
+        return Usage("no incident given");
+    if (out.empty())
+        return Usage("no -o given: name the PDF (-o REPORT.pdf) or a folder (-o DIR/)");
+    if (!fromInput && std::find(incidents.begin(), incidents.end(), "-") != incidents.end())
+        return Usage("- reads the incidents from standard input, so it must be the only one");
     const bool batch = fromInput || incidents.size() > 1 || out.back() == '/';
 
     std::vector<PdfJob> jobs;
@@ -1096,8 +1145,7 @@ int RunPdf(int argc, char** argv) {
         absoluteOut = AbsolutePath(out);
         struct stat st {};
         if (batch) {
-            if (::stat(absoluteOut.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-                throw InputError("cannot write into " + out + ": not a folder");
+            ReadyOutputFolder(out, absoluteOut);
             if (fromInput) {
                 incidents = ReadIncidentList();
                 if (incidents.empty())

@@ -2,6 +2,7 @@
 //                [--authenticate]: the report window, through the library a host links.
 #include "commands.h"
 #include "printable.h"
+#include "usage.h"
 
 #include "tessarel/tessarel.h"
 
@@ -14,12 +15,16 @@
 namespace tessarel::tool {
 namespace {
 
-int Usage() {
-    std::fprintf(stderr, "usage: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] "
-                         "[--sender ADDR] [--user NAME] [--authenticate] [--verbose]\n"
-                         "  the SMTP password is read from TESSAREL_SMTP_PASSWORD\n"
-                         "  --verbose: the web engine's own messages too\n");
-    return 2;
+constexpr char kUsage[] =
+    "usage: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]\n"
+    "       [--user NAME] [--authenticate] [--verbose]\n"
+    "  opens the report window; with an SMTP option its \"Email...\" sends through that\n"
+    "  server, else its compose dialog asks for the SMTP settings\n"
+    "  the SMTP password is read from TESSAREL_SMTP_PASSWORD\n"
+    "  --verbose: the web engine's own messages too\n";
+
+int Usage(const std::string& why) {
+    return UsageError("show", why, kUsage);
 }
 
 } // namespace
@@ -36,29 +41,28 @@ int RunShow(int argc, char** argv) {
                 return std::nullopt;
             return tessarel::Utf8ToUtf16(argv[++i]);
         };
-        if (a == "--smtp-server") {
-            if (!(server = value()))
-                return Usage();
-        } else if (a == "--sender") {
-            if (!(sender = value()))
-                return Usage();
-        } else if (a == "--user") {
-            if (!(user = value()))
-                return Usage();
+        if (a == "--help")
+            return PrintHelp(kUsage);
+        if (a == "--smtp-server" || a == "--sender" || a == "--user") {
+            std::optional<std::u16string>& target = a == "--smtp-server" ? server
+                                                    : a == "--sender"    ? sender
+                                                                         : user;
+            if (!(target = value()))
+                return Usage(a + " needs a value");
         } else if (a == "--authenticate") {
             authenticate = true;
         } else if (a == "--verbose") {
             verbose = true;
         } else if (!a.empty() && a[0] == '-') {
-            return Usage();
+            return Usage("unknown option " + a);
         } else if (incidentPath.empty()) {
             incidentPath = a;
         } else {
-            return Usage();
+            return Usage("a second incident, " + a + ": show takes one");
         }
     }
     if (incidentPath.empty())
-        return Usage();
+        return Usage("no incident given");
     QuietEngine(verbose);
     // The library keeps the engine quiet too unless told otherwise.
     if (verbose)

@@ -226,15 +226,21 @@ const ToolRow kRows[] = {
      "",
      0,
      {"greeting: 220 ", "TLS: TLSv1.", "message size limit: 12345 bytes", "sign-in: not tried"}},
-    {"check_with_an_incident_is_a_usage_error",
-     Server({}),
-     Check({kSample}),
-     {},
+    // The whole send line, so that what is checked is what will run: the same connection.
+    {"check_takes_the_whole_send_line",
+     Server(kOAuth),
+     Check({kSample, "--to", "lead@example.test", "--cc", "audit@example.test", "--sender",
+            "loss@example.test", "--subject", "Till 3", "--message", "Look", "--user", kUser,
+            "--oauth2"}),
+     {kEnvToken},
      "",
-     2,
-     {"usage"},
+     0,
+     {"checking 127.0.0.1:", "greeting: 220 ", "TLS: TLSv1.",
+      "sign-in as \"ops@example.test\" worked with the bearer token",
+      "check passed; nothing was sent"},
      false,
-     false},
+     true,
+     {"tls=1 ok=1"}},
 };
 
 class MailToken : public ::testing::TestWithParam<ToolRow> {};

@@ -476,6 +476,29 @@ TEST(PdfBatch, OneBrokenTemplateStopsOnlyItsOwnPdf) {
             << "left behind: " << e.path();
 }
 
+// -o DIR/ naming a folder that does not exist makes it, one level, as mkdir would: its mode is
+// 0777 less the caller's umask, and the PDFs go into it.
+TEST(PdfBatch, MakesAMissingFolderAsMkdirDoes) {
+    Scratch s;
+    std::vector<std::string> all{"-c", "umask 027 && exec \"$@\"", "sh", kTool, "pdf"};
+    for (const std::string& a : ThreeIncidents(s))
+        if (a.find("B.json") == std::string::npos)
+            all.push_back(a);
+    all.insert(all.end(), {"-o", s.path("made") + "/"});
+    const RunResult r = RunProgram("/bin/sh", all, s.dir(), {"TMPDIR=" + s.tmpdir()}, {}, 120);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+              "tessarel: made the folder " + s.path("made") + "/")
+        << r.err;
+    struct stat st {};
+    ASSERT_EQ(::stat(s.path("made").c_str(), &st), 0) << r.err;
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0750u) << "0777 less the umask 027";
+    ExpectTheGoodTwo(s, s.path("made"));
+    EXPECT_NE(r.err.find("wrote 2 of 2 PDFs"), std::string::npos) << r.err;
+}
+
 // The tool with the list of incidents on its standard input, started in cwd.
 RunResult RunPdfWithList(const Scratch& s, const std::string& list,
                          const std::vector<std::string>& args, const std::string& cwd) {

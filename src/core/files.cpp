@@ -343,7 +343,7 @@ void RemoveAbandonedAt(int dir, const std::string& prefix, bool folders) {
 
 // The working folders of MakeWorkingFolder inside the private folder, by the prefixes the
 // system gives them.
-constexpr const char* kWorkingFolderPrefixes[] = {"pdf-"};
+constexpr const char* kWorkingFolderPrefixes[] = {"pdf-", "preview-"};
 
 // Once a process, before its first report: what killed reports of this user left, their
 // folders beside the private folder and the working folders in it.

@@ -14,6 +14,7 @@
 #include "windowsearch.h"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QWebEnginePage>
@@ -22,8 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 using tessarel::test::AnswerNextMessageBox;
 using tessarel::test::WaitUntil;
@@ -480,5 +484,69 @@ TEST_F(ReportWindow, PrintPreviewOpensTheRealPreviewWindowWhichTheSearchFinds) {
     });
     EXPECT_NE(found, nullptr);
 }
+
+// Print Preview in a report whose private folder was refused (another user made it first, or it
+// is open to others): the preview is made beside it, where the report works, never inside it.
+struct RefusedPreviewRow {
+    const char* name;
+    bool needsRoot;
+    void (*plant)(const std::string& folder);
+    friend void PrintTo(const RefusedPreviewRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class PreviewInRefusedFolder : public ReportWindow,
+                               public ::testing::WithParamInterface<RefusedPreviewRow> {};
+
+TEST_P(PreviewInRefusedFolder, ShowsThePageAndLeavesNothingBehind) {
+    const RefusedPreviewRow& row = GetParam();
+    if (row.needsRoot && ::geteuid() != 0) {
+        GTEST_SKIP() << "giving a folder away needs root";
+    }
+    std::string refused = folder();
+    refused.pop_back();
+    ASSERT_EQ(::mkdir(refused.c_str(), 0700), 0);
+    row.plant(refused);
+    auto dlg = Make(m_template);
+    if (dlg->TempFolder().ToUtf8() == folder()) {
+        FAIL() << "the refused folder was taken";
+    }
+    bool printable = false;
+    QString words;
+    std::vector<std::string> whileOpen;
+    RunLoaded(*dlg, [&] {
+        tessarel::ui::RunGuarded("test", [&] { dlg->OnPrintPreview(); });
+        QWidget* preview = tessarel::FindTopLevelWindow("Internet Explorer_TridentDlgFrame");
+        if (preview) {
+            printable = preview->findChild<QPushButton*>(QStringLiteral("printButton")) != nullptr;
+            for (const QLabel* label : preview->findChildren<QLabel*>())
+                words += label->text();
+            for (const auto& e : std::filesystem::directory_iterator(m_base))
+                whileOpen.push_back(e.path().filename().string());
+            delete preview;
+        }
+        dlg->EndDialog(IDOK);
+    });
+    EXPECT_TRUE(printable) << row.name << ": the preview shows [" << words.toStdString() << "]";
+    EXPECT_TRUE(std::filesystem::is_empty(refused)) << row.name << ": written into " << refused;
+    // The report's own folder and the preview's, both beside the refused one while it is open.
+    EXPECT_EQ(whileOpen.size(), 3u) << row.name;
+    dlg.reset();
+    std::vector<std::string> after;
+    for (const auto& e : std::filesystem::directory_iterator(m_base))
+        after.push_back(e.path().filename().string());
+    EXPECT_EQ(after, std::vector<std::string>{"tessarel-" + std::to_string(::geteuid())})
+        << row.name << ": a folder stayed behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PreviewInRefusedFolder,
+    ::testing::Values(RefusedPreviewRow{"owned_by_uid_65534", true,
+                                        [](const std::string& f) {
+                                            ASSERT_EQ(::chown(f.c_str(), 65534, 65534), 0);
+                                        }},
+                      RefusedPreviewRow{
+                          "open_to_others", false,
+                          [](const std::string& f) { ASSERT_EQ(::chmod(f.c_str(), 0777), 0); }}),
+    tessarel::test::RowName());
 
 } // namespace

@@ -390,6 +390,10 @@ NoticeSink SetNoticeSink(NoticeSink sink) {
     return g_noticeSink.exchange(sink ? sink : TellOnStandardError);
 }
 
+void TellNotice(const std::string& line) {
+    g_noticeSink.load()(line);
+}
+
 void RemoveAbandoned(const std::string& folder, const std::string& prefix, bool folders) {
     const int dir =
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

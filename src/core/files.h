@@ -35,6 +35,9 @@ CString GetTempFolder();
 using NoticeSink = void (*)(const std::string& line);
 NoticeSink SetNoticeSink(NoticeSink sink);
 
+// Tells line (as above) through the sink now; the caller decides how often.
+void TellNotice(const std::string& line);
+
 // A fresh file or folder from tmpl (its trailing XXXXXX filled in, as mkstemp and mkdtemp do,
 // mode 0600 or 0700), held by this process until the returned descriptor is closed, so that
 // RemoveAbandoned in another process leaves it alone. -1 with errno on failure.

@@ -14,6 +14,7 @@
 #include "windowsearch.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -548,5 +549,112 @@ INSTANTIATE_TEST_SUITE_P(
                           "open_to_others", false,
                           [](const std::string& f) { ASSERT_EQ(::chmod(f.c_str(), 0777), 0); }}),
     tessarel::test::RowName());
+
+// Templates that compose into a broken or empty page: the status line says so from the start,
+// every notice that applies (a refused private folder's too), and a save's words come above
+// them without taking their place.
+struct NoticeRow {
+    const char* name;
+    // The template as the host passes it, made from the sample's text and its path.
+    std::u16string (*make)(const std::u16string& sample, const std::string& samplePath);
+    bool refusedFolder;
+    std::vector<std::string> said; // in the status line, in this order; none: no status line
+    friend void PrintTo(const NoticeRow& r, std::ostream* os) { *os << r.name; }
+};
+
+std::u16string LfOnly(const std::u16string& text) {
+    std::u16string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n'))
+            out += text[i];
+    return out;
+}
+
+const char kRowWarning[] = "The template's receipt row (<TR id=\"TRRow\">) has no CR LF line "
+                           "end and three tabs before its </TR>";
+const char kNamesAFile[] = "The template passed is the name of a file, ";
+
+const NoticeRow kNoticeRows[] = {
+    {"sample", [](const std::u16string& t, const std::string&) { return t; }, false, {}},
+    {"lf_line_ends",
+     [](const std::u16string& t, const std::string&) { return LfOnly(t); },
+     false,
+     {kRowWarning}},
+    {"path_of_the_template",
+     [](const std::u16string&, const std::string& p) { return tessarel::Utf8ToUtf16(p); },
+     false,
+     {kNamesAFile}},
+    {"path_with_a_line_end",
+     [](const std::u16string&, const std::string& p) { return tessarel::Utf8ToUtf16(p) + u"\r\n"; },
+     false,
+     {kNamesAFile}},
+    {"lf_line_ends_and_a_refused_folder",
+     [](const std::u16string& t, const std::string&) { return LfOnly(t); },
+     true,
+     {"The private temporary folder ", kRowWarning}},
+    {"path_and_a_refused_folder",
+     [](const std::u16string&, const std::string& p) { return tessarel::Utf8ToUtf16(p); },
+     true,
+     {"The private temporary folder ", kNamesAFile}},
+};
+
+class TemplateNotice : public ReportWindow, public ::testing::WithParamInterface<NoticeRow> {};
+
+TEST_P(TemplateNotice, IsInTheStatusLineWithEveryOtherAndStaysAfterASave) {
+    const NoticeRow& row = GetParam();
+    if (row.refusedFolder) {
+        std::string refused = folder();
+        refused.pop_back();
+        ASSERT_EQ(::mkdir(refused.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(refused.c_str(), 0777), 0);
+    }
+    const std::string samplePath = SourceDir() + "/samples/template.htm";
+    const std::u16string tmpl = row.make(m_template, samplePath);
+    auto dlg = Make(tmpl);
+    QString before, after;
+    bool shown = false;
+    const QString target = QString::fromStdString(m_base + "/saved.htm");
+    RunLoaded(*dlg, [&] {
+        auto* status = dlg->findChild<QLabel*>(QStringLiteral("saveStatus"));
+        ASSERT_NE(status, nullptr);
+        shown = status->isVisible();
+        before = status->text();
+        // A file's name composes no page, so there is nothing to save.
+        if (Exists(folder() + "tempIncident.htm") ||
+            Exists(dlg->TempFolder().ToUtf8() + "tempIncident.htm")) {
+            try {
+                dlg->m_browser->SaveAs(target, CWebBrowser2::SaveFormat::CompleteHtml);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "the save failed: " << e.what();
+            }
+        }
+        after = status->text();
+        dlg->EndDialog(IDOK);
+    });
+    const std::string b = before.toStdString(), a = after.toStdString();
+    EXPECT_EQ(shown, !row.said.empty()) << row.name << ": [" << b << "]";
+    std::size_t at = 0;
+    for (const std::string& words : row.said) {
+        at = b.find(words, at);
+        EXPECT_NE(at, std::string::npos)
+            << row.name << ": [" << words << "] not in order in [" << b << "]";
+    }
+    if (row.said.empty())
+        EXPECT_EQ(b, "") << row.name;
+    for (const std::string& words : row.said)
+        if (words == kNamesAFile)
+            EXPECT_NE(b.find(kNamesAFile + samplePath + ", not HTML"), std::string::npos) << b;
+    // The save's words first, then the notices as before.
+    const std::string saved = "Saved to " + target.toStdString();
+    EXPECT_EQ(QFileInfo::exists(target), tmpl.find(u'<') != std::u16string::npos)
+        << row.name << ": a page composed but not saved, or the other way round";
+    if (!QFileInfo::exists(target))
+        EXPECT_EQ(a, b) << row.name;
+    else
+        EXPECT_EQ(a, row.said.empty() ? saved : saved + "\n\n" + b) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TemplateNotice, ::testing::ValuesIn(kNoticeRows),
+                         tessarel::test::RowName());
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "files.h"
 #include "modal.h"
 #include "probes.h"
+#include "process.h"
 #include "qstringconversion.h"
 #include "report_window.h"
 #include "reportdlg.h"
@@ -656,5 +657,57 @@ TEST_P(TemplateNotice, IsInTheStatusLineWithEveryOtherAndStaysAfterASave) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, TemplateNotice, ::testing::ValuesIn(kNoticeRows),
                          tessarel::test::RowName());
+
+// The web archive of a report names its page and parts after the report, as the complete page
+// names its files: nothing in it (headers, the page, the logo's and the frame's addresses)
+// names the report's temporary folder. Read back with Python's email package.
+TEST_F(ReportWindow, TheWebArchiveNamesNoTemporaryFolder) {
+    auto dlg = Make(m_template);
+    const std::string target = m_base + "/out/shelf sweep.mht";
+    ASSERT_EQ(::mkdir((m_base + "/out").c_str(), 0700), 0);
+    RunLoaded(*dlg, [&] {
+        try {
+            dlg->m_browser->SaveAs(QString::fromStdString(target),
+                                   CWebBrowser2::SaveFormat::MimeHtml);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the save failed: " << e.what();
+        }
+        dlg->EndDialog(IDOK);
+    });
+    const std::string temp = dlg->TempFolder().ToUtf8();
+    tessarel::test::Command read;
+    read.argv = {"/usr/bin/python3", "-c",
+                 "import email, sys\n"
+                 "from email import policy\n"
+                 "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), "
+                 "policy=policy.default)\n"
+                 "print('snapshot', m['Snapshot-Content-Location'])\n"
+                 "for p in m.walk():\n"
+                 "    if not p.is_multipart():\n"
+                 "        print('part', p.get_content_type(), p['Content-Location'])\n"
+                 "sys.stdout.flush()\n"
+                 "sys.stdout.buffer.write(m.get_body(('html',)).get_content().encode('utf-8'))\n",
+                 target};
+    const tessarel::test::RunResult o = tessarel::test::Run(read);
+    ASSERT_TRUE(o.exitedZero()) << o.how() << "\n" << o.out << o.err;
+    const std::string root = "http://tessarel-report.invalid/";
+    EXPECT_NE(o.out.find("snapshot " + root + "shelf%20sweep.htm\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("part text/html " + root + "shelf%20sweep.htm\n"), std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("part image/jpeg " + root + "shelf%20sweep_files/image.jpg\n"),
+              std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("part image/png " + root + "shelf%20sweep_files/logo.png\n"),
+              std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("src=\"" + root + "shelf%20sweep_files/logo.png\""), std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("Riverside Market"), std::string::npos) << "the page did not read back";
+    // Neither the folder's name nor its path in a URL.
+    std::string tempFolderName = temp.substr(0, temp.size() - 1);
+    tempFolderName = tempFolderName.substr(tempFolderName.rfind('/') + 1);
+    EXPECT_EQ(o.out.find(tempFolderName), std::string::npos) << o.out;
+    EXPECT_EQ(ReadBytes(target).find(tempFolderName), std::string::npos);
+}
 
 } // namespace

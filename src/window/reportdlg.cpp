@@ -373,12 +373,16 @@ void CReportDlg::TakeNotices() {
 void CReportDlg::ShowStatus(const QString& text, const QString& tip) {
     if (!m_saveStatus)
         return;
-    QStringList paragraphs = m_notices;
-    if (!text.isEmpty())
-        paragraphs.prepend(text);
-    const QString shown = paragraphs.join(QStringLiteral("\n\n"));
+    const auto withNotices = [this](const QString& first) {
+        QStringList paragraphs = m_notices;
+        if (!first.isEmpty())
+            paragraphs.prepend(first);
+        return paragraphs.join(QStringLiteral("\n\n"));
+    };
+    const QString shown = withNotices(text);
     m_saveStatus->setText(shown);
-    m_saveStatus->setToolTip(tip.isEmpty() ? shown : tip);
+    // The narrow column may cut the last lines off: the tip holds them all.
+    m_saveStatus->setToolTip(withNotices(tip));
     m_saveStatus->setVisible(!shown.isEmpty());
 }
 

@@ -599,7 +599,16 @@ const NoticeRow kNoticeRows[] = {
      {"The private temporary folder ", kNamesAFile}},
 };
 
-class TemplateNotice : public ReportWindow, public ::testing::WithParamInterface<NoticeRow> {};
+class TemplateNotice : public ReportWindow, public ::testing::WithParamInterface<NoticeRow> {
+protected:
+    // The window as the operator sees it, for a person to look at when a folder is named.
+    static void KeepScreenshot(CReportDlg& dlg, const std::string& name) {
+        const char* folder = std::getenv("TESSAREL_SCREENSHOT_DIR");
+        if (!folder || !*folder)
+            return;
+        dlg.grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+    }
+};
 
 TEST_P(TemplateNotice, IsInTheStatusLineWithEveryOtherAndStaysAfterASave) {
     const NoticeRow& row = GetParam();
@@ -612,7 +621,7 @@ TEST_P(TemplateNotice, IsInTheStatusLineWithEveryOtherAndStaysAfterASave) {
     const std::string samplePath = SourceDir() + "/samples/template.htm";
     const std::u16string tmpl = row.make(m_template, samplePath);
     auto dlg = Make(tmpl);
-    QString before, after;
+    QString before, after, tipBefore, tipAfter;
     bool shown = false;
     const QString target = QString::fromStdString(m_base + "/saved.htm");
     RunLoaded(*dlg, [&] {
@@ -620,6 +629,8 @@ TEST_P(TemplateNotice, IsInTheStatusLineWithEveryOtherAndStaysAfterASave) {
         ASSERT_NE(status, nullptr);
         shown = status->isVisible();
         before = status->text();
+        tipBefore = status->toolTip();
+        KeepScreenshot(*dlg, std::string(row.name) + "-before-save");
         // A file's name composes no page, so there is nothing to save.
         if (Exists(folder() + "tempIncident.htm") ||
             Exists(dlg->TempFolder().ToUtf8() + "tempIncident.htm")) {
@@ -630,6 +641,8 @@ TEST_P(TemplateNotice, IsInTheStatusLineWithEveryOtherAndStaysAfterASave) {
             }
         }
         after = status->text();
+        tipAfter = status->toolTip();
+        KeepScreenshot(*dlg, std::string(row.name) + "-after-save");
         dlg->EndDialog(IDOK);
     });
     const std::string b = before.toStdString(), a = after.toStdString();
@@ -649,10 +662,16 @@ TEST_P(TemplateNotice, IsInTheStatusLineWithEveryOtherAndStaysAfterASave) {
     const std::string saved = "Saved to " + target.toStdString();
     EXPECT_EQ(QFileInfo::exists(target), tmpl.find(u'<') != std::u16string::npos)
         << row.name << ": a page composed but not saved, or the other way round";
-    if (!QFileInfo::exists(target))
+    if (!QFileInfo::exists(target)) {
         EXPECT_EQ(a, b) << row.name;
-    else
+    } else {
         EXPECT_EQ(a, row.said.empty() ? saved : saved + "\n\n" + b) << row.name;
+        // The tip names the saved file, and holds every notice the column may cut off.
+        EXPECT_EQ(tipAfter.toStdString(),
+                  row.said.empty() ? target.toStdString() : target.toStdString() + "\n\n" + b)
+            << row.name;
+    }
+    EXPECT_EQ(tipBefore.toStdString(), b) << row.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TemplateNotice, ::testing::ValuesIn(kNoticeRows),

@@ -72,6 +72,13 @@ constexpr Entry kStrings[] = {
     {IDS_TEMP_FOLDER_REFUSED,
      u"The private temporary folder %s %s, so it is not used: this report keeps its files in "
      u"a fresh private folder, %s"},
+    {IDS_TEMPLATE_ROW_LINE_END,
+     u"The template's receipt row (<TR id=\"TRRow\">) has no CR LF line end and three tabs "
+     u"before its </TR>, so the receipt cell lands inside the row's markup; keep that line as "
+     u"in samples/template.htm"},
+    {IDS_TEMPLATE_IS_A_FILE_NAME,
+     u"The template passed is the name of a file, %s, not HTML: a template is passed as its "
+     u"text (the file's contents), never as its path"},
     {IDS_APP_TITLE, u"Incident Report"},
     {IDS_CAMERA, u"Camera"},
     {IDS_SITE_NUMBER, u"Site Number"},

@@ -49,6 +49,10 @@ enum StringId : std::uint32_t {
     // The private temporary folder refused (another user made it first): the folder, what is
     // wrong with it, and the fresh folder the report uses instead.
     IDS_TEMP_FOLDER_REFUSED = 245,
+    // A template that composes into a broken page: its receipt row's line ends; a file's name
+    // passed where the template's text belongs (the name).
+    IDS_TEMPLATE_ROW_LINE_END = 246,
+    IDS_TEMPLATE_IS_A_FILE_NAME = 247,
     // What an SMTP step asked of the server, as the operator reads it.
     IDS_STEP_SESSION = 220,
     IDS_STEP_EHLO = 221,

@@ -5,6 +5,8 @@
 #include "files.h"
 #include "incident_file.h"
 #include "printable.h"
+#include "stringtable.h"
+#include "templatecheck.h"
 
 #include <cstdio>
 #include <string_view>
@@ -12,29 +14,15 @@
 namespace tessarel::tool {
 namespace {
 
-// The receipt cell goes five characters in front of the row's "</TR>": behind the row's CR LF
-// in a template like the sample, whose "</TR>" follows on a line of its own behind three tabs.
-// Without CR LF, or with less in front, it lands inside the row's markup and the page is
-// broken while composing succeeds; the page stays as composed, the user is told.
+// A receipt row whose line ends break the page (tessarel::ReceiptRowBreaksTheCells) composes
+// all the same; the page stays as composed, the user is told.
 void WarnOnRowLineEnd(std::u16string_view html, const std::string& incidentPath) {
-    constexpr std::u16string_view row = u"<TR id=\"TRRow\">";
-    const std::size_t at = html.find(row);
-    if (at == std::u16string_view::npos)
+    if (!tessarel::ReceiptRowBreaksTheCells(html))
         return;
-    const std::size_t end = html.find(u"</TR>", at + row.size());
-    if (end == std::u16string_view::npos)
-        return;
-    std::size_t blank = end;
-    while (blank > at + row.size() && (html[blank - 1] == u' ' || html[blank - 1] == u'\t'))
-        --blank;
-    const bool crlf = blank >= at + row.size() + 2 && html.substr(blank - 2, 2) == u"\r\n";
-    if (crlf && end - blank >= 3)
-        return;
-    std::fprintf(stderr,
-                 "tessarel: warning: %s: the template's receipt row (<TR id=\"TRRow\">) has no "
-                 "CR LF line end and three tabs before its </TR>, so the receipt cell lands "
-                 "inside the row's markup; keep that line as in samples/template.htm\n",
-                 Printable(incidentPath).c_str());
+    CString warning;
+    warning.LoadString(tessarel::res::IDS_TEMPLATE_ROW_LINE_END);
+    std::fprintf(stderr, "tessarel: warning: %s: %s\n", Printable(incidentPath).c_str(),
+                 warning.ToUtf8().c_str());
 }
 
 } // namespace

@@ -8,6 +8,13 @@
  * Texts are zero-terminated UTF-16; any text may be null, which counts as empty. `parent` is a
  * QWidget* of the host's Qt 6 (the same shared Qt build) or null. When the host has no
  * QApplication, the library creates one and keeps it for the process.
+ *
+ * `imagePath` and `logoPath` are file names (a relative one is taken from the current folder).
+ * `reportTemplate` is the template's HTML text itself, never a file name: read the template
+ * file and pass its contents, decoded from UTF-8 with its line ends unchanged (the receipt row
+ * needs the CR LF of samples/template.htm). A template that is a file's name, or whose receipt
+ * row lacks those line ends, is told in the window's status line and once a call on standard
+ * error; the page is composed as given all the same.
  */
 #ifndef TESSAREL_TESSAREL_H
 #define TESSAREL_TESSAREL_H

@@ -343,7 +343,7 @@ void RemoveAbandonedAt(int dir, const std::string& prefix, bool folders) {
 
 // The working folders of MakeWorkingFolder inside the private folder, by the prefixes the
 // system gives them.
-constexpr const char* kWorkingFolderPrefixes[] = {"pdf-"};
+constexpr const char* kWorkingFolderPrefixes[] = {"pdf-", "preview-"};
 
 // Once a process, before its first report: what killed reports of this user left, their
 // folders beside the private folder and the working folders in it.
@@ -388,6 +388,10 @@ CString GetTempFolder() {
 
 NoticeSink SetNoticeSink(NoticeSink sink) {
     return g_noticeSink.exchange(sink ? sink : TellOnStandardError);
+}
+
+void TellNotice(const std::string& line) {
+    g_noticeSink.load()(line);
 }
 
 void RemoveAbandoned(const std::string& folder, const std::string& prefix, bool folders) {
@@ -530,10 +534,20 @@ CReportFolder::~CReportFolder() {
 }
 
 bool ReplaceFileWithCopy(const CString& source, const CString& target) {
-    // Removed first: a copy that fails must not leave an earlier report's file under the name
-    // this report's page refers to.
+    // The copy replaces the earlier file by a rename, so the earlier file is removed only when
+    // the copy cannot be made: the page must not show an earlier report's file under its name.
+    // A host may pass that very file (the previous report's image.jpg) as its source; it is
+    // never removed then, since it is the file the page is meant to show.
+    if (CopyFileOverwrite(source, target))
+        return true;
+    struct stat from {
+    }, to{};
+    const FilePlace place(NativePath(target));
+    if (::stat(NativePath(source).c_str(), &from) == 0 && ::lstat(place.path().c_str(), &to) == 0 &&
+        SameFile(from, to))
+        return false;
     DeleteFile(target);
-    return CopyFileOverwrite(source, target);
+    return false;
 }
 
 namespace {

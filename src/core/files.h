@@ -35,6 +35,9 @@ CString GetTempFolder();
 using NoticeSink = void (*)(const std::string& line);
 NoticeSink SetNoticeSink(NoticeSink sink);
 
+// Tells line (as above) through the sink now; the caller decides how often.
+void TellNotice(const std::string& line);
+
 // A fresh file or folder from tmpl (its trailing XXXXXX filled in, as mkstemp and mkdtemp do,
 // mode 0600 or 0700), held by this process until the returned descriptor is closed, so that
 // RemoveAbandoned in another process leaves it alone. -1 with errno on failure.
@@ -101,8 +104,9 @@ inline constexpr long long kMaxCopyBytes = 256LL * 1024 * 1024;
 // target is replaced, never followed. Returns false on failure.
 bool CopyFileOverwrite(const CString& source, const CString& target);
 
-// Removes target, then copies source to it: when the copy fails no earlier file stays under
-// that name. Returns whether the copy was made.
+// Copies source over target; when the copy fails, removes the earlier file under that name, so
+// that none stays there, unless that file is the source itself (same device and inode), which
+// is kept. Returns whether the copy was made.
 bool ReplaceFileWithCopy(const CString& source, const CString& target);
 
 // Unlinks path; false when it could not.

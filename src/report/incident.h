@@ -35,7 +35,8 @@ class CIncidentRecord {
 public:
     // Fixes the temporary paths and copies the image and the logo into the temporary folder:
     // the private folder, or a folder of its own while another report holds that one
-    // (tessarel::CReportFolder). A copy that fails leaves no earlier file under its name.
+    // (tessarel::CReportFolder). A copy that fails leaves no earlier file under its name,
+    // unless the host passed that file itself (the previous report's image.jpg), which stays.
     // A null receipt-lines pointer counts as an empty array; any null text as an empty one.
     // Nothing of args is kept.
     // Throws tessarel::CFileException when the private temporary folder is refused.

@@ -19,11 +19,12 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <unistd.h>
 
 namespace tessarel {
 
@@ -134,18 +135,25 @@ void CPrintHandler::ShowPrintPreview() {
     auto* layout = new QVBoxLayout(preview);
     // The page as the engine prints it to PDF, shown a page at a time as it scrolls into view:
     // the printer's rasterised pages would be held all at once, about 35 MB each.
-    // In the user's private folder, which is checked (and refused when $TMPDIR cannot be
-    // carried as text); a folder of its own, removed with the window.
-    QString base;
+    // A working folder of the report's: in the private folder, or beside it when that one is
+    // refused (another user made it first), where the report itself works then. Held while the
+    // window lives, so that no other process takes it for a killed run's leftover; removed with
+    // the window.
+    QString folder;
+    int held = -1;
     try {
-        base = QString::fromStdU16String(GetTempFolder().str());
+        folder = QString::fromStdString(MakeWorkingFolder("preview-", held));
     } catch (const CFileException&) {
     }
-    auto* folder = new QTemporaryDir(base + QStringLiteral("preview-XXXXXX"));
-    const QString pdfPath = folder->filePath(QStringLiteral("preview.pdf"));
-    connect(preview, &QObject::destroyed, [folder] { delete folder; });
+    connect(preview, &QObject::destroyed, [folder, held] {
+        if (!folder.isEmpty())
+            QDir(folder).removeRecursively();
+        if (held >= 0)
+            ::close(held);
+    });
     bool written = false;
-    if (!base.isEmpty() && folder->isValid()) {
+    const QString pdfPath = folder + QStringLiteral("/preview.pdf");
+    if (!folder.isEmpty()) {
         try {
             const Busy busy(*this);
             SavePageAsPdf(m_view->page(), pdfPath, m_timeoutMs);

@@ -143,6 +143,26 @@ QString UniqueName(QString name, QSet<QString>& used) {
     return candidate;
 }
 
+// How a save names the report and what it carries off, whatever form it takes: the page as
+// NAME.htm (NAME: the file saved to, without its extension) and each file it carries under its
+// own name, made unique, in NAME_files/. The complete page is written so; the web archive names
+// its parts so, and none of them after a folder of the machine it was saved on.
+class CSavedNames {
+public:
+    explicit CSavedNames(const QString& target)
+        : m_baseName(QFileInfo(target).completeBaseName()),
+          m_folderName(m_baseName + QStringLiteral("_files")) {}
+    QString pageName() const { return m_baseName + QStringLiteral(".htm"); }
+    const QString& folderName() const { return m_folderName; }
+    // The name the file at path is carried under.
+    QString Take(const QString& path) { return UniqueName(QFileInfo(path).fileName(), m_used); }
+
+private:
+    QString m_baseName;
+    QString m_folderName;
+    QSet<QString> m_used;
+};
+
 bool StartsWith(const QByteArray& bytes, qsizetype at, const char* magic, qsizetype size) {
     return bytes.size() >= at + size && std::memcmp(bytes.constData() + at, magic, size) == 0;
 }
@@ -756,12 +776,12 @@ bool WriteCopy(const QString& folder, const QString& name, const QByteArray& byt
 
 QStringList CReportPageFile::SaveComplete(const QString& target) const {
     const QFileInfo info(target);
-    const QString folderName = info.completeBaseName() + QStringLiteral("_files");
+    CSavedNames names(target);
+    const QString& folderName = names.folderName();
     const QString folder = info.absolutePath() + QLatin1Char('/') + folderName;
 
     bool folderMade = false;
     QString folderError;
-    QSet<QString> used;
     CCopyCollector collector(
         QFileInfo(m_path).absolutePath(), m_loaded,
         [&](const QString& path, const QByteArray& bytes, mode_t mode) {
@@ -775,7 +795,7 @@ QStringList CReportPageFile::SaveComplete(const QString& target) const {
             }
             if (!folderMade)
                 return QString();
-            const QString name = UniqueName(QFileInfo(path).fileName(), used);
+            const QString name = names.Take(path);
             return WriteCopy(folder, name, bytes, mode) ? name : QString();
         },
         [](const QString& name) { return QString::fromLatin1(QUrl::toPercentEncoding(name)); });
@@ -803,15 +823,19 @@ QStringList CReportPageFile::SaveArchive(const QString& target) const {
     const QByteArray boundary =
         "----=_NextPart_Tessarel_" + QUuid::createUuid().toByteArray(QUuid::Id128);
     // Addresses inside the archive. The engine serves an archive's parts to it under any
-    // address but file: ones, and a name under .invalid can never reach a network. A local
-    // path keeps its place below that root, so that "image.jpg" beside the page and an
-    // absolute path resolve as they did beside the report file.
-    const auto inArchive = [](const QString& localPath) {
+    // address but file: ones, and a name under .invalid can never reach a network. The page
+    // and its parts are named as the complete page names its files, relative to that root:
+    // the archive names no folder of this machine (the private temporary folder least of all).
+    CSavedNames names(target);
+    const auto inArchive = [](const QString& name) {
         QUrl url(QStringLiteral("http://tessarel-report.invalid"));
-        url.setPath(localPath, QUrl::DecodedMode);
+        url.setPath(QLatin1Char('/') + name, QUrl::DecodedMode);
         return url;
     };
-    const QByteArray location = inArchive(m_path).toEncoded();
+    const auto partAddress = [&](const QString& name) {
+        return inArchive(names.folderName() + QLatin1Char('/') + name);
+    };
+    const QByteArray location = inArchive(names.pageName()).toEncoded();
     // The parts go to a private file first: the page, which comes first, is known only once
     // every file has been decided, and the parts need not all be held in memory.
     QTemporaryFile parts;
@@ -827,18 +851,19 @@ QStringList CReportPageFile::SaveArchive(const QString& target) const {
                 "Content-Type: " + mimes.mimeTypeForFileNameAndData(path, data).name().toLatin1() +
                 "\r\n";
             head += "Content-Transfer-Encoding: base64\r\n";
-            head += "Content-Location: " + inArchive(path).toEncoded() + "\r\n\r\n";
+            const QString name = names.Take(path);
+            head += "Content-Location: " + partAddress(name).toEncoded() + "\r\n\r\n";
             const QByteArray body = Base64Lines(data);
             if (parts.write(head) != head.size() || parts.write(body) != body.size()) {
                 partsOk = false;
                 return QString();
             }
-            return path;
+            return name;
         },
-        [&](const QString& path) { return inArchive(path).toString(QUrl::FullyEncoded); });
+        [&](const QString& name) { return partAddress(name).toString(QUrl::FullyEncoded); });
     const QString page = Rewrite(
         collector,
-        [&](const QString& path) { return inArchive(path).toString(QUrl::FullyEncoded); }, false);
+        [&](const QString& name) { return partAddress(name).toString(QUrl::FullyEncoded); }, false);
     if (!partsOk)
         throw CSaveError(parts.errorString().toStdString());
 

@@ -2,10 +2,12 @@
 
 #include "automationvariant.h"
 #include "dialogs.h"
+#include "files.h"
 #include "mapimail.h"
 #include "probes.h"
 #include "qstringconversion.h"
 #include "stringtable.h"
+#include "templatecheck.h"
 #include "webbrowser2.h"
 #include "windowsearch.h"
 
@@ -130,7 +132,7 @@ BOOL CReportDlg::OnInitDialog() {
     AddPageMenu();
     AddPageFocusFrame();
     AddSaveStatus();
-    ShowFolderNotice();
+    TakeNotices();
     FitToScreen(false);
 
     CString version;
@@ -351,18 +353,37 @@ void CReportDlg::ShowSaved(const QString& path) {
                                 "over the limits): ") +
                  names.join(QStringLiteral(", "));
     }
-    m_saveStatus->setText(shown);
-    m_saveStatus->setToolTip(QDir::toNativeSeparators(path));
-    m_saveStatus->show();
+    ShowStatus(shown, QDir::toNativeSeparators(path));
 }
 
-void CReportDlg::ShowFolderNotice() {
-    const CString notice = TempFolderNotice();
-    if (!m_saveStatus || notice.IsEmpty())
+void CReportDlg::TakeNotices() {
+    const CString folder = TempFolderNotice();
+    if (!folder.IsEmpty())
+        m_notices.append(tessarel::ToQString(folder)); // told on standard error by the folder
+    // From the template as the host gave it, before composing fills it in place; told once a
+    // call, since each call brings its own template.
+    for (const CString& notice : tessarel::TemplateNotices(m_strReportHtml.str())) {
+        m_notices.append(tessarel::ToQString(notice));
+        tessarel::TellNotice("warning: " + notice.ToUtf8());
+    }
+    if (!m_notices.isEmpty())
+        ShowStatus(QString(), QString());
+}
+
+void CReportDlg::ShowStatus(const QString& text, const QString& tip) {
+    if (!m_saveStatus)
         return;
-    m_saveStatus->setText(tessarel::ToQString(notice));
-    m_saveStatus->setToolTip(tessarel::ToQString(notice));
-    m_saveStatus->show();
+    const auto withNotices = [this](const QString& first) {
+        QStringList paragraphs = m_notices;
+        if (!first.isEmpty())
+            paragraphs.prepend(first);
+        return paragraphs.join(QStringLiteral("\n\n"));
+    };
+    const QString shown = withNotices(text);
+    m_saveStatus->setText(shown);
+    // The narrow column may cut the last lines off: the tip holds them all.
+    m_saveStatus->setToolTip(withNotices(tip));
+    m_saveStatus->setVisible(!shown.isEmpty());
 }
 
 void CReportDlg::ShowPageFocus(bool inPage) {

@@ -6,6 +6,7 @@
 #include "incident.h"
 
 #include <QRect>
+#include <QStringList>
 
 #include <functional>
 
@@ -78,9 +79,15 @@ private:
     // "Saved to PATH" below the buttons after each successful save.
     void AddSaveStatus();
     void ShowSaved(const QString& path);
-    // The private folder refused and the fresh one used, in the status line until a save.
-    void ShowFolderNotice();
+    // What the operator should know of this report, in the status line from the start and
+    // below the words of each save: the private folder refused and the fresh one used, a
+    // template that names a file, a receipt row that breaks the page. The template's are told
+    // once on standard error too.
+    void TakeNotices();
+    // The status line: text (a save's words, or none) followed by every notice.
+    void ShowStatus(const QString& text, const QString& tip);
 
     QFrame* m_pageFocusFrame = nullptr;
     QLabel* m_saveStatus = nullptr;
+    QStringList m_notices;
 };

@@ -1,12 +1,15 @@
 // A Qt host for the fault tests that need their own process (another user, a file-size limit,
 // no display): it answers every message box and closes the report window, printing what it
 // saw, then prints "returned" when the call is back.
-// Usage: faults_host TEMPLATE [IMAGE]; FAULTS_HOST_HOLD_MS: how long the window stays open.
+// Usage: faults_host TEMPLATE [IMAGE]; FAULTS_HOST_HOLD_MS: how long the window stays open;
+// FAULTS_HOST_TEMPLATE_AS_PATH=1: TEMPLATE itself is passed as the template's text;
+// FAULTS_HOST_CALLS=N: N calls one after the other. Each window's status line is printed too.
 #include "tessarel/tessarel.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -17,8 +20,11 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QFile file(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString());
-    const std::u16string tmpl =
-        file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).toStdU16String() : u"";
+    const std::u16string tmpl = qEnvironmentVariableIntValue("FAULTS_HOST_TEMPLATE_AS_PATH") == 1
+                                    ? file.fileName().toStdU16String()
+                                : file.open(QIODevice::ReadOnly)
+                                    ? QString::fromUtf8(file.readAll()).toStdU16String()
+                                    : u"";
     const std::u16string image = argc > 2 ? QString::fromLocal8Bit(argv[2]).toStdU16String() : u"";
 
     QTimer watch;
@@ -34,6 +40,12 @@ int main(int argc, char** argv) {
         } else if (auto* dlg = qobject_cast<QDialog*>(modal);
                    dlg && dlg->windowTitle() == QStringLiteral("Incident Report")) {
             std::printf("window\n");
+            if (auto* status = dlg->findChild<QLabel*>(QStringLiteral("saveStatus"));
+                status && status->isVisible())
+                std::printf("status: %s\n", status->text()
+                                                .replace(QLatin1Char('\n'), QLatin1String("\\n"))
+                                                .toUtf8()
+                                                .constData());
             std::fflush(stdout);
             // Give the page a moment to load before closing; FAULTS_HOST_HOLD_MS keeps the
             // window open longer, for a test that runs a second report meanwhile.
@@ -47,9 +59,14 @@ int main(int argc, char** argv) {
 
     const char16_t* lines[] = {u"MILK 3.49"};
     const TessarelStrings receipt{lines, 1};
-    TessarelDlg(image.empty() ? nullptr : image.c_str(), &receipt, u"Riverside Market", u"CAM 04",
-                u"2026-11-27", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                nullptr, tmpl.c_str(), nullptr);
-    std::printf("returned\n");
+    bool ok = false;
+    const int calls = qEnvironmentVariableIntValue("FAULTS_HOST_CALLS", &ok);
+    for (int call = 0; call < (ok ? calls : 1); ++call) {
+        TessarelDlg(image.empty() ? nullptr : image.c_str(), &receipt, u"Riverside Market",
+                    u"CAM 04", u"2026-11-27", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr, nullptr, tmpl.c_str(), nullptr);
+        std::printf("returned\n");
+        std::fflush(stdout);
+    }
     return 0;
 }

@@ -275,6 +275,83 @@ TEST_F(SquattedPrivateFolder, TheWindowOpensOnAFreshFolderAndSaysSoOnce) {
             << "left behind: " << e.path();
 }
 
+// ---- A template that composes into a broken or empty page ---------------------------------
+
+// The host's standard error holds the warning once a call, and its window's status line the
+// same words; a template like the sample gets neither.
+struct TemplateWarningRow {
+    const char* name;
+    bool lfOnly;      // the sample with LF line ends, else the sample as it is
+    bool asPath;      // the template file's path passed as the template's text
+    int calls;        // calls of the host, one after the other
+    const char* said; // behind "tessarel: warning: " and "status: "; null: nothing
+    friend void PrintTo(const TemplateWarningRow& r, std::ostream* os) { *os << r.name; }
+};
+
+constexpr const char* kRowLineEnd = "The template's receipt row (<TR id=\"TRRow\">) has no CR LF "
+                                    "line end and three tabs before its </TR>, so the receipt "
+                                    "cell lands inside the row's markup";
+constexpr const char* kFileName = "The template passed is the name of a file, ";
+
+const TemplateWarningRow kTemplateWarningRows[] = {
+    {"sample", false, false, 1, nullptr},
+    {"lf_line_ends", true, false, 1, kRowLineEnd},
+    {"lf_line_ends_two_calls", true, false, 2, kRowLineEnd},
+    {"path_as_the_template", false, true, 1, kFileName},
+    {"path_as_the_template_two_calls", false, true, 2, kFileName},
+};
+
+class TemplateWarning : public ScratchTest,
+                        public ::testing::WithParamInterface<TemplateWarningRow> {};
+
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_P(TemplateWarning, IsOnStandardErrorOnceACallAndInTheStatusLine) {
+    const TemplateWarningRow& r = GetParam();
+    std::string tmpl = SourceDir() + "/samples/template.htm";
+    if (r.lfOnly) {
+        std::string text = ReadBytes(tmpl);
+        for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+            text.erase(at, 1);
+        tmpl = scratch("lf-template.htm");
+        std::ofstream(tmpl, std::ios::binary) << text;
+    }
+    auto env = kQuiet;
+    env["TMPDIR"] = m_base;
+    env["FAULTS_HOST_CALLS"] = std::to_string(r.calls);
+    if (r.asPath)
+        env["FAULTS_HOST_TEMPLATE_AS_PATH"] = std::string("1");
+    const RunResult o = RunChild({TESSAREL_FAULTS_HOST, tmpl}, env);
+    EXPECT_TRUE(o.exitedZero()) << r.name << ": the host " << o.how() << "\n" << o.out;
+    EXPECT_EQ(Occurrences(o.out, "returned\n"), static_cast<std::size_t>(r.calls)) << o.out;
+    EXPECT_EQ(Occurrences(o.out, "window\n"), static_cast<std::size_t>(r.calls)) << o.out;
+    if (!r.said) {
+        EXPECT_EQ(o.out.find("tessarel: "), std::string::npos) << r.name << "\n" << o.out;
+        EXPECT_EQ(o.out.find("status: "), std::string::npos) << r.name << "\n" << o.out;
+        return;
+    }
+    std::string said = r.said;
+    if (r.asPath)
+        said += tmpl + ", not HTML";
+    EXPECT_EQ(Occurrences(o.out, "tessarel: warning: " + said), static_cast<std::size_t>(r.calls))
+        << r.name << ": once a call\n"
+        << o.out;
+    EXPECT_EQ(Occurrences(o.out, "tessarel: "), static_cast<std::size_t>(r.calls))
+        << r.name << ": nothing else on standard error\n"
+        << o.out;
+    EXPECT_EQ(Occurrences(o.out, "status: " + said), static_cast<std::size_t>(r.calls))
+        << r.name << ": each window's status line\n"
+        << o.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TemplateWarning, ::testing::ValuesIn(kTemplateWarningRows),
+                         tessarel::test::RowName());
+
 // ---- U3: no display ------------------------------------------------------------------------
 
 struct DisplayRow {

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 
+#include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tessarel::testing;
@@ -172,6 +174,84 @@ const FailedCopyRow kFailedCopyRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, RecordFailedCopy, ::testing::ValuesIn(kFailedCopyRows),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// Report A, closed; then a host that passes A's copy in the private folder as report B's own
+// image or logo (it keeps "the last frame" by that name). B must show that file, not lose it.
+struct EarlierCopyRow {
+    const char* name;
+    bool logo; // else the image
+    // The name the host passes for the copy at copy (in folder); may make a link to it.
+    std::string (*sourceFor)(const Scratch& s, const std::string& copy);
+    bool copied = true; // false: the copy cannot be made (the file stays all the same)
+};
+
+void PrintTo(const EarlierCopyRow& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class RecordEarlierCopy : public Record, public ::testing::WithParamInterface<EarlierCopyRow> {};
+
+TEST_P(RecordEarlierCopy, PassedAsTheSourceIsKept) {
+    const EarlierCopyRow& row = GetParam();
+    const std::string copyName = row.logo ? "logo.png" : "image.jpg";
+    WriteBytes(m_s.path("a.png"), "evidence of incident A");
+    const CString a = U8(m_s.path("a.png"));
+    {
+        IncidentArgs first;
+        (row.logo ? first.logoPath : first.imagePath) = a;
+        auto r = MakeRecord(first);
+        ASSERT_EQ(ReadBytes(Folder() + copyName), "evidence of incident A");
+    }
+    // Beyond what a copy takes (sparse, so cheap): the copy fails, as for an unreadable source.
+    const off_t size = row.copied ? 22 : tessarel::kMaxCopyBytes + 1;
+    if (!row.copied) {
+        ASSERT_EQ(::truncate((Folder() + copyName).c_str(), size), 0);
+    }
+    const CString source = U8(row.sourceFor(m_s, Folder() + copyName));
+    IncidentArgs second;
+    (row.logo ? second.logoPath : second.imagePath) = source;
+    auto r = MakeRecord(second);
+    const CString& path = row.logo ? r->m_strLogoPath : r->m_strImagePath;
+    EXPECT_EQ(path.ToUtf8(), Folder() + copyName);
+    ASSERT_TRUE(Exists(Folder() + copyName)) << row.name << ": the host's own file was deleted";
+    struct stat st {};
+    ASSERT_EQ(::stat((Folder() + copyName).c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, size) << row.name;
+    char start[23] = {};
+    std::FILE* f = std::fopen((Folder() + copyName).c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::fread(start, 1, 22, f), 22u);
+    std::fclose(f);
+    EXPECT_STREQ(start, "evidence of incident A") << row.name << ": its bytes changed";
+    EXPECT_EQ(row.logo ? r->LogoCopied() : r->ImageCopied(), row.copied) << row.name;
+}
+
+const EarlierCopyRow kEarlierCopyRows[] = {
+    {"image_by_its_path", false, [](const Scratch&, const std::string& c) { return c; }},
+    {"image_by_a_path_with_dot_folders", false,
+     [](const Scratch&, const std::string& c) {
+         const auto slash = c.rfind('/');
+         return c.substr(0, slash) + "/./" + c.substr(slash + 1);
+     }},
+    {"image_by_a_hard_link", false,
+     [](const Scratch& s, const std::string& c) {
+         const std::string link = s.path("last-frame.jpg");
+         EXPECT_EQ(::link(c.c_str(), link.c_str()), 0);
+         return link;
+     }},
+    {"image_by_a_symbolic_link", false,
+     [](const Scratch& s, const std::string& c) {
+         const std::string link = s.path("last-frame.jpg");
+         EXPECT_EQ(::symlink(c.c_str(), link.c_str()), 0);
+         return link;
+     }},
+    {"logo_by_its_path", true, [](const Scratch&, const std::string& c) { return c; }},
+    {"image_too_large_to_copy", false, [](const Scratch&, const std::string& c) { return c; },
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RecordEarlierCopy, ::testing::ValuesIn(kEarlierCopyRows),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(Record, TwoAtOnceKeepTheirOwnFiles) {

@@ -530,11 +530,12 @@ TEST_P(SaveAsDialog, WritesTheFile) {
         EXPECT_TRUE(text.contains(QLatin1String("multipart/related"))) << S(text.left(400));
         EXPECT_TRUE(text.contains(QLatin1String("Content-Type: image/jpeg")))
             << "image not archived";
-        // Under an address the engine serves from the archive itself (never file:).
-        QUrl archived(QStringLiteral("http://tessarel-report.invalid"));
-        archived.setPath(Path(QStringLiteral("image.jpg")));
-        EXPECT_TRUE(text.contains(QLatin1String("Content-Location: ") + archived.toString()))
+        // Under an address the engine serves from the archive itself (never file:), named
+        // after the report as the complete page names its copies, never after its folder.
+        EXPECT_TRUE(text.contains(QLatin1String(
+            "Content-Location: http://tessarel-report.invalid/report_files/image.jpg\r\n")))
             << S(text.left(1000));
+        EXPECT_FALSE(text.contains(m_dir.path())) << S(text.left(1000));
         EXPECT_TRUE(text.contains(QLatin1String("Content-Type: text/html; charset=utf-8")))
             << S(text.left(1000));
     } else {

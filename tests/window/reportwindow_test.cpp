@@ -5,6 +5,7 @@
 #include "files.h"
 #include "modal.h"
 #include "probes.h"
+#include "process.h"
 #include "qstringconversion.h"
 #include "report_window.h"
 #include "reportdlg.h"
@@ -14,6 +15,8 @@
 #include "windowsearch.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QWebEnginePage>
@@ -22,8 +25,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 using tessarel::test::AnswerNextMessageBox;
 using tessarel::test::WaitUntil;
@@ -479,6 +485,248 @@ TEST_F(ReportWindow, PrintPreviewOpensTheRealPreviewWindowWhichTheSearchFinds) {
         dlg->EndDialog(IDOK);
     });
     EXPECT_NE(found, nullptr);
+}
+
+// Print Preview in a report whose private folder was refused (another user made it first, or it
+// is open to others): the preview is made beside it, where the report works, never inside it.
+struct RefusedPreviewRow {
+    const char* name;
+    bool needsRoot;
+    void (*plant)(const std::string& folder);
+    friend void PrintTo(const RefusedPreviewRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class PreviewInRefusedFolder : public ReportWindow,
+                               public ::testing::WithParamInterface<RefusedPreviewRow> {};
+
+TEST_P(PreviewInRefusedFolder, ShowsThePageAndLeavesNothingBehind) {
+    const RefusedPreviewRow& row = GetParam();
+    if (row.needsRoot && ::geteuid() != 0) {
+        GTEST_SKIP() << "giving a folder away needs root";
+    }
+    std::string refused = folder();
+    refused.pop_back();
+    ASSERT_EQ(::mkdir(refused.c_str(), 0700), 0);
+    row.plant(refused);
+    auto dlg = Make(m_template);
+    if (dlg->TempFolder().ToUtf8() == folder()) {
+        FAIL() << "the refused folder was taken";
+    }
+    bool printable = false;
+    QString words;
+    std::vector<std::string> whileOpen;
+    RunLoaded(*dlg, [&] {
+        tessarel::ui::RunGuarded("test", [&] { dlg->OnPrintPreview(); });
+        QWidget* preview = tessarel::FindTopLevelWindow("Internet Explorer_TridentDlgFrame");
+        if (preview) {
+            printable = preview->findChild<QPushButton*>(QStringLiteral("printButton")) != nullptr;
+            for (const QLabel* label : preview->findChildren<QLabel*>())
+                words += label->text();
+            for (const auto& e : std::filesystem::directory_iterator(m_base))
+                whileOpen.push_back(e.path().filename().string());
+            delete preview;
+        }
+        dlg->EndDialog(IDOK);
+    });
+    EXPECT_TRUE(printable) << row.name << ": the preview shows [" << words.toStdString() << "]";
+    EXPECT_TRUE(std::filesystem::is_empty(refused)) << row.name << ": written into " << refused;
+    // The report's own folder and the preview's, both beside the refused one while it is open.
+    EXPECT_EQ(whileOpen.size(), 3u) << row.name;
+    dlg.reset();
+    std::vector<std::string> after;
+    for (const auto& e : std::filesystem::directory_iterator(m_base))
+        after.push_back(e.path().filename().string());
+    EXPECT_EQ(after, std::vector<std::string>{"tessarel-" + std::to_string(::geteuid())})
+        << row.name << ": a folder stayed behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PreviewInRefusedFolder,
+    ::testing::Values(RefusedPreviewRow{"owned_by_uid_65534", true,
+                                        [](const std::string& f) {
+                                            ASSERT_EQ(::chown(f.c_str(), 65534, 65534), 0);
+                                        }},
+                      RefusedPreviewRow{
+                          "open_to_others", false,
+                          [](const std::string& f) { ASSERT_EQ(::chmod(f.c_str(), 0777), 0); }}),
+    tessarel::test::RowName());
+
+// Templates that compose into a broken or empty page: the status line says so from the start,
+// every notice that applies (a refused private folder's too), and a save's words come above
+// them without taking their place.
+struct NoticeRow {
+    const char* name;
+    // The template as the host passes it, made from the sample's text and its path.
+    std::u16string (*make)(const std::u16string& sample, const std::string& samplePath);
+    bool refusedFolder;
+    std::vector<std::string> said; // in the status line, in this order; none: no status line
+    friend void PrintTo(const NoticeRow& r, std::ostream* os) { *os << r.name; }
+};
+
+std::u16string LfOnly(const std::u16string& text) {
+    std::u16string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n'))
+            out += text[i];
+    return out;
+}
+
+const char kRowWarning[] = "The template's receipt row (<TR id=\"TRRow\">) has no CR LF line "
+                           "end and three tabs before its </TR>";
+const char kNamesAFile[] = "The template passed is the name of a file, ";
+
+const NoticeRow kNoticeRows[] = {
+    {"sample", [](const std::u16string& t, const std::string&) { return t; }, false, {}},
+    {"lf_line_ends",
+     [](const std::u16string& t, const std::string&) { return LfOnly(t); },
+     false,
+     {kRowWarning}},
+    {"path_of_the_template",
+     [](const std::u16string&, const std::string& p) { return tessarel::Utf8ToUtf16(p); },
+     false,
+     {kNamesAFile}},
+    {"path_with_a_line_end",
+     [](const std::u16string&, const std::string& p) { return tessarel::Utf8ToUtf16(p) + u"\r\n"; },
+     false,
+     {kNamesAFile}},
+    {"lf_line_ends_and_a_refused_folder",
+     [](const std::u16string& t, const std::string&) { return LfOnly(t); },
+     true,
+     {"The private temporary folder ", kRowWarning}},
+    {"path_and_a_refused_folder",
+     [](const std::u16string&, const std::string& p) { return tessarel::Utf8ToUtf16(p); },
+     true,
+     {"The private temporary folder ", kNamesAFile}},
+};
+
+class TemplateNotice : public ReportWindow, public ::testing::WithParamInterface<NoticeRow> {
+protected:
+    // The window as the operator sees it, for a person to look at when a folder is named.
+    static void KeepScreenshot(CReportDlg& dlg, const std::string& name) {
+        const char* folder = std::getenv("TESSAREL_SCREENSHOT_DIR");
+        if (!folder || !*folder)
+            return;
+        dlg.grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+    }
+};
+
+TEST_P(TemplateNotice, IsInTheStatusLineWithEveryOtherAndStaysAfterASave) {
+    const NoticeRow& row = GetParam();
+    if (row.refusedFolder) {
+        std::string refused = folder();
+        refused.pop_back();
+        ASSERT_EQ(::mkdir(refused.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(refused.c_str(), 0777), 0);
+    }
+    const std::string samplePath = SourceDir() + "/samples/template.htm";
+    const std::u16string tmpl = row.make(m_template, samplePath);
+    auto dlg = Make(tmpl);
+    QString before, after, tipBefore, tipAfter;
+    bool shown = false;
+    const QString target = QString::fromStdString(m_base + "/saved.htm");
+    RunLoaded(*dlg, [&] {
+        auto* status = dlg->findChild<QLabel*>(QStringLiteral("saveStatus"));
+        ASSERT_NE(status, nullptr);
+        shown = status->isVisible();
+        before = status->text();
+        tipBefore = status->toolTip();
+        KeepScreenshot(*dlg, std::string(row.name) + "-before-save");
+        // A file's name composes no page, so there is nothing to save.
+        if (Exists(folder() + "tempIncident.htm") ||
+            Exists(dlg->TempFolder().ToUtf8() + "tempIncident.htm")) {
+            try {
+                dlg->m_browser->SaveAs(target, CWebBrowser2::SaveFormat::CompleteHtml);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "the save failed: " << e.what();
+            }
+        }
+        after = status->text();
+        tipAfter = status->toolTip();
+        KeepScreenshot(*dlg, std::string(row.name) + "-after-save");
+        dlg->EndDialog(IDOK);
+    });
+    const std::string b = before.toStdString(), a = after.toStdString();
+    EXPECT_EQ(shown, !row.said.empty()) << row.name << ": [" << b << "]";
+    std::size_t at = 0;
+    for (const std::string& words : row.said) {
+        at = b.find(words, at);
+        EXPECT_NE(at, std::string::npos)
+            << row.name << ": [" << words << "] not in order in [" << b << "]";
+    }
+    if (row.said.empty())
+        EXPECT_EQ(b, "") << row.name;
+    for (const std::string& words : row.said)
+        if (words == kNamesAFile)
+            EXPECT_NE(b.find(kNamesAFile + samplePath + ", not HTML"), std::string::npos) << b;
+    // The save's words first, then the notices as before.
+    const std::string saved = "Saved to " + target.toStdString();
+    EXPECT_EQ(QFileInfo::exists(target), tmpl.find(u'<') != std::u16string::npos)
+        << row.name << ": a page composed but not saved, or the other way round";
+    if (!QFileInfo::exists(target)) {
+        EXPECT_EQ(a, b) << row.name;
+    } else {
+        EXPECT_EQ(a, row.said.empty() ? saved : saved + "\n\n" + b) << row.name;
+        // The tip names the saved file, and holds every notice the column may cut off.
+        EXPECT_EQ(tipAfter.toStdString(),
+                  row.said.empty() ? target.toStdString() : target.toStdString() + "\n\n" + b)
+            << row.name;
+    }
+    EXPECT_EQ(tipBefore.toStdString(), b) << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TemplateNotice, ::testing::ValuesIn(kNoticeRows),
+                         tessarel::test::RowName());
+
+// The web archive of a report names its page and parts after the report, as the complete page
+// names its files: nothing in it (headers, the page, the logo's and the frame's addresses)
+// names the report's temporary folder. Read back with Python's email package.
+TEST_F(ReportWindow, TheWebArchiveNamesNoTemporaryFolder) {
+    auto dlg = Make(m_template);
+    const std::string target = m_base + "/out/shelf sweep.mht";
+    ASSERT_EQ(::mkdir((m_base + "/out").c_str(), 0700), 0);
+    RunLoaded(*dlg, [&] {
+        try {
+            dlg->m_browser->SaveAs(QString::fromStdString(target),
+                                   CWebBrowser2::SaveFormat::MimeHtml);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the save failed: " << e.what();
+        }
+        dlg->EndDialog(IDOK);
+    });
+    const std::string temp = dlg->TempFolder().ToUtf8();
+    tessarel::test::Command read;
+    read.argv = {"/usr/bin/python3", "-c",
+                 "import email, sys\n"
+                 "from email import policy\n"
+                 "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), "
+                 "policy=policy.default)\n"
+                 "print('snapshot', m['Snapshot-Content-Location'])\n"
+                 "for p in m.walk():\n"
+                 "    if not p.is_multipart():\n"
+                 "        print('part', p.get_content_type(), p['Content-Location'])\n"
+                 "sys.stdout.flush()\n"
+                 "sys.stdout.buffer.write(m.get_body(('html',)).get_content().encode('utf-8'))\n",
+                 target};
+    const tessarel::test::RunResult o = tessarel::test::Run(read);
+    ASSERT_TRUE(o.exitedZero()) << o.how() << "\n" << o.out << o.err;
+    const std::string root = "http://tessarel-report.invalid/";
+    EXPECT_NE(o.out.find("snapshot " + root + "shelf%20sweep.htm\n"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find("part text/html " + root + "shelf%20sweep.htm\n"), std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("part image/jpeg " + root + "shelf%20sweep_files/image.jpg\n"),
+              std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("part image/png " + root + "shelf%20sweep_files/logo.png\n"),
+              std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("src=\"" + root + "shelf%20sweep_files/logo.png\""), std::string::npos)
+        << o.out;
+    EXPECT_NE(o.out.find("Riverside Market"), std::string::npos) << "the page did not read back";
+    // Neither the folder's name nor its path in a URL.
+    std::string tempFolderName = temp.substr(0, temp.size() - 1);
+    tempFolderName = tempFolderName.substr(tempFolderName.rfind('/') + 1);
+    EXPECT_EQ(o.out.find(tempFolderName), std::string::npos) << o.out;
+    EXPECT_EQ(ReadBytes(target).find(tempFolderName), std::string::npos);
 }
 
 } // namespace

@@ -250,13 +250,19 @@ const LogoRow kLogoRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, RecordLogo, ::testing::ValuesIn(kLogoRows),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// A path without any dot, whatever the temporary folder is called (mktemp -d names hold one):
+// relative to the scratch folder.
 TEST_F(Record, LogoWithoutDotUsesTheWholePath) {
-    WriteBytes(m_s.path("brand"), "x");
-    const CString logo = U8(m_s.path("brand"));
+    ::mkdir(m_s.path("logos").c_str(), 0700);
+    WriteBytes(m_s.path("logos/brand"), "x");
+    char old[4096];
+    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(::chdir(m_s.dir().c_str()), 0);
     IncidentArgs a;
-    a.logoPath = logo;
+    a.logoPath = u"logos/brand";
     auto r = MakeRecord(a);
-    EXPECT_EQ(r->m_strLogoPath, FolderText() + u"logo." + logo);
+    ASSERT_EQ(::chdir(old), 0);
+    EXPECT_EQ(r->m_strLogoPath, FolderText() + u"logo.logos/brand");
 }
 
 TEST_F(Record, LogoOfThreeDotsIsCopiedAsLogoDot) {

@@ -310,7 +310,10 @@ struct FaultCase {
     std::string step;
     std::vector<std::string> fragments; // each must appear in the description
     int smtpCode = 0;
-    int bodies = 0; // complete bodies the odd server received
+    int bodies = 0; // complete bodies the odd server received (and never answered)
+    // The server drops the connection while the body is on its way: whether all of it had left
+    // this side by then depends on the socket buffers, and so does the flag.
+    bool handedOverUnknown = false;
 };
 
 void PrintTo(const FaultCase& row, std::ostream* os) {
@@ -353,6 +356,10 @@ TEST_P(FaultTest, FailsNamingTheStep) {
         if (c.smtpCode) {
             EXPECT_EQ(e.SmtpReplyCode(), c.smtpCode) << e.what();
         }
+        // The flag that keeps the callers from sending again (or falling back to another way):
+        // set exactly when the server got the whole body and gave no verdict on it.
+        if (!c.handedOverUnknown)
+            EXPECT_EQ(e.BodyHandedOver(), c.bodies > 0) << e.what();
     }
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
@@ -423,7 +430,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   CDO_E_CONNECTION_DROPPED,
                   "end of data",
-                  {"not sent again"}},
+                  {"not sent again"},
+                  0,
+                  0,
+                  true},
         FaultCase{"drop_after_body",
                   "drop-after-body",
                   {},

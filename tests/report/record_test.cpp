@@ -419,9 +419,24 @@ TEST_F(Record, WithoutEmailPathTheEmailFileStays) {
     EXPECT_EQ(ReadBytes(Folder() + "tempEmail.htm"), "mail of another window");
 }
 
+// Neither the page nor the mail copy was ever written: the end deletes nothing else and makes
+// nothing, and the private folder with what others keep there stays.
 TEST_F(Record, DeletingAReportNeverWrittenIsSilent) {
-    auto r = MakeRecord({});
+    WriteBytes(m_s.path("frame.jpg"), "frame");
+    const CString image = U8(m_s.path("frame.jpg"));
+    IncidentArgs a;
+    a.imagePath = image;
+    auto r = MakeRecord(a);
+    r->m_strEmailPath = FolderText() + u"tempEmail.htm";
+    WriteBytes(Folder() + "notes.txt", "kept by another program");
+    ASSERT_FALSE(Exists(Folder() + "tempIncident.htm"));
     EXPECT_NO_THROW(r.reset());
+    EXPECT_TRUE(std::filesystem::is_directory(Folder())) << "the private folder went";
+    EXPECT_EQ(ReadBytes(Folder() + "image.jpg"), "frame");
+    EXPECT_EQ(ReadBytes(Folder() + "notes.txt"), "kept by another program");
+    EXPECT_FALSE(Exists(Folder() + "tempIncident.htm"));
+    EXPECT_FALSE(Exists(Folder() + "tempEmail.htm"));
+    EXPECT_EQ(ReadBytes(m_s.path("frame.jpg")), "frame") << "the host's image was touched";
 }
 
 } // namespace

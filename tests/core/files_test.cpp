@@ -462,8 +462,13 @@ TEST_F(Copy, ACopyKilledHalfWayLeavesNothingBehind) {
         for (;;)
             CopyFileOverwrite(U(m_s.path("big")), U(Target()));
     }
-    // Killed while it copies again and again: each copy is unnamed until it is complete.
-    ::usleep(300 * 1000);
+    // Killed while it copies again and again: each copy is unnamed until it is complete. Once
+    // the first copy has its name, the child is at work on the next (on a busy machine it may
+    // take a while to get there).
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!Exists(Target()) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(Exists(Target())) << "no copy was completed";
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);

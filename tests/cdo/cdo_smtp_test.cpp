@@ -2,6 +2,7 @@
 // Python's email package, and how each failure of the exchange ends.
 
 #include "cdotest.h"
+#include "net.h"
 #include "row_name.h"
 
 #include <algorithm>
@@ -330,10 +331,10 @@ TEST_P(FaultTest, FailsNamingTheStep) {
     else if (server.empty() || server.find("<closed>") != std::string::npos)
         StartServer(c.args);
     if (server == "<closed>") {
-        // A port that was just free: the server's, after the server is gone.
-        const int port = Port();
+        // A port that was the server's, the server gone, could be a new server's by the time
+        // the send connects: a port held closed instead.
         m_server.reset();
-        server = "127.0.0.1:" + std::to_string(port);
+        server = "127.0.0.1:" + std::to_string(tessarel::test::ClosedPort());
     } else if (server.empty()) {
         server = "127.0.0.1:" + std::to_string(Port());
     }

@@ -124,15 +124,14 @@ struct PromptRow {
 
 class PasswordPrompt : public ::testing::TestWithParam<PromptRow> {};
 
-// Reads from master until text has arrived or the tool has gone quiet for long.
+// Reads from master until text has arrived, within a minute by the clock.
 bool ReadUntil(int master, const std::string& text, std::string& seen) {
     char buf[512];
-    for (int idle = 0; idle < 300 && seen.find(text) == std::string::npos;) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (seen.find(text) == std::string::npos && std::chrono::steady_clock::now() < limit) {
         pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0) {
-            ++idle;
+        if (::poll(&p, 1, 100) <= 0)
             continue;
-        }
         const ssize_t n = ::read(master, buf, sizeof buf);
         if (n <= 0)
             return false;
@@ -203,12 +202,14 @@ struct ToolOnTerminal {
         return ::tcgetattr(slave, &t) == 0 && (t.c_lflag & ECHO);
     }
 
-    // Reads what the tool writes until it has ended, within a limit; its wait status, or
-    // nullopt when it did not end.
+    // Reads what the tool writes until it has ended, within a minute by the clock; its wait
+    // status, or nullopt when it did not end.
     std::optional<int> WaitForEnd() {
         int status = 0;
         pid_t ended = 0;
-        for (int i = 0; i < 600 && (ended = ::waitpid(pid, &status, WNOHANG)) == 0; ++i) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() < limit) {
             pollfd p{master, POLLIN, 0};
             char buf[512];
             if (::poll(&p, 1, 50) > 0) {

@@ -531,7 +531,8 @@ TEST_P(SaveAsDialog, WritesTheFile) {
         // Under an address the engine serves from the archive itself (never file:).
         QUrl archived(QStringLiteral("http://tessarel-report.invalid"));
         archived.setPath(Path(QStringLiteral("image.jpg")));
-        EXPECT_TRUE(text.contains(QLatin1String("Content-Location: ") + archived.toString()))
+        EXPECT_TRUE(text.contains(QLatin1String("Content-Location: ") +
+                                  archived.toString(QUrl::FullyEncoded)))
             << S(text.left(1000));
         EXPECT_TRUE(text.contains(QLatin1String("Content-Type: text/html; charset=utf-8")))
             << S(text.left(1000));
@@ -1008,7 +1009,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Browser, TheTemplatesOwnBaseIsTheOneUsed) {
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("assets")));
     CopySample(QStringLiteral("frame.jpg"), QStringLiteral("assets/image.jpg"));
-    const QString base = QUrl::fromLocalFile(Path(QStringLiteral("assets/"))).toString();
+    const QString base =
+        QUrl::fromLocalFile(Path(QStringLiteral("assets/"))).toString(QUrl::FullyEncoded);
     ASSERT_TRUE(Show(WritePage(ReportHtml(QStringLiteral("<IMG id=\"frame\" src=\"image.jpg\">"),
                                           QStringLiteral("<base href=\"%1\">").arg(base)))));
     EXPECT_GT(Evaluate(QStringLiteral("document.getElementById('frame').naturalWidth")).toInt(), 0)

@@ -252,7 +252,18 @@ TEST_F(ReportWindow, KeyboardOnlySaveWritesTheCompletePage) {
                 if (!field || !w->isAncestorOf(field))
                     field = w;
                 QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(field, target);
+                // Typed key by key; a letter beyond ASCII (the temporary folder's name may
+                // hold one) as the key event of that text, which QTest::keyClicks cannot make.
+                for (const QChar c : target) {
+                    if (c.unicode() < 0x80) {
+                        QTest::keyClick(field, c.toLatin1());
+                    } else {
+                        QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, QString(c),
+                                            Qt::NoModifier);
+                        QTest::sendKeyEvent(QTest::Release, field, Qt::Key_unknown, QString(c),
+                                            Qt::NoModifier);
+                    }
+                }
                 QTest::keyClick(field, Qt::Key_Return);
             });
         QTest::keyClick(save, Qt::Key_Space);

@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 ASAN_BUILD := build-asan
 FUZZ_BUILD ?= build-fuzz
 
-.PHONY: all deps configure build test demo bench install deb fuzz clean
+.PHONY: all deps configure build test stress demo bench install deb fuzz clean
 
 all: build
 
@@ -29,6 +29,13 @@ test: build
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The normal ctest run RUNS times (default 5) beside one busy process per core, pinned to the
+# first CORES cores when that is given; ODD_TMPDIR=1 runs it with TMPDIR holding a dot, a space
+# and a non-ASCII letter. Prints per test how often it failed. See tests/README.md.
+RUNS ?= 5
+stress: build
+	RUNS="$(RUNS)" CORES="$(CORES)" ODD_TMPDIR="$(ODD_TMPDIR)" BUILD="$(BUILD)" ./scripts/stress
 
 demo: build
 	TESSAREL_BUILD_DIR=$(BUILD) ./scripts/demo

@@ -97,7 +97,8 @@ volatile sig_atomic_t g_promptQuiet = 0;
 
 void RestoreEcho() {
     if (g_promptQuiet) {
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_promptSaved);
+        // Without a flush: what was typed after the password is the user's next input.
+        ::tcsetattr(STDIN_FILENO, TCSADRAIN, &g_promptSaved);
         g_promptQuiet = 0;
     }
 }
@@ -150,12 +151,14 @@ bool ReadPassword(const std::string& user, std::string& password) {
     termios saved{};
     std::optional<EchoGuard> echo;
     if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
-        std::fprintf(stderr, "SMTP password for %s: ", Printable(user).c_str());
-        std::fflush(stderr);
+        // Echo goes off before the prompt shows, and nothing is flushed: keys typed as the
+        // prompt appears, or before, are part of the password and are never shown.
         echo.emplace(saved);
         termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+        std::fprintf(stderr, "SMTP password for %s: ", Printable(user).c_str());
+        std::fflush(stderr);
     }
     std::string line;
     bool got = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -205,6 +206,10 @@ std::string CString::ToUtf8() const {
 
 CString CString::FromUtf8(std::string_view utf8) {
     return CString(tessarel::Utf8ToUtf16(utf8));
+}
+
+void PrintTo(const CString& text, std::ostream* os) {
+    *os << '"' << text.ToUtf8() << '"';
 }
 
 void CStringArray::SetSize(int size, int /*growBy*/) {

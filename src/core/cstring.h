@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -117,6 +118,10 @@ private:
 
     std::u16string m_str;
 };
+
+// The text as UTF-8 in quotes, for GoogleTest's messages (which find it by this name): a
+// failed comparison then shows the two texts, not their bytes.
+void PrintTo(const CString& text, std::ostream* os);
 
 class CStringArray {
 public:

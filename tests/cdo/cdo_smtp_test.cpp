@@ -2,6 +2,7 @@
 // Python's email package, and how each failure of the exchange ends.
 
 #include "cdotest.h"
+#include "net.h"
 #include "row_name.h"
 
 #include <algorithm>
@@ -310,7 +311,10 @@ struct FaultCase {
     std::string step;
     std::vector<std::string> fragments; // each must appear in the description
     int smtpCode = 0;
-    int bodies = 0; // complete bodies the odd server received
+    int bodies = 0; // complete bodies the odd server received (and never answered)
+    // The server drops the connection while the body is on its way: whether all of it had left
+    // this side by then depends on the socket buffers, and so does the flag.
+    bool handedOverUnknown = false;
 };
 
 void PrintTo(const FaultCase& row, std::ostream* os) {
@@ -327,10 +331,10 @@ TEST_P(FaultTest, FailsNamingTheStep) {
     else if (server.empty() || server.find("<closed>") != std::string::npos)
         StartServer(c.args);
     if (server == "<closed>") {
-        // A port that was just free: the server's, after the server is gone.
-        const int port = Port();
+        // A port that was the server's, the server gone, could be a new server's by the time
+        // the send connects: a port held closed instead.
         m_server.reset();
-        server = "127.0.0.1:" + std::to_string(port);
+        server = "127.0.0.1:" + std::to_string(tessarel::test::ClosedPort());
     } else if (server.empty()) {
         server = "127.0.0.1:" + std::to_string(Port());
     }
@@ -353,6 +357,10 @@ TEST_P(FaultTest, FailsNamingTheStep) {
         if (c.smtpCode) {
             EXPECT_EQ(e.SmtpReplyCode(), c.smtpCode) << e.what();
         }
+        // The flag that keeps the callers from sending again (or falling back to another way):
+        // set exactly when the server got the whole body and gave no verdict on it.
+        if (!c.handedOverUnknown)
+            EXPECT_EQ(e.BodyHandedOver(), c.bodies > 0) << e.what();
     }
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count();
@@ -423,7 +431,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   CDO_E_CONNECTION_DROPPED,
                   "end of data",
-                  {"not sent again"}},
+                  {"not sent again"},
+                  0,
+                  0,
+                  true},
         FaultCase{"drop_after_body",
                   "drop-after-body",
                   {},

@@ -80,12 +80,17 @@ TEST_P(TlsTest, Exchange) {
             EXPECT_NE(error.find(fragment), std::string::npos)
                 << "expected " << Visible(fragment) << " in " << Visible(error);
     }
-    // T5: neither password nor any encoding of it in the error.
-    for (const std::string& secret :
-         {c.password, Base64(c.password), Base64(std::string(1, '\0') + kUser + '\0' + c.password),
-          Base64(c.password).substr(0, Base64(c.password).find('='))})
-        EXPECT_EQ(error.find(secret), std::string::npos)
-            << "the error text holds " << Visible(secret) << ": " << error;
+    // T5: neither password nor any encoding of it in the error: base64 with its padding and
+    // without (a server may quote it either way).
+    for (const std::string& form :
+         {Base64(c.password), Base64(std::string(1, '\0') + kUser + '\0' + c.password),
+          Base64(kUser + '\0' + kUser + '\0' + c.password), Base64(kUser + '\0' + c.password)}) {
+        for (const std::string& secret : {form, form.substr(0, form.find('='))})
+            EXPECT_EQ(error.find(secret), std::string::npos)
+                << "the error text holds " << Visible(secret) << ": " << error;
+    }
+    EXPECT_EQ(error.find(c.password), std::string::npos)
+        << "the error text holds the password: " << error;
 
     EXPECT_EQ(Lines(ReadBytes(Record("auth"))), c.auth) << "the server's AUTH record";
     if (c.step.empty()) {
@@ -197,7 +202,14 @@ INSTANTIATE_TEST_SUITE_P(
                 .serverArgs = {"odd", "auth-echo"},
                 .login = true,
                 .step = "AUTH",
-                .fragments = {"535 5.7.8 rejected"}}),
+                .fragments = {"535 5.7.8 rejected"}},
+        // The client's response quoted twice without its padding, which the password's PLAIN
+        // response has: every occurrence of the bare form is taken out as well.
+        TlsCase{.name = "server_echoes_the_credentials_twice_without_padding",
+                .serverArgs = {"odd", "auth-echo-bare"},
+                .login = true,
+                .step = "AUTH",
+                .fragments = {"535 5.7.8 rejected: ", "(once more: "}}),
     tessarel::test::RowName());
 
 } // namespace

@@ -433,3 +433,17 @@ TEST(CStringArray, SizeCopyAndAppend) {
 }
 
 } // namespace
+
+namespace {
+
+// A failed comparison of two texts shows them as text, a lone surrogate as U+FFFD.
+TEST(CStringPrint, ShowsTheTextAsUtf8) {
+    EXPECT_EQ(::testing::PrintToString(CString(u"Caf\u00e9 \u20ac5")), "\"Caf\u00e9 \u20ac5\"");
+    EXPECT_EQ(::testing::PrintToString(CString()), "\"\"");
+    const char16_t lone[] = {u'a', 0xD800, u'b', 0};
+    EXPECT_EQ(::testing::PrintToString(CString(lone)), "\"a\xEF\xBF\xBD"
+                                                       "b\"");
+    EXPECT_EQ(::testing::PrintToString(std::vector<CString>{u"x", u"y"}), "{ \"x\", \"y\" }");
+}
+
+} // namespace

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <sched.h>
 #include <sstream>
 #include <string>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -220,6 +223,97 @@ TEST(TempFolderForeign, FolderOfAnotherUserIsRefused) {
     }
 }
 
+// What the library does with a private folder that belongs to someone else: it neither hands
+// it out nor writes into it, whatever it does instead. The verdict, 0 when it kept off.
+int UsesForeignFolder(const std::string& foreign) {
+    const std::string given = foreign + "/";
+    try {
+        if (GetTempFolder().ToUtf8() == given)
+            return 10;
+    } catch (const CFileException&) {
+    }
+    try {
+        tessarel::CReportFolder report;
+        if (report.path().ToUtf8() == given)
+            return 11;
+        WriteUtf16File(report.path() + u"tempIncident.htm", u"page");
+    } catch (const CFileException&) {
+    }
+    return 0;
+}
+
+std::string Verdict(int code) {
+    return code == 10   ? "GetTempFolder gave the folder of another user"
+           : code == 11 ? "a report took the folder of another user"
+                        : "exit " + std::to_string(code);
+}
+
+// A folder of another user, closed to others, that this process can name: one of the system's.
+std::string SystemFolderOfAnotherUser() {
+    for (const char* candidate : {"/root", "/var/cache/ldconfig", "/var/lib/apt/lists/partial",
+                                  "/var/cache/apt/archives/partial", "/var/lib/polkit-1"}) {
+        struct stat st {};
+        if (::lstat(candidate, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid != ::geteuid() &&
+            (st.st_mode & 077) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+// Run as root the folder is made and given to uid 65534. Run as another user, who cannot give
+// a folder away, the check is made in a user namespace of the test's own where a system folder
+// of another user is mounted at the private folder's place: the same stat, the same verdict.
+TEST(TempFolderForeign, IsNeitherGivenOutNorWrittenInto) {
+    Scratch s;
+    std::string folder = s.privateFolder();
+    folder.pop_back();
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+        const int verdict = UsesForeignFolder(folder);
+        EXPECT_EQ(verdict, 0) << Verdict(verdict);
+        EXPECT_TRUE(fs::is_empty(folder)) << "written into the folder of another user";
+        return;
+    }
+    const std::string other = SystemFolderOfAnotherUser();
+    if (other.empty())
+        GTEST_SKIP() << "no folder of another user closed to others on this system";
+    // Inside the namespace this user is uid 0: the private folder is tessarel-0.
+    const std::string inside = s.tmpdir() + "/tessarel-0";
+    ASSERT_EQ(::mkdir(inside.c_str(), 0700), 0);
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        auto write = [](const char* file, const std::string& text) {
+            const int fd = ::open(file, O_WRONLY);
+            const bool ok =
+                fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+            if (fd >= 0)
+                ::close(fd);
+            return ok;
+        };
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            ::_exit(3);
+        if (!write("/proc/self/setgroups", "deny") ||
+            !write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+            !write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+            ::_exit(4);
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount(other.c_str(), inside.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            ::_exit(5);
+        ::_exit(UsesForeignFolder(inside));
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the check in the namespace did not end";
+    if (WEXITSTATUS(status) >= 3 && WEXITSTATUS(status) <= 5)
+        GTEST_SKIP() << "no user namespace with a mount of its own here (step "
+                     << WEXITSTATUS(status) << ")";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << Verdict(WEXITSTATUS(status));
+}
+
 // CopyFileOverwrite -------------------------------------------------------------------------
 
 class Copy : public ::testing::Test {
@@ -370,8 +464,13 @@ TEST_F(Copy, ACopyKilledHalfWayLeavesNothingBehind) {
         for (;;)
             CopyFileOverwrite(U(m_s.path("big")), U(Target()));
     }
-    // Killed while it copies again and again: each copy is unnamed until it is complete.
-    ::usleep(300 * 1000);
+    // Killed while it copies again and again: each copy is unnamed until it is complete. Once
+    // the first copy has its name, the child is at work on the next (on a busy machine it may
+    // take a while to get there).
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!Exists(Target()) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(Exists(Target())) << "no copy was completed";
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);

@@ -28,9 +28,10 @@ for round in $(seq 1 "$rounds"); do
         pids="$pids $!"
     done
     # Escape to every report window as soon as it is there, again until both hosts end (an
-    # Escape sent before a window takes keys is lost); at most 20 s.
-    i=0
-    while [ $i -lt 1000 ]; do
+    # Escape sent before a window takes keys is lost); at most 60 s by the clock, however slow
+    # the engine starts on a busy machine.
+    round_end=$(( $(date +%s) + 60 ))
+    while [ "$(date +%s)" -lt "$round_end" ]; do
         alive=0
         for p in $pids; do kill -0 $p 2>/dev/null && alive=1; done
         [ $alive -eq 1 ] || break
@@ -38,13 +39,12 @@ for round in $(seq 1 "$rounds"); do
             xdotool key --window "$win" Escape >/dev/null 2>&1
         done
         sleep 0.02
-        i=$((i + 1))
     done
     slot=0
     for p in $pids; do
         slot=$((slot + 1))
         if kill -0 $p 2>/dev/null; then
-            echo "round $round: a host did not end within 20 s of its start"
+            echo "round $round: a host did not end within 60 s of its start"
             cat "$work/$slot/err"
             exit 1
         fi

@@ -20,11 +20,20 @@ for i in $(seq 1 300); do
     sleep 0.1
 done
 [ -n "$win" ] || { echo "no report window appeared"; cat "$work/host.err"; kill $pid; exit 1; }
-sleep 2
+# The report file is written before the page loads: waited for, with a limit.
+for i in $(seq 1 300); do
+    ls "$work"/tessarel-*/tempIncident.htm >/dev/null 2>&1 && break
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+done
 ls "$work"/tessarel-*/tempIncident.htm >/dev/null 2>&1 || { echo "no report file while open"; exit 1; }
-xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus "$win"
-xdotool key --window "$win" Escape
-for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+# Escape until the call returns, at most 60 s: a key sent before the window takes keys is lost.
+end=$(( $(date +%s) + 60 ))
+while kill -0 $pid 2>/dev/null && [ "$(date +%s)" -lt "$end" ]; do
+    xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus "$win" >/dev/null 2>&1
+    xdotool key --window "$win" Escape >/dev/null 2>&1
+    for i in $(seq 1 20); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+done
 if kill -0 $pid 2>/dev/null; then echo "the call did not return after Escape"; kill $pid; exit 1; fi
 wait $pid; rc=$?
 [ $rc -eq 0 ] || { echo "host exited $rc"; cat "$work/host.err"; exit 1; }

@@ -31,8 +31,25 @@ inline std::string SourceDir() {
 }
 
 // ASCII and UTF-8 paths of the tests: widened unit by unit is enough for ASCII.
+// UTF-8 (a path under any TMPDIR, which may hold letters beyond ASCII) as UTF-16; the tests give
+// it well-formed text.
 inline std::u16string Widen(const std::string& s) {
-    return std::u16string(s.begin(), s.end());
+    std::u16string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
+        for (int k = 1; k < n && i + k < s.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        i += static_cast<std::size_t>(n);
+        if (c >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
 }
 
 // The report file's bytes as UTF-16 units (little-endian); odd sizes keep their last byte out.

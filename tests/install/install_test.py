@@ -391,17 +391,24 @@ def run_host_on_x(cmd, work, library_dir, page_has, env_extra=None, cwd=None, wh
         report, image = report_files(work)
         wait_for("report file while the window is open", 60, lambda: os.path.exists(report),
                  host, err_path)
-        # Let the page finish loading, as an operator would, before its file is read back.
-        time.sleep(2)
         want = os.path.realpath(library_dir)
         loaded = loaded_objects(host.pid, "libtessarel.so")
         expect(loaded and all(os.path.dirname(p) == want for p in loaded),
                f"the host loaded {loaded}, expected the library in {want}")
-        # The host's texts crossed the interface intact: the composed page holds them.
-        with open(report, "rb") as f:
-            page = f.read().decode("utf-16-le", "replace")
-        missing = [text for text in page_has if text not in page]
-        expect(not missing, f"the report page lacks {missing}")
+        # The host's texts crossed the interface intact: the composed page holds them. The file
+        # shows up before all of it is written: read until it holds them, or the limit.
+        missing = [page_has]
+
+        def holds_the_texts():
+            with open(report, "rb") as f:
+                page = f.read().decode("utf-16-le", "replace")
+            missing[0] = [text for text in page_has if text not in page]
+            return not missing[0]
+
+        try:
+            wait_for("the host's texts in the report page", 60, holds_the_texts, host, err_path)
+        except Failure as e:
+            raise Failure(f"{e}; the report page lacks {missing[0]}") from e
         if while_open:
             while_open(env, win, host, err_path, library_dir)
 

@@ -112,7 +112,9 @@ TEST_P(ChildEnvironment, HoldsNoSecret) {
     for (const Secret& s : c.set)
         ::setenv(s.name, s.value, 1);
     if (c.tokenCommand)
-        ::setenv("TESSAREL_SMTP_TOKEN_COMMAND", m_dir.file("recorder").c_str(), 1);
+        // The command is split as a shell would split it: the path quoted, for a TMPDIR with
+        // a space in it.
+        ::setenv("TESSAREL_SMTP_TOKEN_COMMAND", ("'" + m_dir.file("recorder") + "'").c_str(), 1);
     if (c.taken) {
         secrets::TakeFromEnvironment();
         for (const std::string_view name : secrets::kVariables)

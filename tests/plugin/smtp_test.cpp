@@ -56,8 +56,11 @@ class SmtpEndToEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(Plugin().sendMail, nullptr);
-        if (!fs::exists(kMsmtp))
-            GTEST_SKIP() << "msmtp is not installed (Debian package msmtp)";
+        // make test installs it (deps/debian-packages.txt): a machine without it fails here
+        // rather than passing without the end-to-end send.
+        ASSERT_TRUE(fs::exists(kMsmtp)) << kMsmtp
+                                        << " is missing: install the Debian package "
+                                           "msmtp (make deps)";
         fs::create_directory(dir / "received");
         std::vector<std::string> args = JsonStoreArgs(dir / "received", "msg-", "json");
         args.insert(args.end(), {"--hostname", "sink.test"});

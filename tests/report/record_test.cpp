@@ -8,8 +8,10 @@
 #include <filesystem>
 
 #include <cstdio>
+#include <grp.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tessarel::testing;
@@ -115,7 +117,7 @@ struct FailedCopyRow {
     const char* name;
     bool logo; // else the image
     std::string (*makeSource)(const Scratch& s);
-    bool unreadable = false; // root reads it all the same
+    bool unreadable = false; // root reads it all the same: run as another user then
 };
 
 void PrintTo(const FailedCopyRow& r, std::ostream* os) {
@@ -124,29 +126,60 @@ void PrintTo(const FailedCopyRow& r, std::ostream* os) {
 
 class RecordFailedCopy : public Record, public ::testing::WithParamInterface<FailedCopyRow> {};
 
-TEST_P(RecordFailedCopy, LeavesNoFileOfTheEarlierReport) {
-    const FailedCopyRow& row = GetParam();
-    if (row.unreadable && ::geteuid() == 0)
-        GTEST_SKIP() << "root can read a file of mode 0";
-    WriteBytes(m_s.path("a.png"), "evidence of incident A");
-    const CString a = U8(m_s.path("a.png"));
+void ExpectNoFileOfTheEarlierReport(const FailedCopyRow& row, const Scratch& s) {
+    const std::string folder = s.privateFolder();
+    WriteBytes(s.path("a.png"), "evidence of incident A");
+    const CString a = U8(s.path("a.png"));
     const std::string copyName = row.logo ? "logo.png" : "image.jpg";
     {
         IncidentArgs first;
         (row.logo ? first.logoPath : first.imagePath) = a;
         auto r = MakeRecord(first);
-        ASSERT_EQ(ReadBytes(Folder() + copyName), "evidence of incident A");
+        ASSERT_EQ(ReadBytes(folder + copyName), "evidence of incident A");
         EXPECT_TRUE(row.logo ? r->LogoCopied() : r->ImageCopied());
     }
-    const std::string source = row.makeSource(m_s);
+    const std::string source = row.makeSource(s);
     const CString b = U8(source);
     IncidentArgs second;
     (row.logo ? second.logoPath : second.imagePath) = b;
     auto r = MakeRecord(second);
     const CString& path = row.logo ? r->m_strLogoPath : r->m_strImagePath;
-    EXPECT_EQ(path.ToUtf8(), Folder() + copyName) << "the path is set as for any copy";
-    EXPECT_FALSE(Exists(Folder() + copyName)) << row.name << ": incident A's file is still there";
+    EXPECT_EQ(path.ToUtf8(), folder + copyName) << "the path is set as for any copy";
+    EXPECT_FALSE(Exists(folder + copyName)) << row.name << ": incident A's file is still there";
     EXPECT_FALSE(row.logo ? r->LogoCopied() : r->ImageCopied());
+}
+
+TEST_P(RecordFailedCopy, LeavesNoFileOfTheEarlierReport) {
+    const FailedCopyRow& row = GetParam();
+    if (!row.unreadable || ::geteuid() != 0) {
+        ExpectNoFileOfTheEarlierReport(row, m_s);
+        return;
+    }
+    // Root reads a file of mode 0 all the same: the case runs as uid 65534, in a child of its
+    // own, in a folder that user can reach. Its failures are reported by the child.
+    TempFolderForOthers base("tessarel-record");
+    ASSERT_FALSE(base.path().empty()) << "no temporary folder here that uid 65534 can reach";
+    ASSERT_EQ(::chown(base.path().c_str(), 65534, 65534), 0);
+    std::fflush(stdout);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+            ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(3);
+        {
+            const Scratch s(base.path());
+            ExpectNoFileOfTheEarlierReport(row, s);
+        }
+        std::fflush(stdout);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the case as uid 65534 ended by a signal";
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << (WEXITSTATUS(status) == 3 ? "could not become uid 65534"
+                                     : "the case failed as uid 65534 (its failures above)");
 }
 
 const FailedCopyRow kFailedCopyRows[] = {
@@ -332,13 +365,19 @@ const LogoRow kLogoRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, RecordLogo, ::testing::ValuesIn(kLogoRows),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// A path without any dot, whatever the temporary folder is called (mktemp -d names hold one):
+// relative to the scratch folder.
 TEST_F(Record, LogoWithoutDotUsesTheWholePath) {
-    WriteBytes(m_s.path("brand"), "x");
-    const CString logo = U8(m_s.path("brand"));
+    ::mkdir(m_s.path("logos").c_str(), 0700);
+    WriteBytes(m_s.path("logos/brand"), "x");
+    char old[4096];
+    ASSERT_NE(::getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(::chdir(m_s.dir().c_str()), 0);
     IncidentArgs a;
-    a.logoPath = logo;
+    a.logoPath = u"logos/brand";
     auto r = MakeRecord(a);
-    EXPECT_EQ(r->m_strLogoPath, FolderText() + u"logo." + logo);
+    ASSERT_EQ(::chdir(old), 0);
+    EXPECT_EQ(r->m_strLogoPath, FolderText() + u"logo.logos/brand");
 }
 
 TEST_F(Record, LogoOfThreeDotsIsCopiedAsLogoDot) {
@@ -468,9 +507,24 @@ TEST_F(Record, WithoutEmailPathTheEmailFileStays) {
     EXPECT_EQ(ReadBytes(Folder() + "tempEmail.htm"), "mail of another window");
 }
 
+// Neither the page nor the mail copy was ever written: the end deletes nothing else and makes
+// nothing, and the private folder with what others keep there stays.
 TEST_F(Record, DeletingAReportNeverWrittenIsSilent) {
-    auto r = MakeRecord({});
+    WriteBytes(m_s.path("frame.jpg"), "frame");
+    const CString image = U8(m_s.path("frame.jpg"));
+    IncidentArgs a;
+    a.imagePath = image;
+    auto r = MakeRecord(a);
+    r->m_strEmailPath = FolderText() + u"tempEmail.htm";
+    WriteBytes(Folder() + "notes.txt", "kept by another program");
+    ASSERT_FALSE(Exists(Folder() + "tempIncident.htm"));
     EXPECT_NO_THROW(r.reset());
+    EXPECT_TRUE(std::filesystem::is_directory(Folder())) << "the private folder went";
+    EXPECT_EQ(ReadBytes(Folder() + "image.jpg"), "frame");
+    EXPECT_EQ(ReadBytes(Folder() + "notes.txt"), "kept by another program");
+    EXPECT_FALSE(Exists(Folder() + "tempIncident.htm"));
+    EXPECT_FALSE(Exists(Folder() + "tempEmail.htm"));
+    EXPECT_EQ(ReadBytes(m_s.path("frame.jpg")), "frame") << "the host's image was touched";
 }
 
 } // namespace

@@ -6,18 +6,27 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tessarel::test {
 
 int ClosedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    // The socket stays bound, without listening, for the rest of the process: a connection is
+    // refused, and no server that a test in parallel starts on a free port can be given it
+    // (a port picked, let go and used later could be).
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return 9; // discard: nothing listens there on a test machine
+    }
+    static std::vector<int> held;
+    held.push_back(fd);
     return ntohs(a.sin_port);
 }
 

@@ -6,7 +6,8 @@
 
 namespace tessarel::test {
 
-// A port on 127.0.0.1 that was just free: nothing listens on it.
+// A port on 127.0.0.1 that nothing listens on: held bound, not listening, by this process until
+// it ends, so that no server started meanwhile can take it. A connection to it is refused.
 int ClosedPort();
 // An IPv4 address of this machine that is not loopback, or empty.
 std::string OutsideAddress();

@@ -14,6 +14,8 @@ Modes:
   silent-at-data     never answer the DATA command
   silent-after-body  read the whole body, never answer
   auth-echo          offer AUTH, refuse it quoting what the client sent
+  auth-echo-bare     offer AUTH PLAIN, refuse it quoting the client's response twice, its
+                     base64 padding cut off
   bearer-echo        the same offering OAUTHBEARER and XOAUTH2, also quoting the decoded response
   xoauth2-echo       the same offering XOAUTH2 only
   no-auth            offer no AUTH (EHLO names 8BITMIME only), take the message
@@ -69,19 +71,25 @@ async def session(reader, writer):
             elif verb in ("EHLO", "HELO"):
                 if mode == "auth-echo":
                     await send("250-odd.invalid\r\n250 AUTH PLAIN LOGIN")
+                elif mode == "auth-echo-bare":
+                    await send("250-odd.invalid\r\n250 AUTH PLAIN")
                 elif mode == "bearer-echo":
                     await send("250-odd.invalid\r\n250 AUTH OAUTHBEARER XOAUTH2")
                 elif mode == "xoauth2-echo":
                     await send("250-odd.invalid\r\n250 AUTH XOAUTH2")
                 else:
                     await send("250-odd.invalid\r\n250 8BITMIME")
-            elif verb == "AUTH" and mode.endswith("-echo"):
+            elif verb == "AUTH" and (mode.endswith("-echo") or mode == "auth-echo-bare"):
                 words = line.split(" ")
                 if len(words) == 2:
                     await send("334 ")
                     answer = (await reader.readline()).decode("utf-8", "replace").strip()
                     append("commands", answer)
                     words.append(answer)
+                if mode == "auth-echo-bare":
+                    bare = words[-1].rstrip("=")
+                    await send("535 5.7.8 rejected: %s (once more: %s)" % (bare, bare))
+                    continue
                 if mode != "auth-echo":
                     try:
                         words.append(base64.b64decode(words[-1]).decode("utf-8", "replace"))

@@ -3,14 +3,22 @@
 
 #include "bytes.h"
 #include "incidentargs.h"
+#include "modal.h"
 #include "reportdlg.h"
 #include "webbrowser2.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace tessarel::test {
@@ -59,6 +67,27 @@ private:
     std::u16string m_template, m_image, m_logo;
     CStringArray m_lines;
 };
+
+// What script gives in the page, run in the application's world (which works with the page's
+// own scripts off). An engine starved of the processor can sit on a question: it is asked again
+// every ten seconds, the first answer counts, until timeoutMs. nullopt when none came.
+inline std::optional<QVariant> AskPage(QWebEnginePage* page, const QString& script,
+                                       int timeoutMs = 40000) {
+    // Shared with the callbacks: an answer that comes after the wait still has somewhere to go.
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    QElapsedTimer clock;
+    clock.start();
+    while (!*answer && clock.elapsed() < timeoutMs) {
+        page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                            [answer](const QVariant& v) {
+                                if (!*answer)
+                                    *answer = v;
+                            });
+        const int left = static_cast<int>(timeoutMs - clock.elapsed());
+        WaitUntil([&] { return answer->has_value(); }, std::clamp(left, 0, 10000));
+    }
+    return *answer;
+}
 
 // What the time limit of RunLoaded ends.
 enum class TimeLimit {

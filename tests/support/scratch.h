@@ -35,7 +35,9 @@ namespace tessarel::test {
 // TMPDIR points at <folder>/tmp so that the private folder is <folder>/tmp/tessarel-<uid>.
 class Scratch {
 public:
-    Scratch() : m_tmpdir(m_folder.file("tmp")) {
+    // base: where the folder is made (another user's test needs one it can reach).
+    explicit Scratch(const std::string& base = CallersTempFolder())
+        : m_folder("tessarel-test", base), m_tmpdir(m_folder.file("tmp")) {
         ::mkdir(m_tmpdir.c_str(), 0755);
         m_env.set("TMPDIR", m_tmpdir);
     }

@@ -2,6 +2,7 @@
 // byte for byte with <case>.expected (the report file, UTF-16LE) and <case>.utf8.expected
 // (--utf8), or checked against <case>.exit (exit code, then words the message must contain).
 // In the expected pages the private temporary folder stands as /@TEMPFOLDER@/.
+#include "cstring.h"
 #include "scratch.h"
 
 #include <gtest/gtest.h>
@@ -62,11 +63,12 @@ std::string RowName(const ::testing::TestParamInfo<Row>& info) {
     return n;
 }
 
-std::string Utf16le(const std::string& ascii) {
+// The UTF-16LE bytes of a UTF-8 text (the private folder's path may hold any letter).
+std::string Utf16le(const std::string& utf8) {
     std::string out;
-    for (char c : ascii) {
-        out += c;
-        out += '\0';
+    for (const char16_t unit : tessarel::Utf8ToUtf16(utf8)) {
+        out += static_cast<char>(unit & 0xFF);
+        out += static_cast<char>(unit >> 8);
     }
     return out;
 }

@@ -1,6 +1,7 @@
 // The tool against what a hostile receipt, an impatient user or a starved machine does to it:
 // a page that tries to leave, signals at the prompt and while rendering, odd output paths, a
 // relative TMPDIR, the engine's chatter and an allocation that cannot be had.
+#include "mail.h"
 #include "scratch.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -123,15 +125,14 @@ struct PromptRow {
 
 class PasswordPrompt : public ::testing::TestWithParam<PromptRow> {};
 
-// Reads from master until text has arrived or the tool has gone quiet for long.
+// Reads from master until text has arrived, within a minute by the clock.
 bool ReadUntil(int master, const std::string& text, std::string& seen) {
     char buf[512];
-    for (int idle = 0; idle < 300 && seen.find(text) == std::string::npos;) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (seen.find(text) == std::string::npos && std::chrono::steady_clock::now() < limit) {
         pollfd p{master, POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0) {
-            ++idle;
+        if (::poll(&p, 1, 100) <= 0)
             continue;
-        }
         const ssize_t n = ::read(master, buf, sizeof buf);
         if (n <= 0)
             return false;
@@ -140,66 +141,115 @@ bool ReadUntil(int master, const std::string& text, std::string& seen) {
     return seen.find(text) != std::string::npos;
 }
 
+// `tessarel mail --check ... --user clerk` with a pseudo-terminal as its standard input and
+// error, as a person at a terminal starts it. The test keeps its own view of the terminal open
+// (slave), so that its settings can be read before, during and after the tool.
+struct ToolOnTerminal {
+    int master = -1;
+    int slave = -1;
+    pid_t pid = -1;
+    std::string seen; // what the tool wrote to the terminal (and what the terminal echoed)
+
+    ~ToolOnTerminal() {
+        if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (slave >= 0)
+            ::close(slave);
+        if (master >= 0)
+            ::close(master);
+    }
+
+    // Opens the terminal; typeAhead is written to it before the tool starts, as keys typed
+    // before the prompt appears.
+    bool Open(const std::string& typeAhead = {}) {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+            return false;
+        m_slaveName = ::ptsname(master);
+        slave = ::open(m_slaveName.c_str(), O_RDWR | O_NOCTTY);
+        if (slave < 0)
+            return false;
+        return typeAhead.empty() || Type(typeAhead);
+    }
+
+    void Start(const Scratch& s, const std::string& server) {
+        pid = ::fork();
+        if (pid == 0) {
+            ::setsid();
+            const int tty = ::open(m_slaveName.c_str(), O_RDWR); // the controlling terminal
+            const int null = ::open("/dev/null", O_RDWR);
+            if (tty < 0 || null < 0)
+                ::_exit(126);
+            ::dup2(tty, 0);
+            ::dup2(null, 1);
+            ::dup2(tty, 2);
+            ::unsetenv("TESSAREL_SMTP_PASSWORD");
+            ::setenv("TMPDIR", s.tmpdir().c_str(), 1);
+            ::execl(kTool.c_str(), kTool.c_str(), "mail", "--check", "--smtp-server",
+                    server.c_str(), "--security", "none", "--user", "clerk",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+
+    bool Type(const std::string& keys) const {
+        return ::write(master, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+    }
+
+    bool Echoing() const {
+        termios t{};
+        return ::tcgetattr(slave, &t) == 0 && (t.c_lflag & ECHO);
+    }
+
+    // Reads what the tool writes until it has ended, within a minute by the clock; its wait
+    // status, or nullopt when it did not end.
+    std::optional<int> WaitForEnd() {
+        int status = 0;
+        pid_t ended = 0;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() < limit) {
+            pollfd p{master, POLLIN, 0};
+            char buf[512];
+            if (::poll(&p, 1, 50) > 0) {
+                const ssize_t n = ::read(master, buf, sizeof buf);
+                if (n > 0)
+                    seen.append(buf, static_cast<std::size_t>(n));
+            }
+        }
+        if (ended != pid)
+            return std::nullopt;
+        pid = -1;
+        return status;
+    }
+
+private:
+    std::string m_slaveName;
+};
+
+const char kPrompt[] = "SMTP password for clerk: ";
+
 TEST_P(PasswordPrompt, LeavesTheTerminalEchoing) {
     Scratch s;
     const PromptRow& row = GetParam();
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    const std::string slaveName = ::ptsname(master);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setsid();
-        const int tty = ::open(slaveName.c_str(), O_RDWR); // the controlling terminal
-        const int null = ::open("/dev/null", O_RDWR);
-        if (tty < 0 || null < 0)
-            ::_exit(126);
-        ::dup2(tty, 0);
-        ::dup2(null, 1);
-        ::dup2(tty, 2);
-        ::unsetenv("TESSAREL_SMTP_PASSWORD");
-        ::setenv("TMPDIR", s.tmpdir().c_str(), 1);
-        ::execl(kTool.c_str(), kTool.c_str(), "mail", "--check", "--smtp-server", "127.0.0.1:9",
-                "--user", "clerk", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    // The test's own view of the terminal, kept open so that its settings outlive the tool.
-    const int slave = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(slave, 0);
-    termios before{};
-    ASSERT_EQ(::tcgetattr(slave, &before), 0);
-    ASSERT_TRUE(before.c_lflag & ECHO);
-    std::string seen;
-    ASSERT_TRUE(ReadUntil(master, "SMTP password for clerk: ", seen)) << seen;
-    row.act(master, pid);
-    int status = 0;
-    pid_t ended = 0;
-    for (int i = 0; i < 600 && (ended = ::waitpid(pid, &status, WNOHANG)) == 0; ++i) {
-        pollfd p{master, POLLIN, 0};
-        char buf[512];
-        if (::poll(&p, 1, 50) > 0) {
-            const ssize_t n = ::read(master, buf, sizeof buf);
-            if (n > 0)
-                seen.append(buf, static_cast<std::size_t>(n));
-        }
-    }
-    if (ended != pid) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        FAIL() << "the tool did not end: " << seen;
-    }
+    ToolOnTerminal t;
+    ASSERT_TRUE(t.Open());
+    ASSERT_TRUE(t.Echoing());
+    t.Start(s, "127.0.0.1:9");
+    ASSERT_TRUE(ReadUntil(t.master, kPrompt, t.seen)) << t.seen;
+    EXPECT_FALSE(t.Echoing()) << "the prompt showed while the terminal still echoed";
+    row.act(t.master, t.pid);
+    const std::optional<int> status = t.WaitForEnd();
+    ASSERT_TRUE(status) << "the tool did not end: " << t.seen;
     if (row.signal) {
-        ASSERT_TRUE(WIFSIGNALED(status)) << seen;
-        EXPECT_EQ(WTERMSIG(status), row.signal);
+        ASSERT_TRUE(WIFSIGNALED(*status)) << t.seen;
+        EXPECT_EQ(WTERMSIG(*status), row.signal);
     } else {
-        EXPECT_TRUE(WIFEXITED(status)) << seen;
+        EXPECT_TRUE(WIFEXITED(*status)) << t.seen;
     }
-    termios after{};
-    ASSERT_EQ(::tcgetattr(slave, &after), 0);
-    EXPECT_TRUE(after.c_lflag & ECHO) << "the terminal was left without echo";
-    ::close(slave);
-    ::close(master);
+    EXPECT_TRUE(t.Echoing()) << "the terminal was left without echo";
 }
 
 const PromptRow kPromptRows[] = {
@@ -213,6 +263,59 @@ const PromptRow kPromptRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, PasswordPrompt, ::testing::ValuesIn(kPromptRows),
                          tessarel::test::RowName());
+
+// The password typed at the terminal reaches the server whenever it is typed: right as the
+// prompt appears, or already before (nothing typed is thrown away when the echo goes off).
+struct TypedRow {
+    const char* name;
+    const char* typedBefore; // before the tool starts
+    const char* typedAfter;  // once the prompt has shown
+};
+
+void PrintTo(const TypedRow& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class PasswordTyped : public ::testing::TestWithParam<TypedRow> {};
+
+constexpr char kTypedPassword[] = "s3cret-Pw";
+
+TEST_P(PasswordTyped, IsThePasswordThatWasTyped) {
+    Scratch s;
+    const TypedRow& row = GetParam();
+    ::mkdir(s.path("record").c_str(), 0700);
+    SmtpServer server(
+        "smtp_server.py",
+        {"--record", s.path("record"), "--auth", std::string("clerk:") + kTypedPassword},
+        s.path("server.log"));
+    ToolOnTerminal t;
+    ASSERT_TRUE(t.Open(row.typedBefore));
+    t.Start(s, "127.0.0.1:" + std::to_string(server.Port()));
+    ASSERT_TRUE(ReadUntil(t.master, kPrompt, t.seen)) << Visible(t.seen);
+    // A line typed ahead may have been read, and the echo given back, by now.
+    if (!std::strchr(row.typedBefore, '\n'))
+        EXPECT_FALSE(t.Echoing()) << "the prompt showed while the terminal still echoed";
+    const std::size_t prompted = t.seen.find(kPrompt) + std::strlen(kPrompt);
+    ASSERT_TRUE(t.Type(row.typedAfter));
+    const std::optional<int> status = t.WaitForEnd();
+    ASSERT_TRUE(status) << "the tool did not end: " << Visible(t.seen);
+    ASSERT_TRUE(WIFEXITED(*status)) << Visible(t.seen);
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << Visible(t.seen);
+    EXPECT_EQ(ReadBytes(s.path("record/auth")), "tls=0 ok=1\n") << Visible(t.seen);
+    const std::string typed(row.typedAfter, std::strcspn(row.typedAfter, "\n"));
+    if (!typed.empty())
+        EXPECT_EQ(t.seen.find(typed, prompted), std::string::npos)
+            << "what was typed at the prompt was echoed: " << Visible(t.seen);
+    EXPECT_TRUE(t.Echoing()) << "the terminal was left without echo";
+}
+
+const TypedRow kTypedRows[] = {
+    {"right_after_the_prompt", "", "s3cret-Pw\n"},
+    {"before_the_prompt", "s3cret-Pw\n", ""},
+    {"begun_before_the_prompt", "s3cr", "et-Pw\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, PasswordTyped, ::testing::ValuesIn(kTypedRows), RowName());
 
 // --- A signal during pdf leaves nothing behind ------------------------------------------------
 

@@ -1078,7 +1078,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Browser, TheTemplatesOwnBaseIsTheOneUsed) {
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("assets")));
     CopySample(QStringLiteral("frame.jpg"), QStringLiteral("assets/image.jpg"));
-    const QString base = QUrl::fromLocalFile(Path(QStringLiteral("assets/"))).toString();
+    const QString base =
+        QUrl::fromLocalFile(Path(QStringLiteral("assets/"))).toString(QUrl::FullyEncoded);
     ASSERT_TRUE(Show(WritePage(ReportHtml(QStringLiteral("<IMG id=\"frame\" src=\"image.jpg\">"),
                                           QStringLiteral("<base href=\"%1\">").arg(base)))));
     EXPECT_GT(Evaluate(QStringLiteral("document.getElementById('frame').naturalWidth")).toInt(), 0)

@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
 #include <unistd.h>
 
 using tessarel::test::WaitUntil;
@@ -696,9 +698,20 @@ TEST_F(EmailByKeyboard, TheDefaultServerWithoutATransportIsSmtpOnPort25) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "port 25 needs root";
     QDir().mkpath(m_dir.path() + "/port25");
-    Sink sink(m_dir.path() + "/port25", 25);
-    if (sink.port() != 25)
+    std::unique_ptr<Sink> port25;
+    try {
+        port25 = std::make_unique<Sink>(m_dir.path() + "/port25", 25);
+    } catch (const std::runtime_error&) {
+        // The server could not listen there. A mail server of the machine's (or another run's
+        // test) having the port is a reason to skip; anything else fails the test.
+        QTcpServer probe;
+        const bool taken = !probe.listen(QHostAddress::LocalHost, 25) &&
+                           probe.serverError() == QAbstractSocket::AddressInUseError;
+        if (!taken)
+            throw;
         GTEST_SKIP() << "port 25 is taken on this machine";
+    }
+    const Sink& sink = *port25;
     NoTransport();
     ::setenv("TESSAREL_MAIL_FROM", "loss@example.com", 1);
     auto dlg = Make(QString(), QString(), 1);

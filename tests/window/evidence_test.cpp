@@ -208,22 +208,29 @@ TEST_F(Evidence, ASecondHostProcessWhileAIsOpenLeavesAsFilesAndMail) {
         ASSERT_FALSE(pageA.isEmpty());
         QProcess host;
         StartHostB(host, 3000);
+        // B's report file is there before all of it is written: waited for until it holds the
+        // page (B copies its frame before it writes the page).
         QString folderB;
+        const auto pageOfB = [&](const QString& folder) {
+            const QByteArray bytes = ReadAll(folder + "tempIncident.htm");
+            return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()),
+                                      bytes.size() / 2);
+        };
         EXPECT_TRUE(WaitUntil(
             [&] {
                 const QStringList own = OwnFolders();
-                if (own.size() == 1 &&
-                    QFile::exists(m_dir.filePath(own.first() + "/tempIncident.htm")))
-                    folderB = m_dir.filePath(own.first()) + "/";
-                return !folderB.isEmpty();
+                if (own.size() != 1)
+                    return false;
+                const QString folder = m_dir.filePath(own.first()) + "/";
+                if (!pageOfB(folder).contains("Riverside Market"))
+                    return false;
+                folderB = folder;
+                return true;
             },
             60000))
             << "B's report never appeared in a folder of its own";
         if (!folderB.isEmpty()) {
             EXPECT_TRUE(ReadAll(folderB + "image.jpg") == ReadAll(m_frameB));
-            EXPECT_TRUE(QString::fromUtf16(reinterpret_cast<const char16_t*>(
-                                               ReadAll(folderB + "tempIncident.htm").constData()))
-                            .contains("Riverside Market"));
         }
         EXPECT_TRUE(ReadAll(PrivateFolder() + "image.jpg") == ReadAll(m_frameA));
         EXPECT_TRUE(host.waitForFinished(60000));

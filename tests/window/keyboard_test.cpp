@@ -432,12 +432,13 @@ TEST_F(WindowAtTheKeyboard, TheFirstLayoutIsTheOneAResizeToTheSameSizeGives) {
 TEST_F(WindowAtTheKeyboard, TheWindowFitsTheAvailableAreaOfItsScreen) {
     QRect frame, area;
     RunLoaded([&] {
-        // The fit once the window manager's frame is known runs on a later turn of the loop.
-        bool turned = false;
-        QTimer::singleShot(0, m_dlg.get(), [&] { turned = true; });
-        WaitUntil([&] { return turned; });
-        frame = m_dlg->frameGeometry();
-        area = m_dlg->screen()->availableGeometry();
+        // The fit once the window manager's frame is known comes when that frame does, on a
+        // busy machine some turns of the loop after the page: waited for, not counted.
+        WaitUntil([&] {
+            frame = m_dlg->frameGeometry();
+            area = m_dlg->screen()->availableGeometry();
+            return area.contains(frame);
+        });
         m_dlg->EndDialog(IDOK);
     });
     EXPECT_TRUE(area.contains(frame))

@@ -258,7 +258,18 @@ TEST_F(ReportWindow, KeyboardOnlySaveWritesTheCompletePage) {
                 if (!field || !w->isAncestorOf(field))
                     field = w;
                 QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(field, target);
+                // Typed key by key; a letter beyond ASCII (the temporary folder's name may
+                // hold one) as the key event of that text, which QTest::keyClicks cannot make.
+                for (const QChar c : target) {
+                    if (c.unicode() < 0x80) {
+                        QTest::keyClick(field, c.toLatin1());
+                    } else {
+                        QTest::sendKeyEvent(QTest::Press, field, Qt::Key_unknown, QString(c),
+                                            Qt::NoModifier);
+                        QTest::sendKeyEvent(QTest::Release, field, Qt::Key_unknown, QString(c),
+                                            Qt::NoModifier);
+                    }
+                }
                 QTest::keyClick(field, Qt::Key_Return);
             });
         QTest::keyClick(save, Qt::Key_Space);
@@ -287,20 +298,17 @@ TEST_F(ReportWindow, TheSampleKeepsEveryValueInsideItsCell) {
     auto dlg = Make(m_template);
     QString overflowing = QStringLiteral("<no answer>");
     RunLoaded(*dlg, [&] {
-        bool done = false;
-        dlg->m_browser->page()->runJavaScript(
+        const std::optional<QVariant> answer = tessarel::test::AskPage(
+            dlg->m_browser->page(),
             QStringLiteral(
                 "(function(){ var out = []; document.querySelectorAll('.fields TD DIV, .receipt "
                 "TD DIV').forEach(function(d){ var cell = d.closest('TD').getBoundingClientRect(); "
                 "var "
                 "range = document.createRange(); range.selectNodeContents(d); var box = "
                 "range.getBoundingClientRect(); if (box.bottom > cell.bottom + 0.5) "
-                "out.push(d.textContent.trim().slice(0, 40)); }); return out.join(' | '); })()"),
-            QWebEngineScript::ApplicationWorld, [&](const QVariant& v) {
-                overflowing = v.toString();
-                done = true;
-            });
-        WaitUntil([&] { return done; }, 20000);
+                "out.push(d.textContent.trim().slice(0, 40)); }); return out.join(' | '); })()"));
+        if (answer)
+            overflowing = answer->toString();
         dlg->EndDialog(IDOK);
     });
     EXPECT_EQ(overflowing.toStdString(), "") << "these values run out of their cells";

@@ -104,18 +104,26 @@ class WindowOnTheScreen(unittest.TestCase):
         with open(self.log_path, errors="replace") as f:
             return f.read()
 
-    def settled_rect(self, win):
-        """The frame once the window manager has framed the window and it no longer moves."""
+    def fitted_rect(self, win, slack):
+        """The frame once the window manager has framed the window and the window has been
+        fitted to it: whole on the screen and centred within slack. The fit follows the frame
+        by some turns of the window's loop, later on a busy machine: waited for, with a limit,
+        never judged from a pause."""
         last = [None]
 
-        def steady():
+        def fitted():
             rect = outer_rect(win)
-            same = rect is not None and rect == last[0]
             last[0] = rect
-            if not same:
-                time.sleep(0.3)
-            return rect if same else None
-        return wait_for(steady, 30, lambda: "a framed window that stays put; last %r" % last)
+            if rect is None:
+                return None
+            left, top, right, bottom = rect
+            whole = left >= 0 and top >= 0 and right <= SCREEN_W and bottom <= SCREEN_H
+            centred = (abs(left - (SCREEN_W - right)) <= 2 * slack
+                       and abs(top - (SCREEN_H - bottom)) <= 2 * slack)
+            return rect if whole and centred else None
+        return wait_for(fitted, 30,
+                        lambda: "a framed window whole on the %dx%d screen and centred; last "
+                        "frame %r" % (SCREEN_W, SCREEN_H, last[0]))
 
     def check(self, scale, slack, frame_late=False):
         """slack: how far off the centre the frame may lie, in pixels. frame_late: the window
@@ -126,9 +134,12 @@ class WindowOnTheScreen(unittest.TestCase):
         win = wait_for(report_windows, 60,
                        lambda: "the report window; output:\n" + self.output())[0]
         if frame_late:
+            # Not a wait: the scenario itself, a window manager that comes after the window's
+            # three seconds of looking for a frame (should the window look longer on a loaded
+            # machine, the frame simply comes in time, which the other cases cover).
             time.sleep(4)
             self.start_window_manager()
-        left, top, right, bottom = self.settled_rect(win)
+        left, top, right, bottom = self.fitted_rect(win, slack)
         self.assertGreaterEqual(left, 0, "frame %r" % ((left, top, right, bottom),))
         self.assertGreaterEqual(top, 0, "frame %r" % ((left, top, right, bottom),))
         self.assertLessEqual(right, SCREEN_W, "frame %r" % ((left, top, right, bottom),))

@@ -959,12 +959,8 @@ void RunOnEngines(std::vector<PdfJob>& work, int engines, int parallel, int time
     std::fflush(stderr);
 }
 
-// A worker's side: its jobs from standard input, each one's end on standard output.
-int RunEngineWorker(int parallel, int timeoutSeconds, bool verbose) {
-    // A tool killed outright takes its workers along, each removing its own files.
-    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (::getppid() == 1)
-        return kRenderFailed;
+// Standard input to its end.
+std::string ReadStandardInput() {
     std::string text;
     char buf[64 * 1024];
     for (;;) {
@@ -975,6 +971,16 @@ int RunEngineWorker(int parallel, int timeoutSeconds, bool verbose) {
             break;
         text.append(buf, static_cast<std::size_t>(n));
     }
+    return text;
+}
+
+// A worker's side: its jobs from standard input, each one's end on standard output.
+int RunEngineWorker(int parallel, int timeoutSeconds, bool verbose) {
+    // A tool killed outright takes its workers along, each removing its own files.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() == 1)
+        return kRenderFailed;
+    const std::string text = ReadStandardInput();
     std::vector<std::string> fields;
     for (std::size_t at = 0, end; (end = text.find('\0', at)) != std::string::npos; at = end + 1)
         fields.push_back(text.substr(at, end - at));
@@ -1019,16 +1025,7 @@ std::string PdfName(const std::string& incident) {
 
 // Reads the incidents' paths from standard input, one a line; empty lines are skipped.
 std::vector<std::string> ReadIncidentList() {
-    std::string text;
-    char buf[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        text.append(buf, static_cast<std::size_t>(n));
-    }
+    const std::string text = ReadStandardInput();
     std::vector<std::string> paths;
     std::size_t start = 0;
     while (start < text.size()) {

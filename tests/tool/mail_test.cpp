@@ -372,35 +372,18 @@ TEST(MailSend, DrawsTheUploadWithinEveryWidthAndSendsEachTime) {
         "--sender",      "loss@example.test"};
     const std::vector<std::string> env{"TMPDIR=" + s.tmpdir(), "-TESSAREL_SMTP_PASSWORD"};
     constexpr int kWidest = 200;
-    std::vector<std::string> failures(kWidest + 1);
-    std::atomic<int> next{1};
-    auto work = [&] {
-        for (int columns; (columns = next++) <= kWidest;) {
-            const RunResult r =
-                RunOnTerminal(kTool, args, env, static_cast<unsigned short>(columns));
-            std::string& failed = failures[static_cast<std::size_t>(columns)];
-            if (r.exitCode != 0)
-                failed += "exit " + std::to_string(r.exitCode) + "; ";
-            if (r.err.find("tessarel: sent to ops@example.test") == std::string::npos)
-                failed += "not told as sent; ";
-            const std::size_t room = static_cast<std::size_t>(columns - 1);
-            bool barSeen = false;
-            for (const std::string& bar : DrawnInPlace(r.err)) {
-                if (bar.size() > room)
-                    failed += "drawn wider than " + std::to_string(room) + ": [" + bar + "]; ";
-                barSeen |= bar.rfind("[", 0) == 0 && bar.find(']') != std::string::npos;
-            }
-            if (columns >= 4 && !barSeen)
-                failed += "no bar drawn; ";
-            if (!failed.empty())
-                failed += "\n" + Visible(r.err);
-        }
-    };
-    std::vector<std::thread> workers;
-    for (int i = 0; i < 4; ++i)
-        workers.emplace_back(work);
-    for (std::thread& t : workers)
-        t.join();
+    const std::vector<std::string> failures = AtEveryWidth(kWidest, [&](int columns) {
+        const RunResult r = RunOnTerminal(kTool, args, env, static_cast<unsigned short>(columns));
+        std::string failed;
+        if (r.exitCode != 0)
+            failed += "exit " + std::to_string(r.exitCode) + "; ";
+        if (r.err.find("tessarel: sent to ops@example.test") == std::string::npos)
+            failed += "not told as sent; ";
+        failed += BarProblems(r.err, columns);
+        if (!failed.empty())
+            failed += "\n" + Visible(r.err);
+        return failed;
+    });
     for (int columns = 1; columns <= kWidest; ++columns)
         EXPECT_EQ(failures[static_cast<std::size_t>(columns)], "")
             << "on a terminal " << columns << " columns wide";

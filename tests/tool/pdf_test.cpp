@@ -1074,47 +1074,28 @@ TEST(PdfBatchProgress, IsDrawnWithinEveryWidthAndEveryPdfIsWritten) {
         BatchIncident(s, "alpha-market-checkout-two-evening", "Alpha Market", kFrame, kLogo),
         BatchIncident(s, "beta-market-checkout-four-morning", "Beta Market", kFrame)};
     constexpr int kWidest = 200;
-    std::vector<std::string> failures(kWidest + 1);
-    std::atomic<int> next{1};
-    auto work = [&] {
-        for (int columns; (columns = next++) <= kWidest;) {
-            const std::string out = s.path("out-" + std::to_string(columns));
-            ::mkdir(out.c_str(), 0700);
-            std::vector<std::string> args{"pdf"};
-            args.insert(args.end(), incidents.begin(), incidents.end());
-            args.insert(args.end(), {"-o", out + "/"});
-            const RunResult r = RunOnTerminal(kTool, args, {"TMPDIR=" + s.tmpdir()},
-                                              static_cast<unsigned short>(columns));
-            std::string& failed = failures[static_cast<std::size_t>(columns)];
-            if (r.exitCode != 0)
-                failed += "exit " + std::to_string(r.exitCode) + "; ";
-            for (const char* pdf : {"/alpha-market-checkout-two-evening.pdf",
-                                    "/beta-market-checkout-four-morning.pdf"})
-                if (ReadBytes(out + pdf).rfind("%PDF-", 0) != 0)
-                    failed += std::string(pdf + 1) + " not written; ";
-            if (r.err.find("wrote 2 of 2 PDFs") == std::string::npos)
-                failed += "no summary line; ";
-            // One column is kept free: a full line would wrap the cursor onto the next one.
-            const std::size_t room = static_cast<std::size_t>(columns - 1);
-            const std::vector<std::string> drawn = DrawnInPlace(r.err);
-            bool barSeen = false;
-            for (const std::string& bar : drawn) {
-                if (bar.size() > room)
-                    failed += "drawn wider than " + std::to_string(room) + ": [" + bar + "]; ";
-                barSeen |= bar.rfind("[", 0) == 0 && bar.find(']') != std::string::npos;
-            }
-            // From four columns on the bar's frame and a cell fit.
-            if (columns >= 4 && !barSeen)
-                failed += "no bar drawn; ";
-            if (!failed.empty())
-                failed += "\n" + Visible(r.err);
-        }
-    };
-    std::vector<std::thread> workers;
-    for (int i = 0; i < 4; ++i)
-        workers.emplace_back(work);
-    for (std::thread& t : workers)
-        t.join();
+    const std::vector<std::string> failures = AtEveryWidth(kWidest, [&](int columns) {
+        const std::string out = s.path("out-" + std::to_string(columns));
+        ::mkdir(out.c_str(), 0700);
+        std::vector<std::string> args{"pdf"};
+        args.insert(args.end(), incidents.begin(), incidents.end());
+        args.insert(args.end(), {"-o", out + "/"});
+        const RunResult r = RunOnTerminal(kTool, args, {"TMPDIR=" + s.tmpdir()},
+                                          static_cast<unsigned short>(columns));
+        std::string failed;
+        if (r.exitCode != 0)
+            failed += "exit " + std::to_string(r.exitCode) + "; ";
+        for (const char* pdf :
+             {"/alpha-market-checkout-two-evening.pdf", "/beta-market-checkout-four-morning.pdf"})
+            if (ReadBytes(out + pdf).rfind("%PDF-", 0) != 0)
+                failed += std::string(pdf + 1) + " not written; ";
+        if (r.err.find("wrote 2 of 2 PDFs") == std::string::npos)
+            failed += "no summary line; ";
+        failed += BarProblems(r.err, columns);
+        if (!failed.empty())
+            failed += "\n" + Visible(r.err);
+        return failed;
+    });
     for (int columns = 1; columns <= kWidest; ++columns)
         EXPECT_EQ(failures[static_cast<std::size_t>(columns)], "")
             << "on a terminal " << columns << " columns wide";

@@ -6,15 +6,18 @@
 
 #include <sys/ioctl.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -136,6 +139,41 @@ inline std::vector<std::string> DrawnInPlace(const std::string& terminal) {
         at = next;
     }
     return drawn;
+}
+
+// What is wrong with the bars drawn in place on a terminal columns wide: one wider than the
+// columns less one (a full line would wrap the cursor onto the next one), or, from four columns
+// on, where the bar's frame and a cell fit, none drawn at all. Empty when nothing is.
+inline std::string BarProblems(const std::string& terminal, int columns) {
+    std::string failed;
+    const std::size_t room = static_cast<std::size_t>(columns - 1);
+    bool barSeen = false;
+    for (const std::string& bar : DrawnInPlace(terminal)) {
+        if (bar.size() > room)
+            failed += "drawn wider than " + std::to_string(room) + ": [" + bar + "]; ";
+        barSeen |= bar.rfind("[", 0) == 0 && bar.find(']') != std::string::npos;
+    }
+    if (columns >= 4 && !barSeen)
+        failed += "no bar drawn; ";
+    return failed;
+}
+
+// check(columns) for every width from 1 to widest, four calls at a time; what each found, by
+// width (index 0 unused).
+inline std::vector<std::string> AtEveryWidth(int widest,
+                                             const std::function<std::string(int)>& check) {
+    std::vector<std::string> found(static_cast<std::size_t>(widest) + 1);
+    std::atomic<int> next{1};
+    auto work = [&] {
+        for (int columns; (columns = next++) <= widest;)
+            found[static_cast<std::size_t>(columns)] = check(columns);
+    };
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 4; ++i)
+        workers.emplace_back(work);
+    for (std::thread& t : workers)
+        t.join();
+    return found;
 }
 
 } // namespace tessarel::test

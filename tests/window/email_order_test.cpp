@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 using tessarel::test::ReadAll;
 
@@ -116,17 +117,23 @@ protected:
         return box;
     }
 
+    // An SMTP server that keeps each mail in smtp/N.eml with its envelope in smtp/N.json.
+    std::unique_ptr<tessarel::test::SmtpServer> StoringServer() {
+        QDir().mkpath(m_dir.path() + "/smtp");
+        return std::make_unique<tessarel::test::SmtpServer>(
+            "smtp_server.py",
+            tessarel::test::NumberedStoreArgs((m_dir.path() + "/smtp").toStdString()));
+    }
+
     QTemporaryDir m_dir;
     CString m_template, m_image, m_logo, m_server, m_sender = u"loss@example.com";
     CStringArray m_lines;
 };
 
 TEST_F(EmailOrder, TheSmtpSuccessBoxComesUnderTheWaitCursorWhichEndsWhenItCloses) {
-    QDir().mkpath(m_dir.path() + "/smtp");
-    tessarel::test::SmtpServer sink("smtp_server.py", tessarel::test::NumberedStoreArgs(
-                                                          (m_dir.path() + "/smtp").toStdString()));
-    ASSERT_GT(sink.Port(), 0);
-    auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(sink.Port()));
+    const auto sink = StoringServer();
+    ASSERT_GT(sink->Port(), 0);
+    auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(sink->Port()));
     const BoxSeen box = Send(*dlg, "ops@example.com");
     ASSERT_TRUE(box.seen);
     EXPECT_EQ(box.text, "The incident report has been successfully sent.");
@@ -148,11 +155,9 @@ TEST_F(EmailOrder, TheFallbacksVerdictComesAfterTheCommandWithThePluginLoggedOff
 }
 
 TEST_F(EmailOrder, ARecipientWhoseQuotedNameHoldsASemicolonGetsTheMail) {
-    QDir().mkpath(m_dir.path() + "/smtp");
-    tessarel::test::SmtpServer sink("smtp_server.py", tessarel::test::NumberedStoreArgs(
-                                                          (m_dir.path() + "/smtp").toStdString()));
-    ASSERT_GT(sink.Port(), 0);
-    auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(sink.Port()));
+    const auto sink = StoringServer();
+    ASSERT_GT(sink->Port(), 0);
+    auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(sink->Port()));
     // As the address book writes a contact named "Doe; John" into To.
     const BoxSeen box = Send(*dlg, "\"Doe; John\" <john@example.com>;ops@example.com");
     ASSERT_TRUE(box.seen);

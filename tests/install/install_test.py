@@ -242,6 +242,18 @@ def check_docs(args, root):
 
 # --- the Debian package -----------------------------------------------------------------------
 
+def ascii_temp_base(args):
+    """A folder for the package's test whose path is ASCII: lintian cannot read a package, nor
+    its own unpacked copy, under another path (it encodes such a name twice), nor does
+    pkg-config pass such a path on intact. The first of these that is ASCII, whatever TMPDIR is
+    called."""
+    bases = [tempfile.gettempdir(), os.path.join(args.build, "tests", "install"), "/var/tmp",
+             "/tmp"]
+    base = next((b for b in bases if b.isascii() and os.access(b, os.W_OK | os.X_OK)), None)
+    expect(base is not None, f"no folder with an ASCII path for the package's test among {bases}")
+    return base
+
+
 def deb(args, work):
     arch = run(["dpkg", "--print-architecture"], 30).strip()
     out = os.path.join(work, "package")
@@ -257,10 +269,11 @@ def deb(args, work):
     # dpkg-shlibdeps' dependencies: the libraries the build links, with their versions.
     for lib in ("libc6", "libqt6webenginecore6", "libgmime-3.0-0", "libcurl4"):
         expect(lib + " (" in fields["Depends"], f"Depends lacks {lib}: {fields['Depends']}")
-    r = subprocess.run(["lintian", "--fail-on", "error", package], capture_output=True,
-                       text=True, timeout=600, check=False)
+    r = subprocess.run(["lintian", "--fail-on", "error", package],
+                       env=dict(os.environ, TMPDIR=work), capture_output=True, text=True,
+                       timeout=600, check=False)
     errors = [line for line in r.stdout.splitlines() if line.startswith("E:")]
-    expect(r.returncode == 0 and not errors,
+    expect(r.returncode == 0 and not errors and "Warning in processable" not in r.stderr,
            f"lintian: exit {r.returncode}\n{r.stdout}\n{r.stderr}")
 
     unpacked = os.path.join(work, "root")
@@ -559,7 +572,7 @@ def main():
         if args.what == "stage":
             stage(args)
         elif args.what == "deb":
-            work = tempfile.mkdtemp(prefix="tessarel-deb-")
+            work = tempfile.mkdtemp(prefix="tessarel-deb-", dir=ascii_temp_base(args))
             try:
                 deb(args, work)
             finally:

@@ -537,6 +537,14 @@ TEST(OutOfMemoryUnderTheCeiling, ComposeEndsInOneLineAndExitTwo) {
 #endif
 }
 
+// A path as a receipt line's attribute names it, its spaces (and percent signs) encoded.
+std::string InAttribute(const std::string& path) {
+    std::string out;
+    for (const char c : path)
+        out += c == ' ' ? std::string("%20") : c == '%' ? std::string("%25") : std::string(1, c);
+    return out;
+}
+
 // --- SC2: one report naming one large file hundreds of times (saved and mailed copies, S2) -
 
 // 400 references to a 64 MiB file, each under an address of its own so that the engine asks
@@ -549,7 +557,9 @@ TEST(LocalFileCeiling, FourHundredReferencesStayWithinAMemoryLimit) {
     Scratch s;
     std::vector<std::string> lines;
     for (int i = 0; i < 400; ++i)
-        lines.push_back("<img/src=\"" + s.path("in/big.jpg") + "?" + std::to_string(i) + "\">");
+        // A receipt line's spaces become "&nbsp": a space of TMPDIR is written as a URL writes it.
+        lines.push_back("<img/src=\"" + InAttribute(s.path("in/big.jpg")) + "?" +
+                        std::to_string(i) + "\">");
     const std::string incident = SampleIncident(s, "in", lines);
     {
         std::ofstream big(s.path("in/big.jpg"), std::ios::binary);

@@ -1005,35 +1005,6 @@ TEST(PdfBatchNames, ArePrintedEscapedAndForgeNoLine) {
     EXPECT_TRUE(named) << "the bar should name the incident being rendered\n" << Visible(shown.err);
 }
 
-// Columns a UTF-8 text takes on a terminal, wide East Asian characters two; -1 when it is not
-// UTF-8 (a character cut in two).
-long TerminalColumns(const std::string& text) {
-    long columns = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const std::size_t n = b < 0x80         ? 1
-                              : (b >> 5) == 6  ? 2
-                              : (b >> 4) == 14 ? 3
-                              : (b >> 3) == 30 ? 4
-                                               : 0;
-        if (n == 0 || i + n > text.size())
-            return -1;
-        char32_t c = n == 1 ? b : b & (0x7f >> n);
-        for (std::size_t k = 1; k < n; ++k) {
-            const auto cont = static_cast<unsigned char>(text[i + k]);
-            if ((cont & 0xc0) != 0x80)
-                return -1;
-            c = (c << 6) | (cont & 0x3f);
-        }
-        columns += (c >= 0x1100 && c <= 0x115f) || (c >= 0x2e80 && c <= 0xa4cf) ||
-                           (c >= 0xac00 && c <= 0xd7a3) || (c >= 0xff00 && c <= 0xff60)
-                       ? 2
-                       : 1;
-        i += n;
-    }
-    return columns;
-}
-
 // Names beyond ASCII are cut between characters, by the columns they take: a bar never breaks
 // a character in two or runs past the terminal's edge.
 TEST(PdfBatchProgress, CutsNamesBetweenCharactersByTheirColumns) {

@@ -141,7 +141,37 @@ inline std::vector<std::string> DrawnInPlace(const std::string& terminal) {
     return drawn;
 }
 
-// What is wrong with the bars drawn in place on a terminal columns wide: one wider than the
+// Columns a UTF-8 text takes on a terminal, wide East Asian characters two; -1 when it is not
+// UTF-8 (a character cut in two).
+inline long TerminalColumns(const std::string& text) {
+    long columns = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t n = b < 0x80         ? 1
+                              : (b >> 5) == 6  ? 2
+                              : (b >> 4) == 14 ? 3
+                              : (b >> 3) == 30 ? 4
+                                               : 0;
+        if (n == 0 || i + n > text.size())
+            return -1;
+        char32_t c = n == 1 ? b : b & (0x7f >> n);
+        for (std::size_t k = 1; k < n; ++k) {
+            const auto cont = static_cast<unsigned char>(text[i + k]);
+            if ((cont & 0xc0) != 0x80)
+                return -1;
+            c = (c << 6) | (cont & 0x3f);
+        }
+        columns += (c >= 0x1100 && c <= 0x115f) || (c >= 0x2e80 && c <= 0xa4cf) ||
+                           (c >= 0xac00 && c <= 0xd7a3) || (c >= 0xff00 && c <= 0xff60)
+                       ? 2
+                       : 1;
+        i += n;
+    }
+    return columns;
+}
+
+// What is wrong with the bars drawn in place on a terminal columns wide: one wider (in columns, a
+// character cut in two counting as too wide) than the
 // columns less one (a full line would wrap the cursor onto the next one), or, from four columns
 // on, where the bar's frame and a cell fit, none drawn at all. Empty when nothing is.
 inline std::string BarProblems(const std::string& terminal, int columns) {
@@ -149,7 +179,7 @@ inline std::string BarProblems(const std::string& terminal, int columns) {
     const std::size_t room = static_cast<std::size_t>(columns - 1);
     bool barSeen = false;
     for (const std::string& bar : DrawnInPlace(terminal)) {
-        if (bar.size() > room)
+        if (TerminalColumns(bar) < 0 || static_cast<std::size_t>(TerminalColumns(bar)) > room)
             failed += "drawn wider than " + std::to_string(room) + ": [" + bar + "]; ";
         barSeen |= bar.rfind("[", 0) == 0 && bar.find(']') != std::string::npos;
     }

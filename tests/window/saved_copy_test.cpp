@@ -59,6 +59,13 @@ mode_t ModeOf(const QString& path) {
     return st.st_mode & 07777;
 }
 
+// A path as a receipt line's attribute names it: the composer turns the line's spaces into
+// "&nbsp", so a space of the path (a TMPDIR that holds one) is written as a URL writes it.
+QString InAttribute(QString path) {
+    return path.replace(QLatin1Char('%'), QLatin1String("%25"))
+        .replace(QLatin1Char(' '), QLatin1String("%20"));
+}
+
 std::string SourceDir() {
     return std::getenv("TESSAREL_TEST_SOURCE_DIR");
 }
@@ -175,12 +182,12 @@ TEST_P(SavedVector, StaysBehindAndIsNamed) {
     WriteBytes(S(File(QStringLiteral("receipt.png"))), ReadBytes(S(m_secret)));
     ::symlink(("/proc/self/fd/" + std::to_string(fd)).c_str(),
               QFile::encodeName(File(QStringLiteral("shelf.png"))).constData());
-    const auto fill = [&](QString text) {
-        return text.replace(QLatin1String("%S%"), m_secret)
+    const auto fill = [&](QString text, bool inLine) {
+        return text.replace(QLatin1String("%S%"), inLine ? InAttribute(m_secret) : m_secret)
             .replace(QLatin1String("%F%"), QString::number(fd))
-            .replace(QLatin1String("%D%"), m_files);
+            .replace(QLatin1String("%D%"), inLine ? InAttribute(m_files) : m_files);
     };
-    const QString named = fill(QString::fromUtf8(row.named));
+    const QString named = fill(QString::fromUtf8(row.named), false);
     // What must not leave: the file's first bytes, raw (a copy) or in base64 (an archive part
     // starts at the file's start; 48 bytes make whole base64 groups).
     QFile source(named);
@@ -190,7 +197,7 @@ TEST_P(SavedVector, StaysBehindAndIsNamed) {
     if (secret.isEmpty())
         secret = ReadBytes(S(m_secret)).substr(0, 48).c_str();
     QString completeStatus, archiveStatus;
-    RunWith({fill(QString::fromUtf8(row.line)), QStringLiteral("TOTAL&nbsp;14.81")}, [&] {
+    RunWith({fill(QString::fromUtf8(row.line), true), QStringLiteral("TOTAL&nbsp;14.81")}, [&] {
         completeStatus =
             Save(Out(QStringLiteral("report.htm")), CWebBrowser2::SaveFormat::CompleteHtml);
         archiveStatus = Save(Out(QStringLiteral("report.mht")), CWebBrowser2::SaveFormat::MimeHtml);
@@ -316,11 +323,12 @@ TEST_F(SavedCopy, ItsOwnImagesStylesheetsAndFontsGoWithItAndNoWiderThanTheyWere)
                    (haveFont ? S(font) : std::string("none.ttf")) +
                    "\"); }\n#styled { color: rgb(1, 2, 3); font-family: shop; }\n");
     const QStringList lines = {
-        QStringLiteral("<link/rel=\"stylesheet\"/href=\"%1/report.css\">").arg(m_files),
-        QStringLiteral("<img/id=\"private\"/src=\"%1/private.png\">").arg(m_files),
-        QStringLiteral("<img/id=\"a\"/src=\"%1/a/%2\">").arg(m_files, longName),
-        QStringLiteral("<img/id=\"b\"/src=\"%1/b/%2\">").arg(m_files, longName),
-        QStringLiteral("<img/id=\"set\"/srcset=\"%1/wide.png\">").arg(m_files),
+        QStringLiteral("<link/rel=\"stylesheet\"/href=\"%1/report.css\">")
+            .arg(InAttribute(m_files)),
+        QStringLiteral("<img/id=\"private\"/src=\"%1/private.png\">").arg(InAttribute(m_files)),
+        QStringLiteral("<img/id=\"a\"/src=\"%1/a/%2\">").arg(InAttribute(m_files), longName),
+        QStringLiteral("<img/id=\"b\"/src=\"%1/b/%2\">").arg(InAttribute(m_files), longName),
+        QStringLiteral("<img/id=\"set\"/srcset=\"%1/wide.png\">").arg(InAttribute(m_files)),
         QStringLiteral("<div/id=\"bg\"></div><div/id=\"styled\">Shelf</div>"),
         QStringLiteral("TOTAL&nbsp;14.81"),
     };
@@ -415,28 +423,30 @@ TEST_P(SwappedFile, NeitherSaveBlocksTheWindow) {
     });
     int ticks = 0;
     QStringList statuses;
-    RunWith({QStringLiteral("<img/src=\"%1\">").arg(picture), QStringLiteral("TOTAL")}, [&] {
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-        tick.start(10);
-        for (const auto format :
-             {CWebBrowser2::SaveFormat::MimeHtml, CWebBrowser2::SaveFormat::CompleteHtml}) {
-            ::unlink(QFile::encodeName(picture).constData());
-            if (GetParam().link)
-                ASSERT_EQ(::symlink(GetParam().link, QFile::encodeName(picture).constData()), 0);
-            else
-                ASSERT_EQ(::mkfifo(QFile::encodeName(picture).constData(), 0600), 0);
-            const int before = ticks;
-            saving = true;
-            statuses.append(
-                Save(Out(format == CWebBrowser2::SaveFormat::MimeHtml ? QStringLiteral("r.mht")
-                                                                      : QStringLiteral("r.htm")),
-                     format));
-            saving = false;
-            EXPECT_TRUE(WaitUntil([&] { return ticks > before + 2; }, 20000))
-                << "the window's thread stopped";
-        }
-    });
+    RunWith({QStringLiteral("<img/src=\"%1\">").arg(InAttribute(picture)), QStringLiteral("TOTAL")},
+            [&] {
+                QTimer tick;
+                QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+                tick.start(10);
+                for (const auto format :
+                     {CWebBrowser2::SaveFormat::MimeHtml, CWebBrowser2::SaveFormat::CompleteHtml}) {
+                    ::unlink(QFile::encodeName(picture).constData());
+                    if (GetParam().link)
+                        ASSERT_EQ(
+                            ::symlink(GetParam().link, QFile::encodeName(picture).constData()), 0);
+                    else
+                        ASSERT_EQ(::mkfifo(QFile::encodeName(picture).constData(), 0600), 0);
+                    const int before = ticks;
+                    saving = true;
+                    statuses.append(Save(Out(format == CWebBrowser2::SaveFormat::MimeHtml
+                                                 ? QStringLiteral("r.mht")
+                                                 : QStringLiteral("r.htm")),
+                                         format));
+                    saving = false;
+                    EXPECT_TRUE(WaitUntil([&] { return ticks > before + 2; }, 20000))
+                        << "the window's thread stopped";
+                }
+            });
     {
         std::lock_guard<std::mutex> lock(m);
         done = true;

@@ -7,6 +7,8 @@
 #include "webbrowser2.h"
 #include "windowsearch.h"
 
+#include "process_memory.h"
+
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
@@ -33,46 +35,6 @@ double PeakMiB() {
     rusage u{};
     ::getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024.0;
-}
-
-long PssKiB(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("Pss:", 0) == 0)
-            return std::strtol(line.c_str() + 4, nullptr, 10);
-    }
-    return 0;
-}
-
-// This process and every process below it.
-long TreePssKiB(int root) {
-    long total = PssKiB(root);
-    DIR* proc = ::opendir("/proc");
-    if (!proc)
-        return total;
-    while (dirent* e = ::readdir(proc)) {
-        const int pid = std::atoi(e->d_name);
-        if (pid <= 0 || pid == root)
-            continue;
-        int at = pid;
-        for (int depth = 0; depth < 8 && at > 1 && at != root; ++depth) {
-            std::ifstream stat("/proc/" + std::to_string(at) + "/stat");
-            std::string text((std::istreambuf_iterator<char>(stat)), {});
-            const auto close = text.rfind(')');
-            if (close == std::string::npos) {
-                at = 0;
-                break;
-            }
-            std::istringstream rest(text.substr(close + 2));
-            char state;
-            rest >> state >> at;
-        }
-        if (at == root)
-            total += PssKiB(pid);
-    }
-    ::closedir(proc);
-    return total;
 }
 
 void Settle(int ms) {
@@ -130,7 +92,7 @@ void BM_PrintPreview5000Lines(benchmark::State& state) {
         for (int step = 0; step <= 20; ++step) {
             bar->setValue(bar->maximum() * step / 20);
             Settle(50);
-            treeKiB = std::max(treeKiB, TreePssKiB(::getpid()));
+            treeKiB = std::max(treeKiB, tessarel::bench::TreePssKiB(::getpid()));
         }
         preview->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

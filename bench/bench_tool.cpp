@@ -16,6 +16,8 @@
 // Files go to a private folder made for the run (TMPDIR points into it), removed at the end.
 #include "temp_folder.h"
 
+#include "process_memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -120,50 +122,6 @@ bool RunAtOnce(const std::vector<std::vector<std::string>>& commands, std::size_
     return ok;
 }
 
-long PssKiB(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("Pss:", 0) == 0)
-            return std::strtol(line.c_str() + 4, nullptr, 10);
-    return 0;
-}
-
-// The proportional set size of every process below this one.
-long DescendantsPssKiB() {
-    const int self = ::getpid();
-    long total = 0;
-    DIR* proc = ::opendir("/proc");
-    if (!proc)
-        return 0;
-    while (dirent* e = ::readdir(proc)) {
-        const int pid = std::atoi(e->d_name);
-        if (pid <= 0 || pid == self)
-            continue;
-        int at = pid;
-        for (int depth = 0; depth < 8 && at > 1 && at != self; ++depth) {
-            // Not istreambuf_iterator: a process that has just ended fails the read, which
-            // would throw out of it.
-            std::ifstream stat("/proc/" + std::to_string(at) + "/stat");
-            std::ostringstream read;
-            read << stat.rdbuf();
-            const std::string text = read.str();
-            const auto close = text.rfind(')');
-            if (close == std::string::npos) {
-                at = 0;
-                break;
-            }
-            std::istringstream rest(text.substr(close + 2));
-            char state;
-            rest >> state >> at;
-        }
-        if (at == self)
-            total += PssKiB(pid);
-    }
-    ::closedir(proc);
-    return total;
-}
-
 // Runs work on a thread of its own and samples the processes below this one until it returns:
 // their largest sum of proportional set sizes, in MiB. Measured once for each key, in a run of
 // its own; later repetitions report the same figure.
@@ -175,7 +133,7 @@ template <typename Work> double TreePeakMiB(const std::string& key, Work work) {
     long peak = 0;
     std::thread sampler([&] {
         while (!done.load()) {
-            peak = std::max(peak, DescendantsPssKiB());
+            peak = std::max(peak, tessarel::bench::TreePssKiB(::getpid(), false));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });

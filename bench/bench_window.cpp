@@ -15,6 +15,8 @@
 #include "incident.h"
 #include "temp_folder.h"
 
+#include "process_memory.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -57,52 +59,9 @@ double PeakMiB() {
     return u.ru_maxrss / 1024.0;
 }
 
-// Pss of one process in KiB (0 when it is gone).
-long PssKiB(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::string key;
-    long value = 0;
-    while (in >> key) {
-        if (key == "Pss:") {
-            in >> value;
-            return value;
-        }
-        in.ignore(1 << 20, '\n');
-    }
-    return 0;
-}
-
-// This process and all its descendants, by their parents in /proc.
+// This process and all its descendants.
 double TreePssMiB() {
-    std::map<int, std::vector<int>> children;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool ok = false;
-        const int pid = entry.toInt(&ok);
-        if (!ok)
-            continue;
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        // The command name in brackets may hold spaces: the fields start behind the last ')'.
-        const auto close = line.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream fields(line.substr(close + 2));
-        char state = 0;
-        int parent = 0;
-        fields >> state >> parent;
-        children[parent].push_back(pid);
-    }
-    long total = 0;
-    std::vector<int> todo{static_cast<int>(::getpid())};
-    while (!todo.empty()) {
-        const int pid = todo.back();
-        todo.pop_back();
-        total += PssKiB(pid);
-        for (int child : children[pid])
-            todo.push_back(child);
-    }
-    return total / 1024.0;
+    return tessarel::bench::TreePssKiB(::getpid()) / 1024.0;
 }
 
 double Median(std::vector<double> values) {

@@ -245,10 +245,8 @@ def check_docs(args, root):
 def ascii_temp_base(args):
     """A folder for the package's test whose path is ASCII: lintian cannot read a package, nor
     its own unpacked copy, under another path (it encodes such a name twice), nor does
-    pkg-config pass such a path on intact. The first of these that is ASCII, whatever TMPDIR is
-    called."""
-    bases = [tempfile.gettempdir(), os.path.join(args.build, "tests", "install"), "/var/tmp",
-             "/tmp"]
+    pkg-config pass such a path on intact. TMPDIR's folder, else the build tree's."""
+    bases = [tempfile.gettempdir(), os.path.join(args.build, "tests", "install")]
     base = next((b for b in bases if b.isascii() and os.access(b, os.W_OK | os.X_OK)), None)
     expect(base is not None, f"no folder with an ASCII path for the package's test among {bases}")
     return base

@@ -16,10 +16,6 @@ class Message;
 
 namespace tessarel {
 
-// The text behind the last '/' of path when that stands at an index greater than 0 (an index
-// of 0 counts as not found), else empty: the name under which the mail carries a file.
-CString MailFileName(const CString& path);
-
 // A text of the string table, and one formatted from it: the words of the mail's messages.
 inline CString LoadText(UINT id) {
     CString text;

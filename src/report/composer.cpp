@@ -4,6 +4,7 @@
 #include "composer.h"
 #include "incident.h"
 #include "receiptlines.h"
+#include "reportfiles.h"
 
 #include "faultpoint.h"
 #include "files.h"
@@ -592,10 +593,7 @@ template <typename Receipt> int ComposePage(CIncidentRecord& record, Receipt rec
         if (cursor <= 0)
             return 0;
 
-        CString imageName;
-        const int slash = m_strImagePath.ReverseFind(u'/');
-        if (slash > 0)
-            imageName = m_strImagePath.Mid(slash + 1);
+        const CString imageName = tessarel::FileNameOf(m_strImagePath);
         CString imageCell;
         if (!imageName.IsEmpty())
             imageCell.Format(kImageCellFormat, imageName);

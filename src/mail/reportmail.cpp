@@ -420,22 +420,25 @@ void BuildReportMail(cdo::Message& message, const CIncidentRecord& record, LPCWS
     const std::u16string logoId = join(logo);
     const std::u16string frameId = join(frame);
 
-    // The page's first copy: the operator's lines behind the marker, the logo by its name.
-    const std::u16string& page = record.m_strReportHtml.str();
+    message.put_HTMLBody(MailPage(record.m_strReportHtml, content, logo, logoId, frame, frameId));
+}
+
+CString MailPage(const CString& page, LPCWSTR content, const ReportFile& logo,
+                 std::u16string_view logoId, const ReportFile& frame, std::u16string_view frameId) {
+    // The first copy: the operator's lines behind the marker, the logo by its name.
     const CString marker = u"<div style=\"top:0\">";
-    const int at = record.m_strReportHtml.Find(marker);
+    const int at = page.Find(marker);
     const CString lines = at > 0 ? LinesWithBreaks(EscapeHtmlText(content)) : CString();
     const std::size_t cut = at > 0 ? static_cast<std::size_t>(at + marker.GetLength()) : 0;
     std::u16string body;
-    body.reserve(page.size() + lines.str().size());
-    body.append(page, 0, cut);
+    body.reserve(page.str().size() + lines.str().size());
+    body.append(page.str(), 0, cut);
     body.append(lines.str());
-    body.append(page, cut, std::u16string::npos);
+    body.append(page.str(), cut, std::u16string::npos);
     NamePicturesBeside(body, logo);
     // The second and last: the references point at the parts, and the part is UTF-8 whatever
     // the template said of the report file.
-    message.put_HTMLBody(
-        CString(PageForMail(body, logo.name.str(), logoId, frame.name.str(), frameId)));
+    return CString(PageForMail(body, logo.name.str(), logoId, frame.name.str(), frameId));
 }
 
 } // namespace tessarel

@@ -14,6 +14,7 @@
 #include "enginesave.h"
 #include "files.h"
 #include "incident_file.h"
+#include "reportfiles.h"
 #include "reportscheme.h"
 #include "secretenv.h"
 #include "webbrowser2.h"
@@ -276,11 +277,6 @@ struct PdfJob {
     int result = -1;      // its exit code, once done
 };
 
-// The text behind the last '/' of path.
-CString FileName(const CString& path) {
-    return path.Mid(path.ReverseFind(u'/') + 1);
-}
-
 // Renders the jobs, up to `parallel` pages at a time, each page from a working folder of its
 // own: the page, its frame and its logo are copied there from the record while it lives, so
 // that the next incident's composition, which overwrites the shared copies, cannot reach a page
@@ -502,14 +498,10 @@ bool Renderer::Prepare(PdfJob& job, Slot& slot) {
         };
         // The page refers to the frame by its bare name and to the logo by the path of its
         // copy; here both are beside the page, as in the mail's copy of it.
-        if (!record.m_strImagePath.IsEmpty())
-            CopyFileOverwrite(record.m_strImagePath, inFolder(FileName(record.m_strImagePath)));
-        if (!record.m_strLogoPath.IsEmpty()) {
-            const CString logoName = FileName(record.m_strLogoPath);
-            CopyFileOverwrite(record.m_strLogoPath, inFolder(logoName));
-            record.m_strReportHtml.Replace(record.m_strLogoPath, logoName);
-        }
-        WriteUtf16File(inFolder(u"tempIncident.htm"), record.m_strReportHtml);
+        for (const tessarel::ReportFile& file : {FrameOf(record), LogoOf(record)})
+            if (!file.path.IsEmpty())
+                CopyFileOverwrite(file.path, inFolder(file.name));
+        WriteUtf16File(inFolder(u"tempIncident.htm"), PageWithPicturesBeside(record));
     } catch (const CFileException& e) {
         Fail(job, kBadInput, e.what());
         return false;

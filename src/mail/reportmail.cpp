@@ -3,15 +3,19 @@
 #include "cdo/cdo.h"
 #include "cdo/smtptransport.h"
 #include "incident.h"
+#include "reportfiles.h"
 #include "sendmail.h"
 #include "stringtable.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <netdb.h>
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace tessarel {
 
@@ -206,20 +210,45 @@ CString DefaultMailSender() {
     return CString::FromUtf8(LoginName() + "@" + FullyQualifiedHostName());
 }
 
-void PointAtContentId(CString& html, const CString& name, const CString& contentId) {
-    if (name.IsEmpty())
-        return;
-    const std::u16string& page = html.str();
+namespace {
+
+// One change of a page: [start, end) becomes text.
+struct PageEdit {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    std::u16string_view text;
+};
+
+// The page with its edits (in order, none overlapping) made: one new text.
+std::u16string WithEdits(const std::u16string& page, const std::vector<PageEdit>& edits) {
+    std::size_t grown = 0;
+    for (const PageEdit& e : edits)
+        grown += e.text.size();
     std::u16string out;
-    out.reserve(page.size());
+    out.reserve(page.size() + grown);
     std::size_t copied = 0;
+    for (const PageEdit& e : edits) {
+        out.append(page, copied, e.start - copied);
+        out.append(e.text);
+        copied = e.end;
+    }
+    out.append(page, copied, std::u16string::npos);
+    return out;
+}
+
+// The values of page's src and background attributes that are exactly name, each to become
+// withId ("cid:" and the Content-ID).
+void ContentIdEdits(const std::u16string& page, const std::u16string& name,
+                    std::u16string_view withId, std::vector<PageEdit>& edits) {
+    if (name.empty())
+        return;
     for (std::size_t i = 0; i < page.size(); ++i) {
         const char16_t quote = page[i];
         if (quote != u'"' && quote != u'\'')
             continue;
-        const std::size_t valueEnd = i + 1 + name.str().size();
+        const std::size_t valueEnd = i + 1 + name.size();
         if (valueEnd >= page.size() || page[valueEnd] != quote ||
-            page.compare(i + 1, name.str().size(), name.str()) != 0)
+            page.compare(i + 1, name.size(), name) != 0)
             continue;
         std::size_t eq = i;
         while (eq > 0 && IsSpace(page[eq - 1]))
@@ -230,20 +259,15 @@ void PointAtContentId(CString& html, const CString& name, const CString& content
         if (!EndsWithWord(page, eq - 1, u"src", &at) &&
             !EndsWithWord(page, eq - 1, u"background", &at))
             continue;
-        out.append(page, copied, i + 1 - copied);
-        out += u"cid:";
-        out += contentId.str();
-        copied = valueEnd;
+        edits.push_back({i + 1, valueEnd, withId});
         i = valueEnd;
     }
-    out.append(page, copied, std::u16string::npos);
-    html = CString(std::move(out));
 }
 
-void DeclareUtf8(CString& html) {
-    const std::u16string& page = html.str();
-    std::u16string out;
-    std::size_t copied = 0;
+// The charsets that page's <meta> elements declare, each to become utf-8; tags, when given,
+// gets where each <meta> tag lies, from its '<' to its '>' (or the page's end).
+void CharsetEdits(const std::u16string& page, std::vector<PageEdit>& edits,
+                  std::vector<std::pair<std::size_t, std::size_t>>* tags = nullptr) {
     auto startsAt = [&](std::size_t at, std::u16string_view word) {
         if (page.size() - at < word.size())
             return false;
@@ -257,6 +281,8 @@ void DeclareUtf8(CString& html) {
             continue;
         const std::size_t close = page.find(u'>', i);
         const std::size_t end = close == std::u16string::npos ? page.size() : close;
+        if (tags)
+            tags->emplace_back(i, end);
         for (std::size_t k = i + 5; k + 7 <= end; ++k) {
             if (!startsAt(k, u"charset"))
                 continue;
@@ -277,20 +303,79 @@ void DeclareUtf8(CString& html) {
             while (w < end && !IsSpace(page[w]) && page[w] != u'"' && page[w] != u'\'' &&
                    page[w] != u';' && page[w] != u'/' && page[w] != u'>')
                 ++w;
-            out.append(page, copied, v - copied);
-            out += u"utf-8";
-            copied = w;
+            edits.push_back({v, w, u"utf-8"});
             k = w;
         }
         i = end;
     }
-    out.append(page, copied, std::u16string::npos);
-    html = CString(std::move(out));
 }
 
-CString MailFileName(const CString& path) {
-    const int slash = path.ReverseFind(u'/');
-    return slash > 0 ? path.Mid(slash + 1) : CString();
+bool Touch(const PageEdit& a, std::size_t start, std::size_t end) {
+    return a.start <= end + 1 && start <= a.end + 1;
+}
+
+// The mail's page from body: the logo's and the frame's references pointing at their parts
+// (logoId and frameId, "cid:" included; empty for a part not joined), then the charset declared
+// as utf-8, as PointAtContentId and DeclareUtf8 would leave it one after the other, in one copy.
+std::u16string PageForMail(const std::u16string& body, const std::u16string& logoName,
+                           std::u16string_view logoId, const std::u16string& frameName,
+                           std::u16string_view frameId) {
+    std::vector<PageEdit> logoEdits;
+    std::vector<PageEdit> frameEdits;
+    if (!logoId.empty())
+        ContentIdEdits(body, logoName, logoId, logoEdits);
+    if (!frameId.empty())
+        ContentIdEdits(body, frameName, frameId, frameEdits);
+    std::vector<PageEdit> charsetEdits;
+    std::vector<std::pair<std::size_t, std::size_t>> tags;
+    CharsetEdits(body, charsetEdits, &tags);
+
+    // Found on the page as it is, the edits are those of the three steps unless one step's
+    // change could alter what the next one finds: a name holding markup, a frame's reference
+    // beside a logo's, a reference inside a <meta> tag. Such a page takes the steps one by one.
+    bool apart = logoName.find_first_of(u"<>\"'") == std::u16string::npos &&
+                 frameName.find_first_of(u"<>\"'") == std::u16string::npos;
+    for (const PageEdit& f : frameEdits)
+        for (const PageEdit& l : logoEdits)
+            apart = apart && !Touch(l, f.start, f.end);
+    for (const auto& [start, end] : tags) {
+        for (const std::vector<PageEdit>* edits : {&logoEdits, &frameEdits})
+            for (const PageEdit& e : *edits)
+                apart = apart && !Touch(e, start, end);
+    }
+    if (!apart) {
+        std::u16string page = WithEdits(body, logoEdits);
+        frameEdits.clear();
+        if (!frameId.empty())
+            ContentIdEdits(page, frameName, frameId, frameEdits);
+        page = WithEdits(page, frameEdits);
+        charsetEdits.clear();
+        CharsetEdits(page, charsetEdits);
+        return WithEdits(page, charsetEdits);
+    }
+    std::vector<PageEdit> edits;
+    edits.reserve(logoEdits.size() + frameEdits.size() + charsetEdits.size());
+    edits.insert(edits.end(), logoEdits.begin(), logoEdits.end());
+    edits.insert(edits.end(), frameEdits.begin(), frameEdits.end());
+    edits.insert(edits.end(), charsetEdits.begin(), charsetEdits.end());
+    std::sort(edits.begin(), edits.end(),
+              [](const PageEdit& a, const PageEdit& b) { return a.start < b.start; });
+    return WithEdits(body, edits);
+}
+
+} // namespace
+
+void PointAtContentId(CString& html, const CString& name, const CString& contentId) {
+    const std::u16string withId = u"cid:" + contentId.str();
+    std::vector<PageEdit> edits;
+    ContentIdEdits(html.str(), name.str(), withId, edits);
+    html = CString(WithEdits(html.str(), edits));
+}
+
+void DeclareUtf8(CString& html) {
+    std::vector<PageEdit> edits;
+    CharsetEdits(html.str(), edits);
+    html = CString(WithEdits(html.str(), edits));
 }
 
 void BuildReportMail(cdo::Message& message, const CIncidentRecord& record, LPCWSTR subject,
@@ -319,37 +404,41 @@ void BuildReportMail(cdo::Message& message, const CIncidentRecord& record, LPCWS
     message.put_CC(cc);
     message.put_Subject(subject);
 
-    CString body = record.m_strReportHtml;
-    const CString marker = u"<div style=\"top:0\">";
-    const int at = body.Find(marker);
-    if (at > 0)
-        body.Insert(at + marker.GetLength(), LinesWithBreaks(EscapeHtmlText(content)));
-    CString logoName;
-    if (!record.m_strLogoPath.IsEmpty()) {
-        logoName = MailFileName(record.m_strLogoPath);
-        body.Replace(record.m_strLogoPath, logoName);
-    }
-    message.put_HTMLBody(body);
+    // Joined first, so that the page is written once with their Content-IDs. A copy that failed
+    // left nothing under its name: the mail goes without it.
+    const ReportFile logo = LogoOf(record);
+    const ReportFile frame = FrameOf(record);
     message.HTMLBodyPart().put_ContentTransferEncoding(u"quoted-printable");
+    const auto join = [&message](const ReportFile& file) {
+        if (file.name.IsEmpty() || !file.copied)
+            return std::u16string();
+        return u"cid:" +
+               message.AddRelatedBodyPart(file.path, file.name, cdo::cdoRefTypeLocation, u"", u"")
+                   .get_ContentID()
+                   .str();
+    };
+    const std::u16string logoId = join(logo);
+    const std::u16string frameId = join(frame);
 
-    // A copy that failed left nothing under its name: the mail goes without it.
-    if (!logoName.IsEmpty() && record.LogoCopied())
-        PointAtContentId(body, logoName,
-                         message
-                             .AddRelatedBodyPart(record.m_strLogoPath, logoName,
-                                                 cdo::cdoRefTypeLocation, u"", u"")
-                             .get_ContentID());
-    const CString imageName =
-        record.m_strImagePath.IsEmpty() ? CString() : MailFileName(record.m_strImagePath);
-    if (!imageName.IsEmpty() && record.ImageCopied())
-        PointAtContentId(body, imageName,
-                         message
-                             .AddRelatedBodyPart(record.m_strImagePath, imageName,
-                                                 cdo::cdoRefTypeLocation, u"", u"")
-                             .get_ContentID());
-    // The part is UTF-8 whatever the template said of the report file.
-    DeclareUtf8(body);
-    message.put_HTMLBody(body);
+    message.put_HTMLBody(MailPage(record.m_strReportHtml, content, logo, logoId, frame, frameId));
+}
+
+CString MailPage(const CString& page, LPCWSTR content, const ReportFile& logo,
+                 std::u16string_view logoId, const ReportFile& frame, std::u16string_view frameId) {
+    // The first copy: the operator's lines behind the marker, the logo by its name.
+    const CString marker = u"<div style=\"top:0\">";
+    const int at = page.Find(marker);
+    const CString lines = at > 0 ? LinesWithBreaks(EscapeHtmlText(content)) : CString();
+    const std::size_t cut = at > 0 ? static_cast<std::size_t>(at + marker.GetLength()) : 0;
+    std::u16string body;
+    body.reserve(page.str().size() + lines.str().size());
+    body.append(page.str(), 0, cut);
+    body.append(lines.str());
+    body.append(page.str(), cut, std::u16string::npos);
+    NamePicturesBeside(body, logo);
+    // The second and last: the references point at the parts, and the part is UTF-8 whatever
+    // the template said of the report file.
+    return CString(PageForMail(body, logo.name.str(), logoId, frame.name.str(), frameId));
 }
 
 } // namespace tessarel

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "cstring.h"
+#include "reportfiles.h"
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 class CIncidentRecord;
 
@@ -15,10 +17,6 @@ class Message;
 } // namespace tessarel::cdo
 
 namespace tessarel {
-
-// The text behind the last '/' of path when that stands at an index greater than 0 (an index
-// of 0 counts as not found), else empty: the name under which the mail carries a file.
-CString MailFileName(const CString& path);
 
 // A text of the string table, and one formatted from it: the words of the mail's messages.
 inline CString LoadText(UINT id) {
@@ -82,5 +80,13 @@ void DeclareUtf8(CString& html);
 // The record must have been composed. Throws cdo::CdoError at the first failing operation.
 void BuildReportMail(cdo::Message& message, const CIncidentRecord& record, LPCWSTR subject,
                      LPCWSTR content, LPCWSTR to, LPCWSTR cc);
+
+// The report page as the mail carries it, made in two copies of page: content's lines, escaped,
+// behind the first "<div style=\"top:0\">", the logo referred to by its name, then the logo's
+// and the frame's references pointing at logoId and frameId ("cid:" and the part's Content-ID;
+// empty for a part not joined), and the charset declared as utf-8. The same page as inserting,
+// naming, PointAtContentId for each and DeclareUtf8 one after the other.
+CString MailPage(const CString& page, LPCWSTR content, const ReportFile& logo,
+                 std::u16string_view logoId, const ReportFile& frame, std::u16string_view frameId);
 
 } // namespace tessarel

@@ -3,23 +3,24 @@
 // included, because hosts' templates and stylesheets are written against this markup.
 #include "composer.h"
 #include "incident.h"
+#include "pagebuilder.h"
 #include "receiptlines.h"
+#include "reportfiles.h"
 
 #include "faultpoint.h"
-#include "files.h"
-#include "hugepages.h"
 #include "stringtable.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <vector>
 
 using namespace tessarel::res;
+using tessarel::CPageBuilder;
 
 namespace {
 
 constexpr const char16_t* kRowEnd = u"</TR>";
+constexpr int kRowEndLength = static_cast<int>(std::u16string_view(kRowEnd).size());
 
 constexpr const char16_t* kCellFormat =
     u"\t\t\t\t\t\t<TD>\t\t\t\t\t\t%s\t\t\t\t\t\t</TD>\t\t\t\t\t\t";
@@ -80,8 +81,8 @@ void CIncidentRecord::InsertCell(LPCWSTR content, int& cursor) {
     const int p = m_strReportHtml.Find(kRowEnd, cursor);
     cursor = p;
     if (p > 0) {
-        // Five units before the "</TR>", not right in front of it.
-        cursor = p - 5;
+        // As far before the "</TR>" as it is long, not right in front of it.
+        cursor = p - kRowEndLength;
         CString cell;
         cell.Format(kCellFormat, content);
         m_strReportHtml.Insert(cursor, cell);
@@ -92,7 +93,7 @@ void CIncidentRecord::InsertRow(LPCWSTR label, LPCWSTR value, int& cursor) {
     const int p = m_strReportHtml.Find(kRowEnd, cursor);
     cursor = p;
     if (p > 0) {
-        cursor = p + 5;
+        cursor = p + kRowEndLength;
         CString row(kRowStart);
         row += label;
         row += kRowMiddle;
@@ -111,152 +112,6 @@ std::u16string_view AsCText(const CString& s) {
     return std::u16string_view(str.data(), std::min(str.size(), str.find(u'\0')));
 }
 
-// The page while it is composed: a front that holds every insertion so far, then the part of the
-// template not yet reached. Searches and insertions give exactly what CString::Find and
-// CString::Insert give on the whole page, but an insertion only appends to the front: inserting
-// 15 fields in front of a template of 40 MB would otherwise move the template 15 times.
-class CPageBuilder {
-public:
-    CPageBuilder(std::u16string source, std::size_t room) : m_rest(std::move(source)) {
-        tessarel::ReserveInHugePages(m_front.str(),
-                                     static_cast<std::size_t>(m_rest.GetLength()) + room);
-    }
-
-    int GetLength() const { return m_front.GetLength() + RestLength(); }
-
-    // CString::Find on the page.
-    int Find(const CString& text, int start) const {
-        if (start < 0 || start > GetLength())
-            return -1;
-        const int front = m_front.GetLength();
-        int from = start;
-        if (from < front) {
-            const int p = m_front.Find(text, from);
-            if (p >= 0)
-                return p;
-            // A match that begins in the front and ends in the rest.
-            const std::u16string_view needle(text.str());
-            const std::u16string_view rest = Rest();
-            const std::size_t m = needle.size();
-            const std::size_t f = static_cast<std::size_t>(front);
-            std::size_t q = std::max(static_cast<std::size_t>(from), f + 1 > m ? f + 1 - m : 0);
-            for (; q < f; ++q) {
-                const std::size_t inFront = f - q;
-                if (m - inFront > rest.size())
-                    break;
-                if (std::u16string_view(m_front.str()).substr(q) == needle.substr(0, inFront) &&
-                    rest.substr(0, m - inFront) == needle.substr(inFront))
-                    return static_cast<int>(q);
-            }
-            from = front;
-        }
-        const int p = m_rest.Find(text, m_restStart + (from - front));
-        return p < 0 ? -1 : front + (p - m_restStart);
-    }
-
-    // CString::Insert on the page of the text that append(out) appends to out.
-    template <typename Append> void Insert(int index, Append append) {
-        const int at = std::clamp(index, 0, GetLength());
-        std::u16string& front = m_front.str();
-        if (at >= m_front.GetLength()) {
-            const int reach = at - m_front.GetLength();
-            front.append(m_rest.str(), static_cast<std::size_t>(m_restStart),
-                         static_cast<std::size_t>(reach));
-            m_restStart += reach;
-            append(front);
-        } else {
-            // Back into the front (a row goes behind the "</TR>" of the row just inserted, a
-            // cell five units before its "</TR>"): the units behind the index step aside, so
-            // that the text is still written only once.
-            const std::u16string behind = front.substr(static_cast<std::size_t>(at));
-            front.resize(static_cast<std::size_t>(at));
-            append(front);
-            front.append(behind);
-        }
-    }
-    void Insert(int index, std::u16string_view text) {
-        Insert(index, [text](std::u16string& out) { out.append(text); });
-    }
-
-    // CString::Replace on the page.
-    int Replace(const CString& oldText, const CString& newText) {
-        if (oldText.IsEmpty() || GetLength() == 0)
-            return 0;
-        const int m = oldText.GetLength();
-        std::vector<int> hits;
-        for (int p = Find(oldText, 0); p >= 0; p = Find(oldText, p + m))
-            hits.push_back(p);
-        if (hits.empty())
-            return 0;
-        const std::u16string_view with(newText.str());
-        const int front = m_front.GetLength();
-        if (hits.front() >= front && newText.GetLength() == m) {
-            // All in the template's rest, and of the same length: overwritten where they stand.
-            for (const int p : hits)
-                std::copy(with.begin(), with.end(),
-                          m_rest.str().begin() + (m_restStart + p - front));
-        } else {
-            std::u16string page;
-            page.reserve(static_cast<std::size_t>(GetLength()) +
-                         hits.size() * std::max<std::size_t>(with.size(), m));
-            int from = 0;
-            for (const int p : hits) {
-                AppendRange(page, from, p);
-                page.append(with);
-                from = p + m;
-            }
-            AppendRange(page, from, GetLength());
-            m_rest.str() = std::move(page);
-            m_restStart = 0;
-            m_front.Empty();
-        }
-        return static_cast<int>(hits.size());
-    }
-
-    // The whole page; the builder is spent. When the template's rest is the larger part and its
-    // memory has room for the front (a large template, given room by the record), the rest steps
-    // aside where it lies and the front goes in before it: a template of 80 MB is then neither
-    // copied into a second buffer of its size nor freed.
-    std::u16string Finish() {
-        std::u16string& front = m_front.str();
-        std::u16string& source = m_rest.str();
-        const auto start = static_cast<std::size_t>(m_restStart);
-        const std::size_t rest = source.size() - start;
-        if (rest > front.size() && source.capacity() >= front.size() + rest) {
-            // The front holds the template up to start and more, so the rest moves up.
-            source.resize(front.size() + rest);
-            std::char_traits<char16_t>::move(source.data() + front.size(), source.data() + start,
-                                             rest);
-            std::char_traits<char16_t>::copy(source.data(), front.data(), front.size());
-            return std::move(source);
-        }
-        front.append(source, start);
-        return std::move(front);
-    }
-
-private:
-    int RestLength() const { return m_rest.GetLength() - m_restStart; }
-    std::u16string_view Rest() const {
-        return std::u16string_view(m_rest.str()).substr(static_cast<std::size_t>(m_restStart));
-    }
-    void AppendRange(std::u16string& out, int from, int to) const {
-        const int front = m_front.GetLength();
-        if (from < front) {
-            const int end = std::min(to, front);
-            out.append(m_front.str(), static_cast<std::size_t>(from),
-                       static_cast<std::size_t>(end - from));
-            from = end;
-        }
-        if (from < to)
-            out.append(m_rest.str(), static_cast<std::size_t>(m_restStart + from - front),
-                       static_cast<std::size_t>(to - from));
-    }
-
-    CString m_front;
-    CString m_rest;
-    int m_restStart = 0;
-};
-
 // The insertion primitives of CIncidentRecord on a page being built; same searches, same cursor,
 // same inserted text.
 void AfterMarker(CPageBuilder& page, const char16_t* marker, std::u16string_view text,
@@ -274,7 +129,7 @@ template <typename Append> void Cell(CPageBuilder& page, Append content, int& cu
     const int p = page.Find(kRowEnd, cursor);
     cursor = p;
     if (p > 0) {
-        cursor = p - 5;
+        cursor = p - kRowEndLength;
         const std::u16string_view format(kCellFormat);
         const std::size_t arg = format.find(u"%s");
         page.Insert(cursor, [&](std::u16string& out) {
@@ -290,7 +145,7 @@ void Row(CPageBuilder& page, std::u16string_view label, Append value, int& curso
     const int p = page.Find(kRowEnd, cursor);
     cursor = p;
     if (p > 0) {
-        cursor = p + 5;
+        cursor = p + kRowEndLength;
         page.Insert(cursor, [&](std::u16string& out) {
             out.append(kRowStart);
             out.append(label);
@@ -483,13 +338,6 @@ private:
 
 } // namespace
 
-int CIncidentRecord::ComposeReport() {
-    const int result = tessarel::ComposeReportPage(*this);
-    if (result)
-        tessarel::WriteUtf16File(m_strReportPath, m_strReportHtml);
-    return result;
-}
-
 namespace {
 
 // An upper bound of what the steps insert, the receipt's lines taking receiptUnits: the labels,
@@ -512,62 +360,63 @@ std::size_t Room(const CIncidentRecord& r, std::size_t receiptUnits) {
            std::u16string_view(kReceiptEnd).size();
 }
 
+// The incident's fields behind the image and receipt cells, in the order the window has always
+// put them in: a text after a marker of the template, or a row of its own behind the row the
+// cursor is at, the description's with a "<BR>" for every line end.
+enum class FieldPlace { AfterMarker, Row, LinesRow };
+
+struct FieldStep {
+    FieldPlace place;
+    const char16_t* marker;                 // AfterMarker only
+    UINT label;                             // a Row's label, or an AfterMarker's text
+    const CString CIncidentRecord::*value;  // an AfterMarker's text instead of the label
+    const CString CIncidentRecord::*needed; // the step is left out while this is empty
+};
+
+using R = CIncidentRecord;
+constexpr FieldStep kFieldSteps[] = {
+    {FieldPlace::AfterMarker, u"id=\"DateTitle\">", IDS_INCIDENT_DATE, nullptr, nullptr},
+    {FieldPlace::AfterMarker, u"id=\"Date\">", 0, &R::m_strDate, nullptr},
+    {FieldPlace::Row, nullptr, IDS_FRAME_TIME, &R::m_strFrameTime, &R::m_strFrameTime},
+    {FieldPlace::AfterMarker, u"id=\"SiteTitle\">", IDS_SITE_NAME, nullptr, nullptr},
+    {FieldPlace::AfterMarker, u"id=\"Site\">", 0, &R::m_strSite, nullptr},
+    {FieldPlace::Row, nullptr, IDS_SITE_NUMBER, &R::m_strSiteNumber, &R::m_strSiteNumber},
+    {FieldPlace::AfterMarker, u"id=\"CameraTitle\">", IDS_CAMERA, nullptr, nullptr},
+    {FieldPlace::AfterMarker, u"id=\"Camera\">", 0, &R::m_strCamera, nullptr},
+    {FieldPlace::Row, nullptr, IDS_TERMINAL, &R::m_strTerminal, &R::m_strTerminal},
+    // The transaction's time goes with the transaction, shown even when empty.
+    {FieldPlace::Row, nullptr, IDS_TRANSACTION, &R::m_strTransaction, &R::m_strTransaction},
+    {FieldPlace::Row, nullptr, IDS_TRANSACTION_TIME, &R::m_strTransactionTime,
+     &R::m_strTransaction},
+    {FieldPlace::LinesRow, nullptr, IDS_DESCRIPTION, &R::m_strDescription, &R::m_strDescription},
+    {FieldPlace::AfterMarker, u"id=\"liability\">", 0, &R::m_strLiability, &R::m_strLiability},
+};
+
 // Steps in the order the window has always composed them; the page is built by CPageBuilder, so
 // that the template and every value are copied once, whatever their size.
 template <typename Receipt> int ComposePage(CIncidentRecord& record, Receipt receipt) {
     tessarel::seam::FaultPoint("the composer");
-    // The steps name the record's members as the window's composer always has.
-    CString& m_strReportHtml = record.m_strReportHtml;
-    const CString& m_strLogoPath = record.m_strLogoPath;
-    const CString& m_strImagePath = record.m_strImagePath;
-    const CString& m_strDate = record.m_strDate;
-    const CString& m_strFrameTime = record.m_strFrameTime;
-    const CString& m_strSite = record.m_strSite;
-    const CString& m_strSiteNumber = record.m_strSiteNumber;
-    const CString& m_strCamera = record.m_strCamera;
-    const CString& m_strTerminal = record.m_strTerminal;
-    const CString& m_strTransaction = record.m_strTransaction;
-    const CString& m_strTransactionTime = record.m_strTransactionTime;
-    const CString& m_strDescription = record.m_strDescription;
-    const CString& m_strLiability = record.m_strLiability;
-    const CString frameTimeLabel = Load(IDS_FRAME_TIME);
-    const CString siteNumberLabel = Load(IDS_SITE_NUMBER);
-    const CString transactionTimeLabel = Load(IDS_TRANSACTION_TIME);
-    const CString transactionLabel = Load(IDS_TRANSACTION);
-    const CString noImageText = Load(IDS_NO_IMAGE);
-    const CString siteNameLabel = Load(IDS_SITE_NAME);
-    const CString dateLabel = Load(IDS_INCIDENT_DATE);
-    const CString cameraLabel = Load(IDS_CAMERA);
     const CString title = Load(IDS_REPORT_TITLE);
-    const CString imageHeading = Load(IDS_IMAGE);
-    const CString receiptHeading = Load(IDS_RECEIPT);
-    const CString terminalLabel = Load(IDS_TERMINAL);
-    const CString descriptionLabel = Load(IDS_DESCRIPTION);
-
-    // The description row's value, written straight into the page.
-    const std::u16string_view description(m_strDescription.str());
-    const auto appendDescription = [description](std::u16string& out) {
-        AppendDescriptionValue(out, description);
-    };
+    const CString& logoPath = record.m_strLogoPath;
 
     const std::size_t receiptUnits = receipt.Units();
     // Room for everything that may go in, so that the page is allocated once.
     const std::size_t room = Room(record, receiptUnits);
 
-    CPageBuilder page(std::move(m_strReportHtml.str()), room);
-    m_strReportHtml.Empty();
+    CPageBuilder page(std::move(record.m_strReportHtml.str()), room);
+    record.m_strReportHtml.Empty();
     // The steps; every way out of them gives the page back to the record, as the primitives
     // would have left it.
     const auto steps = [&]() -> int {
         int cursor = 0;
         AfterMarker(page, u"<title>", AsCText(title), cursor);
 
-        if (!m_strLogoPath.IsEmpty()) {
+        if (!logoPath.IsEmpty()) {
             const int p = page.Find(u"id=\"logo\">", 0);
-            if (p > 0 && m_strLogoPath.ReverseFind(u'/') > 0) {
+            if (p > 0 && logoPath.ReverseFind(u'/') > 0) {
                 page.Insert(p + 10, [&](std::u16string& out) {
                     out.append(kLogoStart);
-                    out.append(m_strLogoPath.str());
+                    out.append(logoPath.str());
                     out.append(kLogoEnd);
                 });
             }
@@ -584,7 +433,7 @@ template <typename Receipt> int ComposePage(CIncidentRecord& record, Receipt rec
 
         if (!receipt.Empty()) {
             CString header;
-            header.Format(kHeaderRowFormat, imageHeading, receiptHeading);
+            header.Format(kHeaderRowFormat, Load(IDS_IMAGE), Load(IDS_RECEIPT));
             AfterMarker(page, u"id=\"TrTable\">", AsCText(header), cursor);
         }
 
@@ -592,15 +441,12 @@ template <typename Receipt> int ComposePage(CIncidentRecord& record, Receipt rec
         if (cursor <= 0)
             return 0;
 
-        CString imageName;
-        const int slash = m_strImagePath.ReverseFind(u'/');
-        if (slash > 0)
-            imageName = m_strImagePath.Mid(slash + 1);
+        const CString imageName = tessarel::FileNameOf(record.m_strImagePath);
         CString imageCell;
         if (!imageName.IsEmpty())
             imageCell.Format(kImageCellFormat, imageName);
         else
-            imageCell.Format(kNoImageCellFormat, noImageText);
+            imageCell.Format(kNoImageCellFormat, Load(IDS_NO_IMAGE));
         const std::u16string_view imageContent = AsCText(imageCell);
         Cell(
             page, [&](std::u16string& out) { out.append(imageContent); }, cursor);
@@ -619,39 +465,38 @@ template <typename Receipt> int ComposePage(CIncidentRecord& record, Receipt rec
                 cursor);
         }
 
-        AfterMarker(page, u"id=\"DateTitle\">", AsCText(dateLabel), cursor);
-        AfterMarker(page, u"id=\"Date\">", AsCText(m_strDate), cursor);
-        if (!m_strFrameTime.IsEmpty())
-            Row(page, AsCText(frameTimeLabel), AsCText(m_strFrameTime), cursor);
-
-        AfterMarker(page, u"id=\"SiteTitle\">", AsCText(siteNameLabel), cursor);
-        AfterMarker(page, u"id=\"Site\">", AsCText(m_strSite), cursor);
-        if (!m_strSiteNumber.IsEmpty())
-            Row(page, AsCText(siteNumberLabel), AsCText(m_strSiteNumber), cursor);
-
-        AfterMarker(page, u"id=\"CameraTitle\">", AsCText(cameraLabel), cursor);
-        AfterMarker(page, u"id=\"Camera\">", AsCText(m_strCamera), cursor);
-        if (!m_strTerminal.IsEmpty())
-            Row(page, AsCText(terminalLabel), AsCText(m_strTerminal), cursor);
-        if (!m_strTransaction.IsEmpty()) {
-            Row(page, AsCText(transactionLabel), AsCText(m_strTransaction), cursor);
-            Row(page, AsCText(transactionTimeLabel), AsCText(m_strTransactionTime), cursor);
+        for (const FieldStep& step : kFieldSteps) {
+            if (step.needed && (record.*step.needed).IsEmpty())
+                continue;
+            const CString label = step.label ? Load(step.label) : CString();
+            switch (step.place) {
+            case FieldPlace::AfterMarker:
+                AfterMarker(page, step.marker, AsCText(step.value ? record.*step.value : label),
+                            cursor);
+                break;
+            case FieldPlace::Row:
+                Row(page, AsCText(label), AsCText(record.*step.value), cursor);
+                break;
+            case FieldPlace::LinesRow: {
+                // Written straight into the page.
+                const std::u16string_view lines((record.*step.value).str());
+                Row(
+                    page, AsCText(label),
+                    [lines](std::u16string& out) { AppendDescriptionValue(out, lines); }, cursor);
+                break;
+            }
+            }
         }
-        if (!m_strDescription.IsEmpty())
-            Row(page, AsCText(descriptionLabel), appendDescription, cursor);
-        if (!m_strLiability.IsEmpty())
-            AfterMarker(page, u"id=\"liability\">", AsCText(m_strLiability), cursor);
-
         return 1;
     };
     int result = 0;
     try {
         result = steps();
     } catch (...) {
-        m_strReportHtml.str() = page.Finish();
+        record.m_strReportHtml.str() = page.Finish();
         throw;
     }
-    m_strReportHtml.str() = page.Finish();
+    record.m_strReportHtml.str() = page.Finish();
     return result;
 }
 

@@ -129,6 +129,13 @@ CIncidentRecord::CIncidentRecord(const tessarel::IncidentArgs& args) {
     m_strMailPassword = args.mail.password;
 }
 
+int CIncidentRecord::ComposeReport() {
+    const int result = tessarel::ComposeReportPage(*this);
+    if (result)
+        tessarel::WriteUtf16File(m_strReportPath, m_strReportHtml);
+    return result;
+}
+
 CString CIncidentRecord::TempFolder() const {
     return m_folder->path();
 }

@@ -99,7 +99,7 @@ bool ShowsItsSource(const QString& element) {
 QString LocalPathOf(const QUrl& url) {
     if (url.isLocalFile())
         return url.toLocalFile();
-    if (url.scheme() == QLatin1String("tessarel-report"))
+    if (url.scheme() == QLatin1String(kReportScheme))
         return url.path(QUrl::FullyDecoded);
     return QString();
 }

@@ -12,6 +12,7 @@
 #include "probes.h"
 #include "qstringconversion.h"
 #include "registeredmessage.h"
+#include "reportfiles.h"
 #include "reportmail.h"
 #include "sendmail.h"
 #include "stringtable.h"
@@ -329,13 +330,11 @@ void CReportDlg::OnEmail() {
             attachments.Add(m_strImagePath);
         if (!m_strLogoPath.IsEmpty()) {
             if (m_strLogoPath.ReverseFind(u'/') > 0) {
-                const CString logoName = tessarel::MailFileName(m_strLogoPath);
-                CString html = m_strReportHtml;
-                html.Replace(m_strLogoPath, logoName);
                 m_strEmailPath = TempFolder() + u"tempEmail.htm";
                 // A copy for mailing only: its byte-order mark lets a browser that opens the
                 // saved attachment read it as UTF-16.
-                tessarel::WriteUtf16File(m_strEmailPath, CString(u"\xFEFF") + html);
+                tessarel::WriteUtf16File(m_strEmailPath,
+                                         tessarel::PageWithPicturesBeside(*this, u"\xFEFF"));
                 attachments.Add(m_strEmailPath);
             }
             if (LogoCopied())

@@ -1,5 +1,6 @@
 // The mail's copy of the report page: the operator's text escaped, the parts referred to by
 // Content-ID, and the charset the part really has.
+#include "incident.h"
 #include "reportmail.h"
 #include "row_name.h"
 
@@ -109,6 +110,104 @@ TEST(DefaultMailSender, IsTheSettingElseTheLoginAtTheMachine) {
     EXPECT_EQ(sender.compare(0, login.size(), login), 0) << sender;
     EXPECT_GT(sender.size(), login.size()) << "no machine name: " << sender;
     EXPECT_EQ(sender.find_first_of(" \t\r\n<>"), std::string::npos) << sender;
+}
+
+} // namespace
+
+namespace {
+
+// The mail's page one step after the other, each step copying the page: what MailPage gives in
+// two copies.
+CString MailPageStepByStep(const CString& page, const char16_t* content,
+                           const tessarel::ReportFile& logo, const CString& logoId,
+                           const tessarel::ReportFile& frame, const CString& frameId) {
+    CString body = page;
+    const CString marker = u"<div style=\"top:0\">";
+    if (const int at = body.Find(marker); at > 0)
+        body.Insert(at + marker.GetLength(),
+                    LinesWithBreaks(tessarel::EscapeHtmlText(CString(content))));
+    if (!logo.path.IsEmpty())
+        body.Replace(logo.path, logo.name);
+    if (!logoId.IsEmpty())
+        tessarel::PointAtContentId(body, logo.name, logoId);
+    if (!frameId.IsEmpty())
+        tessarel::PointAtContentId(body, frame.name, frameId);
+    tessarel::DeclareUtf8(body);
+    return body;
+}
+
+struct MailPageRow {
+    const char* name;
+    const char16_t* page;
+    const char16_t* content;
+    bool logoJoined;
+    bool frameJoined;
+};
+
+void PrintTo(const MailPageRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class MailPageTest : public ::testing::TestWithParam<MailPageRow> {};
+
+TEST_P(MailPageTest, IsTheStepsOneAfterTheOther) {
+    const MailPageRow& row = GetParam();
+    const tessarel::ReportFile logo{u"/t/f/logo.png", u"logo.png", true};
+    const tessarel::ReportFile frame{u"/t/f/image.jpg", u"image.jpg", true};
+    const CString logoId = row.logoJoined ? CString(u"part1.x@h") : CString();
+    const CString frameId = row.frameJoined ? CString(u"part2.y@h") : CString();
+    const CString page(row.page);
+    const CString expected = MailPageStepByStep(page, row.content, logo, logoId, frame, frameId);
+    const std::u16string logoRef = logoId.IsEmpty() ? u"" : u"cid:" + logoId.str();
+    const std::u16string frameRef = frameId.IsEmpty() ? u"" : u"cid:" + frameId.str();
+    EXPECT_EQ(tessarel::MailPage(page, row.content, logo, logoRef, frame, frameRef).ToUtf8(),
+              expected.ToUtf8());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MailPageTest,
+    ::testing::Values(
+        MailPageRow{"report",
+                    u"<html><head><meta charset=\"windows-1252\"></head><body>"
+                    u"<div style=\"top:0\"></div><IMG src=\"/t/f/logo.png\" id=\"imgLogo\">"
+                    u"<IMG src=\"image.jpg\"></body></html>",
+                    u"Please <review>\r\nsecond line", true, true},
+        MailPageRow{"no_marker", u"<p><img src=\"/t/f/logo.png\"><img src='image.jpg'></p>",
+                    u"lost", true, true},
+        MailPageRow{"parts_not_joined",
+                    u"<x><div style=\"top:0\"><img src=\"/t/f/logo.png\"><img src=\"image.jpg\">",
+                    u"note", false, false},
+        // The operator's lines are part of the page that is named and pointed.
+        MailPageRow{"logo_path_in_the_lines", u"<x><div style=\"top:0\"></div>",
+                    u"see /t/f/logo.png and src=\"image.jpg\"", true, true},
+        MailPageRow{"frame_right_behind_logo",
+                    u"<x><img src=\"/t/f/logo.png\"src=\"image.jpg\"background=\"logo.png\">", u"",
+                    true, true},
+        // A reference inside a <meta> tag: the charset is looked for once the parts are named.
+        MailPageRow{"reference_in_a_meta",
+                    u"<head><meta src=\"logo.png\" charset=latin1><meta content=\"text/html; "
+                    u"charset=iso-8859-1\" background='image.jpg'></head>",
+                    u"", true, true},
+        MailPageRow{"meta_without_end",
+                    u"<x><div style=\"top:0\"><meta charset=\"x\" src=\"logo.png\"", u"a", true,
+                    false},
+        MailPageRow{"empty_page", u"", u"text", true, true}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+} // namespace
+
+namespace {
+
+// A logo's extension is the host's: here it reads as a charset inside the <meta> that refers to
+// it. Pointed at its part first, it is no charset any more.
+TEST(MailPageNames, ALogoNamedLikeACharsetIsPointedAtFirst) {
+    const tessarel::ReportFile logo{u"/t/f/logo.charset=q", u"logo.charset=q", true};
+    const tessarel::ReportFile frame{u"/t/f/image.jpg", u"image.jpg", true};
+    const CString page(u"<head><meta src=\"/t/f/logo.charset=q\" charset=\"latin1\"></head>");
+    EXPECT_EQ(tessarel::MailPage(page, u"", logo, u"cid:part1.x@h", frame, u"").ToUtf8(),
+              "<head><meta src=\"cid:part1.x@h\" charset=\"utf-8\"></head>");
+    EXPECT_EQ(MailPageStepByStep(page, u"", logo, u"part1.x@h", frame, CString()).ToUtf8(),
+              "<head><meta src=\"cid:part1.x@h\" charset=\"utf-8\"></head>");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // for unit, on templates made to trip a builder: markers inside inserted values, markers that
 // straddle a value and the template, missing, doubled and overlapping markers, zero units.
 #include "composer.h"
+#include "markup.h"
 #include "receiptlines.h"
 #include "record_fixture.h"
 #include "stringtable.h"
@@ -106,8 +107,7 @@ int PlainSequence(CIncidentRecord& r) {
         cursor = p;
         if (p > 0) {
             cursor = p - 5;
-            html.Insert(cursor, CString(u"\t\t\t\t\t\t<TD>\t\t\t\t\t\t") + receipt +
-                                    u"\t\t\t\t\t\t</TD>\t\t\t\t\t\t");
+            html.Insert(cursor, CString(Cell(receipt.str())));
         }
     }
     r.InsertAfterMarker(u"id=\"DateTitle\">", Load(IDS_INCIDENT_DATE), cursor);

@@ -1,6 +1,7 @@
 // ComposeReport on small templates: each edge case of the page, the file it writes, and how a
 // failed write is reported. (The full pages are compared byte for byte by the golden cases.)
 #include "files.h"
+#include "markup.h"
 #include "record_fixture.h"
 
 #include <gtest/gtest.h>
@@ -25,16 +26,6 @@ const std::u16string kTemplate =
     u"<TR><td id=\"CameraTitle\"></td><td id=\"Camera\"></td></TR></table>"
     u"<p id=\"liability\"></p></body></html>";
 
-const std::u16string kRowStart =
-    u"\r<TR> \t\t\t<TD style=\"WIDTH: 131px\"> \t\t\t\t<DIV class = \"sizedPt\" style=\"WIDTH: "
-    u"125px; HEIGHT: 19px\" ms_positioning=\"FlowLayout\">";
-const std::u16string kRowMiddle =
-    u"</DIV> \t\t\t</TD> \t\t\t<TD> \t\t\t\t<DIV class = \"sizedPt\" style=\"WIDTH: 500px; "
-    u"HEIGHT: 19px\" ms_positioning=\"FlowLayout\">";
-const std::u16string kRowEnd = u" </DIV> \t\t\t</TD> \t\t\t</TR>\r";
-std::u16string Row(const std::u16string& label, const std::u16string& value) {
-    return kRowStart + label + kRowMiddle + value + kRowEnd;
-}
 const std::u16string kReceiptStart =
     u"\t\t\t\t\t\t\t\t\t <DIV class = \"sizedPtx\" style=\"LEFT: .1cm; TOP: .1cm; POSITION: "
     u"relative; HEIGHT: 300px\">";

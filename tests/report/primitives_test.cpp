@@ -1,4 +1,5 @@
 // The insertion primitives and their shared cursor, and SplitString.
+#include "markup.h"
 #include "record_fixture.h"
 
 #include <gtest/gtest.h>
@@ -10,23 +11,6 @@
 using namespace tessarel::testing;
 
 namespace {
-
-const std::u16string kCell1 = u"\t\t\t\t\t\t<TD>\t\t\t\t\t\t";
-const std::u16string kCell2 = u"\t\t\t\t\t\t</TD>\t\t\t\t\t\t";
-std::u16string Cell(const std::u16string& content) {
-    return kCell1 + content + kCell2;
-}
-
-const std::u16string kRow1 =
-    u"\r<TR> \t\t\t<TD style=\"WIDTH: 131px\"> \t\t\t\t<DIV class = \"sizedPt\" style=\"WIDTH: "
-    u"125px; HEIGHT: 19px\" ms_positioning=\"FlowLayout\">";
-const std::u16string kRow2 =
-    u"</DIV> \t\t\t</TD> \t\t\t<TD> \t\t\t\t<DIV class = \"sizedPt\" style=\"WIDTH: 500px; "
-    u"HEIGHT: 19px\" ms_positioning=\"FlowLayout\">";
-const std::u16string kRow3 = u" </DIV> \t\t\t</TD> \t\t\t</TR>\r";
-std::u16string Row(const std::u16string& label, const std::u16string& value) {
-    return kRow1 + label + kRow2 + value + kRow3;
-}
 
 // One row: a text, a cursor, a list of insertions run in order, the text and cursor afterwards.
 using Step = std::function<void(CIncidentRecord&, int&)>;

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessarel::cdo {
@@ -73,6 +74,7 @@ public:
     const CString& get_Subject() const { return m_subject; }
 
     void put_HTMLBody(const CString& html) { m_html = html; }
+    void put_HTMLBody(CString&& html) { m_html = std::move(html); }
     const CString& get_HTMLBody() const { return m_html; }
     // The text/plain alternative generated from the HTML body.
     CString get_TextBody() const;

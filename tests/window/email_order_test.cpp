@@ -1,6 +1,7 @@
 // What "Email..." tells the operator, and when: the success of an SMTP send under the wait
 // cursor until its box is closed; the fallback's verdict only after the command has returned,
 // the plug-in's session closed; a recipient whose quoted name holds ';' reached as one.
+#include "dialogs.h"
 #include "mail.h"
 #include "modal.h"
 #include "net.h"
@@ -26,6 +27,10 @@
 #include <memory>
 
 using tessarel::test::ReadAll;
+
+using namespace tessarel::res;
+
+using tessarel::test::ControlName;
 
 namespace {
 
@@ -80,9 +85,10 @@ protected:
             tessarel::test::WhenModal(
                 [](QWidget* w) { return w->windowTitle() == "E-mail Incident Report"; },
                 [to](QWidget* w) {
-                    w->findChild<QLineEdit*>("ctl1000")->setText(to);
-                    w->findChild<QPlainTextEdit*>("ctl1140")->setPlainText("Please review.");
-                    w->findChild<QPushButton*>("ctl1")->click();
+                    w->findChild<QLineEdit*>(ControlName(IDC_TO))->setText(to);
+                    w->findChild<QPlainTextEdit*>(ControlName(IDC_CONTENT))
+                        ->setPlainText("Please review.");
+                    w->findChild<QPushButton*>(ControlName(IDOK))->click();
                 },
                 60000);
             tessarel::test::WhenModal(
@@ -98,7 +104,7 @@ protected:
                     qobject_cast<QMessageBox*>(w)->accept();
                 },
                 120000);
-            qobject_cast<QPushButton*>(dlg.GetDlgItem(1204))->click();
+            qobject_cast<QPushButton*>(dlg.GetDlgItem(IDC_EMAIL))->click();
             returned = true;
         });
         // Polled, never waited for in a loop of its own: such a loop, started inside the

@@ -1,5 +1,6 @@
 // "Email..." end to end through the real window: the compose dialog, SMTP to a real server on
 // loopback, and the fallback through the mail-transport plug-in and msmtp.
+#include "dialogs.h"
 #include "files.h"
 #include "mail.h"
 #include "modal.h"
@@ -40,6 +41,10 @@
 #include <unistd.h>
 
 using tessarel::test::WaitUntil;
+
+using namespace tessarel::res;
+
+using tessarel::test::ControlName;
 
 namespace {
 
@@ -236,16 +241,16 @@ protected:
             tessarel::test::WhenModal(
                 [](QWidget* w) { return w->windowTitle() == "E-mail Incident Report"; },
                 [settings](QWidget* w) {
-                    w->findChild<QLineEdit*>("ctl1000")->setText("ops@example.com");
-                    w->findChild<QLineEdit*>("ctl1005")->setText("audit@example.com");
-                    w->findChild<QPlainTextEdit*>("ctl1140")->setPlainText(
-                        "Please review.\nThanks");
+                    w->findChild<QLineEdit*>(ControlName(IDC_TO))->setText("ops@example.com");
+                    w->findChild<QLineEdit*>(ControlName(IDC_CC))->setText("audit@example.com");
+                    w->findChild<QPlainTextEdit*>(ControlName(IDC_CONTENT))
+                        ->setPlainText("Please review.\nThanks");
                     if (settings)
                         settings(w);
-                    w->findChild<QPushButton*>("ctl1")->click();
+                    w->findChild<QPushButton*>(ControlName(IDOK))->click();
                 });
             AnswerBoxes(dlg, expectedBoxes);
-            qobject_cast<QPushButton*>(dlg.GetDlgItem(1204))->click();
+            qobject_cast<QPushButton*>(dlg.GetDlgItem(IDC_EMAIL))->click();
         });
         dlg.DoModal();
     }
@@ -381,9 +386,9 @@ TEST_F(Email, TheComposeDialogsSmtpSettingsReachTheSend) {
     auto dlg = Make(QString(), QString(), 1);
     const QString server = QStringLiteral("127.0.0.1:%1").arg(sink.port());
     SendFromTheWindow(*dlg, 1, [server](QWidget* w) {
-        w->findChild<QAbstractButton*>("ctl1002")->click();
-        w->findChild<QLineEdit*>("ctl1003")->setText(server);
-        w->findChild<QLineEdit*>("ctl1012")->setText("operator@example.com");
+        w->findChild<QAbstractButton*>(ControlName(IDC_SERVER_CHOSEN))->click();
+        w->findChild<QLineEdit*>(ControlName(IDC_SMTP_SERVER))->setText(server);
+        w->findChild<QLineEdit*>(ControlName(IDC_SENDER))->setText("operator@example.com");
     });
     EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
     ASSERT_TRUE(QFile::exists(sink.message(1)));
@@ -418,13 +423,13 @@ TEST_F(Email, ASecondSendWithoutAuthenticationSendsNoCredentials) {
     const QString address = QStringLiteral("127.0.0.1:%1").arg(server.port());
     auto settings = [address](bool authenticate) {
         return [address, authenticate](QWidget* w) {
-            w->findChild<QAbstractButton*>("ctl1002")->click();
-            w->findChild<QLineEdit*>("ctl1003")->setText(address);
-            w->findChild<QLineEdit*>("ctl1012")->setText("operator@example.com");
+            w->findChild<QAbstractButton*>(ControlName(IDC_SERVER_CHOSEN))->click();
+            w->findChild<QLineEdit*>(ControlName(IDC_SMTP_SERVER))->setText(address);
+            w->findChild<QLineEdit*>(ControlName(IDC_SENDER))->setText("operator@example.com");
             if (authenticate) {
-                w->findChild<QAbstractButton*>("ctl1004")->click();
-                w->findChild<QLineEdit*>("ctl1006")->setText("ops");
-                w->findChild<QLineEdit*>("ctl1007")->setText("s3cret");
+                w->findChild<QAbstractButton*>(ControlName(IDC_AUTHENTICATE))->click();
+                w->findChild<QLineEdit*>(ControlName(IDC_USER_NAME))->setText("ops");
+                w->findChild<QLineEdit*>(ControlName(IDC_PASSWORD))->setText("s3cret");
             }
         };
     };
@@ -526,11 +531,11 @@ TEST_F(Email, TheComposeDialogSignsInWithTheTokenWhenThePasswordIsEmpty) {
     auto dlg = Make(QString(), QString(), 1);
     const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
     SendFromTheWindow(*dlg, 1, [address](QWidget* w) {
-        w->findChild<QAbstractButton*>("ctl1002")->click();
-        w->findChild<QLineEdit*>("ctl1003")->setText(address);
-        w->findChild<QLineEdit*>("ctl1012")->setText("operator@example.com");
-        w->findChild<QAbstractButton*>("ctl1004")->click();
-        w->findChild<QLineEdit*>("ctl1006")->setText("ops@example.com");
+        w->findChild<QAbstractButton*>(ControlName(IDC_SERVER_CHOSEN))->click();
+        w->findChild<QLineEdit*>(ControlName(IDC_SMTP_SERVER))->setText(address);
+        w->findChild<QLineEdit*>(ControlName(IDC_SENDER))->setText("operator@example.com");
+        w->findChild<QAbstractButton*>(ControlName(IDC_AUTHENTICATE))->click();
+        w->findChild<QLineEdit*>(ControlName(IDC_USER_NAME))->setText("ops@example.com");
     });
 
     EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
@@ -551,10 +556,10 @@ struct Typed {
 };
 
 void TypeCompose(QWidget* w, const Typed& t) {
-    QTest::keyClicks(w->findChild<QLineEdit*>("ctl1000"), t.to);
+    QTest::keyClicks(w->findChild<QLineEdit*>(ControlName(IDC_TO)), t.to);
     if (!t.cc.isEmpty())
-        QTest::keyClicks(w->findChild<QLineEdit*>("ctl1005"), t.cc);
-    auto* content = w->findChild<QPlainTextEdit*>("ctl1140");
+        QTest::keyClicks(w->findChild<QLineEdit*>(ControlName(IDC_CC)), t.cc);
+    auto* content = w->findChild<QPlainTextEdit*>(ControlName(IDC_CONTENT));
     for (int i = 0; i < t.lines.size(); ++i) {
         if (i > 0)
             QTest::keyClick(content, Qt::Key_Return);
@@ -564,7 +569,7 @@ void TypeCompose(QWidget* w, const Typed& t) {
 
 // Enter in To presses the default button, "Send".
 void PressSend(QWidget* w) {
-    QTest::keyClick(w->findChild<QLineEdit*>("ctl1000"), Qt::Key_Return);
+    QTest::keyClick(w->findChild<QLineEdit*>(ControlName(IDC_TO)), Qt::Key_Return);
 }
 
 bool IsCompose(QWidget* w) {
@@ -585,7 +590,7 @@ protected:
                 PressSend(w);
             });
             AnswerByKeyboard(dlg, boxes);
-            QTest::keyClick(dlg.GetDlgItem(1204), Qt::Key_Space);
+            QTest::keyClick(dlg.GetDlgItem(IDC_EMAIL), Qt::Key_Space);
         });
         dlg.DoModal();
     }
@@ -781,7 +786,8 @@ TEST_F(EmailByKeyboard, AToOfOnlyASeparatorIsRefusedWithTheFocusInTo) {
                     box = qobject_cast<QMessageBox*>(m)->text();
                     QTest::keyClick(m, Qt::Key_Return);
                     QTimer::singleShot(200, w, [&, w] {
-                        focusInTo = w->focusWidget() == w->findChild<QLineEdit*>("ctl1000");
+                        focusInTo =
+                            w->focusWidget() == w->findChild<QLineEdit*>(ControlName(IDC_TO));
                         stillOpen = w->isVisible();
                         QTest::keyClick(w, Qt::Key_Escape);
                         QTimer::singleShot(300, dlg.get(), [&] { dlg->EndDialog(IDOK); });
@@ -789,7 +795,7 @@ TEST_F(EmailByKeyboard, AToOfOnlyASeparatorIsRefusedWithTheFocusInTo) {
                 });
             PressSend(w);
         });
-        QTest::keyClick(dlg->GetDlgItem(1204), Qt::Key_Space);
+        QTest::keyClick(dlg->GetDlgItem(IDC_EMAIL), Qt::Key_Space);
     });
     dlg->DoModal();
     EXPECT_EQ(box, "Please enter an e-mail address in the To field and try again.");
@@ -836,15 +842,16 @@ TEST_F(EmailByKeyboard, TheAddressBookWithoutATransportFillsToAndTheMailGoesOver
                         QTest::keyClick(list, Qt::Key_Space);
                     QTest::keyClick(list, Qt::Key_Return);
                     QTimer::singleShot(300, w, [&, w] {
-                        filled = w->findChild<QLineEdit*>("ctl1000")->text();
-                        QTest::keyClicks(w->findChild<QPlainTextEdit*>("ctl1140"), "note");
+                        filled = w->findChild<QLineEdit*>(ControlName(IDC_TO))->text();
+                        QTest::keyClicks(w->findChild<QPlainTextEdit*>(ControlName(IDC_CONTENT)),
+                                         "note");
                         PressSend(w);
                     });
                 });
-            QTest::keyClick(w->findChild<QWidget*>("ctl1206"), Qt::Key_Space);
+            QTest::keyClick(w->findChild<QWidget*>(ControlName(IDC_ADDRESS_TO)), Qt::Key_Space);
         });
         AnswerByKeyboard(*dlg, 1);
-        QTest::keyClick(dlg->GetDlgItem(1204), Qt::Key_Space);
+        QTest::keyClick(dlg->GetDlgItem(IDC_EMAIL), Qt::Key_Space);
     });
     dlg->DoModal();
     EXPECT_EQ(filled, "Anna Berg <anna.berg@example.com>");
@@ -876,12 +883,12 @@ TEST_F(EmailByKeyboard, CancelDuringASendToASilentServerKeepsWhatWasTyped) {
     QTimer::singleShot(500, dlg.get(), [&] {
         tessarel::test::WhenModal(IsCompose, [&](QWidget* w) {
             TypeCompose(w, kNote);
-            QTest::keyClick(w->findChild<QWidget*>("ctl1002"), Qt::Key_Space);
-            QTest::keyClicks(w->findChild<QLineEdit*>("ctl1003"), address);
-            QTest::keyClicks(w->findChild<QLineEdit*>("ctl1012"), "loss@example.com");
-            QTest::keyClick(w->findChild<QWidget*>("ctl1004"), Qt::Key_Space);
-            QTest::keyClicks(w->findChild<QLineEdit*>("ctl1006"), "ops");
-            QTest::keyClicks(w->findChild<QLineEdit*>("ctl1007"), "s3cret");
+            QTest::keyClick(w->findChild<QWidget*>(ControlName(IDC_SERVER_CHOSEN)), Qt::Key_Space);
+            QTest::keyClicks(w->findChild<QLineEdit*>(ControlName(IDC_SMTP_SERVER)), address);
+            QTest::keyClicks(w->findChild<QLineEdit*>(ControlName(IDC_SENDER)), "loss@example.com");
+            QTest::keyClick(w->findChild<QWidget*>(ControlName(IDC_AUTHENTICATE)), Qt::Key_Space);
+            QTest::keyClicks(w->findChild<QLineEdit*>(ControlName(IDC_USER_NAME)), "ops");
+            QTest::keyClicks(w->findChild<QLineEdit*>(ControlName(IDC_PASSWORD)), "s3cret");
             tessarel::test::WhenModal(
                 [](QWidget* m) { return qobject_cast<QProgressDialog*>(m) != nullptr; },
                 [&](QWidget* m) {
@@ -902,19 +909,20 @@ TEST_F(EmailByKeyboard, CancelDuringASendToASilentServerKeepsWhatWasTyped) {
                 // The window answers again: the next compose dialog.
                 QTimer::singleShot(200, dlg.get(), [&] {
                     tessarel::test::WhenModal(IsCompose, [&](QWidget* w) {
-                        next.to = w->findChild<QLineEdit*>("ctl1000")->text();
-                        next.cc = w->findChild<QLineEdit*>("ctl1005")->text();
-                        next.subject = w->findChild<QLineEdit*>("ctl1099")->text();
-                        next.content = w->findChild<QPlainTextEdit*>("ctl1140")->toPlainText();
-                        next.password = w->findChild<QLineEdit*>("ctl1007")->text();
+                        next.to = w->findChild<QLineEdit*>(ControlName(IDC_TO))->text();
+                        next.cc = w->findChild<QLineEdit*>(ControlName(IDC_CC))->text();
+                        next.subject = w->findChild<QLineEdit*>(ControlName(IDC_SUBJECT))->text();
+                        next.content =
+                            w->findChild<QPlainTextEdit*>(ControlName(IDC_CONTENT))->toPlainText();
+                        next.password = w->findChild<QLineEdit*>(ControlName(IDC_PASSWORD))->text();
                         QTest::keyClick(w, Qt::Key_Escape);
                         QTimer::singleShot(300, dlg.get(), [&] { dlg->EndDialog(IDOK); });
                     });
-                    QTest::keyClick(dlg->GetDlgItem(1204), Qt::Key_Space);
+                    QTest::keyClick(dlg->GetDlgItem(IDC_EMAIL), Qt::Key_Space);
                 });
             },
             60000);
-        QTest::keyClick(dlg->GetDlgItem(1204), Qt::Key_Space);
+        QTest::keyClick(dlg->GetDlgItem(IDC_EMAIL), Qt::Key_Space);
     });
     dlg->DoModal();
 

@@ -1,6 +1,7 @@
 // Each report shows, keeps and mails its own incident's frame, through the real windows: after
 // a report whose frame could not be copied, and while another host process runs a report of
 // the same user at the same time.
+#include "dialogs.h"
 #include "mail.h"
 #include "modal.h"
 #include "qstringconversion.h"
@@ -29,6 +30,10 @@
 
 using tessarel::test::WaitUntil;
 using tessarel::test::WhenModal;
+
+using namespace tessarel::res;
+
+using tessarel::test::ControlName;
 
 namespace {
 
@@ -154,11 +159,11 @@ protected:
     void SendEmail(CReportDlg& dlg) {
         WhenModal([](QWidget* w) { return w->windowTitle() == "E-mail Incident Report"; },
                   [](QWidget* w) {
-                      w->findChild<QLineEdit*>("ctl1000")->setText("ops@example.com");
-                      w->findChild<QPushButton*>("ctl1")->click();
+                      w->findChild<QLineEdit*>(ControlName(IDC_TO))->setText("ops@example.com");
+                      w->findChild<QPushButton*>(ControlName(IDOK))->click();
                   });
         const auto box = tessarel::test::AnswerNextMessageBox(60000);
-        qobject_cast<QPushButton*>(dlg.GetDlgItem(1204))->click();
+        qobject_cast<QPushButton*>(dlg.GetDlgItem(IDC_EMAIL))->click();
         WaitUntil([&] { return box->seen; }, 60000);
         EXPECT_EQ(S(box->text), "The incident report has been successfully sent.");
     }

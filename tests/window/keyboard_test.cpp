@@ -2,6 +2,7 @@
 // inside the page, Esc, the Ctrl shortcuts and mnemonics, the window fitting its screen and
 // its first layout.
 #include "bytes.h"
+#include "dialogs.h"
 #include "files.h"
 #include "modal.h"
 #include "qstringconversion.h"
@@ -30,6 +31,8 @@
 using tessarel::test::WaitUntil;
 using tessarel::test::WhenModal;
 
+using namespace tessarel::res;
+
 namespace {
 
 std::string SourceDir() {
@@ -37,11 +40,6 @@ std::string SourceDir() {
 }
 
 using tessarel::test::ReadBytes;
-
-constexpr int IDC_PRINT = 1202;
-constexpr int IDC_SAVE = 1203;
-constexpr int IDC_EMAIL = 1204;
-constexpr int IDC_PRINT_PREVIEW = 1205;
 
 // A report window on the sample template in a private temporary folder of its own.
 // Built twice: as it stands, and at a scale factor of 2 for the layout and fit cases.
@@ -402,7 +400,7 @@ TEST_F(WindowAtTheKeyboard, CopyFromThePagesMenuCopiesTheSelection) {
 // The geometry of the browser and the five buttons.
 std::vector<QRect> Layout(CReportDlg& dlg) {
     std::vector<QRect> rects;
-    for (int id : {1201, IDOK, IDC_PRINT_PREVIEW, IDC_PRINT, IDC_SAVE, IDC_EMAIL})
+    for (int id : {IDC_BROWSER, IDOK, IDC_PRINT_PREVIEW, IDC_PRINT, IDC_SAVE, IDC_EMAIL})
         rects.push_back(dlg.GetDlgItem(id) ? dlg.GetDlgItem(id)->geometry() : QRect());
     return rects;
 }

@@ -1,6 +1,7 @@
 // What the report window tells after a save, where its Save As and print dialogs start, and the
 // modes of what it saves, with the real web engine and real dialogs.
 #include "bytes.h"
+#include "dialogs.h"
 #include "files.h"
 #include "modal.h"
 #include "qstringconversion.h"
@@ -31,6 +32,8 @@
 using tessarel::test::WaitUntil;
 using tessarel::test::WhenModal;
 
+using namespace tessarel::res;
+
 namespace {
 
 std::string SourceDir() {
@@ -38,9 +41,6 @@ std::string SourceDir() {
 }
 
 using tessarel::test::ReadBytes;
-
-constexpr int IDC_PRINT = 1202;
-constexpr int IDC_SAVE = 1203;
 
 mode_t ModeOf(const QString& path) {
     struct stat st {};

@@ -1,5 +1,6 @@
 // "Email..." with a user given, to a server that offers no sign-in the transport makes: the
 // window's failure box says so, and the server gets neither a sign-in nor the mail.
+#include "dialogs.h"
 #include "mail.h"
 #include "modal.h"
 #include "reportdlg.h"
@@ -17,6 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+using namespace tessarel::res;
+
+using tessarel::test::ControlName;
 
 namespace {
 
@@ -66,9 +71,10 @@ TEST(EmailSignIn, AServerNamingItsMechanismsOnlyInTheOldFormFailsInTheWindowsBox
         tessarel::test::WhenModal(
             [](QWidget* w) { return w->windowTitle() == "E-mail Incident Report"; },
             [](QWidget* w) {
-                w->findChild<QLineEdit*>("ctl1000")->setText("lead@example.com");
-                w->findChild<QPlainTextEdit*>("ctl1140")->setPlainText("Please review.");
-                w->findChild<QPushButton*>("ctl1")->click();
+                w->findChild<QLineEdit*>(ControlName(IDC_TO))->setText("lead@example.com");
+                w->findChild<QPlainTextEdit*>(ControlName(IDC_CONTENT))
+                    ->setPlainText("Please review.");
+                w->findChild<QPushButton*>(ControlName(IDOK))->click();
             });
         tessarel::test::WhenModal(
             [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
@@ -81,7 +87,7 @@ TEST(EmailSignIn, AServerNamingItsMechanismsOnlyInTheOldFormFailsInTheWindowsBox
                 QTimer::singleShot(300, &dlg, [&dlg] { dlg.EndDialog(IDOK); });
             },
             60000);
-        qobject_cast<QPushButton*>(dlg.GetDlgItem(1204))->click();
+        qobject_cast<QPushButton*>(dlg.GetDlgItem(IDC_EMAIL))->click();
     });
     QTimer::singleShot(90000, &dlg, [&dlg] { dlg.EndDialog(-2); });
     EXPECT_EQ(dlg.DoModal(), IDOK) << "the window did not close after the box";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cstring.h"
+#include "loadtext.h"
 
 #include <functional>
 #include <string>
@@ -19,19 +20,6 @@ namespace tessarel {
 // The text behind the last '/' of path when that stands at an index greater than 0 (an index
 // of 0 counts as not found), else empty: the name under which the mail carries a file.
 CString MailFileName(const CString& path);
-
-// A text of the string table, and one formatted from it: the words of the mail's messages.
-inline CString LoadText(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
-template <typename... Args> CString FormatText(UINT id, const Args&... args) {
-    CString text;
-    text.Format(id, args...);
-    return text;
-}
 
 // "host:port" as the mail component connects for the server text (localhost:25 for none), or
 // the text itself when it names no server.

@@ -8,6 +8,7 @@
 #include "faultpoint.h"
 #include "files.h"
 #include "hugepages.h"
+#include "loadtext.h"
 #include "stringtable.h"
 
 #include <algorithm>
@@ -57,12 +58,6 @@ constexpr const char16_t* kReceiptEnd = u"</DIV> \t\t\t\t\t\t\t\t";
 
 constexpr const char16_t* kLogoStart = u"<IMG style=\"LEFT: 0px \" alt=\"\" src=\"";
 constexpr const char16_t* kLogoEnd = u"\" align=\"left\" id=\"imgLogo\">";
-
-CString Load(UINT id) {
-    CString s;
-    s.LoadString(id);
-    return s;
-}
 
 } // namespace
 
@@ -496,14 +491,14 @@ namespace {
 // the title twice, the values, the description with a "<BR>" for every line end, and the fixed
 // markup.
 std::size_t Room(const CIncidentRecord& r, std::size_t receiptUnits) {
-    std::size_t room = 4096 + 2 * static_cast<std::size_t>(Load(IDS_REPORT_TITLE).GetLength()) +
+    std::size_t room = 4096 + 2 * static_cast<std::size_t>(LoadText(IDS_REPORT_TITLE).GetLength()) +
                        static_cast<std::size_t>(r.m_strLogoPath.GetLength()) +
                        static_cast<std::size_t>(r.m_strImagePath.GetLength()) +
                        2 * static_cast<std::size_t>(r.m_strDescription.GetLength()) + 4;
     for (const UINT label : {IDS_FRAME_TIME, IDS_SITE_NUMBER, IDS_TRANSACTION_TIME, IDS_TRANSACTION,
                              IDS_NO_IMAGE, IDS_SITE_NAME, IDS_INCIDENT_DATE, IDS_CAMERA, IDS_IMAGE,
                              IDS_RECEIPT, IDS_TERMINAL, IDS_DESCRIPTION})
-        room += static_cast<std::size_t>(Load(label).GetLength());
+        room += static_cast<std::size_t>(LoadText(label).GetLength());
     for (const CString* s :
          {&r.m_strDate, &r.m_strFrameTime, &r.m_strSite, &r.m_strSiteNumber, &r.m_strCamera,
           &r.m_strTerminal, &r.m_strTransaction, &r.m_strTransactionTime, &r.m_strLiability})
@@ -530,19 +525,19 @@ template <typename Receipt> int ComposePage(CIncidentRecord& record, Receipt rec
     const CString& m_strTransactionTime = record.m_strTransactionTime;
     const CString& m_strDescription = record.m_strDescription;
     const CString& m_strLiability = record.m_strLiability;
-    const CString frameTimeLabel = Load(IDS_FRAME_TIME);
-    const CString siteNumberLabel = Load(IDS_SITE_NUMBER);
-    const CString transactionTimeLabel = Load(IDS_TRANSACTION_TIME);
-    const CString transactionLabel = Load(IDS_TRANSACTION);
-    const CString noImageText = Load(IDS_NO_IMAGE);
-    const CString siteNameLabel = Load(IDS_SITE_NAME);
-    const CString dateLabel = Load(IDS_INCIDENT_DATE);
-    const CString cameraLabel = Load(IDS_CAMERA);
-    const CString title = Load(IDS_REPORT_TITLE);
-    const CString imageHeading = Load(IDS_IMAGE);
-    const CString receiptHeading = Load(IDS_RECEIPT);
-    const CString terminalLabel = Load(IDS_TERMINAL);
-    const CString descriptionLabel = Load(IDS_DESCRIPTION);
+    const CString frameTimeLabel = LoadText(IDS_FRAME_TIME);
+    const CString siteNumberLabel = LoadText(IDS_SITE_NUMBER);
+    const CString transactionTimeLabel = LoadText(IDS_TRANSACTION_TIME);
+    const CString transactionLabel = LoadText(IDS_TRANSACTION);
+    const CString noImageText = LoadText(IDS_NO_IMAGE);
+    const CString siteNameLabel = LoadText(IDS_SITE_NAME);
+    const CString dateLabel = LoadText(IDS_INCIDENT_DATE);
+    const CString cameraLabel = LoadText(IDS_CAMERA);
+    const CString title = LoadText(IDS_REPORT_TITLE);
+    const CString imageHeading = LoadText(IDS_IMAGE);
+    const CString receiptHeading = LoadText(IDS_RECEIPT);
+    const CString terminalLabel = LoadText(IDS_TERMINAL);
+    const CString descriptionLabel = LoadText(IDS_DESCRIPTION);
 
     // The description row's value, written straight into the page.
     const std::u16string_view description(m_strDescription.str());

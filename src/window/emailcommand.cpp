@@ -32,8 +32,6 @@
 
 using namespace tessarel::res;
 namespace cdo = tessarel::cdo;
-using tessarel::FormatText;
-using tessarel::LoadText;
 
 namespace {
 

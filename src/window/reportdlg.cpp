@@ -116,12 +116,6 @@ void CReportDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_BROWSER, m_browser);
 }
 
-CString CReportDlg::Load(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
 bool CReportDlg::PreviewSupported(const CString& versionText) {
     return AtofC(versionText.Left(3).ToUtf8()) >= 5.5;
 }

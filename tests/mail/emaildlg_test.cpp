@@ -2,6 +2,7 @@
 // address book is the recording plug-in's.
 #include "dialogs.h"
 #include "emaildlg.h"
+#include "loadtext.h"
 #include "mail_test_support.h"
 #include "mapimail.h"
 #include "qstringconversion.h"
@@ -30,16 +31,11 @@ namespace {
 constexpr int kLeftOpen = -7; // DoModal's result when the test closed a dialog left open
 
 QString Text(UINT id) {
-    CString s;
-    s.LoadString(id);
-    return tessarel::ToQString(s);
+    return tessarel::ToQString(LoadText(id));
 }
 
 QString Failed(UINT reasonId) {
-    CString reason, text;
-    reason.LoadString(reasonId);
-    text.Format(IDS_EMAIL_FAILED_FMT, reason);
-    return tessarel::ToQString(text);
+    return tessarel::ToQString(FormatText(IDS_EMAIL_FAILED_FMT, LoadText(reasonId)));
 }
 
 QLineEdit* Edit(CDialog& dlg, int id) {

@@ -9,6 +9,7 @@
 #include "qt_bytes.h"
 #include "recording_fixture.h"
 #include "reportdlg.h"
+#include "source_dir.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,11 +33,9 @@ using namespace tessarel::res;
 
 using tessarel::test::ControlName;
 
-namespace {
+using tessarel::test::SourceDir;
 
-QString SourceDir() {
-    return qEnvironmentVariable("TESSAREL_TEST_SOURCE_DIR");
-}
+namespace {
 
 // What the first message box of a send found when it came up.
 struct BoxSeen {
@@ -57,11 +56,11 @@ protected:
         ::setenv("TESSAREL_MAPI_LIBRARY", TESSAREL_TEST_RECORDING_PLUGIN, 1);
         ::unsetenv("TESSAREL_SENDMAIL");
         RecordingPluginTest::SetUp();
-        m_template = tessarel::FromQString(
-            QString::fromUtf8(ReadAll(SourceDir() + "/samples/template.htm")));
+        m_template = tessarel::FromQString(QString::fromUtf8(
+            ReadAll(QString::fromStdString(SourceDir() + "/samples/template.htm"))));
         m_lines.Add(u"MILK 2% 1 GAL 3.49");
-        m_image = tessarel::FromQString(SourceDir() + "/samples/frame.jpg");
-        m_logo = tessarel::FromQString(SourceDir() + "/samples/logo.png");
+        m_image = tessarel::FromQString(QString::fromStdString(SourceDir() + "/samples/frame.jpg"));
+        m_logo = tessarel::FromQString(QString::fromStdString(SourceDir() + "/samples/logo.png"));
     }
 
     std::unique_ptr<CReportDlg> Make(const QString& server) {

@@ -9,6 +9,7 @@
 #include "qt_bytes.h"
 #include "reportdlg.h"
 #include "row_name.h"
+#include "source_dir.h"
 #include "webbrowser2.h"
 
 #include <QAbstractButton>
@@ -45,6 +46,8 @@ using tessarel::test::WaitUntil;
 using namespace tessarel::res;
 
 using tessarel::test::ControlName;
+
+using tessarel::test::SourceDir;
 
 namespace {
 
@@ -125,10 +128,6 @@ void KeepShot(QWidget& widget, const QString& name) {
     widget.grab().save(folder + "/" + name);
 }
 
-QString SourceDir() {
-    return qEnvironmentVariable("TESSAREL_TEST_SOURCE_DIR");
-}
-
 using tessarel::test::ReadAll;
 
 // aiosmtpd storing each message as <n>.eml in a folder.
@@ -207,11 +206,11 @@ protected:
         ::setenv("TMPDIR", m_dir.path().toUtf8().constData(), 1);
         ::setenv("TESSAREL_MAPI_LIBRARY", TESSAREL_MAPI_PLUGIN, 1);
         ::setenv("TESSAREL_CONTACTS", (m_dir.path() + "/none.vcf").toUtf8().constData(), 1);
-        m_template = tessarel::FromQString(
-            QString::fromUtf8(ReadAll(SourceDir() + "/samples/template.htm")));
+        m_template = tessarel::FromQString(QString::fromUtf8(
+            ReadAll(QString::fromStdString(SourceDir() + "/samples/template.htm"))));
         m_lines.Add(u"MILK 2% 1 GAL 3.49");
-        m_image = tessarel::FromQString(SourceDir() + "/samples/frame.jpg");
-        m_logo = tessarel::FromQString(SourceDir() + "/samples/logo.png");
+        m_image = tessarel::FromQString(QString::fromStdString(SourceDir() + "/samples/frame.jpg"));
+        m_logo = tessarel::FromQString(QString::fromStdString(SourceDir() + "/samples/logo.png"));
     }
 
     // askSettings 0 is TessarelDlgEx's window, 1 TessarelDlg's.
@@ -315,8 +314,10 @@ TEST_F(Email, OverSmtpTheReportArrivesWithTheOperatorsLinesAndItsImages) {
     std::map<QString, QByteArray> parts;
     for (const auto& p : mail["parts"].toArray())
         parts[p.toObject()["name"].toString()] = ReadAll(p.toObject()["path"].toString());
-    EXPECT_EQ(parts["logo.png"], ReadAll(SourceDir() + "/samples/logo.png"));
-    EXPECT_EQ(parts["image.jpg"], ReadAll(SourceDir() + "/samples/frame.jpg"));
+    EXPECT_EQ(parts["logo.png"],
+              ReadAll(QString::fromStdString(SourceDir() + "/samples/logo.png")));
+    EXPECT_EQ(parts["image.jpg"],
+              ReadAll(QString::fromStdString(SourceDir() + "/samples/frame.jpg")));
 }
 
 TEST_F(Email, WhenSmtpIsRefusedThePluginSendsWithTheAttachmentsAndTheWindowSaysSo) {
@@ -472,79 +473,84 @@ TEST_F(Email, WhileItSendsTheWindowKeepsPaintingUnderTheWaitCursor) {
     server.Stop();
 }
 
-// TessarelDlgEx with authenticate set and a token configured: the Email command signs in with
-// the user name and the token (the host's password stays empty), to a server that takes no
-// password at all.
-TEST_F(Email, TessarelDlgExSignsInWithTheConfiguredToken) {
+// Signing in with the configured token instead of a password, to a server that takes no password
+// at all: the host's settings (TessarelDlgEx with authenticate set, the user name and an empty
+// password), or the compose dialog of TessarelDlg ("Authentication" checked, the password left
+// empty).
+struct TokenCase {
+    const char* name;
+    bool inTheDialog; // the settings typed into the compose dialog, else the host's
+    const char* token;
+};
+
+void PrintTo(const TokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EmailToken : public Email, public ::testing::WithParamInterface<TokenCase> {};
+
+TEST_P(EmailToken, SignsInWithTheTokenWhenThePasswordIsEmpty) {
+    const TokenCase& c = GetParam();
     const QString folder = m_dir.path() + "/token";
     QDir().mkpath(folder);
     tessarel::test::SmtpServer server(
         "smtp_server.py",
-        Utf8List({"--record", folder, "--oauth2", "ops@example.com:ya29.Window-Token"}));
+        Utf8List({"--record", folder, "--oauth2", QStringLiteral("ops@example.com:") + c.token}));
     const int port = server.Port();
     ASSERT_GT(port, 0);
     struct TokenVariable {
-        TokenVariable() { ::setenv("TESSAREL_SMTP_OAUTH2_TOKEN", "ya29.Window-Token", 1); }
+        explicit TokenVariable(const char* token) {
+            ::setenv("TESSAREL_SMTP_OAUTH2_TOKEN", token, 1);
+        }
         ~TokenVariable() { ::unsetenv("TESSAREL_SMTP_OAUTH2_TOKEN"); }
-    } token;
-    m_server = tessarel::FromQString(QStringLiteral("127.0.0.1:%1").arg(port));
-    m_sender = u"loss@example.com";
-    auto dlg =
-        std::make_unique<CReportDlg>(tessarel::IncidentArgs{.imagePath = m_image,
-                                                            .receiptLines = &m_lines,
-                                                            .site = u"Riverside Market",
-                                                            .camera = u"CAM 04",
-                                                            .date = u"2026-11-27",
-                                                            .liability = u"Confidential.",
-                                                            .logoPath = m_logo,
-                                                            .reportHtml = m_template,
-                                                            .mail = {.authenticate = 1,
-                                                                     .server = m_server,
-                                                                     .sender = m_sender,
-                                                                     .user = u"ops@example.com",
-                                                                     .password = u""}},
-                                     nullptr);
-    SendFromTheWindow(*dlg, 1);
+    } token(c.token);
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
+    std::unique_ptr<CReportDlg> dlg;
+    if (c.inTheDialog) {
+        dlg = Make(QString(), QString(), 1);
+        SendFromTheWindow(*dlg, 1, [address](QWidget* w) {
+            w->findChild<QAbstractButton*>(ControlName(IDC_SERVER_CHOSEN))->click();
+            w->findChild<QLineEdit*>(ControlName(IDC_SMTP_SERVER))->setText(address);
+            w->findChild<QLineEdit*>(ControlName(IDC_SENDER))->setText("operator@example.com");
+            w->findChild<QAbstractButton*>(ControlName(IDC_AUTHENTICATE))->click();
+            w->findChild<QLineEdit*>(ControlName(IDC_USER_NAME))->setText("ops@example.com");
+        });
+    } else {
+        m_server = tessarel::FromQString(address);
+        m_sender = u"loss@example.com";
+        dlg =
+            std::make_unique<CReportDlg>(tessarel::IncidentArgs{.imagePath = m_image,
+                                                                .receiptLines = &m_lines,
+                                                                .site = u"Riverside Market",
+                                                                .camera = u"CAM 04",
+                                                                .date = u"2026-11-27",
+                                                                .liability = u"Confidential.",
+                                                                .logoPath = m_logo,
+                                                                .reportHtml = m_template,
+                                                                .mail = {.authenticate = 1,
+                                                                         .server = m_server,
+                                                                         .sender = m_sender,
+                                                                         .user = u"ops@example.com",
+                                                                         .password = u""}},
+                                         nullptr);
+        SendFromTheWindow(*dlg, 1);
+    }
 
     EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
     EXPECT_EQ(QString::fromUtf8(ReadAll(folder + "/auth")), "tls=0 ok=1\n");
     EXPECT_EQ(QString::fromUtf8(ReadAll(folder + "/mechanisms")), "OAUTHBEARER\n");
     EXPECT_TRUE(ReadAll(folder + "/msg-1.session").contains("auth=1"));
     EXPECT_FALSE(QFile::exists(folder + "/msg-2.eml")) << "one message";
-    server.Stop();
-}
-
-// TessarelDlg's compose dialog with "Authentication" checked and the password left empty: with a
-// token configured the send signs in with it.
-TEST_F(Email, TheComposeDialogSignsInWithTheTokenWhenThePasswordIsEmpty) {
-    const QString folder = m_dir.path() + "/dialog-token";
-    QDir().mkpath(folder);
-    tessarel::test::SmtpServer server(
-        "smtp_server.py",
-        Utf8List({"--record", folder, "--oauth2", "ops@example.com:ya29.Dialog-Token"}));
-    const int port = server.Port();
-    ASSERT_GT(port, 0);
-    struct TokenVariable {
-        TokenVariable() { ::setenv("TESSAREL_SMTP_OAUTH2_TOKEN", "ya29.Dialog-Token", 1); }
-        ~TokenVariable() { ::unsetenv("TESSAREL_SMTP_OAUTH2_TOKEN"); }
-    } token;
-    auto dlg = Make(QString(), QString(), 1);
-    const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
-    SendFromTheWindow(*dlg, 1, [address](QWidget* w) {
-        w->findChild<QAbstractButton*>(ControlName(IDC_SERVER_CHOSEN))->click();
-        w->findChild<QLineEdit*>(ControlName(IDC_SMTP_SERVER))->setText(address);
-        w->findChild<QLineEdit*>(ControlName(IDC_SENDER))->setText("operator@example.com");
-        w->findChild<QAbstractButton*>(ControlName(IDC_AUTHENTICATE))->click();
-        w->findChild<QLineEdit*>(ControlName(IDC_USER_NAME))->setText("ops@example.com");
-    });
-
-    EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
-    EXPECT_EQ(QString::fromUtf8(ReadAll(folder + "/auth")), "tls=0 ok=1\n");
-    EXPECT_TRUE(ReadAll(folder + "/msg-1.session").contains("auth=1"));
     EXPECT_EQ(dlg->m_bMailAuthenticate, 1);
     EXPECT_TRUE(dlg->m_strMailPassword.IsEmpty());
     server.Stop();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EmailToken,
+    ::testing::Values(TokenCase{"configured_by_the_host", false, "ya29.Window-Token"},
+                      TokenCase{"typed_into_the_compose_dialog", true, "ya29.Dialog-Token"}),
+    tessarel::test::RowName());
 
 // ---- the ways of sending as the operator meets them, by keyboard ----------------------------
 
@@ -694,8 +700,10 @@ TEST_F(EmailByKeyboard, TheDefaultServerHandsTheHtmlReportToTheLocalTransport) {
     std::map<QString, QByteArray> parts;
     for (const auto& p : mail["parts"].toArray())
         parts[p.toObject()["name"].toString()] = ReadAll(p.toObject()["path"].toString());
-    EXPECT_EQ(parts["logo.png"], ReadAll(SourceDir() + "/samples/logo.png"));
-    EXPECT_EQ(parts["image.jpg"], ReadAll(SourceDir() + "/samples/frame.jpg"));
+    EXPECT_EQ(parts["logo.png"],
+              ReadAll(QString::fromStdString(SourceDir() + "/samples/logo.png")));
+    EXPECT_EQ(parts["image.jpg"],
+              ReadAll(QString::fromStdString(SourceDir() + "/samples/frame.jpg")));
 }
 
 // Without a local transport the default server is the machine's own SMTP port.
@@ -1048,7 +1056,7 @@ TEST_P(FallbackAttachments, CarryExactlyTheFrameThePageAndTheLogo) {
     }
     const QString logo = QString::fromUtf8(c.logo).replace("@D@", row);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(logo).path()));
-    ASSERT_TRUE(QFile::copy(SourceDir() + "/samples/logo.png", logo));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(SourceDir() + "/samples/logo.png"), logo));
 
     const CString folder = tessarel::GetTempFolder();
     // The logo of an earlier report, and the folder that the logo's extension names, so that
@@ -1086,8 +1094,8 @@ TEST_P(FallbackAttachments, CarryExactlyTheFrameThePageAndTheLogo) {
     EXPECT_EQ(names, (QStringList{"image.jpg", "tempEmail.htm", QString::fromUtf8(c.logoName)}))
         << "attachments: [" << names.join("] [").toStdString() << "]";
     ASSERT_EQ(contents.size(), 3);
-    EXPECT_EQ(contents[0], ReadAll(SourceDir() + "/samples/frame.jpg"));
-    EXPECT_EQ(contents[2], ReadAll(SourceDir() + "/samples/logo.png"));
+    EXPECT_EQ(contents[0], ReadAll(QString::fromStdString(SourceDir() + "/samples/frame.jpg")));
+    EXPECT_EQ(contents[2], ReadAll(QString::fromStdString(SourceDir() + "/samples/logo.png")));
     for (const QByteArray& content : contents)
         EXPECT_FALSE(content.contains(secret.trimmed())) << "the secret file was mailed";
     EXPECT_FALSE(ReadAll(sink.message(1)).contains(secret.trimmed()));

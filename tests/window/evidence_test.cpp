@@ -8,6 +8,7 @@
 #include "qt_bytes.h"
 #include "report_window.h"
 #include "reportdlg.h"
+#include "source_dir.h"
 #include "webbrowser2.h"
 
 #include <QDir>
@@ -35,11 +36,9 @@ using namespace tessarel::res;
 
 using tessarel::test::ControlName;
 
-namespace {
+using tessarel::test::SourceDir;
 
-QString SourceDir() {
-    return qEnvironmentVariable("TESSAREL_TEST_SOURCE_DIR");
-}
+namespace {
 
 using tessarel::test::ReadAll;
 
@@ -81,11 +80,12 @@ protected:
         ::setenv("TMPDIR", m_dir.path().toUtf8().constData(), 1);
         // The window's own mail goes over SMTP; the plug-in is not wanted here.
         ::setenv("TESSAREL_MAPI_LIBRARY", "", 1);
-        m_templateText = QString::fromUtf8(ReadAll(SourceDir() + "/samples/template.htm"));
+        m_templateText = QString::fromUtf8(
+            ReadAll(QString::fromStdString(SourceDir() + "/samples/template.htm")));
         m_template = tessarel::FromQString(m_templateText);
         m_lines.Add(u"MILK 2% 1 GAL 3.49");
-        m_frameA = SourceDir() + "/samples/frame.jpg"; // 640 x 480
-        m_logo = tessarel::FromQString(SourceDir() + "/samples/logo.png");
+        m_frameA = QString::fromStdString(SourceDir() + "/samples/frame.jpg"); // 640 x 480
+        m_logo = tessarel::FromQString(QString::fromStdString(SourceDir() + "/samples/logo.png"));
         // Incident B's frame differs in size, so the page tells which one it shows.
         m_frameB = m_dir.filePath("frame-b.jpg");
         QImage b(100, 50, QImage::Format_RGB32);
@@ -152,7 +152,7 @@ protected:
         env.insert("FAULTS_HOST_HOLD_MS", QString::number(holdMs));
         host.setProcessEnvironment(env);
         host.start(QStringLiteral(TESSAREL_FAULTS_HOST),
-                   {SourceDir() + "/samples/template.htm", m_frameB});
+                   {QString::fromStdString(SourceDir() + "/samples/template.htm"), m_frameB});
     }
 
     // Presses "Email..." and sends to the sink, answering the compose dialog and the box.
@@ -199,7 +199,8 @@ TEST_F(Evidence, AFrameThatCannotBeCopiedShowsNoFrameOfTheReportBefore) {
     });
     const QList<QByteArray> images = ImagesOfMail(sink.message(1), m_dir.path());
     ASSERT_EQ(images.size(), 1) << "B's mail carries a frame it does not have";
-    EXPECT_TRUE(images.first() == ReadAll(SourceDir() + "/samples/logo.png"));
+    EXPECT_TRUE(images.first() ==
+                ReadAll(QString::fromStdString(SourceDir() + "/samples/logo.png")));
 }
 
 // A's window is open while another host process opens and closes B's report.

@@ -9,6 +9,7 @@
 #include "report_window.h"
 #include "reportdlg.h"
 #include "row_name.h"
+#include "source_dir.h"
 #include "temp_folder.h"
 #include "webbrowser2.h"
 
@@ -33,11 +34,9 @@ using tessarel::test::WhenModal;
 
 using namespace tessarel::res;
 
-namespace {
+using tessarel::test::SourceDir;
 
-std::string SourceDir() {
-    return std::getenv("TESSAREL_TEST_SOURCE_DIR");
-}
+namespace {
 
 using tessarel::test::ReadBytes;
 

@@ -10,6 +10,7 @@
 #include "report_window.h"
 #include "reportdlg.h"
 #include "row_name.h"
+#include "source_dir.h"
 #include "temp_folder.h"
 #include "webbrowser2.h"
 #include "windowsearch.h"
@@ -36,11 +37,9 @@ using tessarel::test::WaitUntil;
 
 using namespace tessarel::res;
 
-namespace {
+using tessarel::test::SourceDir;
 
-std::string SourceDir() {
-    return std::getenv("TESSAREL_TEST_SOURCE_DIR");
-}
+namespace {
 
 using tessarel::test::Exists;
 using tessarel::test::ReadBytes;

@@ -4,6 +4,7 @@
 #include "mail.h"
 #include "modal.h"
 #include "reportdlg.h"
+#include "source_dir.h"
 #include "webbrowser2.h"
 
 #include <QDir>
@@ -46,7 +47,7 @@ TEST(EmailSignIn, AServerNamingItsMechanismsOnlyInTheOldFormFailsInTheWindowsBox
         {"--record", record.toStdString(), "--auth", "ops:Pw-window-1", "--advertise-auth", "old"});
     ASSERT_GT(server.Port(), 0);
 
-    const QString source = qEnvironmentVariable("TESSAREL_TEST_SOURCE_DIR");
+    const QString source = QString::fromStdString(tessarel::test::SourceDir());
     const CString page =
         tessarel::Utf8ToUtf16(ReadAll(source + "/samples/template.htm").toStdString());
     const CString image = tessarel::Utf8ToUtf16((source + "/samples/frame.jpg").toStdString());

@@ -218,18 +218,21 @@ protected:
                                      int askSettings = 0) {
         m_server = tessarel::FromQString(server);
         m_sender = tessarel::FromQString(sender);
-        return std::make_unique<CReportDlg>(
-            tessarel::IncidentArgs{
-                .imagePath = m_image,
-                .receiptLines = &m_lines,
-                .site = u"Riverside Market",
-                .camera = u"CAM 04",
-                .date = u"2026-11-27",
-                .liability = u"Confidential.",
-                .logoPath = m_logo,
-                .reportHtml = m_template,
-                .mail = {.askMailSettings = askSettings, .server = m_server, .sender = m_sender}},
-            nullptr);
+        return Make({.askMailSettings = askSettings, .server = m_server, .sender = m_sender});
+    }
+
+    // The window on the fixture's incident with these mail settings.
+    std::unique_ptr<CReportDlg> Make(const tessarel::IncidentArgs::Mail& mail) {
+        return std::make_unique<CReportDlg>(tessarel::IncidentArgs{.imagePath = m_image,
+                                                                   .receiptLines = &m_lines,
+                                                                   .site = u"Riverside Market",
+                                                                   .camera = u"CAM 04",
+                                                                   .date = u"2026-11-27",
+                                                                   .liability = u"Confidential.",
+                                                                   .logoPath = m_logo,
+                                                                   .reportHtml = m_template,
+                                                                   .mail = mail},
+                                            nullptr);
     }
 
     // Presses "Email...", fills the compose dialog (and, given, its SMTP section) and sends;
@@ -518,21 +521,11 @@ TEST_P(EmailToken, SignsInWithTheTokenWhenThePasswordIsEmpty) {
     } else {
         m_server = tessarel::FromQString(address);
         m_sender = u"loss@example.com";
-        dlg =
-            std::make_unique<CReportDlg>(tessarel::IncidentArgs{.imagePath = m_image,
-                                                                .receiptLines = &m_lines,
-                                                                .site = u"Riverside Market",
-                                                                .camera = u"CAM 04",
-                                                                .date = u"2026-11-27",
-                                                                .liability = u"Confidential.",
-                                                                .logoPath = m_logo,
-                                                                .reportHtml = m_template,
-                                                                .mail = {.authenticate = 1,
-                                                                         .server = m_server,
-                                                                         .sender = m_sender,
-                                                                         .user = u"ops@example.com",
-                                                                         .password = u""}},
-                                         nullptr);
+        dlg = Make({.authenticate = 1,
+                    .server = m_server,
+                    .sender = m_sender,
+                    .user = u"ops@example.com",
+                    .password = u""});
         SendFromTheWindow(*dlg, 1);
     }
 

@@ -11,46 +11,48 @@ constexpr std::uint32_t kLabel = WS_CHILD | WS_VISIBLE;
 
 constexpr DialogControl kReportControls[] = {
     {1, ControlClass::Button, u"Close", 0x50010001u, 444, 7, 55, 14},
-    {1205, ControlClass::Button, u"Print Preview...", 0x50010000u, 444, 52, 55, 14},
-    {1202, ControlClass::Button, u"Print", 0x50010000u, 444, 70, 55, 14},
-    {1203, ControlClass::Button, u"Save...", 0x50010000u, 444, 88, 55, 14},
-    {1204, ControlClass::Button, u"Email...", 0x50010000u, 444, 106, 55, 14},
-    {1201, ControlClass::ActiveX, u"{8856F961-340A-11D0-A96B-00C04FD705A2}", 0x50010000u, 7, 7, 429,
-     286},
+    {IDC_PRINT_PREVIEW, ControlClass::Button, u"Print Preview...", 0x50010000u, 444, 52, 55, 14},
+    {IDC_PRINT, ControlClass::Button, u"Print", 0x50010000u, 444, 70, 55, 14},
+    {IDC_SAVE, ControlClass::Button, u"Save...", 0x50010000u, 444, 88, 55, 14},
+    {IDC_EMAIL, ControlClass::Button, u"Email...", 0x50010000u, 444, 106, 55, 14},
+    {IDC_BROWSER, ControlClass::ActiveX, u"{8856F961-340A-11D0-A96B-00C04FD705A2}", 0x50010000u, 7,
+     7, 429, 286},
 };
 
 constexpr DialogControl kEmailControls[] = {
-    {1000, ControlClass::Edit, u"", kEdit, 42, 7, 246, 14},
-    {1206, ControlClass::Button, u"...", kButton, 292, 7, 15, 14},
-    {1005, ControlClass::Edit, u"", kEdit, 42, 24, 246, 14},
-    {1207, ControlClass::Button, u"...", kButton, 292, 24, 15, 14},
-    {1099, ControlClass::Edit, u"", kEdit, 42, 41, 246, 14},
-    {1140, ControlClass::Edit, u"",
+    {IDC_TO, ControlClass::Edit, u"", kEdit, 42, 7, 246, 14},
+    {IDC_ADDRESS_TO, ControlClass::Button, u"...", kButton, 292, 7, 15, 14},
+    {IDC_CC, ControlClass::Edit, u"", kEdit, 42, 24, 246, 14},
+    {IDC_ADDRESS_CC, ControlClass::Button, u"...", kButton, 292, 24, 15, 14},
+    {IDC_SUBJECT, ControlClass::Edit, u"", kEdit, 42, 41, 246, 14},
+    {IDC_CONTENT, ControlClass::Edit, u"",
      WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
          ES_AUTOHSCROLL | ES_WANTRETURN,
      42, 58, 246, 39},
-    {1011, ControlClass::Button, u"SMTP Settings", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 7, 104, 356,
-     142},
-    {1001, ControlClass::Button, u"Use the default SMTP server",
+    {IDC_SMTP_GROUP, ControlClass::Button, u"SMTP Settings", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 7,
+     104, 356, 142},
+    {IDC_SERVER_DEFAULT, ControlClass::Button, u"Use the default SMTP server",
      WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 32, 119, 183, 13},
-    {1002, ControlClass::Button, u"Use the following SMTP server:",
+    {IDC_SERVER_CHOSEN, ControlClass::Button, u"Use the following SMTP server:",
      WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 32, 131, 192, 16},
-    {1003, ControlClass::Edit, u"", kEdit | WS_GROUP, 111, 148, 179, 14},
-    {1012, ControlClass::Edit, u"", kEdit, 111, 167, 179, 14},
-    {1004, ControlClass::Button, u"SMTP server requires outgoing authentication",
+    {IDC_SMTP_SERVER, ControlClass::Edit, u"", kEdit | WS_GROUP, 111, 148, 179, 14},
+    {IDC_SENDER, ControlClass::Edit, u"", kEdit, 111, 167, 179, 14},
+    {IDC_AUTHENTICATE, ControlClass::Button, u"SMTP server requires outgoing authentication",
      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 36, 186, 163, 12},
-    {1006, ControlClass::Edit, u"", kEdit, 111, 205, 179, 14},
-    {1007, ControlClass::Edit, u"", kEdit | ES_PASSWORD, 111, 223, 179, 14},
+    {IDC_USER_NAME, ControlClass::Edit, u"", kEdit, 111, 205, 179, 14},
+    {IDC_PASSWORD, ControlClass::Edit, u"", kEdit | ES_PASSWORD, 111, 223, 179, 14},
     {1, ControlClass::Button, u"Send", kButton | BS_DEFPUSHBUTTON, 313, 7, 50, 14},
     {2, ControlClass::Button, u"Cancel", kButton, 313, 24, 50, 14},
     {-1, ControlClass::Static, u"To:", kLabel, 23, 10, 12, 8},
     {-1, ControlClass::Static, u"Cc:", kLabel, 23, 27, 12, 8},
     {-1, ControlClass::Static, u"Subject:", kLabel, 8, 44, 27, 8},
     {-1, ControlClass::Static, u"Content:", kLabel, 7, 58, 28, 8},
-    {1008, ControlClass::Static, u"SMTP Server:", kLabel | SS_RIGHT, 61, 151, 46, 9},
-    {1009, ControlClass::Static, u"User Name:", kLabel | SS_RIGHT, 68, 207, 39, 9},
-    {1010, ControlClass::Static, u"Password:", kLabel | SS_RIGHT, 72, 225, 35, 11},
-    {1013, ControlClass::Static, u"Sender E-mail Address:", kLabel | SS_RIGHT, 34, 168, 73, 10},
+    {IDC_SMTP_SERVER_LABEL, ControlClass::Static, u"SMTP Server:", kLabel | SS_RIGHT, 61, 151, 46,
+     9},
+    {IDC_USER_NAME_LABEL, ControlClass::Static, u"User Name:", kLabel | SS_RIGHT, 68, 207, 39, 9},
+    {IDC_PASSWORD_LABEL, ControlClass::Static, u"Password:", kLabel | SS_RIGHT, 72, 225, 35, 11},
+    {IDC_SENDER_LABEL, ControlClass::Static, u"Sender E-mail Address:", kLabel | SS_RIGHT, 34, 168,
+     73, 10},
 };
 
 constexpr DialogTemplate kTemplates[] = {
@@ -83,7 +85,7 @@ constexpr void PutGuid(std::array<std::uint8_t, 170>& b, std::size_t at, std::ui
 // (message WM_OCC_LOADFROMSTREAM, 160 bytes of saved state), then the 16-bit end mark.
 constexpr std::array<std::uint8_t, 170> MakeReportInit() {
     std::array<std::uint8_t, 170> b{};
-    Put16(b, 0, 1201);
+    Put16(b, 0, IDC_BROWSER);
     Put16(b, 2, 0x0376);
     Put32(b, 4, 160);
     constexpr std::size_t s = 8; // the saved state

@@ -62,6 +62,35 @@ struct DialogTemplate {
 inline constexpr int IDD_REPORT = 335;
 inline constexpr int IDD_EMAIL = 332;
 
+// The controls' ids, as the templates place them and the dialogs and their tests find them.
+// Close and Send are IDOK, Cancel is IDCANCEL.
+
+// The e-mail dialog.
+inline constexpr int IDC_TO = 1000;
+inline constexpr int IDC_SERVER_DEFAULT = 1001;
+inline constexpr int IDC_SERVER_CHOSEN = 1002;
+inline constexpr int IDC_SMTP_SERVER = 1003;
+inline constexpr int IDC_AUTHENTICATE = 1004;
+inline constexpr int IDC_CC = 1005;
+inline constexpr int IDC_USER_NAME = 1006;
+inline constexpr int IDC_PASSWORD = 1007;
+inline constexpr int IDC_SMTP_SERVER_LABEL = 1008;
+inline constexpr int IDC_USER_NAME_LABEL = 1009;
+inline constexpr int IDC_PASSWORD_LABEL = 1010;
+inline constexpr int IDC_SMTP_GROUP = 1011;
+inline constexpr int IDC_SENDER = 1012;
+inline constexpr int IDC_SENDER_LABEL = 1013;
+inline constexpr int IDC_SUBJECT = 1099;
+inline constexpr int IDC_CONTENT = 1140;
+inline constexpr int IDC_ADDRESS_TO = 1206;
+inline constexpr int IDC_ADDRESS_CC = 1207;
+// The report window.
+inline constexpr int IDC_BROWSER = 1201;
+inline constexpr int IDC_PRINT = 1202;
+inline constexpr int IDC_SAVE = 1203;
+inline constexpr int IDC_EMAIL = 1204;
+inline constexpr int IDC_PRINT_PREVIEW = 1205;
+
 // The template of that id, or null.
 const DialogTemplate* FindDialogTemplate(int id);
 

@@ -7,66 +7,40 @@
 // more on worker processes of the tool, each with an engine of its own.
 #include "commands.h"
 #include "composed_incident.h"
+#include "pdf_job.h"
+#include "pdf_leftovers.h"
+#include "pdf_renderer.h"
 #include "printable.h"
 #include "progress.h"
 #include "usage.h"
 
-#include "enginesave.h"
 #include "files.h"
 #include "incident_file.h"
-#include "reportfiles.h"
-#include "reportscheme.h"
-#include "secretenv.h"
-#include "webbrowser2.h"
-
-#include <QApplication>
-#include <QEventLoop>
-#include <QLocale>
-#include <QLoggingCategory>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QSet>
-#include <QTimer>
-#include <QWebEngineHistory>
-#include <QWebEngineLoadingInfo>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestJob>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <functional>
-#include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 extern char** environ;
 
 namespace tessarel::tool {
 namespace {
-
-// Exit codes; a batch exits with the highest of its incidents'.
-enum PdfExit { kWritten = 0, kNoReceiptTable = 1, kBadInput = 2, kRenderFailed = 3 };
-
-// The PDF being written beside its place: this and six letters or digits.
-constexpr char kPartPrefix[] = ".tessarel-pdf-";
 
 constexpr char kUsage[] =
     "usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]\n"
@@ -86,667 +60,6 @@ constexpr char kUsage[] =
 
 int Usage(const std::string& why) {
     return UsageError("pdf", why, kUsage);
-}
-
-// What a signal that ends the tool must not leave behind: each slot's PDF being written, its
-// working folder and the files in it. Kept in fixed storage, so that the handler, which may run
-// on any thread, only reads what is complete and calls only unlink and rmdir.
-class Leftovers {
-public:
-    static constexpr std::size_t kSlots = 64 * 6;
-
-    // Remembers path for removal at a signal (folders after every file); returns its entry,
-    // or -1 when it cannot be kept.
-    static int Add(const std::string& path, bool folder) {
-        if (path.size() >= kPathSize)
-            return -1;
-        for (std::size_t i = 0; i < kSlots; ++i) {
-            Entry& e = s_entries[i];
-            if (e.state.load() != kFree)
-                continue;
-            std::memcpy(e.path, path.c_str(), path.size() + 1);
-            e.folder = folder;
-            e.state.store(kSet);
-            return static_cast<int>(i);
-        }
-        return -1;
-    }
-    static void Remove(int entry) {
-        if (entry >= 0)
-            s_entries[static_cast<std::size_t>(entry)].state.store(kFree);
-    }
-
-    // A worker process that a signal ending the tool ends too.
-    static void AddChild(pid_t pid) {
-        for (auto& child : s_children) {
-            pid_t none = 0;
-            if (child.compare_exchange_strong(none, pid))
-                return;
-        }
-    }
-    static void RemoveChild(pid_t pid) {
-        for (auto& child : s_children) {
-            pid_t was = pid;
-            child.compare_exchange_strong(was, 0);
-        }
-    }
-
-    // Passes the signal on to the workers and waits for them (they remove their own files),
-    // removes what is kept, then lets the signal end the process as it would have.
-    static void OnSignal(int sig) {
-        for (auto& child : s_children)
-            if (const pid_t pid = child.load(); pid > 0)
-                ::kill(pid, sig);
-        for (auto& child : s_children)
-            if (const pid_t pid = child.load(); pid > 0)
-                ::waitpid(pid, nullptr, 0);
-        for (const bool folders : {false, true})
-            for (Entry& e : s_entries)
-                if (e.state.load() == kSet && e.folder == folders)
-                    folders ? ::rmdir(e.path) : ::unlink(e.path);
-        ::signal(sig, SIG_DFL);
-        ::raise(sig);
-    }
-
-    // Ending signals that still have their default action are sent to OnSignal.
-    static void Install() {
-        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-            struct sigaction old {};
-            if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL)
-                continue;
-            struct sigaction act {};
-            act.sa_handler = OnSignal;
-            sigemptyset(&act.sa_mask);
-            ::sigaction(sig, &act, nullptr);
-        }
-    }
-
-private:
-    static constexpr std::size_t kPathSize = 4096;
-    enum State : int { kFree, kSet };
-    struct Entry {
-        std::atomic<int> state;
-        bool folder;
-        char path[kPathSize];
-    };
-    static inline Entry s_entries[kSlots] = {};
-    static inline std::atomic<pid_t> s_children[64] = {};
-};
-
-// Qt's and the engine's own messages (the start-up banner, graphics and sandbox notes, the
-// page's console) would bury the tool's steps; the tool says what it does itself.
-void DropMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtFatalMsg)
-        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-}
-
-} // namespace
-
-namespace {
-
-// Chromium's switches behind the user's own, before the engine starts.
-void AddEngineFlags(const char* flags) {
-    std::string all;
-    if (const char* f = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS"))
-        all = std::string(f) + " ";
-    ::setenv("QTWEBENGINE_CHROMIUM_FLAGS", (all + flags).c_str(), 1);
-}
-
-} // namespace
-
-void QuietEngine(bool verbose) {
-    if (verbose)
-        return;
-    qInstallMessageHandler(DropMessage);
-    // Chromium's own log goes to standard error beside Qt's.
-    AddEngineFlags("--disable-logging --log-level=3");
-}
-
-namespace {
-
-// The engine's process-wide switches, before the application object exists.
-void PrepareEngine() {
-    // The engine's processes inherit the environment and parse a page made from outside data:
-    // no SMTP secret may reach them.
-    tessarel::secrets::TakeFromEnvironment();
-    // No window is ever shown: the offscreen platform renders without a display, and a DISPLAY
-    // that is set but unreachable cannot abort the process. QT_QPA_PLATFORM still overrides.
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // As root Chromium refuses to start with its sandbox on.
-    if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
-        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    // The pages of one profile share one renderer process, kept while a page lives: the engine
-    // would otherwise start one for every page, which costs more than rendering the page.
-    AddEngineFlags("--process-per-site");
-    // Qt WebEngine accepts URL schemes only before it starts.
-    RegisterReportUrlScheme();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
-
-// The report page as the viewer shows it: no script, no other window, no navigation away.
-class PdfPage : public QWebEnginePage {
-public:
-    PdfPage(QWebEngineProfile* profile, QUrl shown)
-        : QWebEnginePage(profile, nullptr), m_shown(std::move(shown)) {
-        ApplyReportPageSettings(settings());
-    }
-
-    // The page's next document: the one navigation of its main frame that is let through.
-    void Show(QUrl shown) { m_shown = std::move(shown); }
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-        if (isMainFrame)
-            return url.adjusted(QUrl::RemoveFragment) == m_shown.adjusted(QUrl::RemoveFragment);
-        const QString scheme = url.scheme();
-        return scheme == QLatin1String(kReportScheme) || scheme == QLatin1String("file") ||
-               scheme == QLatin1String("data") || scheme == QLatin1String("about");
-    }
-    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
-
-private:
-    QUrl m_shown;
-};
-
-// The report scheme for all pages of a call: each page's report file is served as the window
-// serves its one, any other path by its type. Requests arrive on this thread, one at a time.
-class BatchSchemeHandler : public CReportSchemeHandler {
-public:
-    void AddPage(const QString& reportFile) { m_pages.insert(reportFile); }
-    void RemovePage(const QString& reportFile) {
-        m_pages.remove(reportFile);
-        EndPage(reportFile);
-    }
-    bool IsReportPage(const QString& path) const override { return m_pages.contains(path); }
-
-    void requestStarted(QWebEngineUrlRequestJob* job) override {
-        const QString path = job->requestUrl().path(QUrl::FullyDecoded);
-        setReportFile(m_pages.contains(path) ? path : QString());
-        CReportSchemeHandler::requestStarted(job);
-    }
-
-private:
-    QSet<QString> m_pages;
-};
-
-// One incident of the call.
-struct PdfJob {
-    std::string incident; // as given: it names the incident in every message
-    std::string out;      // as shown in messages
-    std::string outPath;  // absolute
-    int result = -1;      // its exit code, once done
-};
-
-// Renders the jobs, up to `parallel` pages at a time, each page from a working folder of its
-// own: the page, its frame and its logo are copied there from the record while it lives, so
-// that the next incident's composition, which overwrites the shared copies, cannot reach a page
-// still being rendered. Each of the `parallel` lanes is an off-the-record profile of its own:
-// the engine never shares a renderer process between profiles, and within one it keeps one
-// (--process-per-site), so the pages in flight render on as many processes, each handed on by
-// a page finished to the next page of its lane: starting a process costs more than rendering a
-// page. Their files lie in different folders, so nothing one page loads is another's.
-class Renderer {
-public:
-    Renderer(std::vector<PdfJob>& jobs, bool batch, int parallel, int timeoutMs)
-        : m_jobs(jobs), m_batch(batch), m_parallel(parallel), m_timeoutMs(timeoutMs),
-          m_bar(batch && DrawsBars() ? std::make_unique<ProgressBar>() : nullptr),
-          m_start(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-
-    ~Renderer() {
-        for (auto& slot : m_active)
-            Release(*slot);
-        m_active.clear();
-        for (PdfPage* page : m_idle)
-            delete page;
-        m_idle.clear();
-        // Pages before their profile: a profile released under a live page crashes the engine.
-        for (QWebEngineProfile* profile : m_profiles) {
-            profile->removeAllUrlSchemeHandlers();
-            delete profile;
-        }
-        m_app.reset();
-        if (m_start >= 0)
-            ::close(m_start);
-    }
-
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
-
-    // Renders every job; true when one of them reached its time limit (an engine thread may
-    // then be blocked for good, so the caller must not wait for the engine's shutdown).
-    bool Run();
-    // Called with each job as its page starts loading, and as it is done, written or not.
-    void OnStart(std::function<void(const PdfJob&)> start) { m_onStart = std::move(start); }
-    void OnDone(std::function<void(const PdfJob&)> done) { m_onDone = std::move(done); }
-
-private:
-    struct Slot {
-        PdfJob* job = nullptr;
-        std::size_t lane = 0; // its profile in m_profiles
-        std::string folder;   // the working folder
-        std::string part;     // the PDF being written, beside the output
-        int folderHeld = -1;  // the working folder and the part file, held while they live
-        int partHeld = -1;
-        QString reportFile;
-        PdfPage* page = nullptr;
-        QTimer limit;
-        bool printing = false;
-        bool reused = false;        // the page printed an earlier incident of its lane
-        bool started = false;       // the composed page's load has begun
-        QUrl url;                   // the composed page's
-        bool replaced = false;      // another document took the page's place while it printed
-        int attempts = 0;           // loads of the composed page so far
-        std::vector<int> leftovers; // its entries in Leftovers
-    };
-
-    void StartNext();
-    // The lane with the fewest pages in flight: the one whose page has just finished, so that
-    // its renderer passes to the next page.
-    std::size_t FreeLane() const;
-    // Composes the job's incident and prepares its slot; false (job done) on failure.
-    bool Prepare(PdfJob& job, Slot& slot);
-    void Begin(Slot& slot);
-    void Loaded(Slot& slot, const QWebEngineLoadingInfo& info);
-    void Print(Slot& slot);
-    void Reload(Slot& slot);
-    void Printed(Slot& slot, bool ok);
-    void TimedOut(Slot& slot);
-    // Ends the slot's job with code; failure is the message's text behind the incident.
-    void End(Slot& slot, int code, const std::string& failure);
-    void Release(Slot& slot);
-    void Fail(PdfJob& job, int code, const std::string& text);
-    void LeftOut(const Slot& slot, const PdfJob& job);
-    void Step(const std::string& text);
-    void Redraw();
-    bool Finished() const { return m_next >= m_jobs.size() && m_active.empty(); }
-    void Done(const PdfJob& job) {
-        ++m_done;
-        if (m_onDone)
-            m_onDone(job);
-    }
-
-    std::vector<PdfJob>& m_jobs;
-    const bool m_batch;
-    const int m_parallel;
-    const int m_timeoutMs;
-    std::unique_ptr<ProgressBar> m_bar;
-    std::function<void(const PdfJob&)> m_onStart;
-    std::function<void(const PdfJob&)> m_onDone;
-    std::unique_ptr<QApplication> m_app;
-    BatchSchemeHandler m_handler;
-    std::vector<QWebEngineProfile*> m_profiles; // owned; one renderer process each
-    // By lane: the page of its last incident written, for its next (owned; null when none).
-    std::vector<PdfPage*> m_idle;
-    std::unique_ptr<QObject> m_context;
-    std::list<std::unique_ptr<Slot>> m_active;
-    std::size_t m_next = 0;
-    std::size_t m_done = 0;
-    bool m_timedOut = false;
-    QEventLoop* m_loop = nullptr;
-    // The caller's folder: every composition enters its incident's folder, and the next
-    // incident's path, as given, is relative to the caller's.
-    const int m_start;
-};
-
-void Renderer::Step(const std::string& text) {
-    if (m_bar)
-        Redraw();
-    else
-        Progress(text);
-}
-
-void Renderer::Redraw() {
-    if (!m_bar)
-        return;
-    std::string names;
-    for (const auto& slot : m_active)
-        names += (names.empty() ? "rendering " : ", ") + slot->job->incident;
-    m_bar->Show(static_cast<double>(m_done) / static_cast<double>(m_jobs.size()),
-                std::to_string(m_done) + "/" + std::to_string(m_jobs.size()), names);
-}
-
-void Renderer::Fail(PdfJob& job, int code, const std::string& text) {
-    job.result = code;
-    Done(job);
-    // In a batch each failure names its incident, unless the text begins with it already.
-    std::string line = "tessarel: ";
-    if (m_batch && text.rfind(job.incident + ":", 0) != 0)
-        line += job.incident + ": ";
-    line += text;
-    if (m_bar)
-        m_bar->Say(line);
-    else
-        std::fprintf(stderr, "%s\n", Printable(line).c_str());
-    std::fflush(stderr);
-}
-
-bool Renderer::Run() {
-    m_context = std::make_unique<QObject>();
-    StartNext();
-    if (!Finished()) {
-        QEventLoop loop;
-        m_loop = &loop;
-        // The bar's clock moves while pages load.
-        QTimer clock;
-        if (m_bar) {
-            QObject::connect(&clock, &QTimer::timeout, m_context.get(), [this] { Redraw(); });
-            clock.start(500);
-        }
-        loop.exec();
-        m_loop = nullptr;
-    }
-    if (m_bar)
-        m_bar->Clear();
-    return m_timedOut;
-}
-
-void Renderer::StartNext() {
-    while (static_cast<int>(m_active.size()) < m_parallel && m_next < m_jobs.size()) {
-        PdfJob& job = m_jobs[m_next++];
-        auto slot = std::make_unique<Slot>();
-        if (!Prepare(job, *slot)) {
-            Release(*slot);
-            Redraw();
-            continue;
-        }
-        slot->lane = FreeLane();
-        m_active.push_back(std::move(slot));
-        Begin(*m_active.back());
-    }
-    if (Finished() && m_loop)
-        m_loop->quit();
-}
-
-bool Renderer::Prepare(PdfJob& job, Slot& slot) {
-    Step("composing " + job.incident + "...");
-    ComposedIncident c;
-    if (m_start >= 0 && ::fchdir(m_start) != 0) {
-        Fail(job, kBadInput, "cannot return to the starting folder: " + ErrnoText(errno));
-        return false;
-    }
-    try {
-        c = ComposeIncident(job.incident, nullptr, ReportFile::Skip);
-    } catch (const InputError& e) {
-        Fail(job, kBadInput, e.what());
-        return false;
-    } catch (const CFileException& e) {
-        Fail(job, kBadInput, e.what());
-        return false;
-    } catch (const std::bad_alloc&) {
-        Fail(job, kBadInput, "not enough memory to compose " + job.incident);
-        return false;
-    }
-    if (!c.composed) {
-        job.result = kNoReceiptTable;
-        Done(job);
-        if (m_bar)
-            m_bar->Clear();
-        SayNoReceiptTable(job.incident, "no PDF was written");
-        return false;
-    }
-
-    try {
-        CIncidentRecord& record = *c.record;
-        // Held while the page lives: a run that starts meanwhile removes only what no process
-        // holds, the leftovers of a killed one.
-        slot.folder = MakeWorkingFolder("pdf-", slot.folderHeld);
-        slot.leftovers.push_back(Leftovers::Add(slot.folder, true));
-        const CString folder = CString::FromUtf8(slot.folder + "/");
-        auto inFolder = [&](const CString& name) {
-            slot.leftovers.push_back(Leftovers::Add((folder + name).ToUtf8(), false));
-            return folder + name;
-        };
-        // The page refers to the frame by its bare name and to the logo by the path of its
-        // copy; here both are beside the page, as in the mail's copy of it.
-        for (const tessarel::ReportFile& file : {FrameOf(record), LogoOf(record)})
-            if (!file.path.IsEmpty())
-                CopyFileOverwrite(file.path, inFolder(file.name));
-        WriteUtf16File(inFolder(u"tempIncident.htm"), PageWithPicturesBeside(record));
-    } catch (const CFileException& e) {
-        Fail(job, kBadInput, e.what());
-        return false;
-    } catch (const std::bad_alloc&) {
-        Fail(job, kBadInput, "not enough memory to compose " + job.incident);
-        return false;
-    }
-    c.record.reset();
-
-    // The PDF is written beside its place under a private name and moved there when complete:
-    // a failed or timed-out render leaves neither a torn file nor a lost earlier one. The name
-    // is short whatever the output's is, so that it fits wherever the output's name fits.
-    const std::string::size_type slash = job.outPath.rfind('/');
-    slot.part = job.outPath.substr(0, slash + 1) + kPartPrefix + "XXXXXX";
-    slot.partHeld = MakeHeldFile(slot.part);
-    if (slot.partHeld < 0) {
-        slot.part.clear();
-        Fail(job, kRenderFailed, "cannot write " + job.out + ": " + ErrnoText(errno));
-        return false;
-    }
-    slot.leftovers.push_back(Leftovers::Add(slot.part, false));
-    slot.job = &job;
-    return true;
-}
-
-std::size_t Renderer::FreeLane() const {
-    std::vector<int> pages(static_cast<std::size_t>(m_parallel), 0);
-    for (const auto& slot : m_active)
-        ++pages[slot->lane];
-    return static_cast<std::size_t>(std::min_element(pages.begin(), pages.end()) - pages.begin());
-}
-
-void Renderer::Begin(Slot& slot) {
-    if (!m_app) {
-        PrepareEngine();
-        static int qtArgc = 1;
-        static char qtName[] = "tessarel";
-        static char* qtArgv[] = {qtName, nullptr};
-        m_app = std::make_unique<QApplication>(qtArgc, qtArgv);
-    }
-    while (m_profiles.size() <= slot.lane) {
-        // No storage name: off the record, nothing of the reports stays on disk.
-        m_profiles.push_back(new QWebEngineProfile());
-        InstallReportScheme(m_profiles.back(), &m_handler);
-    }
-    m_idle.resize(m_profiles.size(), nullptr);
-    slot.reportFile = QString::fromStdString(slot.folder + "/tempIncident.htm");
-    m_handler.AddPage(slot.reportFile);
-    const QUrl url = ReportUrlForFile(slot.reportFile);
-    // A page that wrote its PDF loads the lane's next one: making a page and tearing it down
-    // take a good part of a page's time on the engine's one thread, which serves every lane.
-    if (PdfPage*& idle = m_idle[slot.lane]) {
-        slot.page = std::exchange(idle, nullptr);
-        slot.page->Show(url);
-        // The earlier incident's document is not kept for going back to.
-        slot.page->history()->clear();
-        slot.reused = true;
-    } else {
-        slot.page = new PdfPage(m_profiles[slot.lane], url);
-    }
-
-    Slot* s = &slot;
-    QObject::connect(slot.page, &QWebEnginePage::loadingChanged, m_context.get(),
-                     [this, s](const QWebEngineLoadingInfo& info) { Loaded(*s, info); });
-    QObject::connect(slot.page, &QWebEnginePage::pdfPrintingFinished, m_context.get(),
-                     [this, s](const QString& path, bool ok) {
-                         if (path == QString::fromStdString(s->part))
-                             Printed(*s, ok);
-                     });
-    slot.limit.setSingleShot(true);
-    QObject::connect(&slot.limit, &QTimer::timeout, m_context.get(), [this, s] { TimedOut(*s); });
-    Step(m_batch ? "rendering " + slot.job->incident + "..." : std::string("rendering..."));
-    slot.limit.start(m_timeoutMs);
-    slot.url = url;
-    slot.attempts = 1;
-    if (m_onStart)
-        m_onStart(*slot.job);
-    slot.page->load(url);
-}
-
-// A page may try to leave (a refresh in a receipt line): the navigation is refused and the
-// composed page, still in place, is printed; the refused one's end is no failure of it. A
-// document that takes its place without asking (about:blank) is printed from nothing, so the
-// composed page is loaded again.
-void Renderer::Loaded(Slot& slot, const QWebEngineLoadingInfo& info) {
-    if (!slot.job)
-        return;
-    const bool composed =
-        info.url().adjusted(QUrl::RemoveFragment) == slot.url.adjusted(QUrl::RemoveFragment);
-    const auto status = info.status();
-    if (status == QWebEngineLoadingInfo::LoadStartedStatus) {
-        slot.started = slot.started || composed;
-        return;
-    }
-    // What a reused page still reports of its earlier document is not about this one.
-    if (slot.reused && !slot.started)
-        return;
-    if (slot.printing) {
-        if (!composed && status == QWebEngineLoadingInfo::LoadSucceededStatus)
-            slot.replaced = true;
-        return;
-    }
-    if (composed) {
-        if (status == QWebEngineLoadingInfo::LoadSucceededStatus)
-            Print(slot);
-        else
-            End(slot, kRenderFailed, "the web engine could not load the composed page");
-    } else if (status == QWebEngineLoadingInfo::LoadSucceededStatus) {
-        Reload(slot);
-    } else {
-        Print(slot);
-    }
-}
-
-void Renderer::Print(Slot& slot) {
-    slot.printing = true;
-    slot.replaced = false;
-    // A navigation the page has scheduled by now is not waited for.
-    slot.page->triggerAction(QWebEnginePage::Stop);
-    Step("writing " + slot.job->out + "...");
-    slot.limit.start(m_timeoutMs);
-    slot.page->printToPdf(QString::fromStdString(slot.part), PdfPageLayout());
-}
-
-void Renderer::Reload(Slot& slot) {
-    // A page that replaces itself every time is not printed as something else.
-    if (slot.attempts >= 3) {
-        End(slot, kRenderFailed, "the page kept replacing itself with another document");
-        return;
-    }
-    ++slot.attempts;
-    slot.printing = false;
-    slot.limit.start(m_timeoutMs);
-    slot.page->load(slot.url);
-}
-
-void Renderer::Printed(Slot& slot, bool ok) {
-    if (!slot.job)
-        return;
-    if (slot.replaced) {
-        Reload(slot);
-        return;
-    }
-    if (!ok) {
-        End(slot, kRenderFailed, "the web engine could not write the PDF");
-        return;
-    }
-    if (::rename(slot.part.c_str(), slot.job->outPath.c_str()) != 0) {
-        End(slot, kRenderFailed, "cannot move the PDF into place: " + ErrnoText(errno));
-        return;
-    }
-    slot.part.clear();
-    End(slot, kWritten, {});
-}
-
-void Renderer::TimedOut(Slot& slot) {
-    if (!slot.job)
-        return;
-    m_timedOut = true;
-    const std::string seconds = std::to_string(m_timeoutMs / 1000);
-    End(slot, kRenderFailed,
-        slot.printing ? "writing the PDF did not finish within " + seconds + " seconds"
-                      : "the page did not finish loading within " + seconds + " seconds");
-}
-
-void Renderer::End(Slot& slot, int code, const std::string& failure) {
-    PdfJob& job = *slot.job;
-    slot.job = nullptr;
-    slot.limit.stop();
-    if (code == kWritten) {
-        job.result = kWritten;
-        LeftOut(slot, job);
-        Done(job);
-        if (!m_bar)
-            Progress("wrote " + job.out);
-    } else {
-        Fail(job, code, "cannot write " + job.out + ": " + failure);
-    }
-    // The page emitted the signal that brought us here: it goes once that has returned. A page
-    // that wrote its PDF is kept for its lane's next incident; one that failed (it may hang in
-    // its renderer still) goes after the next page has started, so that the renderer process
-    // stays for that one.
-    Slot* s = &slot;
-    const bool keep = code == kWritten;
-    QMetaObject::invokeMethod(
-        m_context.get(),
-        [this, s, keep] {
-            const auto it = std::find_if(m_active.begin(), m_active.end(),
-                                         [s](const auto& p) { return p.get() == s; });
-            if (it == m_active.end())
-                return;
-            const std::unique_ptr<Slot> done = std::move(*it);
-            m_active.erase(it);
-            if (keep && done->page && !m_idle[done->lane]) {
-                QObject::disconnect(done->page, nullptr, m_context.get(), nullptr);
-                m_idle[done->lane] = std::exchange(done->page, nullptr);
-            }
-            StartNext();
-            Release(*done);
-            Redraw();
-        },
-        Qt::QueuedConnection);
-}
-
-// The files a page was refused because it had reached the ceiling of what one report loads.
-void Renderer::LeftOut(const Slot& slot, const PdfJob& job) {
-    const QStringList refused = m_handler.refusedOverCeiling(slot.reportFile);
-    if (refused.isEmpty())
-        return;
-    std::string names;
-    for (qsizetype i = 0; i < std::min<qsizetype>(refused.size(), 3); ++i)
-        names += (i ? ", " : "") + refused[i].toStdString();
-    if (refused.size() > 3)
-        names += " and " + std::to_string(refused.size() - 3) + " more";
-    const std::string line = job.out + " is without " + names + ": over the " +
-                             std::to_string(kMaxReportLocalBytes >> 20) +
-                             " MiB one report may load from files";
-    if (m_bar)
-        m_bar->Say("tessarel: " + line);
-    else
-        Progress(line);
-}
-
-void Renderer::Release(Slot& slot) {
-    slot.limit.stop();
-    delete slot.page;
-    slot.page = nullptr;
-    if (!slot.reportFile.isEmpty())
-        m_handler.RemovePage(slot.reportFile);
-    if (!slot.part.empty())
-        ::unlink(slot.part.c_str());
-    slot.part.clear();
-    if (!slot.folder.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(slot.folder, ec);
-        slot.folder.clear();
-    }
-    for (int* held : {&slot.folderHeld, &slot.partHeld})
-        if (*held >= 0) {
-            ::close(*held);
-            *held = -1;
-        }
-    for (const int entry : slot.leftovers)
-        Leftovers::Remove(entry);
-    slot.leftovers.clear();
 }
 
 // How many pages one engine renders at once in a batch: its one thread serves the loading and
@@ -1071,9 +384,8 @@ int DefaultJobs() {
     return static_cast<int>(std::clamp(cores, 1u, 8u));
 }
 
-} // namespace
-
-int RunPdf(int argc, char** argv) {
+// What a call asks for, read from its arguments before anything is done.
+struct PdfOptions {
     std::vector<std::string> incidents;
     std::string out;
     int timeoutSeconds = 60;
@@ -1081,6 +393,12 @@ int RunPdf(int argc, char** argv) {
     bool verbose = false;
     bool quiet = false;
     bool worker = false;
+    bool fromInput = false; // the incidents' paths on standard input
+};
+
+// Reads the arguments into options; the exit code when the call ends there (--help, a usage
+// error), else nothing.
+std::optional<int> ParsePdfOptions(int argc, char** argv, PdfOptions& o) {
     auto number = [](const char* text, long lo, long hi, int& value) {
         char* end = nullptr;
         const long v = std::strtol(text, &end, 10);
@@ -1096,36 +414,56 @@ int RunPdf(int argc, char** argv) {
         if ((a == "-o" || a == "--timeout" || a == "--jobs") && i + 1 >= argc)
             return Usage(a + " needs a value");
         if (a == "-o") {
-            out = argv[++i];
+            o.out = argv[++i];
         } else if (a == "--timeout") {
-            if (!number(argv[++i], 1, 3600, timeoutSeconds))
+            if (!number(argv[++i], 1, 3600, o.timeoutSeconds))
                 return Usage(std::string("--timeout ") + argv[i] +
                              ": not a whole number of seconds from 1 to 3600");
         } else if (a == "--jobs") {
-            if (!number(argv[++i], 1, 64, parallel))
+            if (!number(argv[++i], 1, 64, o.parallel))
                 return Usage(std::string("--jobs ") + argv[i] + ": not a number from 1 to 64");
         } else if (a == "--quiet") {
-            SetQuiet(true);
-            quiet = true;
+            o.quiet = true;
         } else if (a == "--engine-worker") {
-            worker = true;
+            o.worker = true;
         } else if (a == "--verbose") {
-            verbose = true;
+            o.verbose = true;
         } else if (a == "-" || a.empty() || a[0] != '-') {
-            incidents.push_back(a);
+            o.incidents.push_back(a);
         } else {
             return Usage("unknown option " + a);
         }
     }
-    if (worker)
-        return RunEngineWorker(parallel, timeoutSeconds, verbose);
-    const bool fromInput = incidents.size() == 1 && incidents[0] == "-";
-    if (incidents.empty())
+    // A worker's jobs come on standard input.
+    if (o.worker)
+        return std::nullopt;
+    o.fromInput = o.incidents.size() == 1 && o.incidents[0] == "-";
+    if (o.incidents.empty())
         return Usage("no incident given");
-    if (out.empty())
+    if (o.out.empty())
         return Usage("no -o given: name the PDF (-o REPORT.pdf) or a folder (-o DIR/)");
-    if (!fromInput && std::find(incidents.begin(), incidents.end(), "-") != incidents.end())
+    if (!o.fromInput && std::find(o.incidents.begin(), o.incidents.end(), "-") != o.incidents.end())
         return Usage("- reads the incidents from standard input, so it must be the only one");
+    return std::nullopt;
+}
+
+} // namespace
+
+int RunPdf(int argc, char** argv) {
+    PdfOptions o;
+    if (const std::optional<int> ended = ParsePdfOptions(argc, argv, o))
+        return *ended;
+    if (o.quiet)
+        SetQuiet(true);
+    if (o.worker)
+        return RunEngineWorker(o.parallel, o.timeoutSeconds, o.verbose);
+    std::vector<std::string>& incidents = o.incidents;
+    const std::string& out = o.out;
+    const int timeoutSeconds = o.timeoutSeconds;
+    const int parallel = o.parallel;
+    const bool verbose = o.verbose;
+    const bool quiet = o.quiet;
+    const bool fromInput = o.fromInput;
     const bool batch = fromInput || incidents.size() > 1 || out.back() == '/';
 
     std::vector<PdfJob> jobs;

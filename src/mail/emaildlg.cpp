@@ -10,27 +10,6 @@ using namespace tessarel::res;
 
 namespace {
 
-enum : int {
-    IDC_TO = 1000,
-    IDC_SERVER_DEFAULT = 1001,
-    IDC_SERVER_CHOSEN = 1002,
-    IDC_SMTP_SERVER = 1003,
-    IDC_AUTHENTICATE = 1004,
-    IDC_CC = 1005,
-    IDC_USER_NAME = 1006,
-    IDC_PASSWORD = 1007,
-    IDC_SMTP_SERVER_LABEL = 1008,
-    IDC_USER_NAME_LABEL = 1009,
-    IDC_PASSWORD_LABEL = 1010,
-    IDC_SMTP_GROUP = 1011,
-    IDC_SENDER = 1012,
-    IDC_SENDER_LABEL = 1013,
-    IDC_SUBJECT = 1099,
-    IDC_CONTENT = 1140,
-    IDC_ADDRESS_TO = 1206,
-    IDC_ADDRESS_CC = 1207,
-};
-
 // The section's controls besides its group box, in the order they are hidden.
 constexpr int kSectionControls[] = {IDC_SERVER_DEFAULT, IDC_SERVER_CHOSEN,   IDC_SMTP_SERVER_LABEL,
                                     IDC_SMTP_SERVER,    IDC_SENDER_LABEL,    IDC_SENDER,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cstring.h"
+#include "loadtext.h"
 #include "reportfiles.h"
 
 #include <functional>
@@ -17,19 +18,6 @@ class Message;
 } // namespace tessarel::cdo
 
 namespace tessarel {
-
-// A text of the string table, and one formatted from it: the words of the mail's messages.
-inline CString LoadText(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
-}
-
-template <typename... Args> CString FormatText(UINT id, const Args&... args) {
-    CString text;
-    text.Format(id, args...);
-    return text;
-}
 
 // "host:port" as the mail component connects for the server text (localhost:25 for none), or
 // the text itself when it names no server.

@@ -8,6 +8,7 @@
 #include "reportfiles.h"
 
 #include "faultpoint.h"
+#include "loadtext.h"
 #include "stringtable.h"
 
 #include <algorithm>
@@ -58,12 +59,6 @@ constexpr const char16_t* kReceiptEnd = u"</DIV> \t\t\t\t\t\t\t\t";
 
 constexpr const char16_t* kLogoStart = u"<IMG style=\"LEFT: 0px \" alt=\"\" src=\"";
 constexpr const char16_t* kLogoEnd = u"\" align=\"left\" id=\"imgLogo\">";
-
-CString Load(UINT id) {
-    CString s;
-    s.LoadString(id);
-    return s;
-}
 
 } // namespace
 
@@ -344,14 +339,14 @@ namespace {
 // the title twice, the values, the description with a "<BR>" for every line end, and the fixed
 // markup.
 std::size_t Room(const CIncidentRecord& r, std::size_t receiptUnits) {
-    std::size_t room = 4096 + 2 * static_cast<std::size_t>(Load(IDS_REPORT_TITLE).GetLength()) +
+    std::size_t room = 4096 + 2 * static_cast<std::size_t>(LoadText(IDS_REPORT_TITLE).GetLength()) +
                        static_cast<std::size_t>(r.m_strLogoPath.GetLength()) +
                        static_cast<std::size_t>(r.m_strImagePath.GetLength()) +
                        2 * static_cast<std::size_t>(r.m_strDescription.GetLength()) + 4;
     for (const UINT label : {IDS_FRAME_TIME, IDS_SITE_NUMBER, IDS_TRANSACTION_TIME, IDS_TRANSACTION,
                              IDS_NO_IMAGE, IDS_SITE_NAME, IDS_INCIDENT_DATE, IDS_CAMERA, IDS_IMAGE,
                              IDS_RECEIPT, IDS_TERMINAL, IDS_DESCRIPTION})
-        room += static_cast<std::size_t>(Load(label).GetLength());
+        room += static_cast<std::size_t>(LoadText(label).GetLength());
     for (const CString* s :
          {&r.m_strDate, &r.m_strFrameTime, &r.m_strSite, &r.m_strSiteNumber, &r.m_strCamera,
           &r.m_strTerminal, &r.m_strTransaction, &r.m_strTransactionTime, &r.m_strLiability})
@@ -396,7 +391,7 @@ constexpr FieldStep kFieldSteps[] = {
 // that the template and every value are copied once, whatever their size.
 template <typename Receipt> int ComposePage(CIncidentRecord& record, Receipt receipt) {
     tessarel::seam::FaultPoint("the composer");
-    const CString title = Load(IDS_REPORT_TITLE);
+    const CString title = LoadText(IDS_REPORT_TITLE);
     const CString& logoPath = record.m_strLogoPath;
 
     const std::size_t receiptUnits = receipt.Units();
@@ -433,7 +428,7 @@ template <typename Receipt> int ComposePage(CIncidentRecord& record, Receipt rec
 
         if (!receipt.Empty()) {
             CString header;
-            header.Format(kHeaderRowFormat, Load(IDS_IMAGE), Load(IDS_RECEIPT));
+            header.Format(kHeaderRowFormat, LoadText(IDS_IMAGE), LoadText(IDS_RECEIPT));
             AfterMarker(page, u"id=\"TrTable\">", AsCText(header), cursor);
         }
 
@@ -446,7 +441,7 @@ template <typename Receipt> int ComposePage(CIncidentRecord& record, Receipt rec
         if (!imageName.IsEmpty())
             imageCell.Format(kImageCellFormat, imageName);
         else
-            imageCell.Format(kNoImageCellFormat, Load(IDS_NO_IMAGE));
+            imageCell.Format(kNoImageCellFormat, LoadText(IDS_NO_IMAGE));
         const std::u16string_view imageContent = AsCText(imageCell);
         Cell(
             page, [&](std::u16string& out) { out.append(imageContent); }, cursor);
@@ -468,7 +463,7 @@ template <typename Receipt> int ComposePage(CIncidentRecord& record, Receipt rec
         for (const FieldStep& step : kFieldSteps) {
             if (step.needed && (record.*step.needed).IsEmpty())
                 continue;
-            const CString label = step.label ? Load(step.label) : CString();
+            const CString label = step.label ? LoadText(step.label) : CString();
             switch (step.place) {
             case FieldPlace::AfterMarker:
                 AfterMarker(page, step.marker, AsCText(step.value ? record.*step.value : label),

@@ -83,6 +83,12 @@ void CReportPage::OpenLinkLater(const QUrl& url) {
     });
 }
 
+bool ReportPageAccepts(const QUrl& url, bool isMainFrame, const QUrl& shown) {
+    if (isMainFrame)
+        return url.adjusted(QUrl::RemoveFragment) == shown.adjusted(QUrl::RemoveFragment);
+    return IsLocalScheme(url.scheme());
+}
+
 bool CReportPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     if (type == NavigationTypeLinkClicked) {
         if (isMainFrame && IsShownUrl(url))
@@ -90,9 +96,7 @@ bool CReportPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
         OpenLinkLater(url);
         return false;
     }
-    if (isMainFrame)
-        return IsShownUrl(url);
-    return IsLocalScheme(url.scheme());
+    return ReportPageAccepts(url, isMainFrame, m_shownUrl);
 }
 
 QWebEnginePage* CReportPage::createWindow(WebWindowType) {
@@ -101,7 +105,7 @@ QWebEnginePage* CReportPage::createWindow(WebWindowType) {
 }
 
 bool CReportPage::IsShownUrl(const QUrl& url) const {
-    return url.adjusted(QUrl::RemoveFragment) == m_shownUrl.adjusted(QUrl::RemoveFragment);
+    return ReportPageAccepts(url, true, m_shownUrl);
 }
 
 void CReportPage::OpenLink(const QUrl& url) {

@@ -20,6 +20,11 @@ class CReportSchemeHandler;
 // (before the first profile or page anywhere in the process). True when it is registered.
 bool RegisterReportScheme();
 
+// Whether a report page showing `shown` lets a navigation through: in its main frame only to
+// shown (a jump to one of its fragments included), anything else only from the report scheme
+// and local pages. The window's page and the tool's PDFs follow this one rule.
+bool ReportPageAccepts(const QUrl& url, bool isMainFrame, const QUrl& shown);
+
 // The report page: no script windows, no navigation away.
 class CReportPage : public QWebEnginePage {
 public:

@@ -33,8 +33,6 @@
 
 using namespace tessarel::res;
 namespace cdo = tessarel::cdo;
-using tessarel::FormatText;
-using tessarel::LoadText;
 
 namespace {
 

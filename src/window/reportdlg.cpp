@@ -40,11 +40,11 @@
 
 namespace {
 
-constexpr int IDC_BROWSER = 1201;
-constexpr int IDC_PRINT = 1202;
-constexpr int IDC_SAVE = 1203;
-constexpr int IDC_EMAIL = 1204;
-constexpr int IDC_PRINT_PREVIEW = 1205;
+using tessarel::res::IDC_BROWSER;
+using tessarel::res::IDC_EMAIL;
+using tessarel::res::IDC_PRINT;
+using tessarel::res::IDC_PRINT_PREVIEW;
+using tessarel::res::IDC_SAVE;
 
 // The letter each button's label underlines; a label without that letter (another string
 // table) stays as it is. Only the button's label changes, never the string table's text.
@@ -114,12 +114,6 @@ CReportDlg::~CReportDlg() = default;
 void CReportDlg::DoDataExchange(CDataExchange* pDX) {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_BROWSER, m_browser);
-}
-
-CString CReportDlg::Load(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text;
 }
 
 bool CReportDlg::PreviewSupported(const CString& versionText) {

@@ -51,9 +51,6 @@ public:
     // Whether "Print Preview..." may be used with the engine whose version text this is.
     static bool PreviewSupported(const CString& versionText);
 
-    // A text of the string table.
-    static CString Load(UINT id);
-
 signals:
     // The window has composed and navigated (for tests and benchmarks).
     void initialised();

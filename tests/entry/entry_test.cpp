@@ -3,6 +3,7 @@
 #include "bytes.h"
 #include "modal.h"
 #include "process.h"
+#include "source_dir.h"
 #include "temp_folder.h"
 #include "tessarel/tessarel.h"
 
@@ -99,7 +100,7 @@ TEST_F(Entry, EveryArgumentNullOpensAndReturns) {
 }
 
 TEST_F(Entry, ReturnsWhenClosedWithTheReportFileGoneAndTheCopiesKept) {
-    const std::string src = std::getenv("TESSAREL_TEST_SOURCE_DIR");
+    const std::string src = tessarel::test::SourceDir();
     const std::string t = tessarel::test::ReadBytes(src + "/samples/template.htm");
     std::u16string tmpl(t.begin(), t.end());
     const std::string image8 = src + "/samples/frame.jpg", logo8 = src + "/samples/logo.png";

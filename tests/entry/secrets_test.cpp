@@ -4,6 +4,7 @@
 // the tool itself.
 #include "bytes.h"
 #include "row_name.h"
+#include "source_dir.h"
 #include "temp_folder.h"
 #include "visible.h"
 
@@ -137,8 +138,7 @@ protected:
             if (withSecrets)
                 env.push_back(name + "=" + value);
         std::vector<std::string> args{TESSAREL_TOOL, command,
-                                      std::string(std::getenv("TESSAREL_TEST_SOURCE_DIR")) +
-                                          "/samples/incident.json"};
+                                      tessarel::test::SourceDir() + "/samples/incident.json"};
         args.insert(args.end(), options.begin(), options.end());
         std::vector<char*> argv, envp;
         for (std::string& a : args)

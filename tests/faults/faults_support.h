@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bytes.h"
+#include "source_dir.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +25,7 @@ namespace tessarel::faults {
 using ::tessarel::test::CallersTempFolder;
 using ::tessarel::test::Exists;
 using ::tessarel::test::ReadBytes;
-
-inline std::string SourceDir() {
-    const char* s = std::getenv("TESSAREL_TEST_SOURCE_DIR");
-    return s ? s : ".";
-}
+using ::tessarel::test::SourceDir;
 
 // ASCII and UTF-8 paths of the tests: widened unit by unit is enough for ASCII.
 // UTF-8 (a path under any TMPDIR, which may hold letters beyond ASCII) as UTF-16; the tests give

@@ -2,6 +2,7 @@
 // member of the window, and ill-formed UTF-16 in a mail that really goes out. A fault hook
 // (faultpoint.h) makes one named step throw; the window must show the error in an "Incident
 // Report" message box and stay usable, and an exported call must return with the host alive.
+#include "dialogs.h"
 #include "faultpoint.h"
 #include "faults_support.h"
 #include "mail.h"
@@ -36,6 +37,10 @@ using namespace tessarel::faults;
 using tessarel::test::MessageBoxSeen;
 using tessarel::test::WaitUntil;
 using tessarel::test::WhenModal;
+
+using namespace tessarel::res;
+
+using tessarel::test::ControlName;
 
 namespace {
 
@@ -131,7 +136,7 @@ protected:
 };
 
 QPushButton* Button(QWidget* w, int id) {
-    return w->findChild<QPushButton*>(QStringLiteral("ctl%1").arg(id));
+    return w->findChild<QPushButton*>(ControlName(id));
 }
 
 // ---- U1: an exception inside each kind of handler ----------------------------------------
@@ -151,20 +156,20 @@ void InComposeDialog(CReportDlg& dlg, std::function<void(QWidget*)> act) {
     WhenModal(
         [](QWidget* w) { return w->windowTitle() == QStringLiteral("E-mail Incident Report"); },
         [act](QWidget* w) { QTimer::singleShot(100, w, [w, act] { act(w); }); });
-    Button(&dlg, 1204)->click();
+    Button(&dlg, IDC_EMAIL)->click();
 }
 
 const HandlerRow kHandlerRows[] = {
     {"button_command", "a command", Throw::Runtime,
      [](CReportDlg& dlg) {
          Arm("a command");
-         Button(&dlg, 1203)->click(); // Save...
+         Button(&dlg, IDC_SAVE)->click(); // Save...
      },
      "injected fault in a command"},
     {"button_command_not_an_exception", "a command", Throw::NotAnException,
      [](CReportDlg& dlg) {
          Arm("a command", Throw::NotAnException);
-         Button(&dlg, 1202)->click(); // Print
+         Button(&dlg, IDC_PRINT)->click(); // Print
      },
      "An unexpected error occurred in a command."},
     {"on_size", "the window's layout", Throw::Runtime,
@@ -183,11 +188,11 @@ const HandlerRow kHandlerRows[] = {
     {"compose_dialog_on_ok", "a command", Throw::Runtime,
      [](CReportDlg& dlg) {
          InComposeDialog(dlg, [](QWidget* compose) {
-             compose->findChild<QLineEdit*>("ctl1000")->setText("ops@example.com");
+             compose->findChild<QLineEdit*>(ControlName(IDC_TO))->setText("ops@example.com");
              Arm("a command");
-             Button(compose, 1)->click();
+             Button(compose, IDOK)->click();
              // Still usable: it takes the next command.
-             Button(compose, 2)->click();
+             Button(compose, IDCANCEL)->click();
          });
      },
      "injected fault in a command"},
@@ -195,8 +200,8 @@ const HandlerRow kHandlerRows[] = {
      [](CReportDlg& dlg) {
          InComposeDialog(dlg, [](QWidget* compose) {
              Arm("a command", Throw::BadAlloc);
-             Button(compose, 1206)->click();
-             Button(compose, 2)->click();
+             Button(compose, IDC_ADDRESS_TO)->click();
+             Button(compose, IDCANCEL)->click();
          });
      },
      "std::bad_alloc"},

@@ -1,6 +1,8 @@
 // The compose dialog under the offscreen platform, driven through its controls; the
 // address book is the recording plug-in's.
+#include "dialogs.h"
 #include "emaildlg.h"
+#include "loadtext.h"
 #include "mail_test_support.h"
 #include "mapimail.h"
 #include "qstringconversion.h"
@@ -29,16 +31,11 @@ namespace {
 constexpr int kLeftOpen = -7; // DoModal's result when the test closed a dialog left open
 
 QString Text(UINT id) {
-    CString s;
-    s.LoadString(id);
-    return tessarel::ToQString(s);
+    return tessarel::ToQString(LoadText(id));
 }
 
 QString Failed(UINT reasonId) {
-    CString reason, text;
-    reason.LoadString(reasonId);
-    text.Format(IDS_EMAIL_FAILED_FMT, reason);
-    return tessarel::ToQString(text);
+    return tessarel::ToQString(FormatText(IDS_EMAIL_FAILED_FMT, LoadText(reasonId)));
 }
 
 QLineEdit* Edit(CDialog& dlg, int id) {
@@ -118,18 +115,18 @@ TEST_P(EmailDlgOkTest, ChecksInOrder) {
     MessageBoxSeen box;
     QWidget* focused = nullptr;
     const int result = RunModal(dlg, [&] {
-        Type(dlg, 1000, c.to);
+        Type(dlg, IDC_TO, c.to);
         if (c.radio)
             Button(dlg, c.radio)->click();
         if (c.authenticate)
-            Button(dlg, 1004)->click();
+            Button(dlg, IDC_AUTHENTICATE)->click();
         if (c.smtpSettings) {
-            Type(dlg, 1003, c.server);
-            Type(dlg, 1012, c.sender);
-            Type(dlg, 1006, c.user);
-            Type(dlg, 1007, u"");
+            Type(dlg, IDC_SMTP_SERVER, c.server);
+            Type(dlg, IDC_SENDER, c.sender);
+            Type(dlg, IDC_USER_NAME, c.user);
+            Type(dlg, IDC_PASSWORD, u"");
         }
-        dlg.GetDlgItem(1099)->setFocus();
+        dlg.GetDlgItem(IDC_SUBJECT)->setFocus();
         MessageBoxAnswerer answerer;
         Button(dlg, IDOK)->click();
         box = answerer.result();
@@ -163,34 +160,34 @@ TEST_P(EmailDlgOkTest, ChecksInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Table, EmailDlgOkTest,
     ::testing::Values(
-        OkCase{"to_empty", TRUE, u"", 0, u"", u"", false, u"", IDS_EMAIL_ENTER_TO, true, 1000, 0},
+        OkCase{"to_empty", TRUE, u"", 0, u"", u"", false, u"", IDS_EMAIL_ENTER_TO, true, IDC_TO, 0},
         OkCase{"to_empty_short_form", FALSE, u"", 0, u"", u"", false, u"", IDS_EMAIL_ENTER_TO, true,
-               1000, 0},
-        OkCase{"to_empty_before_server_empty", TRUE, u"", 1002, u"", u"", true, u"",
-               IDS_EMAIL_ENTER_TO, true, 1000, 0},
-        OkCase{"chosen_server_empty", TRUE, u"a@x", 1002, u"", u"me@x", false, u"",
-               IDS_EMAIL_ENTER_SERVER, false, 1003, 0},
-        OkCase{"chosen_sender_empty", TRUE, u"a@x", 1002, u"smtp.x", u"", false, u"",
-               IDS_EMAIL_ENTER_SENDER, false, 1012, 0},
-        OkCase{"server_checked_before_user", TRUE, u"a@x", 1002, u"", u"", true, u"",
-               IDS_EMAIL_ENTER_SERVER, false, 1003, 0},
+               IDC_TO, 0},
+        OkCase{"to_empty_before_server_empty", TRUE, u"", IDC_SERVER_CHOSEN, u"", u"", true, u"",
+               IDS_EMAIL_ENTER_TO, true, IDC_TO, 0},
+        OkCase{"chosen_server_empty", TRUE, u"a@x", IDC_SERVER_CHOSEN, u"", u"me@x", false, u"",
+               IDS_EMAIL_ENTER_SERVER, false, IDC_SMTP_SERVER, 0},
+        OkCase{"chosen_sender_empty", TRUE, u"a@x", IDC_SERVER_CHOSEN, u"smtp.x", u"", false, u"",
+               IDS_EMAIL_ENTER_SENDER, false, IDC_SENDER, 0},
+        OkCase{"server_checked_before_user", TRUE, u"a@x", IDC_SERVER_CHOSEN, u"", u"", true, u"",
+               IDS_EMAIL_ENTER_SERVER, false, IDC_SMTP_SERVER, 0},
         OkCase{"auth_user_empty_default_server", TRUE, u"a@x", 0, u"", u"", true, u"",
-               IDS_EMAIL_ENTER_USER, false, 1006, 0},
-        OkCase{"auth_user_empty_chosen_server", TRUE, u"a@x", 1002, u"smtp.x", u"me@x", true, u"",
-               IDS_EMAIL_ENTER_USER, false, 1006, 0},
-        OkCase{"default_server_needs_no_fields", TRUE, u"a@x", 1001, u"", u"", false, u"", 0, false,
-               0, FALSE},
-        OkCase{"chosen_server_complete", TRUE, u"a@x;b@x", 1002, u"smtp.x:587", u"me@x", true,
-               u"me", 0, false, 0, TRUE},
+               IDS_EMAIL_ENTER_USER, false, IDC_USER_NAME, 0},
+        OkCase{"auth_user_empty_chosen_server", TRUE, u"a@x", IDC_SERVER_CHOSEN, u"smtp.x", u"me@x",
+               true, u"", IDS_EMAIL_ENTER_USER, false, IDC_USER_NAME, 0},
+        OkCase{"default_server_needs_no_fields", TRUE, u"a@x", IDC_SERVER_DEFAULT, u"", u"", false,
+               u"", 0, false, 0, FALSE},
+        OkCase{"chosen_server_complete", TRUE, u"a@x;b@x", IDC_SERVER_CHOSEN, u"smtp.x:587",
+               u"me@x", true, u"me", 0, false, 0, TRUE},
         // Separators and blanks name nobody: refused like an empty To.
         OkCase{"to_only_separator_refused", TRUE, u";", 0, u"", u"", false, u"", IDS_EMAIL_ENTER_TO,
-               true, 1000, 0},
+               true, IDC_TO, 0},
         OkCase{"to_blanks_refused", TRUE, u"   ", 0, u"", u"", false, u"", IDS_EMAIL_ENTER_TO, true,
-               1000, 0},
+               IDC_TO, 0},
         OkCase{"to_separators_and_blanks_refused", FALSE, u" ;, ;", 0, u"", u"", false, u"",
-               IDS_EMAIL_ENTER_TO, true, 1000, 0},
-        OkCase{"blank_server_and_user_pass", TRUE, u"a@x", 1002, u" ", u" ", true, u" ", 0, false,
-               0, TRUE},
+               IDS_EMAIL_ENTER_TO, true, IDC_TO, 0},
+        OkCase{"blank_server_and_user_pass", TRUE, u"a@x", IDC_SERVER_CHOSEN, u" ", u" ", true,
+               u" ", 0, false, 0, TRUE},
         OkCase{"short_form_only_to", FALSE, u"a@x", 0, u"", u"", false, u"", 0, false, 0, FALSE}),
     tessarel::test::RowName());
 
@@ -208,13 +205,16 @@ Shown ShowForm(BOOL smtpSettings) {
     Shown shown;
     RunModal(dlg, [&] {
         shown.geometry = dlg.geometry();
-        shown.groupHeight = dlg.GetDlgItem(1011)->geometry().height();
-        for (int id : {1011, 1001, 1002, 1008, 1003, 1013, 1012, 1004, 1009, 1006, 1010, 1007}) {
+        shown.groupHeight = dlg.GetDlgItem(IDC_SMTP_GROUP)->geometry().height();
+        for (int id : {IDC_SMTP_GROUP, IDC_SERVER_DEFAULT, IDC_SERVER_CHOSEN, IDC_SMTP_SERVER_LABEL,
+                       IDC_SMTP_SERVER, IDC_SENDER_LABEL, IDC_SENDER, IDC_AUTHENTICATE,
+                       IDC_USER_NAME_LABEL, IDC_USER_NAME, IDC_PASSWORD_LABEL, IDC_PASSWORD}) {
             shown.sectionHidden = shown.sectionHidden && dlg.GetDlgItem(id)->isHidden();
             shown.sectionVisible = shown.sectionVisible && dlg.GetDlgItem(id)->isVisible();
         }
         // Even the shortened form holds every control above the section.
-        for (int id : {1000, 1206, 1005, 1207, 1099, 1140, IDOK, IDCANCEL}) {
+        for (int id : {IDC_TO, IDC_ADDRESS_TO, IDC_CC, IDC_ADDRESS_CC, IDC_SUBJECT, IDC_CONTENT,
+                       IDOK, IDCANCEL}) {
             QWidget* w = dlg.GetDlgItem(id);
             EXPECT_TRUE(w->isVisible()) << "control " << id;
             EXPECT_LE(w->geometry().bottom(), dlg.height()) << "control " << id;
@@ -250,44 +250,49 @@ TEST(EmailDlgFormTest, SubjectStartsAsIncidentReport) {
     CEmailDlg dlg(FALSE);
     EXPECT_EQ(dlg.m_strSubject, u"Incident Report");
     QString shown;
-    RunModal(dlg, [&] { shown = Edit(dlg, 1099)->text(); });
+    RunModal(dlg, [&] { shown = Edit(dlg, IDC_SUBJECT)->text(); });
     EXPECT_EQ(shown.toStdString(), "Incident Report");
 }
 
 TEST(EmailDlgFormTest, RadioButtonsAndCheckBoxEnableTheirControls) {
     CEmailDlg dlg(TRUE);
     RunModal(dlg, [&] {
+        // One mark a control, in the order given: + enabled, - not.
         auto enabled = [&](std::initializer_list<int> ids) {
             std::string s;
             for (int id : ids)
-                s += std::to_string(id) + (dlg.GetDlgItem(id)->isEnabled() ? "+ " : "- ");
+                s += dlg.GetDlgItem(id)->isEnabled() ? '+' : '-';
             return s;
         };
-        EXPECT_EQ(dlg.GetCheckedRadioButton(1001, 1002), 1001);
-        EXPECT_EQ(enabled({1008, 1003, 1013, 1012}), "1008- 1003- 1013- 1012- ");
-        EXPECT_EQ(enabled({1006, 1007, 1009, 1010}), "1006- 1007- 1009- 1010- ");
-        EXPECT_EQ(enabled({1001, 1002, 1004}), "1001+ 1002+ 1004+ ");
-        EXPECT_FALSE(Button(dlg, 1004)->isChecked());
+        const std::initializer_list<int> server{IDC_SMTP_SERVER_LABEL, IDC_SMTP_SERVER,
+                                                IDC_SENDER_LABEL, IDC_SENDER};
+        const std::initializer_list<int> login{IDC_USER_NAME, IDC_PASSWORD, IDC_USER_NAME_LABEL,
+                                               IDC_PASSWORD_LABEL};
+        EXPECT_EQ(dlg.GetCheckedRadioButton(IDC_SERVER_DEFAULT, IDC_SERVER_CHOSEN),
+                  IDC_SERVER_DEFAULT);
+        EXPECT_EQ(enabled(server), "----");
+        EXPECT_EQ(enabled(login), "----");
+        EXPECT_EQ(enabled({IDC_SERVER_DEFAULT, IDC_SERVER_CHOSEN, IDC_AUTHENTICATE}), "+++");
+        EXPECT_FALSE(Button(dlg, IDC_AUTHENTICATE)->isChecked());
 
-        Button(dlg, 1002)->click();
-        EXPECT_EQ(enabled({1008, 1003, 1013, 1012}), "1008+ 1003+ 1013+ 1012+ ");
-        EXPECT_EQ(enabled({1006, 1007, 1009, 1010}), "1006- 1007- 1009- 1010- ")
-            << "the server choice leaves authentication alone";
+        Button(dlg, IDC_SERVER_CHOSEN)->click();
+        EXPECT_EQ(enabled(server), "++++");
+        EXPECT_EQ(enabled(login), "----") << "the server choice leaves authentication alone";
 
-        Button(dlg, 1004)->click();
-        EXPECT_EQ(enabled({1006, 1007, 1009, 1010}), "1006+ 1007+ 1009+ 1010+ ");
-        Button(dlg, 1001)->click();
-        EXPECT_EQ(enabled({1008, 1003, 1013, 1012}), "1008- 1003- 1013- 1012- ");
-        EXPECT_EQ(enabled({1006, 1007, 1009, 1010}), "1006+ 1007+ 1009+ 1010+ ");
-        Button(dlg, 1004)->click();
-        EXPECT_EQ(enabled({1006, 1007, 1009, 1010}), "1006- 1007- 1009- 1010- ");
+        Button(dlg, IDC_AUTHENTICATE)->click();
+        EXPECT_EQ(enabled(login), "++++");
+        Button(dlg, IDC_SERVER_DEFAULT)->click();
+        EXPECT_EQ(enabled(server), "----");
+        EXPECT_EQ(enabled(login), "++++");
+        Button(dlg, IDC_AUTHENTICATE)->click();
+        EXPECT_EQ(enabled(login), "----");
     });
 }
 
 TEST(EmailDlgFormTest, PasswordIsMasked) {
     CEmailDlg dlg(TRUE);
     QLineEdit::EchoMode mode = QLineEdit::Normal;
-    RunModal(dlg, [&] { mode = Edit(dlg, 1007)->echoMode(); });
+    RunModal(dlg, [&] { mode = Edit(dlg, IDC_PASSWORD)->echoMode(); });
     EXPECT_EQ(mode, QLineEdit::Password);
 }
 
@@ -315,13 +320,13 @@ class EmailDlgCancelTest : public ::testing::TestWithParam<Way> {};
 TEST_P(EmailDlgCancelTest, EndsWithIdCancelAndKeepsTheMembers) {
     CEmailDlg dlg(TRUE);
     const int result = RunModal(dlg, [&] {
-        Type(dlg, 1000, u"typed@x");
+        Type(dlg, IDC_TO, u"typed@x");
         switch (GetParam()) {
         case Way::CancelButton:
             Button(dlg, IDCANCEL)->click();
             break;
         case Way::Escape:
-            QTest::keyClick(dlg.GetDlgItem(1000), Qt::Key_Escape);
+            QTest::keyClick(dlg.GetDlgItem(IDC_TO), Qt::Key_Escape);
             break;
         case Way::CloseBox:
             dlg.close();
@@ -347,15 +352,15 @@ TEST_F(EmailDlgAddressBookTest, CcButtonFillsCcAndKeepsWhatWasTyped) {
     CEmailDlg dlg(FALSE);
     QString to, cc, subject, content;
     RunModal(dlg, [&] {
-        Type(dlg, 1000, u"typed@x");
-        Type(dlg, 1005, u"old@x");
-        Type(dlg, 1099, u"Own subject");
-        qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(1140))->setPlainText("line 1\nline 2");
-        Button(dlg, 1207)->click();
-        to = Edit(dlg, 1000)->text();
-        cc = Edit(dlg, 1005)->text();
-        subject = Edit(dlg, 1099)->text();
-        content = qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(1140))->toPlainText();
+        Type(dlg, IDC_TO, u"typed@x");
+        Type(dlg, IDC_CC, u"old@x");
+        Type(dlg, IDC_SUBJECT, u"Own subject");
+        qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(IDC_CONTENT))->setPlainText("line 1\nline 2");
+        Button(dlg, IDC_ADDRESS_CC)->click();
+        to = Edit(dlg, IDC_TO)->text();
+        cc = Edit(dlg, IDC_CC)->text();
+        subject = Edit(dlg, IDC_SUBJECT)->text();
+        content = qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(IDC_CONTENT))->toPlainText();
     });
     EXPECT_EQ(cc.toStdString(),
               "Ann Example <chosen0@example.test>;B\xc3\xb6rje <chosen1@example.test>");
@@ -375,15 +380,15 @@ TEST_F(EmailDlgAddressBookTest, ToButtonReplacesToAndConfirmingNobodyEmptiesIt) 
     CEmailDlg dlg(TRUE);
     QString afterOne, afterNone, cc;
     RunModal(dlg, [&] {
-        Type(dlg, 1000, u"typed@x");
-        Type(dlg, 1005, u"cc@x");
+        Type(dlg, IDC_TO, u"typed@x");
+        Type(dlg, IDC_CC, u"cc@x");
         rec->script.chosenNames = {"Carl"};
-        Button(dlg, 1206)->click();
-        afterOne = Edit(dlg, 1000)->text();
+        Button(dlg, IDC_ADDRESS_TO)->click();
+        afterOne = Edit(dlg, IDC_TO)->text();
         rec->script.chosenNames = {};
-        Button(dlg, 1206)->click();
-        afterNone = Edit(dlg, 1000)->text();
-        cc = Edit(dlg, 1005)->text();
+        Button(dlg, IDC_ADDRESS_TO)->click();
+        afterNone = Edit(dlg, IDC_TO)->text();
+        cc = Edit(dlg, IDC_CC)->text();
     });
     EXPECT_EQ(afterOne.toStdString(), "Carl <chosen0@example.test>");
     EXPECT_EQ(afterNone.toStdString(), "");
@@ -395,15 +400,15 @@ TEST_F(EmailDlgAddressBookTest, CancelledBookOrFailedLogonChangesNothingSilently
     QString to;
     MessageBoxSeen box;
     RunModal(dlg, [&] {
-        Type(dlg, 1000, u"typed@x");
+        Type(dlg, IDC_TO, u"typed@x");
         MessageBoxAnswerer answerer(300);
         rec->script.address = MAPI_USER_ABORT;
-        Button(dlg, 1206)->click();
+        Button(dlg, IDC_ADDRESS_TO)->click();
         rec->script.logon = MAPI_E_LOGON_FAILURE;
-        Button(dlg, 1206)->click();
+        Button(dlg, IDC_ADDRESS_TO)->click();
         WaitUntil([] { return false; }, 400);
         box = answerer.result();
-        to = Edit(dlg, 1000)->text();
+        to = Edit(dlg, IDC_TO)->text();
     });
     EXPECT_EQ(to.toStdString(), "typed@x");
     EXPECT_FALSE(box.seen) << box.text.toStdString();
@@ -415,7 +420,7 @@ TEST_F(EmailDlgAddressBookTest, FailedLogoffOfTheBookIsReported) {
     MessageBoxSeen box;
     RunModal(dlg, [&] {
         MessageBoxAnswerer answerer;
-        Button(dlg, 1206)->click();
+        Button(dlg, IDC_ADDRESS_TO)->click();
         WaitUntil([&] { return answerer.result().seen; });
         box = answerer.result();
     });
@@ -500,11 +505,11 @@ TEST_F(EmailDlgAddressBookTest, ExceptionInAHandlerIsShownAndTheDialogStaysUsabl
     const int result = RunModal(dlg, [&] {
         dlg.fail = true;
         MessageBoxAnswerer answerer;
-        Button(dlg, 1206)->click();
+        Button(dlg, IDC_ADDRESS_TO)->click();
         box = answerer.result();
         EXPECT_TRUE(dlg.isVisible());
         dlg.fail = false;
-        Type(dlg, 1000, u"a@x");
+        Type(dlg, IDC_TO, u"a@x");
         Button(dlg, IDOK)->click();
     });
     ASSERT_TRUE(box.seen);

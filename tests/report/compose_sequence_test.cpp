@@ -4,6 +4,7 @@
 // for unit, on templates made to trip a builder: markers inside inserted values, markers that
 // straddle a value and the template, missing, doubled and overlapping markers, zero units.
 #include "composer.h"
+#include "loadtext.h"
 #include "markup.h"
 #include "receiptlines.h"
 #include "record_fixture.h"
@@ -34,16 +35,10 @@ CString JoinedWithBreaks(const CString& text) {
     return out;
 }
 
-CString Load(UINT id) {
-    CString s;
-    s.LoadString(id);
-    return s;
-}
-
 // The composition as a sequence of the primitives on m_strReportHtml, without the file.
 int PlainSequence(CIncidentRecord& r) {
     CString& html = r.m_strReportHtml;
-    const CString title = Load(IDS_REPORT_TITLE);
+    const CString title = LoadText(IDS_REPORT_TITLE);
     int cursor = 0;
     r.InsertAfterMarker(u"<title>", title, cursor);
     if (!r.m_strLogoPath.IsEmpty()) {
@@ -70,7 +65,7 @@ int PlainSequence(CIncidentRecord& r) {
             u"id=\"Div2\" class = \"sizedPt1\" style=\"FONT-WEIGHT: bold; WIDTH: 330px; HEIGHT: "
             u"30px; LEFT:2px\" ms_positioning=\"FlowLayout\" align=\"center\">%s</DIV> "
             u"\t\t\t\t\t\t\t\t\t\t\t</TD> \t\t\t\t\t\t\t\t\t\t</TR>",
-            Load(IDS_IMAGE), Load(IDS_RECEIPT));
+            LoadText(IDS_IMAGE), LoadText(IDS_RECEIPT));
         r.InsertAfterMarker(u"id=\"TrTable\">", header, cursor);
     }
     cursor = html.Find(u"<TR id=\"TRRow\">", cursor);
@@ -89,7 +84,7 @@ int PlainSequence(CIncidentRecord& r) {
     else
         image.Format(u"\t<DIV class = \"sizedPtxx\" align=\"center\"> \t\t\t\t\t\t\t\t\t%s "
                      u"\t\t\t\t\t\t\t\t</DIV>",
-                     Load(IDS_NO_IMAGE));
+                     LoadText(IDS_NO_IMAGE));
     r.InsertCell(image, cursor);
     if (r.m_aReceiptLines.GetSize() > 0) {
         CString receipt(u"\t\t\t\t\t\t\t\t\t <DIV class = \"sizedPtx\" style=\"LEFT: .1cm; TOP: "
@@ -110,24 +105,24 @@ int PlainSequence(CIncidentRecord& r) {
             html.Insert(cursor, CString(Cell(receipt.str())));
         }
     }
-    r.InsertAfterMarker(u"id=\"DateTitle\">", Load(IDS_INCIDENT_DATE), cursor);
+    r.InsertAfterMarker(u"id=\"DateTitle\">", LoadText(IDS_INCIDENT_DATE), cursor);
     r.InsertAfterMarker(u"id=\"Date\">", r.m_strDate, cursor);
     if (!r.m_strFrameTime.IsEmpty())
-        r.InsertRow(Load(IDS_FRAME_TIME), r.m_strFrameTime, cursor);
-    r.InsertAfterMarker(u"id=\"SiteTitle\">", Load(IDS_SITE_NAME), cursor);
+        r.InsertRow(LoadText(IDS_FRAME_TIME), r.m_strFrameTime, cursor);
+    r.InsertAfterMarker(u"id=\"SiteTitle\">", LoadText(IDS_SITE_NAME), cursor);
     r.InsertAfterMarker(u"id=\"Site\">", r.m_strSite, cursor);
     if (!r.m_strSiteNumber.IsEmpty())
-        r.InsertRow(Load(IDS_SITE_NUMBER), r.m_strSiteNumber, cursor);
-    r.InsertAfterMarker(u"id=\"CameraTitle\">", Load(IDS_CAMERA), cursor);
+        r.InsertRow(LoadText(IDS_SITE_NUMBER), r.m_strSiteNumber, cursor);
+    r.InsertAfterMarker(u"id=\"CameraTitle\">", LoadText(IDS_CAMERA), cursor);
     r.InsertAfterMarker(u"id=\"Camera\">", r.m_strCamera, cursor);
     if (!r.m_strTerminal.IsEmpty())
-        r.InsertRow(Load(IDS_TERMINAL), r.m_strTerminal, cursor);
+        r.InsertRow(LoadText(IDS_TERMINAL), r.m_strTerminal, cursor);
     if (!r.m_strTransaction.IsEmpty()) {
-        r.InsertRow(Load(IDS_TRANSACTION), r.m_strTransaction, cursor);
-        r.InsertRow(Load(IDS_TRANSACTION_TIME), r.m_strTransactionTime, cursor);
+        r.InsertRow(LoadText(IDS_TRANSACTION), r.m_strTransaction, cursor);
+        r.InsertRow(LoadText(IDS_TRANSACTION_TIME), r.m_strTransactionTime, cursor);
     }
     if (!r.m_strDescription.IsEmpty())
-        r.InsertRow(Load(IDS_DESCRIPTION), JoinedWithBreaks(r.m_strDescription), cursor);
+        r.InsertRow(LoadText(IDS_DESCRIPTION), JoinedWithBreaks(r.m_strDescription), cursor);
     if (!r.m_strLiability.IsEmpty())
         r.InsertAfterMarker(u"id=\"liability\">", r.m_strLiability, cursor);
     return 1;

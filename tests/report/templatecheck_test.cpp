@@ -2,6 +2,7 @@
 // passes. The sample and every other well-formed template get none.
 #include "bytes.h"
 #include "scratch.h"
+#include "source_dir.h"
 #include "templatecheck.h"
 
 #include <gtest/gtest.h>
@@ -79,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, TemplateNotices, ::testing::ValuesIn(kTemplateRow
 
 // The sample as shipped, read as its bytes: nothing to say.
 TEST(TemplateNoticesOfTheSample, AreNone) {
-    const std::string sample = tessarel::test::ReadBytes(
-        std::string(std::getenv("TESSAREL_TEST_SOURCE_DIR")) + "/samples/template.htm");
+    const std::string sample =
+        tessarel::test::ReadBytes(tessarel::test::SourceDir() + "/samples/template.htm");
     ASSERT_FALSE(sample.empty());
     EXPECT_TRUE(tessarel::TemplateNotices(tessarel::Utf8ToUtf16(sample)).empty());
 }

@@ -86,4 +86,10 @@ inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 20000) 
     return done();
 }
 
+// The object name a dialog gives the control of that id, for finding it from outside the dialog
+// (a message box's or a modal window's callback).
+inline QString ControlName(int id) {
+    return QStringLiteral("ctl%1").arg(id);
+}
+
 } // namespace tessarel::test

@@ -21,6 +21,8 @@
 using tessarel::test::AnswerNextMessageBox;
 using tessarel::test::WaitUntil;
 
+using namespace tessarel::res;
+
 namespace {
 
 // Runs dlg modally and calls body once it is up; returns DoModal's result.
@@ -37,17 +39,17 @@ TEST(Dialog, ControlsOfTheReportTemplateAreFoundByIdAtTheirTemplateGeometry) {
     const auto* t = tessarel::res::FindDialogTemplate(tessarel::res::IDD_REPORT);
     RunModal(dlg, [&] {
         for (const auto& c : t->controls) {
-            if (c.id == 1201)
+            if (c.id == IDC_BROWSER)
                 continue; // no browser factory in this suite
             QWidget* w = dlg.GetDlgItem(c.id);
             ASSERT_NE(w, nullptr) << "control " << c.id;
             EXPECT_EQ(w->geometry(), dlg.MapDialogRect(c.x, c.y, c.cx, c.cy)) << "control " << c.id;
         }
-        EXPECT_EQ(dlg.GetDlgItem(1201), nullptr) << "a control nobody can create is missing";
+        EXPECT_EQ(dlg.GetDlgItem(IDC_BROWSER), nullptr) << "a control nobody can create is missing";
         EXPECT_EQ(dlg.GetDlgItem(4711), nullptr);
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Incident Report"));
-        EXPECT_EQ(qobject_cast<QPushButton*>(dlg.GetDlgItem(1))->text(), "Close");
-        EXPECT_TRUE(qobject_cast<QPushButton*>(dlg.GetDlgItem(1))->isDefault());
+        EXPECT_EQ(qobject_cast<QPushButton*>(dlg.GetDlgItem(IDOK))->text(), "Close");
+        EXPECT_TRUE(qobject_cast<QPushButton*>(dlg.GetDlgItem(IDOK))->isDefault());
         dlg.EndDialog(IDCANCEL);
     });
 }
@@ -102,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ThrowingDialog : public CDialog {
 public:
     ThrowingDialog() : CDialog(tessarel::res::IDD_REPORT) {
-        OnCommand(1202, [] { throw std::runtime_error("the printer caught fire"); });
+        OnCommand(IDC_PRINT, [] { throw std::runtime_error("the printer caught fire"); });
     }
     void OnSize(UINT, int, int) override {
         if (throwOnSize)
@@ -118,10 +120,10 @@ TEST(HandlerGuard, AnExceptionInACommandIsShownAndTheWindowStaysUsable) {
     std::shared_ptr<tessarel::test::MessageBoxSeen> box;
     const int result = RunModal(dlg, [&] {
         box = AnswerNextMessageBox();
-        qobject_cast<QPushButton*>(dlg.GetDlgItem(1202))->click();
+        qobject_cast<QPushButton*>(dlg.GetDlgItem(IDC_PRINT))->click();
         EXPECT_TRUE(box->seen);
         EXPECT_TRUE(dlg.isVisible());
-        qobject_cast<QPushButton*>(dlg.GetDlgItem(1))->click();
+        qobject_cast<QPushButton*>(dlg.GetDlgItem(IDOK))->click();
     });
     EXPECT_EQ(box->text, "the printer caught fire");
     EXPECT_EQ(box->title, "Incident Report");
@@ -155,9 +157,9 @@ class ExchangeDialog : public CDialog {
 public:
     ExchangeDialog() : CDialog(tessarel::res::IDD_EMAIL) {}
     void DoDataExchange(CDataExchange* pDX) override {
-        DDX_Text(pDX, 1000, to);
-        DDX_Text(pDX, 1140, content);
-        DDX_Check(pDX, 1004, authenticate);
+        DDX_Text(pDX, IDC_TO, to);
+        DDX_Text(pDX, IDC_CONTENT, content);
+        DDX_Check(pDX, IDC_AUTHENTICATE, authenticate);
     }
     CString to = u"ops@example.com";
     CString content = u"line one\r\nline two";
@@ -167,13 +169,13 @@ public:
 TEST(DataExchange, TextsAndChecksGoBothWaysWithCrLfLinesInMultiLineEdits) {
     ExchangeDialog dlg;
     RunModal(dlg, [&] {
-        EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.GetDlgItem(1000))->text(), "ops@example.com");
-        EXPECT_EQ(qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(1140))->toPlainText(),
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_TO))->text(), "ops@example.com");
+        EXPECT_EQ(qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(IDC_CONTENT))->toPlainText(),
                   "line one\nline two");
-        EXPECT_TRUE(qobject_cast<QCheckBox*>(dlg.GetDlgItem(1004))->isChecked());
-        qobject_cast<QLineEdit*>(dlg.GetDlgItem(1000))->setText(QString::fromUtf16(u"\xDC00x"));
-        qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(1140))->setPlainText("a\n\nb");
-        qobject_cast<QCheckBox*>(dlg.GetDlgItem(1004))->setChecked(false);
+        EXPECT_TRUE(qobject_cast<QCheckBox*>(dlg.GetDlgItem(IDC_AUTHENTICATE))->isChecked());
+        qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_TO))->setText(QString::fromUtf16(u"\xDC00x"));
+        qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(IDC_CONTENT))->setPlainText("a\n\nb");
+        qobject_cast<QCheckBox*>(dlg.GetDlgItem(IDC_AUTHENTICATE))->setChecked(false);
         dlg.UpdateData(TRUE);
         dlg.EndDialog(IDOK);
     });
@@ -185,8 +187,9 @@ TEST(DataExchange, TextsAndChecksGoBothWaysWithCrLfLinesInMultiLineEdits) {
 TEST(DataExchange, PasswordFieldMasksAndMultiLineEditTakesEnter) {
     CDialog dlg(tessarel::res::IDD_EMAIL);
     RunModal(dlg, [&] {
-        EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.GetDlgItem(1007))->echoMode(), QLineEdit::Password);
-        auto* content = qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(1140));
+        EXPECT_EQ(qobject_cast<QLineEdit*>(dlg.GetDlgItem(IDC_PASSWORD))->echoMode(),
+                  QLineEdit::Password);
+        auto* content = qobject_cast<QPlainTextEdit*>(dlg.GetDlgItem(IDC_CONTENT));
         content->setFocus();
         QTest::keyClicks(content, "a");
         QTest::keyClick(content, Qt::Key_Return);

@@ -4,6 +4,7 @@
 #include "modal.h"
 #include "reportscheme.h"
 #include "row_name.h"
+#include "source_dir.h"
 #include "temp_folder.h"
 #include "webbrowser2.h"
 #include "windowsearch.h"
@@ -128,7 +129,7 @@ protected:
 
     void CopySample(const QString& sample, const QString& name) {
         const QString source =
-            QString::fromLocal8Bit(qgetenv("TESSAREL_TEST_SOURCE_DIR")) + "/samples/" + sample;
+            QString::fromStdString(tessarel::test::SourceDir()) + "/samples/" + sample;
         ASSERT_TRUE(QFile::copy(source, Path(name))) << S(source);
     }
 
@@ -696,11 +697,11 @@ TEST_P(SavedReport, WebArchiveHoldsBothImagesAndItsTextDecodes) {
     const QString out = QString::fromUtf8(python.readAllStandardOutput());
     EXPECT_EQ(python.exitCode(), 0) << S(QString::fromUtf8(python.readAllStandardError()));
     EXPECT_TRUE(out.startsWith(QLatin1String("multipart/related\n"))) << S(out);
-    EXPECT_TRUE(out.contains(
-        QStringLiteral("image/jpeg %1\n")
-            .arg(QFileInfo(QString::fromLocal8Bit(qgetenv("TESSAREL_TEST_SOURCE_DIR")) +
-                           "/samples/frame.jpg")
-                     .size())))
+    EXPECT_TRUE(
+        out.contains(QStringLiteral("image/jpeg %1\n")
+                         .arg(QFileInfo(QString::fromStdString(tessarel::test::SourceDir()) +
+                                        "/samples/frame.jpg")
+                                  .size())))
         << S(out.left(400));
     EXPECT_TRUE(out.contains(QLatin1String("image/png "))) << S(out.left(400));
     EXPECT_TRUE(out.contains(QStringLiteral("Grüße – 14,81 €"))) << S(out);

@@ -1,6 +1,7 @@
 // What "Email..." tells the operator, and when: the success of an SMTP send under the wait
 // cursor until its box is closed; the fallback's verdict only after the command has returned,
 // the plug-in's session closed; a recipient whose quoted name holds ';' reached as one.
+#include "dialogs.h"
 #include "mail.h"
 #include "modal.h"
 #include "net.h"
@@ -8,6 +9,7 @@
 #include "qt_bytes.h"
 #include "recording_fixture.h"
 #include "reportdlg.h"
+#include "source_dir.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,11 +29,13 @@
 
 using tessarel::test::ReadAll;
 
-namespace {
+using namespace tessarel::res;
 
-QString SourceDir() {
-    return qEnvironmentVariable("TESSAREL_TEST_SOURCE_DIR");
-}
+using tessarel::test::ControlName;
+
+using tessarel::test::SourceDir;
+
+namespace {
 
 // What the first message box of a send found when it came up.
 struct BoxSeen {
@@ -52,11 +56,11 @@ protected:
         ::setenv("TESSAREL_MAPI_LIBRARY", TESSAREL_TEST_RECORDING_PLUGIN, 1);
         ::unsetenv("TESSAREL_SENDMAIL");
         RecordingPluginTest::SetUp();
-        m_template = tessarel::FromQString(
-            QString::fromUtf8(ReadAll(SourceDir() + "/samples/template.htm")));
+        m_template = tessarel::FromQString(QString::fromUtf8(
+            ReadAll(QString::fromStdString(SourceDir() + "/samples/template.htm"))));
         m_lines.Add(u"MILK 2% 1 GAL 3.49");
-        m_image = tessarel::FromQString(SourceDir() + "/samples/frame.jpg");
-        m_logo = tessarel::FromQString(SourceDir() + "/samples/logo.png");
+        m_image = tessarel::FromQString(QString::fromStdString(SourceDir() + "/samples/frame.jpg"));
+        m_logo = tessarel::FromQString(QString::fromStdString(SourceDir() + "/samples/logo.png"));
     }
 
     std::unique_ptr<CReportDlg> Make(const QString& server) {
@@ -80,9 +84,10 @@ protected:
             tessarel::test::WhenModal(
                 [](QWidget* w) { return w->windowTitle() == "E-mail Incident Report"; },
                 [to](QWidget* w) {
-                    w->findChild<QLineEdit*>("ctl1000")->setText(to);
-                    w->findChild<QPlainTextEdit*>("ctl1140")->setPlainText("Please review.");
-                    w->findChild<QPushButton*>("ctl1")->click();
+                    w->findChild<QLineEdit*>(ControlName(IDC_TO))->setText(to);
+                    w->findChild<QPlainTextEdit*>(ControlName(IDC_CONTENT))
+                        ->setPlainText("Please review.");
+                    w->findChild<QPushButton*>(ControlName(IDOK))->click();
                 },
                 60000);
             tessarel::test::WhenModal(
@@ -98,7 +103,7 @@ protected:
                     qobject_cast<QMessageBox*>(w)->accept();
                 },
                 120000);
-            qobject_cast<QPushButton*>(dlg.GetDlgItem(1204))->click();
+            qobject_cast<QPushButton*>(dlg.GetDlgItem(IDC_EMAIL))->click();
             returned = true;
         });
         // Polled, never waited for in a loop of its own: such a loop, started inside the

@@ -1,5 +1,6 @@
 // "Email..." end to end through the real window: the compose dialog, SMTP to a real server on
 // loopback, and the fallback through the mail-transport plug-in and msmtp.
+#include "dialogs.h"
 #include "files.h"
 #include "mail.h"
 #include "modal.h"
@@ -8,6 +9,7 @@
 #include "qt_bytes.h"
 #include "reportdlg.h"
 #include "row_name.h"
+#include "source_dir.h"
 #include "webbrowser2.h"
 
 #include <QAbstractButton>
@@ -40,6 +42,12 @@
 #include <unistd.h>
 
 using tessarel::test::WaitUntil;
+
+using namespace tessarel::res;
+
+using tessarel::test::ControlName;
+
+using tessarel::test::SourceDir;
 
 namespace {
 
@@ -120,10 +128,6 @@ void KeepShot(QWidget& widget, const QString& name) {
     widget.grab().save(folder + "/" + name);
 }
 
-QString SourceDir() {
-    return qEnvironmentVariable("TESSAREL_TEST_SOURCE_DIR");
-}
-
 using tessarel::test::ReadAll;
 
 // aiosmtpd storing each message as <n>.eml in a folder.
@@ -202,11 +206,11 @@ protected:
         ::setenv("TMPDIR", m_dir.path().toUtf8().constData(), 1);
         ::setenv("TESSAREL_MAPI_LIBRARY", TESSAREL_MAPI_PLUGIN, 1);
         ::setenv("TESSAREL_CONTACTS", (m_dir.path() + "/none.vcf").toUtf8().constData(), 1);
-        m_template = tessarel::FromQString(
-            QString::fromUtf8(ReadAll(SourceDir() + "/samples/template.htm")));
+        m_template = tessarel::FromQString(QString::fromUtf8(
+            ReadAll(QString::fromStdString(SourceDir() + "/samples/template.htm"))));
         m_lines.Add(u"MILK 2% 1 GAL 3.49");
-        m_image = tessarel::FromQString(SourceDir() + "/samples/frame.jpg");
-        m_logo = tessarel::FromQString(SourceDir() + "/samples/logo.png");
+        m_image = tessarel::FromQString(QString::fromStdString(SourceDir() + "/samples/frame.jpg"));
+        m_logo = tessarel::FromQString(QString::fromStdString(SourceDir() + "/samples/logo.png"));
     }
 
     // askSettings 0 is TessarelDlgEx's window, 1 TessarelDlg's.
@@ -214,18 +218,21 @@ protected:
                                      int askSettings = 0) {
         m_server = tessarel::FromQString(server);
         m_sender = tessarel::FromQString(sender);
-        return std::make_unique<CReportDlg>(
-            tessarel::IncidentArgs{
-                .imagePath = m_image,
-                .receiptLines = &m_lines,
-                .site = u"Riverside Market",
-                .camera = u"CAM 04",
-                .date = u"2026-11-27",
-                .liability = u"Confidential.",
-                .logoPath = m_logo,
-                .reportHtml = m_template,
-                .mail = {.askMailSettings = askSettings, .server = m_server, .sender = m_sender}},
-            nullptr);
+        return Make({.askMailSettings = askSettings, .server = m_server, .sender = m_sender});
+    }
+
+    // The window on the fixture's incident with these mail settings.
+    std::unique_ptr<CReportDlg> Make(const tessarel::IncidentArgs::Mail& mail) {
+        return std::make_unique<CReportDlg>(tessarel::IncidentArgs{.imagePath = m_image,
+                                                                   .receiptLines = &m_lines,
+                                                                   .site = u"Riverside Market",
+                                                                   .camera = u"CAM 04",
+                                                                   .date = u"2026-11-27",
+                                                                   .liability = u"Confidential.",
+                                                                   .logoPath = m_logo,
+                                                                   .reportHtml = m_template,
+                                                                   .mail = mail},
+                                            nullptr);
     }
 
     // Presses "Email...", fills the compose dialog (and, given, its SMTP section) and sends;
@@ -236,16 +243,16 @@ protected:
             tessarel::test::WhenModal(
                 [](QWidget* w) { return w->windowTitle() == "E-mail Incident Report"; },
                 [settings](QWidget* w) {
-                    w->findChild<QLineEdit*>("ctl1000")->setText("ops@example.com");
-                    w->findChild<QLineEdit*>("ctl1005")->setText("audit@example.com");
-                    w->findChild<QPlainTextEdit*>("ctl1140")->setPlainText(
-                        "Please review.\nThanks");
+                    w->findChild<QLineEdit*>(ControlName(IDC_TO))->setText("ops@example.com");
+                    w->findChild<QLineEdit*>(ControlName(IDC_CC))->setText("audit@example.com");
+                    w->findChild<QPlainTextEdit*>(ControlName(IDC_CONTENT))
+                        ->setPlainText("Please review.\nThanks");
                     if (settings)
                         settings(w);
-                    w->findChild<QPushButton*>("ctl1")->click();
+                    w->findChild<QPushButton*>(ControlName(IDOK))->click();
                 });
             AnswerBoxes(dlg, expectedBoxes);
-            qobject_cast<QPushButton*>(dlg.GetDlgItem(1204))->click();
+            qobject_cast<QPushButton*>(dlg.GetDlgItem(IDC_EMAIL))->click();
         });
         dlg.DoModal();
     }
@@ -310,8 +317,10 @@ TEST_F(Email, OverSmtpTheReportArrivesWithTheOperatorsLinesAndItsImages) {
     std::map<QString, QByteArray> parts;
     for (const auto& p : mail["parts"].toArray())
         parts[p.toObject()["name"].toString()] = ReadAll(p.toObject()["path"].toString());
-    EXPECT_EQ(parts["logo.png"], ReadAll(SourceDir() + "/samples/logo.png"));
-    EXPECT_EQ(parts["image.jpg"], ReadAll(SourceDir() + "/samples/frame.jpg"));
+    EXPECT_EQ(parts["logo.png"],
+              ReadAll(QString::fromStdString(SourceDir() + "/samples/logo.png")));
+    EXPECT_EQ(parts["image.jpg"],
+              ReadAll(QString::fromStdString(SourceDir() + "/samples/frame.jpg")));
 }
 
 TEST_F(Email, WhenSmtpIsRefusedThePluginSendsWithTheAttachmentsAndTheWindowSaysSo) {
@@ -381,9 +390,9 @@ TEST_F(Email, TheComposeDialogsSmtpSettingsReachTheSend) {
     auto dlg = Make(QString(), QString(), 1);
     const QString server = QStringLiteral("127.0.0.1:%1").arg(sink.port());
     SendFromTheWindow(*dlg, 1, [server](QWidget* w) {
-        w->findChild<QAbstractButton*>("ctl1002")->click();
-        w->findChild<QLineEdit*>("ctl1003")->setText(server);
-        w->findChild<QLineEdit*>("ctl1012")->setText("operator@example.com");
+        w->findChild<QAbstractButton*>(ControlName(IDC_SERVER_CHOSEN))->click();
+        w->findChild<QLineEdit*>(ControlName(IDC_SMTP_SERVER))->setText(server);
+        w->findChild<QLineEdit*>(ControlName(IDC_SENDER))->setText("operator@example.com");
     });
     EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
     ASSERT_TRUE(QFile::exists(sink.message(1)));
@@ -418,13 +427,13 @@ TEST_F(Email, ASecondSendWithoutAuthenticationSendsNoCredentials) {
     const QString address = QStringLiteral("127.0.0.1:%1").arg(server.port());
     auto settings = [address](bool authenticate) {
         return [address, authenticate](QWidget* w) {
-            w->findChild<QAbstractButton*>("ctl1002")->click();
-            w->findChild<QLineEdit*>("ctl1003")->setText(address);
-            w->findChild<QLineEdit*>("ctl1012")->setText("operator@example.com");
+            w->findChild<QAbstractButton*>(ControlName(IDC_SERVER_CHOSEN))->click();
+            w->findChild<QLineEdit*>(ControlName(IDC_SMTP_SERVER))->setText(address);
+            w->findChild<QLineEdit*>(ControlName(IDC_SENDER))->setText("operator@example.com");
             if (authenticate) {
-                w->findChild<QAbstractButton*>("ctl1004")->click();
-                w->findChild<QLineEdit*>("ctl1006")->setText("ops");
-                w->findChild<QLineEdit*>("ctl1007")->setText("s3cret");
+                w->findChild<QAbstractButton*>(ControlName(IDC_AUTHENTICATE))->click();
+                w->findChild<QLineEdit*>(ControlName(IDC_USER_NAME))->setText("ops");
+                w->findChild<QLineEdit*>(ControlName(IDC_PASSWORD))->setText("s3cret");
             }
         };
     };
@@ -467,79 +476,74 @@ TEST_F(Email, WhileItSendsTheWindowKeepsPaintingUnderTheWaitCursor) {
     server.Stop();
 }
 
-// TessarelDlgEx with authenticate set and a token configured: the Email command signs in with
-// the user name and the token (the host's password stays empty), to a server that takes no
-// password at all.
-TEST_F(Email, TessarelDlgExSignsInWithTheConfiguredToken) {
+// Signing in with the configured token instead of a password, to a server that takes no password
+// at all: the host's settings (TessarelDlgEx with authenticate set, the user name and an empty
+// password), or the compose dialog of TessarelDlg ("Authentication" checked, the password left
+// empty).
+struct TokenCase {
+    const char* name;
+    bool inTheDialog; // the settings typed into the compose dialog, else the host's
+    const char* token;
+};
+
+void PrintTo(const TokenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EmailToken : public Email, public ::testing::WithParamInterface<TokenCase> {};
+
+TEST_P(EmailToken, SignsInWithTheTokenWhenThePasswordIsEmpty) {
+    const TokenCase& c = GetParam();
     const QString folder = m_dir.path() + "/token";
     QDir().mkpath(folder);
     tessarel::test::SmtpServer server(
         "smtp_server.py",
-        Utf8List({"--record", folder, "--oauth2", "ops@example.com:ya29.Window-Token"}));
+        Utf8List({"--record", folder, "--oauth2", QStringLiteral("ops@example.com:") + c.token}));
     const int port = server.Port();
     ASSERT_GT(port, 0);
     struct TokenVariable {
-        TokenVariable() { ::setenv("TESSAREL_SMTP_OAUTH2_TOKEN", "ya29.Window-Token", 1); }
+        explicit TokenVariable(const char* token) {
+            ::setenv("TESSAREL_SMTP_OAUTH2_TOKEN", token, 1);
+        }
         ~TokenVariable() { ::unsetenv("TESSAREL_SMTP_OAUTH2_TOKEN"); }
-    } token;
-    m_server = tessarel::FromQString(QStringLiteral("127.0.0.1:%1").arg(port));
-    m_sender = u"loss@example.com";
-    auto dlg =
-        std::make_unique<CReportDlg>(tessarel::IncidentArgs{.imagePath = m_image,
-                                                            .receiptLines = &m_lines,
-                                                            .site = u"Riverside Market",
-                                                            .camera = u"CAM 04",
-                                                            .date = u"2026-11-27",
-                                                            .liability = u"Confidential.",
-                                                            .logoPath = m_logo,
-                                                            .reportHtml = m_template,
-                                                            .mail = {.authenticate = 1,
-                                                                     .server = m_server,
-                                                                     .sender = m_sender,
-                                                                     .user = u"ops@example.com",
-                                                                     .password = u""}},
-                                     nullptr);
-    SendFromTheWindow(*dlg, 1);
+    } token(c.token);
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
+    std::unique_ptr<CReportDlg> dlg;
+    if (c.inTheDialog) {
+        dlg = Make(QString(), QString(), 1);
+        SendFromTheWindow(*dlg, 1, [address](QWidget* w) {
+            w->findChild<QAbstractButton*>(ControlName(IDC_SERVER_CHOSEN))->click();
+            w->findChild<QLineEdit*>(ControlName(IDC_SMTP_SERVER))->setText(address);
+            w->findChild<QLineEdit*>(ControlName(IDC_SENDER))->setText("operator@example.com");
+            w->findChild<QAbstractButton*>(ControlName(IDC_AUTHENTICATE))->click();
+            w->findChild<QLineEdit*>(ControlName(IDC_USER_NAME))->setText("ops@example.com");
+        });
+    } else {
+        m_server = tessarel::FromQString(address);
+        m_sender = u"loss@example.com";
+        dlg = Make({.authenticate = 1,
+                    .server = m_server,
+                    .sender = m_sender,
+                    .user = u"ops@example.com",
+                    .password = u""});
+        SendFromTheWindow(*dlg, 1);
+    }
 
     EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
     EXPECT_EQ(QString::fromUtf8(ReadAll(folder + "/auth")), "tls=0 ok=1\n");
     EXPECT_EQ(QString::fromUtf8(ReadAll(folder + "/mechanisms")), "OAUTHBEARER\n");
     EXPECT_TRUE(ReadAll(folder + "/msg-1.session").contains("auth=1"));
     EXPECT_FALSE(QFile::exists(folder + "/msg-2.eml")) << "one message";
-    server.Stop();
-}
-
-// TessarelDlg's compose dialog with "Authentication" checked and the password left empty: with a
-// token configured the send signs in with it.
-TEST_F(Email, TheComposeDialogSignsInWithTheTokenWhenThePasswordIsEmpty) {
-    const QString folder = m_dir.path() + "/dialog-token";
-    QDir().mkpath(folder);
-    tessarel::test::SmtpServer server(
-        "smtp_server.py",
-        Utf8List({"--record", folder, "--oauth2", "ops@example.com:ya29.Dialog-Token"}));
-    const int port = server.Port();
-    ASSERT_GT(port, 0);
-    struct TokenVariable {
-        TokenVariable() { ::setenv("TESSAREL_SMTP_OAUTH2_TOKEN", "ya29.Dialog-Token", 1); }
-        ~TokenVariable() { ::unsetenv("TESSAREL_SMTP_OAUTH2_TOKEN"); }
-    } token;
-    auto dlg = Make(QString(), QString(), 1);
-    const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
-    SendFromTheWindow(*dlg, 1, [address](QWidget* w) {
-        w->findChild<QAbstractButton*>("ctl1002")->click();
-        w->findChild<QLineEdit*>("ctl1003")->setText(address);
-        w->findChild<QLineEdit*>("ctl1012")->setText("operator@example.com");
-        w->findChild<QAbstractButton*>("ctl1004")->click();
-        w->findChild<QLineEdit*>("ctl1006")->setText("ops@example.com");
-    });
-
-    EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
-    EXPECT_EQ(QString::fromUtf8(ReadAll(folder + "/auth")), "tls=0 ok=1\n");
-    EXPECT_TRUE(ReadAll(folder + "/msg-1.session").contains("auth=1"));
     EXPECT_EQ(dlg->m_bMailAuthenticate, 1);
     EXPECT_TRUE(dlg->m_strMailPassword.IsEmpty());
     server.Stop();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EmailToken,
+    ::testing::Values(TokenCase{"configured_by_the_host", false, "ya29.Window-Token"},
+                      TokenCase{"typed_into_the_compose_dialog", true, "ya29.Dialog-Token"}),
+    tessarel::test::RowName());
 
 // ---- the ways of sending as the operator meets them, by keyboard ----------------------------
 
@@ -551,10 +555,10 @@ struct Typed {
 };
 
 void TypeCompose(QWidget* w, const Typed& t) {
-    QTest::keyClicks(w->findChild<QLineEdit*>("ctl1000"), t.to);
+    QTest::keyClicks(w->findChild<QLineEdit*>(ControlName(IDC_TO)), t.to);
     if (!t.cc.isEmpty())
-        QTest::keyClicks(w->findChild<QLineEdit*>("ctl1005"), t.cc);
-    auto* content = w->findChild<QPlainTextEdit*>("ctl1140");
+        QTest::keyClicks(w->findChild<QLineEdit*>(ControlName(IDC_CC)), t.cc);
+    auto* content = w->findChild<QPlainTextEdit*>(ControlName(IDC_CONTENT));
     for (int i = 0; i < t.lines.size(); ++i) {
         if (i > 0)
             QTest::keyClick(content, Qt::Key_Return);
@@ -564,7 +568,7 @@ void TypeCompose(QWidget* w, const Typed& t) {
 
 // Enter in To presses the default button, "Send".
 void PressSend(QWidget* w) {
-    QTest::keyClick(w->findChild<QLineEdit*>("ctl1000"), Qt::Key_Return);
+    QTest::keyClick(w->findChild<QLineEdit*>(ControlName(IDC_TO)), Qt::Key_Return);
 }
 
 bool IsCompose(QWidget* w) {
@@ -585,7 +589,7 @@ protected:
                 PressSend(w);
             });
             AnswerByKeyboard(dlg, boxes);
-            QTest::keyClick(dlg.GetDlgItem(1204), Qt::Key_Space);
+            QTest::keyClick(dlg.GetDlgItem(IDC_EMAIL), Qt::Key_Space);
         });
         dlg.DoModal();
     }
@@ -689,8 +693,10 @@ TEST_F(EmailByKeyboard, TheDefaultServerHandsTheHtmlReportToTheLocalTransport) {
     std::map<QString, QByteArray> parts;
     for (const auto& p : mail["parts"].toArray())
         parts[p.toObject()["name"].toString()] = ReadAll(p.toObject()["path"].toString());
-    EXPECT_EQ(parts["logo.png"], ReadAll(SourceDir() + "/samples/logo.png"));
-    EXPECT_EQ(parts["image.jpg"], ReadAll(SourceDir() + "/samples/frame.jpg"));
+    EXPECT_EQ(parts["logo.png"],
+              ReadAll(QString::fromStdString(SourceDir() + "/samples/logo.png")));
+    EXPECT_EQ(parts["image.jpg"],
+              ReadAll(QString::fromStdString(SourceDir() + "/samples/frame.jpg")));
 }
 
 // Without a local transport the default server is the machine's own SMTP port.
@@ -781,7 +787,8 @@ TEST_F(EmailByKeyboard, AToOfOnlyASeparatorIsRefusedWithTheFocusInTo) {
                     box = qobject_cast<QMessageBox*>(m)->text();
                     QTest::keyClick(m, Qt::Key_Return);
                     QTimer::singleShot(200, w, [&, w] {
-                        focusInTo = w->focusWidget() == w->findChild<QLineEdit*>("ctl1000");
+                        focusInTo =
+                            w->focusWidget() == w->findChild<QLineEdit*>(ControlName(IDC_TO));
                         stillOpen = w->isVisible();
                         QTest::keyClick(w, Qt::Key_Escape);
                         QTimer::singleShot(300, dlg.get(), [&] { dlg->EndDialog(IDOK); });
@@ -789,7 +796,7 @@ TEST_F(EmailByKeyboard, AToOfOnlyASeparatorIsRefusedWithTheFocusInTo) {
                 });
             PressSend(w);
         });
-        QTest::keyClick(dlg->GetDlgItem(1204), Qt::Key_Space);
+        QTest::keyClick(dlg->GetDlgItem(IDC_EMAIL), Qt::Key_Space);
     });
     dlg->DoModal();
     EXPECT_EQ(box, "Please enter an e-mail address in the To field and try again.");
@@ -836,15 +843,16 @@ TEST_F(EmailByKeyboard, TheAddressBookWithoutATransportFillsToAndTheMailGoesOver
                         QTest::keyClick(list, Qt::Key_Space);
                     QTest::keyClick(list, Qt::Key_Return);
                     QTimer::singleShot(300, w, [&, w] {
-                        filled = w->findChild<QLineEdit*>("ctl1000")->text();
-                        QTest::keyClicks(w->findChild<QPlainTextEdit*>("ctl1140"), "note");
+                        filled = w->findChild<QLineEdit*>(ControlName(IDC_TO))->text();
+                        QTest::keyClicks(w->findChild<QPlainTextEdit*>(ControlName(IDC_CONTENT)),
+                                         "note");
                         PressSend(w);
                     });
                 });
-            QTest::keyClick(w->findChild<QWidget*>("ctl1206"), Qt::Key_Space);
+            QTest::keyClick(w->findChild<QWidget*>(ControlName(IDC_ADDRESS_TO)), Qt::Key_Space);
         });
         AnswerByKeyboard(*dlg, 1);
-        QTest::keyClick(dlg->GetDlgItem(1204), Qt::Key_Space);
+        QTest::keyClick(dlg->GetDlgItem(IDC_EMAIL), Qt::Key_Space);
     });
     dlg->DoModal();
     EXPECT_EQ(filled, "Anna Berg <anna.berg@example.com>");
@@ -876,12 +884,12 @@ TEST_F(EmailByKeyboard, CancelDuringASendToASilentServerKeepsWhatWasTyped) {
     QTimer::singleShot(500, dlg.get(), [&] {
         tessarel::test::WhenModal(IsCompose, [&](QWidget* w) {
             TypeCompose(w, kNote);
-            QTest::keyClick(w->findChild<QWidget*>("ctl1002"), Qt::Key_Space);
-            QTest::keyClicks(w->findChild<QLineEdit*>("ctl1003"), address);
-            QTest::keyClicks(w->findChild<QLineEdit*>("ctl1012"), "loss@example.com");
-            QTest::keyClick(w->findChild<QWidget*>("ctl1004"), Qt::Key_Space);
-            QTest::keyClicks(w->findChild<QLineEdit*>("ctl1006"), "ops");
-            QTest::keyClicks(w->findChild<QLineEdit*>("ctl1007"), "s3cret");
+            QTest::keyClick(w->findChild<QWidget*>(ControlName(IDC_SERVER_CHOSEN)), Qt::Key_Space);
+            QTest::keyClicks(w->findChild<QLineEdit*>(ControlName(IDC_SMTP_SERVER)), address);
+            QTest::keyClicks(w->findChild<QLineEdit*>(ControlName(IDC_SENDER)), "loss@example.com");
+            QTest::keyClick(w->findChild<QWidget*>(ControlName(IDC_AUTHENTICATE)), Qt::Key_Space);
+            QTest::keyClicks(w->findChild<QLineEdit*>(ControlName(IDC_USER_NAME)), "ops");
+            QTest::keyClicks(w->findChild<QLineEdit*>(ControlName(IDC_PASSWORD)), "s3cret");
             tessarel::test::WhenModal(
                 [](QWidget* m) { return qobject_cast<QProgressDialog*>(m) != nullptr; },
                 [&](QWidget* m) {
@@ -902,19 +910,20 @@ TEST_F(EmailByKeyboard, CancelDuringASendToASilentServerKeepsWhatWasTyped) {
                 // The window answers again: the next compose dialog.
                 QTimer::singleShot(200, dlg.get(), [&] {
                     tessarel::test::WhenModal(IsCompose, [&](QWidget* w) {
-                        next.to = w->findChild<QLineEdit*>("ctl1000")->text();
-                        next.cc = w->findChild<QLineEdit*>("ctl1005")->text();
-                        next.subject = w->findChild<QLineEdit*>("ctl1099")->text();
-                        next.content = w->findChild<QPlainTextEdit*>("ctl1140")->toPlainText();
-                        next.password = w->findChild<QLineEdit*>("ctl1007")->text();
+                        next.to = w->findChild<QLineEdit*>(ControlName(IDC_TO))->text();
+                        next.cc = w->findChild<QLineEdit*>(ControlName(IDC_CC))->text();
+                        next.subject = w->findChild<QLineEdit*>(ControlName(IDC_SUBJECT))->text();
+                        next.content =
+                            w->findChild<QPlainTextEdit*>(ControlName(IDC_CONTENT))->toPlainText();
+                        next.password = w->findChild<QLineEdit*>(ControlName(IDC_PASSWORD))->text();
                         QTest::keyClick(w, Qt::Key_Escape);
                         QTimer::singleShot(300, dlg.get(), [&] { dlg->EndDialog(IDOK); });
                     });
-                    QTest::keyClick(dlg->GetDlgItem(1204), Qt::Key_Space);
+                    QTest::keyClick(dlg->GetDlgItem(IDC_EMAIL), Qt::Key_Space);
                 });
             },
             60000);
-        QTest::keyClick(dlg->GetDlgItem(1204), Qt::Key_Space);
+        QTest::keyClick(dlg->GetDlgItem(IDC_EMAIL), Qt::Key_Space);
     });
     dlg->DoModal();
 
@@ -1040,7 +1049,7 @@ TEST_P(FallbackAttachments, CarryExactlyTheFrameThePageAndTheLogo) {
     }
     const QString logo = QString::fromUtf8(c.logo).replace("@D@", row);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(logo).path()));
-    ASSERT_TRUE(QFile::copy(SourceDir() + "/samples/logo.png", logo));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(SourceDir() + "/samples/logo.png"), logo));
 
     const CString folder = tessarel::GetTempFolder();
     // The logo of an earlier report, and the folder that the logo's extension names, so that
@@ -1078,8 +1087,8 @@ TEST_P(FallbackAttachments, CarryExactlyTheFrameThePageAndTheLogo) {
     EXPECT_EQ(names, (QStringList{"image.jpg", "tempEmail.htm", QString::fromUtf8(c.logoName)}))
         << "attachments: [" << names.join("] [").toStdString() << "]";
     ASSERT_EQ(contents.size(), 3);
-    EXPECT_EQ(contents[0], ReadAll(SourceDir() + "/samples/frame.jpg"));
-    EXPECT_EQ(contents[2], ReadAll(SourceDir() + "/samples/logo.png"));
+    EXPECT_EQ(contents[0], ReadAll(QString::fromStdString(SourceDir() + "/samples/frame.jpg")));
+    EXPECT_EQ(contents[2], ReadAll(QString::fromStdString(SourceDir() + "/samples/logo.png")));
     for (const QByteArray& content : contents)
         EXPECT_FALSE(content.contains(secret.trimmed())) << "the secret file was mailed";
     EXPECT_FALSE(ReadAll(sink.message(1)).contains(secret.trimmed()));

@@ -1,12 +1,14 @@
 // Each report shows, keeps and mails its own incident's frame, through the real windows: after
 // a report whose frame could not be copied, and while another host process runs a report of
 // the same user at the same time.
+#include "dialogs.h"
 #include "mail.h"
 #include "modal.h"
 #include "qstringconversion.h"
 #include "qt_bytes.h"
 #include "report_window.h"
 #include "reportdlg.h"
+#include "source_dir.h"
 #include "webbrowser2.h"
 
 #include <QDir>
@@ -30,11 +32,13 @@
 using tessarel::test::WaitUntil;
 using tessarel::test::WhenModal;
 
-namespace {
+using namespace tessarel::res;
 
-QString SourceDir() {
-    return qEnvironmentVariable("TESSAREL_TEST_SOURCE_DIR");
-}
+using tessarel::test::ControlName;
+
+using tessarel::test::SourceDir;
+
+namespace {
 
 using tessarel::test::ReadAll;
 
@@ -76,11 +80,12 @@ protected:
         ::setenv("TMPDIR", m_dir.path().toUtf8().constData(), 1);
         // The window's own mail goes over SMTP; the plug-in is not wanted here.
         ::setenv("TESSAREL_MAPI_LIBRARY", "", 1);
-        m_templateText = QString::fromUtf8(ReadAll(SourceDir() + "/samples/template.htm"));
+        m_templateText = QString::fromUtf8(
+            ReadAll(QString::fromStdString(SourceDir() + "/samples/template.htm")));
         m_template = tessarel::FromQString(m_templateText);
         m_lines.Add(u"MILK 2% 1 GAL 3.49");
-        m_frameA = SourceDir() + "/samples/frame.jpg"; // 640 x 480
-        m_logo = tessarel::FromQString(SourceDir() + "/samples/logo.png");
+        m_frameA = QString::fromStdString(SourceDir() + "/samples/frame.jpg"); // 640 x 480
+        m_logo = tessarel::FromQString(QString::fromStdString(SourceDir() + "/samples/logo.png"));
         // Incident B's frame differs in size, so the page tells which one it shows.
         m_frameB = m_dir.filePath("frame-b.jpg");
         QImage b(100, 50, QImage::Format_RGB32);
@@ -147,18 +152,18 @@ protected:
         env.insert("FAULTS_HOST_HOLD_MS", QString::number(holdMs));
         host.setProcessEnvironment(env);
         host.start(QStringLiteral(TESSAREL_FAULTS_HOST),
-                   {SourceDir() + "/samples/template.htm", m_frameB});
+                   {QString::fromStdString(SourceDir() + "/samples/template.htm"), m_frameB});
     }
 
     // Presses "Email..." and sends to the sink, answering the compose dialog and the box.
     void SendEmail(CReportDlg& dlg) {
         WhenModal([](QWidget* w) { return w->windowTitle() == "E-mail Incident Report"; },
                   [](QWidget* w) {
-                      w->findChild<QLineEdit*>("ctl1000")->setText("ops@example.com");
-                      w->findChild<QPushButton*>("ctl1")->click();
+                      w->findChild<QLineEdit*>(ControlName(IDC_TO))->setText("ops@example.com");
+                      w->findChild<QPushButton*>(ControlName(IDOK))->click();
                   });
         const auto box = tessarel::test::AnswerNextMessageBox(60000);
-        qobject_cast<QPushButton*>(dlg.GetDlgItem(1204))->click();
+        qobject_cast<QPushButton*>(dlg.GetDlgItem(IDC_EMAIL))->click();
         WaitUntil([&] { return box->seen; }, 60000);
         EXPECT_EQ(S(box->text), "The incident report has been successfully sent.");
     }
@@ -194,7 +199,8 @@ TEST_F(Evidence, AFrameThatCannotBeCopiedShowsNoFrameOfTheReportBefore) {
     });
     const QList<QByteArray> images = ImagesOfMail(sink.message(1), m_dir.path());
     ASSERT_EQ(images.size(), 1) << "B's mail carries a frame it does not have";
-    EXPECT_TRUE(images.first() == ReadAll(SourceDir() + "/samples/logo.png"));
+    EXPECT_TRUE(images.first() ==
+                ReadAll(QString::fromStdString(SourceDir() + "/samples/logo.png")));
 }
 
 // A's window is open while another host process opens and closes B's report.

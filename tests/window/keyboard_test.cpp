@@ -2,12 +2,14 @@
 // inside the page, Esc, the Ctrl shortcuts and mnemonics, the window fitting its screen and
 // its first layout.
 #include "bytes.h"
+#include "dialogs.h"
 #include "files.h"
 #include "modal.h"
 #include "qstringconversion.h"
 #include "report_window.h"
 #include "reportdlg.h"
 #include "row_name.h"
+#include "source_dir.h"
 #include "temp_folder.h"
 #include "webbrowser2.h"
 
@@ -30,18 +32,13 @@
 using tessarel::test::WaitUntil;
 using tessarel::test::WhenModal;
 
+using namespace tessarel::res;
+
+using tessarel::test::SourceDir;
+
 namespace {
 
-std::string SourceDir() {
-    return std::getenv("TESSAREL_TEST_SOURCE_DIR");
-}
-
 using tessarel::test::ReadBytes;
-
-constexpr int IDC_PRINT = 1202;
-constexpr int IDC_SAVE = 1203;
-constexpr int IDC_EMAIL = 1204;
-constexpr int IDC_PRINT_PREVIEW = 1205;
 
 // A report window on the sample template in a private temporary folder of its own.
 // Built twice: as it stands, and at a scale factor of 2 for the layout and fit cases.
@@ -402,7 +399,7 @@ TEST_F(WindowAtTheKeyboard, CopyFromThePagesMenuCopiesTheSelection) {
 // The geometry of the browser and the five buttons.
 std::vector<QRect> Layout(CReportDlg& dlg) {
     std::vector<QRect> rects;
-    for (int id : {1201, IDOK, IDC_PRINT_PREVIEW, IDC_PRINT, IDC_SAVE, IDC_EMAIL})
+    for (int id : {IDC_BROWSER, IDOK, IDC_PRINT_PREVIEW, IDC_PRINT, IDC_SAVE, IDC_EMAIL})
         rects.push_back(dlg.GetDlgItem(id) ? dlg.GetDlgItem(id)->geometry() : QRect());
     return rects;
 }

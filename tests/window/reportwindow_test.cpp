@@ -10,6 +10,7 @@
 #include "report_window.h"
 #include "reportdlg.h"
 #include "row_name.h"
+#include "source_dir.h"
 #include "temp_folder.h"
 #include "webbrowser2.h"
 #include "windowsearch.h"
@@ -34,11 +35,11 @@
 using tessarel::test::AnswerNextMessageBox;
 using tessarel::test::WaitUntil;
 
-namespace {
+using namespace tessarel::res;
 
-std::string SourceDir() {
-    return std::getenv("TESSAREL_TEST_SOURCE_DIR");
-}
+using tessarel::test::SourceDir;
+
+namespace {
 
 using tessarel::test::Exists;
 using tessarel::test::ReadBytes;
@@ -181,7 +182,7 @@ TEST_F(ReportWindow, TheBrowserControlGetsTheTemplatesInitialisationData) {
         return static_cast<std::uint32_t>(u16(at)) |
                (static_cast<std::uint32_t>(u16(at + 2)) << 16);
     };
-    EXPECT_EQ(u16(0), 1201);
+    EXPECT_EQ(u16(0), IDC_BROWSER);
     EXPECT_EQ(u16(2), 0x0376);
     EXPECT_EQ(u32(4), 160u);
     EXPECT_EQ(u16(168), 0) << "the list ends with a 16-bit zero";
@@ -236,7 +237,7 @@ TEST_F(ReportWindow, KeyboardOnlySaveWritesTheCompletePage) {
     QString focusInDialog;
     RunLoaded(*dlg, [&] {
         QApplication::setActiveWindow(dlg.get());
-        QWidget* save = dlg->GetDlgItem(1203);
+        QWidget* save = dlg->GetDlgItem(IDC_SAVE);
         for (int i = 0; i < 20 && QApplication::focusWidget() != save; ++i)
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : dlg.get(),
                             Qt::Key_Tab);
@@ -330,16 +331,16 @@ TEST_F(ReportWindow, LayoutOfAThousandBySevenHundredClientArea) {
     RunLoaded(*dlg, [&] {
         dlg->GetDlgItem(IDOK)->setGeometry(700, 11, 83, 23);
         dlg->OnSize(SIZE_RESTORED, 1000, 700);
-        for (int id : {1201, 1, 1205, 1202, 1203, 1204})
+        for (int id : {IDC_BROWSER, IDOK, IDC_PRINT_PREVIEW, IDC_PRINT, IDC_SAVE, IDC_EMAIL})
             placed[id] = dlg->GetDlgItem(id)->geometry();
         dlg->EndDialog(IDOK);
     });
-    EXPECT_EQ(placed[1201], QRect(5, 5, 897, 690));
-    EXPECT_EQ(placed[1], QRect(912, 11, 83, 23));
-    EXPECT_EQ(placed[1205], QRect(912, 39, 83, 23));
-    EXPECT_EQ(placed[1202], QRect(912, 67, 83, 23));
-    EXPECT_EQ(placed[1203], QRect(912, 95, 83, 23));
-    EXPECT_EQ(placed[1204], QRect(912, 123, 83, 23));
+    EXPECT_EQ(placed[IDC_BROWSER], QRect(5, 5, 897, 690));
+    EXPECT_EQ(placed[IDOK], QRect(912, 11, 83, 23));
+    EXPECT_EQ(placed[IDC_PRINT_PREVIEW], QRect(912, 39, 83, 23));
+    EXPECT_EQ(placed[IDC_PRINT], QRect(912, 67, 83, 23));
+    EXPECT_EQ(placed[IDC_SAVE], QRect(912, 95, 83, 23));
+    EXPECT_EQ(placed[IDC_EMAIL], QRect(912, 123, 83, 23));
 }
 
 TEST_F(ReportWindow, AMissingButtonStillCountsInTheColumn) {
@@ -349,12 +350,12 @@ TEST_F(ReportWindow, AMissingButtonStillCountsInTheColumn) {
                                              .reportHtml = m_template.c_str(),
                                              .mail = {.askMailSettings = 1}},
                       nullptr);
-    dlg.missing = 1205;
+    dlg.missing = IDC_PRINT_PREVIEW;
     QRect print;
     RunLoaded(dlg, [&] {
         dlg.CReportDlg::GetDlgItem(IDOK)->setGeometry(700, 11, 83, 23);
         dlg.OnSize(SIZE_RESTORED, 1000, 700);
-        print = dlg.GetDlgItem(1202)->geometry();
+        print = dlg.GetDlgItem(IDC_PRINT)->geometry();
         dlg.EndDialog(IDOK);
     });
     EXPECT_EQ(print, QRect(912, 11 + 2 * (23 + 5), 83, 23));
@@ -365,7 +366,7 @@ TEST_F(ReportWindow, AMinimisedWindowsZeroSizeGivesNoNegativeSizes) {
     QRect browser;
     RunLoaded(*dlg, [&] {
         dlg->OnSize(SIZE_MINIMIZED, 0, 0);
-        browser = dlg->GetDlgItem(1201)->geometry();
+        browser = dlg->GetDlgItem(IDC_BROWSER)->geometry();
         dlg->OnSize(SIZE_RESTORED, 1000, 700);
         dlg->EndDialog(IDOK);
     });
@@ -378,8 +379,8 @@ TEST_F(ReportWindow, ResizingTheWindowLaysItOut) {
     QRect browser, close;
     RunLoaded(*dlg, [&] {
         dlg->resize(1000, 700);
-        WaitUntil([&] { return dlg->GetDlgItem(1201)->width() > 800; }, 5000);
-        browser = dlg->GetDlgItem(1201)->geometry();
+        WaitUntil([&] { return dlg->GetDlgItem(IDC_BROWSER)->width() > 800; }, 5000);
+        browser = dlg->GetDlgItem(IDC_BROWSER)->geometry();
         close = dlg->GetDlgItem(IDOK)->geometry();
         dlg->EndDialog(IDOK);
     });
@@ -406,7 +407,7 @@ TEST_P(PreviewGate, ByTheFirstThreeCharactersOfTheVersion) {
     auto dlg = Make(m_template);
     bool enabled = false;
     RunLoaded(*dlg, [&] {
-        enabled = dlg->GetDlgItem(1205)->isEnabled();
+        enabled = dlg->GetDlgItem(IDC_PRINT_PREVIEW)->isEnabled();
         dlg->EndDialog(IDOK);
     });
     EXPECT_EQ(enabled, c.enabled);

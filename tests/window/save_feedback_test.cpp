@@ -1,12 +1,14 @@
 // What the report window tells after a save, where its Save As and print dialogs start, and the
 // modes of what it saves, with the real web engine and real dialogs.
 #include "bytes.h"
+#include "dialogs.h"
 #include "files.h"
 #include "modal.h"
 #include "qstringconversion.h"
 #include "report_window.h"
 #include "reportdlg.h"
 #include "row_name.h"
+#include "source_dir.h"
 #include "temp_folder.h"
 #include "webbrowser2.h"
 
@@ -31,16 +33,13 @@
 using tessarel::test::WaitUntil;
 using tessarel::test::WhenModal;
 
+using namespace tessarel::res;
+
+using tessarel::test::SourceDir;
+
 namespace {
 
-std::string SourceDir() {
-    return std::getenv("TESSAREL_TEST_SOURCE_DIR");
-}
-
 using tessarel::test::ReadBytes;
-
-constexpr int IDC_PRINT = 1202;
-constexpr int IDC_SAVE = 1203;
 
 mode_t ModeOf(const QString& path) {
     struct stat st {};

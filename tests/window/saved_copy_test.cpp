@@ -9,6 +9,7 @@
 #include "report_window.h"
 #include "reportdlg.h"
 #include "row_name.h"
+#include "source_dir.h"
 #include "temp_folder.h"
 #include "webbrowser2.h"
 
@@ -42,6 +43,8 @@ using tessarel::test::ReadBytes;
 using tessarel::test::WaitUntil;
 using tessarel::test::WriteBytes;
 
+using tessarel::test::SourceDir;
+
 namespace {
 
 std::string S(const QString& text) {
@@ -64,10 +67,6 @@ mode_t ModeOf(const QString& path) {
 QString InAttribute(QString path) {
     return path.replace(QLatin1Char('%'), QLatin1String("%25"))
         .replace(QLatin1Char(' '), QLatin1String("%20"));
-}
-
-std::string SourceDir() {
-    return std::getenv("TESSAREL_TEST_SOURCE_DIR");
 }
 
 // Every regular file below folder, with its bytes.

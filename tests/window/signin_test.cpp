@@ -1,8 +1,10 @@
 // "Email..." with a user given, to a server that offers no sign-in the transport makes: the
 // window's failure box says so, and the server gets neither a sign-in nor the mail.
+#include "dialogs.h"
 #include "mail.h"
 #include "modal.h"
 #include "reportdlg.h"
+#include "source_dir.h"
 #include "webbrowser2.h"
 
 #include <QDir>
@@ -17,6 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+
+using namespace tessarel::res;
+
+using tessarel::test::ControlName;
 
 namespace {
 
@@ -41,7 +47,7 @@ TEST(EmailSignIn, AServerNamingItsMechanismsOnlyInTheOldFormFailsInTheWindowsBox
         {"--record", record.toStdString(), "--auth", "ops:Pw-window-1", "--advertise-auth", "old"});
     ASSERT_GT(server.Port(), 0);
 
-    const QString source = qEnvironmentVariable("TESSAREL_TEST_SOURCE_DIR");
+    const QString source = QString::fromStdString(tessarel::test::SourceDir());
     const CString page =
         tessarel::Utf8ToUtf16(ReadAll(source + "/samples/template.htm").toStdString());
     const CString image = tessarel::Utf8ToUtf16((source + "/samples/frame.jpg").toStdString());
@@ -66,9 +72,10 @@ TEST(EmailSignIn, AServerNamingItsMechanismsOnlyInTheOldFormFailsInTheWindowsBox
         tessarel::test::WhenModal(
             [](QWidget* w) { return w->windowTitle() == "E-mail Incident Report"; },
             [](QWidget* w) {
-                w->findChild<QLineEdit*>("ctl1000")->setText("lead@example.com");
-                w->findChild<QPlainTextEdit*>("ctl1140")->setPlainText("Please review.");
-                w->findChild<QPushButton*>("ctl1")->click();
+                w->findChild<QLineEdit*>(ControlName(IDC_TO))->setText("lead@example.com");
+                w->findChild<QPlainTextEdit*>(ControlName(IDC_CONTENT))
+                    ->setPlainText("Please review.");
+                w->findChild<QPushButton*>(ControlName(IDOK))->click();
             });
         tessarel::test::WhenModal(
             [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
@@ -81,7 +88,7 @@ TEST(EmailSignIn, AServerNamingItsMechanismsOnlyInTheOldFormFailsInTheWindowsBox
                 QTimer::singleShot(300, &dlg, [&dlg] { dlg.EndDialog(IDOK); });
             },
             60000);
-        qobject_cast<QPushButton*>(dlg.GetDlgItem(1204))->click();
+        qobject_cast<QPushButton*>(dlg.GetDlgItem(IDC_EMAIL))->click();
     });
     QTimer::singleShot(90000, &dlg, [&dlg] { dlg.EndDialog(-2); });
     EXPECT_EQ(dlg.DoModal(), IDOK) << "the window did not close after the box";

@@ -3,6 +3,7 @@
 // process group ended on time-out.
 
 #include "childprocess.h"
+#include "process_end.h"
 #include "row_name.h"
 #include "temp_folder.h"
 
@@ -12,8 +13,6 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
-#include <poll.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -24,12 +23,23 @@ namespace {
 using namespace std::chrono_literals;
 using Outcome = ChildResult::Outcome;
 
+using test::EndsWithin;
+
+// Keeps all the child writes; enough, once the child has ended, at the first line.
 class Collect : public ChildOutput {
 public:
     void Feed(std::string_view piece) override { text.append(piece); }
-    bool Enough() const override { return text.find('\n') != std::string::npos; }
+    bool Enough() const override { return firstLineEnough && text.find('\n') != std::string::npos; }
+    bool firstLineEnough = true;
     std::string text;
 };
+
+// All the child writes, however long.
+Collect All() {
+    Collect all;
+    all.firstLineEnough = false;
+    return all;
+}
 
 ChildSpawn Shell(const std::string& script, std::chrono::milliseconds limit = 30s) {
     ChildSpawn spawn;
@@ -38,17 +48,6 @@ ChildSpawn Shell(const std::string& script, std::chrono::milliseconds limit = 30
     spawn.environment = environ;
     spawn.limit = limit;
     return spawn;
-}
-
-// True when the process is gone (or only a zombie) within the limit.
-bool EndsWithin(pid_t pid, std::chrono::milliseconds limit) {
-    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (fd < 0)
-        return errno == ESRCH;
-    pollfd p{fd, POLLIN, 0};
-    const bool ended = ::poll(&p, 1, static_cast<int>(limit.count())) == 1;
-    ::close(fd);
-    return ended;
 }
 
 pid_t ReadPid(const std::string& path) {
@@ -107,12 +106,7 @@ TEST(ChildInput, ArrivesWholeAndTheOutputComesBackWhileItIsWritten) {
     ChildSpawn spawn = Shell("cat");
     spawn.hasInput = true;
     spawn.input = input;
-    class All : public ChildOutput {
-    public:
-        void Feed(std::string_view piece) override { text.append(piece); }
-        bool Enough() const override { return false; }
-        std::string text;
-    } output;
+    Collect output = All();
     const ChildResult r = RunChildProcess(spawn, output);
     EXPECT_EQ(r.outcome, Outcome::Exited);
     EXPECT_TRUE(r.inputComplete);
@@ -147,12 +141,7 @@ TEST(ChildOutputPipe, TakesStandardErrorOnlyWhenAsked) {
     for (const bool joined : {false, true}) {
         ChildSpawn spawn = Shell("echo out; echo err >&2");
         spawn.errorsToOutput = joined;
-        class All : public ChildOutput {
-        public:
-            void Feed(std::string_view piece) override { text.append(piece); }
-            bool Enough() const override { return false; }
-            std::string text;
-        } output;
+        Collect output = All();
         // Not joined, the child's standard error is this process's: kept off the log here.
         const int saved = ::dup(STDERR_FILENO);
         const int null = ::open("/dev/null", O_WRONLY);
@@ -176,12 +165,7 @@ TEST(ChildEnvironment, IsTheOneGivenAndNoHostDescriptorReachesIt) {
     spawn.args = {"-c", "/usr/bin/env; ls /proc/$$/fd | tr '\\n' ' '"};
     spawn.environment = envp;
     spawn.limit = 30s;
-    class All : public ChildOutput {
-    public:
-        void Feed(std::string_view piece) override { text.append(piece); }
-        bool Enough() const override { return false; }
-        std::string text;
-    } output;
+    Collect output = All();
     const ChildResult r = RunChildProcess(spawn, output);
     ::close(leaked);
     EXPECT_EQ(r.outcome, Outcome::Exited);

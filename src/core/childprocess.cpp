@@ -231,7 +231,7 @@ ChildResult RunChildProcess(const ChildSpawn& spawn, ChildOutput& output) {
     if (input.empty())
         toChild.reset();
     const auto inputComplete = [&] { return written == input.size() && !refused; };
-    char buffer[65536];
+    char buffer[kChildPieceMax];
     const auto readPiece = [&] {
         const ssize_t n = ::read(fromChild.get(), buffer, sizeof buffer);
         if (n > 0) {

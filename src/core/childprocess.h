@@ -12,6 +12,9 @@
 
 namespace tessarel {
 
+// The most one piece of the child's output holds.
+inline constexpr std::size_t kChildPieceMax = 65536;
+
 // Takes what the child writes on its output pipe, piece by piece.
 class ChildOutput {
 public:

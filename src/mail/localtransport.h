@@ -1,5 +1,5 @@
 // The report mail handed to the machine's own mail setup instead of an SMTP server: the
-// window's Email command falls back to it when no server is configured.
+// window's Email command's way when no server is set and the machine has a sendmail.
 #pragma once
 
 #include "cstring.h"

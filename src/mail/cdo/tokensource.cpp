@@ -32,6 +32,25 @@ bool IsToken(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), IsTokenChar);
 }
 
+// The command's first line, and nothing of a longer output: the rest is read and dropped so
+// that the command never blocks on a full pipe. Reserved once, so that no copy of the token is
+// left behind in freed memory.
+class TokenOutput : public ChildOutput {
+public:
+    TokenOutput() { text.reserve(kMaxOutput + kChildPieceMax); }
+    ~TokenOutput() override { Wipe(text); }
+    TokenOutput(const TokenOutput&) = delete;
+    TokenOutput& operator=(const TokenOutput&) = delete;
+    void Feed(std::string_view piece) override {
+        if (text.size() < kMaxOutput)
+            text.append(piece);
+    }
+    bool Enough() const override {
+        return text.size() >= kMaxOutput || text.find('\n') != std::string::npos;
+    }
+    std::string text;
+};
+
 } // namespace
 
 TokenSource::~TokenSource() {
@@ -121,20 +140,7 @@ std::string ObtainBearerToken(const TokenSource& source, std::chrono::seconds li
     const std::string program =
         "the token command \"" + argv[0] + "\" (TESSAREL_SMTP_TOKEN_COMMAND)";
 
-    // The token, and nothing of a longer output: the rest is read and dropped so that the
-    // command never blocks on a full pipe. Reserved once, so that no copy is left behind.
-    class TokenOutput : public ChildOutput {
-    public:
-        TokenOutput() { text.reserve(kMaxOutput + 65536); }
-        void Feed(std::string_view piece) override {
-            if (text.size() < kMaxOutput)
-                text.append(piece);
-        }
-        bool Enough() const override {
-            return text.size() >= kMaxOutput || text.find('\n') != std::string::npos;
-        }
-        std::string text;
-    } output;
+    TokenOutput output;
     ChildSpawn spawn;
     spawn.program = argv.front();
     spawn.args.assign(argv.begin() + 1, argv.end());

@@ -293,8 +293,8 @@ ChildResult RunChildProcess(const ChildSpawn& spawn, ChildOutput& output) {
     }
 
     // What it wrote just before it ended may still wait in the pipe; a child it left behind
-    // may still be writing, so the reading stops once the output has enough.
-    while (fromChild.valid() && !output.Enough()) {
+    // may still be writing, so the reading stops once the output has enough, or at the limit.
+    while (fromChild.valid() && !output.Enough() && Clock::now() < deadline) {
         const ssize_t n = readPiece();
         if (n < 0 && errno == EINTR)
             continue;

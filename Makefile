@@ -23,12 +23,17 @@ build: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # After the full run, the suites not labelled webengine run again in the sanitizer build (the
-# asan preset: its tree, the sanitizer options and the suppressions, and the label filter).
+# asan preset: its tree, the sanitizer options and the suppressions, and the label filter), and
+# the Qt-free layers (the mail component, the report mail, the local transport) are built and
+# tested without Qt (the without-qt preset).
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	cmake --preset without-qt
+	cmake --build --preset without-qt -j $(JOBS)
+	ctest --preset without-qt -j $(JOBS)
 
 # The normal ctest run RUNS times (default 5) beside one busy process per core, pinned to the
 # first CORES cores when that is given; ODD_TMPDIR=1 runs it with TMPDIR holding a dot, a space

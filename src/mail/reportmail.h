@@ -6,7 +6,6 @@
 #include "loadtext.h"
 #include "reportfiles.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,22 +26,6 @@ CString ServerShown(const CString& serverText);
 // its reply; whether the server may already hold the mail; a cancel. serverText: the configured
 // server, named for failures before a connection was made.
 CString DescribeSmtpFailure(const cdo::CdoError& e, const CString& serverText);
-
-enum class LocalTransportResult {
-    Taken,        // the transport took the message
-    Failed,       // it did not: another way may send it
-    MayHaveTaken, // stopped at its time limit after reading the whole message: it may hold it
-};
-
-// The machine's own mail setup: hands message to the local mail transport `program` through
-// the sendmail interface (-oi -f SENDER -- RECIPIENTS, no shell, the message on standard input
-// with the system's line ends). run performs the blocking part (the window, on a worker
-// thread). Unless taken, reason holds the operator's words: the program, its exit status and
-// the first line it wrote. Throws cdo::CdoError as Send() would for a message without sender
-// or recipient.
-LocalTransportResult
-HandToLocalTransport(const cdo::Message& message, const std::string& program,
-                     const std::function<void(const std::function<void()>&)>& run, CString& reason);
 
 // text with "&", "<" and ">" written as character references, so that it reads in HTML as typed.
 CString EscapeHtmlText(const CString& text);

@@ -8,6 +8,7 @@
 #include "cdo/smtptransport.h"
 #include "emaildlg.h"
 #include "files.h"
+#include "localtransport.h"
 #include "mapimail.h"
 #include "probes.h"
 #include "qstringconversion.h"

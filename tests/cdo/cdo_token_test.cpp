@@ -3,6 +3,7 @@
 // /bin/sh, run by the component as it runs the integrator's command.
 
 #include "cdotest.h"
+#include "process_end.h"
 #include "row_name.h"
 
 #include "cdo/tokensource.h"
@@ -41,17 +42,6 @@ std::string ShellCommand(const std::string& script) {
     for (const char c : script)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return "/bin/sh -c " + quoted + "'";
-}
-
-// True when the process is gone (or only a zombie) within the limit.
-bool EndsWithin(pid_t pid, std::chrono::milliseconds limit) {
-    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (fd < 0)
-        return errno == ESRCH;
-    pollfd p{fd, POLLIN, 0};
-    const bool ended = ::poll(&p, 1, static_cast<int>(limit.count())) == 1;
-    ::close(fd);
-    return ended;
 }
 
 TEST_P(TokenLeftover, TheFirstLineCountsOnceTheCommandHasEnded) {

@@ -7,6 +7,7 @@
 #include "row_name.h"
 
 #include "cdo/smtptransport.h"
+#include "localtransport.h"
 #include "reportmail.h"
 #include "stringtable.h"
 

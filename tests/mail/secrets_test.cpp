@@ -6,6 +6,7 @@
 #include "row_name.h"
 
 #include "cdo/tokensource.h"
+#include "localtransport.h"
 #include "reportmail.h"
 #include "secretenv.h"
 

@@ -312,6 +312,11 @@ class CommandPathText : public ::testing::TestWithParam<CommandPathRow> {};
 
 TEST_P(CommandPathText, OnlyPathsAreHeldToUtf8) {
     const CommandPathRow& row = GetParam();
+#ifndef TESSAREL_HAVE_SHOW
+    // Without show, only its path check (made before any command runs) can be seen.
+    if (!row.refused && row.args.front() == "show")
+        GTEST_SKIP() << "the tool is built without show";
+#endif
     Scratch s;
     const std::string incident = s.path(row.incident ? row.incident : "gone.json");
     if (row.incident)

@@ -1,5 +1,6 @@
 #pragma once
-// The local mail transport: the Unix sendmail interface that every MTA offers.
+// The Unix sendmail interface that every MTA offers: the mail-transport plug-in sends through
+// it, and the report mail is handed to it (localtransport.h).
 
 #include <chrono>
 #include <string>
@@ -26,8 +27,8 @@ enum class SendmailOutcome {
     StatusLost,    // someone else reaped it (the host ignores SIGCHLD)
 };
 
-// Runs `program args...` without a shell, in a session of its own with default signal
-// handling, in this process's environment less the secret variables (secretenv.h), with
+// Runs `program args...` (childprocess.h) without a shell, in a session of its own with default
+// signal handling, in this process's environment less the secret variables (secretenv.h), with
 // `input` on its standard input, its standard output and error drained and
 // discarded, and no descriptor of this process besides those three. Waits at most `limit`;
 // the child is always reaped before this returns. SIGPIPE is blocked on the calling thread

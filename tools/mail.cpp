@@ -13,10 +13,12 @@
 #include "cdo/tokensource.h"
 #include "files.h"
 #include "incident_file.h"
+#include "keep_secret.h"
 #include "mailcheck.h"
 #include "printable.h"
 #include "progress.h"
 #include "reportmail.h"
+#include "secretenv.h"
 #include "stringtable.h"
 #include "usage.h"
 
@@ -30,8 +32,6 @@
 #include <iostream>
 #include <optional>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -85,12 +85,6 @@ int Usage(const std::string& why) {
     return UsageError("mail", why, kUsage);
 }
 
-// Wipes a secret before its memory is released.
-template <typename S> void Wipe(S& secret) {
-    std::fill(secret.begin(), secret.end(), typename S::value_type{});
-    secret.clear();
-}
-
 // The terminal's settings from before the prompt turned its echo off, for the handlers below.
 termios g_promptSaved{};
 volatile sig_atomic_t g_promptQuiet = 0;
@@ -141,10 +135,10 @@ private:
 
 // The password: TESSAREL_SMTP_PASSWORD, else one line of standard input, not echoed when that
 // is a terminal. False when neither gives one.
-bool ReadPassword(const std::string& user, std::string& password) {
-    if (const char* p = std::getenv("TESSAREL_SMTP_PASSWORD")) {
-        password = p;
-        ::unsetenv("TESSAREL_SMTP_PASSWORD");
+bool ReadPassword(const std::string& user, Secret& password) {
+    // Out of the environment, so that no later child and no /proc/PID/environ shows it.
+    if (std::optional<Secret> p = secrets::Take("TESSAREL_SMTP_PASSWORD")) {
+        password = std::move(*p);
         return true;
     }
     const bool terminal = ::isatty(STDIN_FILENO) == 1;
@@ -160,7 +154,9 @@ bool ReadPassword(const std::string& user, std::string& password) {
         std::fprintf(stderr, "SMTP password for %s: ", Printable(user).c_str());
         std::fflush(stderr);
     }
-    std::string line;
+    // Grown by doubling into a fresh Secret each time: the old block is wiped as it goes.
+    Secret line = Secret::OfSize(64);
+    std::size_t used = 0;
     bool got = false;
     for (;;) {
         char c = 0;
@@ -172,16 +168,21 @@ bool ReadPassword(const std::string& user, std::string& password) {
         got = true;
         if (c == '\n')
             break;
-        line += c;
+        if (used == line.size()) {
+            Secret wider = Secret::OfSize(line.size() * 2);
+            std::copy_n(line.c_str(), used, wider.data());
+            line = std::move(wider);
+        }
+        line.data()[used++] = c;
+        c = 0;
     }
     if (echo) {
         echo.reset();
         std::fputc('\n', stderr);
     }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    password = line;
-    Wipe(line);
+    if (used > 0 && line.c_str()[used - 1] == '\r')
+        --used;
+    password = Secret(line.view().substr(0, used));
     return got;
 }
 
@@ -391,12 +392,9 @@ int RunMail(int argc, char** argv) {
     mail.server = tessarel::Utf8ToUtf16(*server);
     mail.sender = tessarel::Utf8ToUtf16(sender.value_or(std::string()));
     if (user) {
-        // The password or token is held from here on: no core file may carry it, nor another
-        // process read it out of this one.
-        ::prctl(PR_SET_DUMPABLE, 0);
-        const rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        std::string password;
+        // The password or token is held from here on.
+        KeepSecretsInProcess();
+        Secret password;
         if (!oauth2 && !ReadPassword(*user, password)) {
             Tell("--user " + *user +
                  " needs a password: set TESSAREL_SMTP_PASSWORD or give it as one line on "
@@ -405,20 +403,18 @@ int RunMail(int argc, char** argv) {
         }
         mail.authenticate = true;
         mail.user = tessarel::Utf8ToUtf16(*user);
-        mail.password = tessarel::Utf8ToUtf16(password);
-        Wipe(password);
+        mail.password = std::move(password);
     }
 
     int exitCode = kSent;
     try {
         if (check) {
             CheckMailServer(mail, transport);
-            Wipe(mail.password);
             return kSent;
         }
         Progress("composing " + incidentPath + "...");
         ComposedIncident c = ComposeIncident(incidentPath, &mail);
-        Wipe(mail.password);
+        mail.password.Clear();
         if (!c.composed) {
             SayNoReceiptTable(incidentPath, "nothing was sent");
             exitCode = kNoReceiptTable;
@@ -474,7 +470,6 @@ int RunMail(int argc, char** argv) {
         Tell(e.what());
         exitCode = kBadInput;
     }
-    Wipe(mail.password);
     return exitCode;
 }
 

@@ -47,6 +47,8 @@ def parse_args():
                    help="offer STARTTLS but answer it with 454")
     p.add_argument("--implicit-tls", action="store_true")
     p.add_argument("--auth", help="USER:PASSWORD accepted by AUTH")
+    p.add_argument("--auth-file", help="a file holding USER:PASSWORD (instead of --auth): the "
+                   "password then appears in no command line")
     p.add_argument("--delay", type=float, default=0.0, help="seconds before each reply")
     p.add_argument("--mail-reply", help="reply to MAIL FROM instead of 250")
     p.add_argument("--rcpt-reply", action="append", default=[],
@@ -68,6 +70,9 @@ def parse_args():
 
 
 ARGS = parse_args()
+if ARGS.auth_file:
+    with open(ARGS.auth_file, encoding="utf-8") as f:
+        ARGS.auth = f.read()
 COUNTER = [0]
 
 

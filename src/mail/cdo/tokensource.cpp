@@ -53,7 +53,11 @@ int AboveStandard(int fd) {
     return moved;
 }
 
-using secrets::Wipe;
+// The command's output as it is read: overwritten before its block is released.
+void Wipe(std::string& text) {
+    WipeMemory(text.data(), text.size());
+    text.clear();
+}
 
 CdoError TokenFailure(const std::string& text) {
     return CdoError(CDO_E_LOGON_FAILURE, u"token command", CString::FromUtf8(text));
@@ -65,7 +69,7 @@ bool IsTokenChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("-._~+/=", c) != nullptr;
 }
 
-bool IsToken(const std::string& text) {
+bool IsToken(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), IsTokenChar);
 }
 
@@ -97,25 +101,16 @@ void Stop(pid_t pid) {
 
 } // namespace
 
-TokenSource::~TokenSource() {
-    Wipe(token);
-    Wipe(command);
-}
-
 TokenSource TokenSource::FromEnvironment() {
     TokenSource source;
-    if (std::optional<std::string> token = secrets::Value("TESSAREL_SMTP_OAUTH2_TOKEN")) {
-        source.token = *token;
-        Wipe(*token);
-    }
-    if (std::optional<std::string> command = secrets::Value("TESSAREL_SMTP_TOKEN_COMMAND")) {
-        source.command = *command;
-        Wipe(*command);
-    }
+    if (std::optional<Secret> token = secrets::Value("TESSAREL_SMTP_OAUTH2_TOKEN"))
+        source.token = std::move(*token);
+    if (std::optional<Secret> command = secrets::Value("TESSAREL_SMTP_TOKEN_COMMAND"))
+        source.command = std::move(*command);
     return source;
 }
 
-std::vector<std::string> SplitCommandLine(const std::string& text) {
+std::vector<std::string> SplitCommandLine(std::string_view text) {
     std::vector<std::string> words;
     std::string word;
     bool inWord = false;
@@ -171,14 +166,14 @@ std::vector<std::string> SplitCommandLine(const std::string& text) {
     return words;
 }
 
-std::string ObtainBearerToken(const TokenSource& source, std::chrono::seconds limit) {
+Secret ObtainBearerToken(const TokenSource& source, std::chrono::seconds limit) {
     if (!source.token.empty()) {
-        if (!IsToken(source.token))
+        if (!IsToken(source.token.view()))
             throw TokenFailure("TESSAREL_SMTP_OAUTH2_TOKEN does not hold a bearer token (it has "
                                "a blank, a line break or another character a token cannot have)");
         return source.token;
     }
-    const std::vector<std::string> argv = SplitCommandLine(source.command);
+    const std::vector<std::string> argv = SplitCommandLine(source.command.view());
     if (argv.empty())
         throw TokenFailure("TESSAREL_SMTP_TOKEN_COMMAND names no program");
     const std::string program =
@@ -319,15 +314,15 @@ std::string ObtainBearerToken(const TokenSource& source, std::chrono::seconds li
         throw TokenFailure(program + " failed with exit status " +
                            std::to_string(WEXITSTATUS(status)) + "; no sign-in was tried");
     }
-    std::string token = output.substr(0, output.find('\n'));
+    std::string_view line = std::string_view(output).substr(0, output.find('\n'));
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    Secret token(line);
     Wipe(output);
-    if (!token.empty() && token.back() == '\r')
-        token.pop_back();
     if (token.empty())
         throw TokenFailure(program + " printed no token (its first line is empty); no sign-in "
                                      "was tried");
-    if (!IsToken(token)) {
-        Wipe(token);
+    if (!IsToken(token.view())) {
         throw TokenFailure(program + " printed a first line that is not a bearer token (it has "
                                      "a blank or another character a token cannot have); no "
                                      "sign-in was tried");

@@ -7,6 +7,7 @@
 
 #include "cdo/configuration.h"
 #include "secret.h"
+#include "secretenv.h"
 
 #include <gtest/gtest.h>
 
@@ -113,20 +114,51 @@ std::size_t Occurrences(const std::string& masked, unsigned char mask) {
     return found;
 }
 
-class SecretMemory : public CdoTest {};
+// A text of `size` letters and digits, made at run time.
+Secret RandomSecret(std::size_t size) {
+    static constexpr char kLetters[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    std::random_device random;
+    Secret secret = Secret::OfSize(size);
+    for (std::size_t i = 0; i < size; ++i)
+        secret.data()[i] = kLetters[random() % (sizeof kLetters - 1)];
+    return secret;
+}
+
+unsigned char RandomMask() {
+    std::random_device random;
+    return static_cast<unsigned char>(0x80 | (random() & 0x7F));
+}
+
+// Each form's second half too: what is left of a copy whose start the allocator wrote over
+// (its own pointers take the first 16 bytes of a block it takes back).
+void AddTails(std::vector<Masked>& forms) {
+    for (std::size_t i = 0, n = forms.size(); i < n; ++i)
+        forms.push_back({forms[i].what, forms[i].bytes.substr(forms[i].bytes.size() / 2)});
+}
+
+// "ops:SECRET" into a private file for the server, so that no command line of ours holds it.
+void WriteCredentials(const std::string& path, const Secret& secret) {
+    const Secret credentials = Secret::Joined({"ops:", secret.view()});
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, credentials.c_str(), credentials.size()),
+              static_cast<ssize_t>(credentials.size()));
+    ::close(fd);
+}
+
+class SecretMemory : public CdoTest {
+protected:
+    void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "the address sanitizer's reserved regions are too large to read through";
+#endif
+        CdoTest::SetUp();
+    }
+};
 
 TEST_F(SecretMemory, NoFormOfThePasswordOutlivesTheSend) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer's reserved regions are too large to read through";
-#endif
-    std::random_device random;
-    const auto mask = static_cast<unsigned char>(0x80 | (random() & 0x7F));
-    static constexpr char kLetters[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
-    // Long enough that a freed block still shows most of it: the allocator writes its own
-    // pointers over the first 16 bytes of a block it takes back.
-    Secret password = Secret::OfSize(64);
-    for (std::size_t i = 0; i < password.size(); ++i)
-        password.data()[i] = kLetters[random() % (sizeof kLetters - 1)];
+    const unsigned char mask = RandomMask();
+    Secret password = RandomSecret(64);
 
     const std::string_view nul("\0", 1);
     std::vector<Masked> forms;
@@ -136,18 +168,8 @@ TEST_F(SecretMemory, NoFormOfThePasswordOutlivesTheSend) {
         {"the AUTH PLAIN response",
          MaskedCopy(Base64Secret(Secret::Joined({nul, "ops", nul, password.view()}).view()),
                     mask)});
-    // Each form's second half too: what is left of a copy whose start was written over.
-    for (std::size_t i = 0, n = forms.size(); i < n; ++i)
-        forms.push_back({forms[i].what, forms[i].bytes.substr(forms[i].bytes.size() / 2)});
-    {
-        const Secret credentials = Secret::Joined({"ops:", password.view()});
-        const int fd = ::open(m_dir.file("credentials").c_str(),
-                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, credentials.c_str(), credentials.size()),
-                  static_cast<ssize_t>(credentials.size()));
-        ::close(fd);
-    }
+    AddTails(forms);
+    WriteCredentials(m_dir.file("credentials"), password);
     StartServer({"--auth-file", m_dir.file("credentials")});
 
     {
@@ -163,6 +185,45 @@ TEST_F(SecretMemory, NoFormOfThePasswordOutlivesTheSend) {
         ASSERT_NO_THROW(message.Send());
     }
     EXPECT_EQ(ReadBytes(Record("auth")), "tls=0 ok=1\n") << "the server took the password";
+    for (const Masked& form : forms)
+        EXPECT_EQ(Occurrences(form.bytes, mask), 0u)
+            << form.what << " is still in memory (" << form.bytes.size() << " bytes of it)";
+}
+
+// The token as the environment brings it: taken out of it (and overwritten there) as the
+// library does before the web engine starts, kept for the sends, gone once forgotten.
+TEST_F(SecretMemory, NoFormOfTheTokenOutlivesTheSendOnceForgotten) {
+    const unsigned char mask = RandomMask();
+    std::vector<Masked> forms;
+    {
+        const Secret token = RandomSecret(64);
+        forms.push_back({"the token", MaskedCopy(token, mask)});
+        const std::string_view sep = "\x01";
+        forms.push_back({"the XOAUTH2 response",
+                         MaskedCopy(Base64Secret(Secret::Joined({"user=ops", sep, "auth=Bearer ",
+                                                                 token.view(), sep, sep})
+                                                     .view()),
+                                    mask)});
+        AddTails(forms);
+        WriteCredentials(m_dir.file("credentials"), token);
+        ::setenv("TESSAREL_SMTP_OAUTH2_TOKEN", token.c_str(), 1);
+    }
+    secrets::TakeFromEnvironment();
+    StartServer({"--oauth2-file", m_dir.file("credentials"), "--oauth2-mechanisms", "XOAUTH2"});
+    {
+        cdo::Message message;
+        Prepare(message);
+        cdo::Fields& fields = message.Configuration().Fields();
+        fields.Item(cdo::cdoSMTPAuthenticate).Value(cdo::cdoBasic);
+        fields.Item(cdo::cdoSendUserName).Value(u"ops");
+        fields.Update();
+        message.TransportSettings().signIn = cdo::SmtpSignIn::Token;
+        EXPECT_GE(Occurrences(forms[0].bytes, mask), 1u) << "kept for the send";
+        ASSERT_NO_THROW(message.Send());
+    }
+    EXPECT_NE(ReadBytes(Record("auth")).find("ok=1"), std::string::npos)
+        << "the server took the token";
+    secrets::Forget();
     for (const Masked& form : forms)
         EXPECT_EQ(Occurrences(form.bytes, mask), 0u)
             << form.what << " is still in memory (" << form.bytes.size() << " bytes of it)";

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -64,6 +65,10 @@ struct GoesCase {
     const char* name;
     std::function<void(Secret&)> replace;
 };
+
+void PrintTo(const GoesCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class SecretGoes : public ::testing::TestWithParam<GoesCase> {};
 
@@ -134,6 +139,10 @@ struct ConversionCase {
     std::u16string utf16;
     std::string utf8;
 };
+
+void PrintTo(const ConversionCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class SecretConversion : public ::testing::TestWithParam<ConversionCase> {};
 

@@ -48,9 +48,10 @@ ComposedIncident ComposeIncident(const std::string& incidentPath, const MailArgs
                      .authenticate = m.authenticate ? 1 : 0,
                      .server = m.server.c_str(),
                      .sender = m.sender.c_str(),
-                     .user = m.user.c_str(),
-                     .password = m.password.c_str()};
+                     .user = m.user.c_str()};
         result.record = std::make_unique<CIncidentRecord>(args);
+        // Handed over as it is held: no UTF-16 copy on the way.
+        result.record->m_strMailPassword = m.password;
     }
     if (f.templateText)
         result.record->m_strReportHtml = CString(std::move(*f.templateText));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "incident.h"
+#include "secret.h"
 
 #include <memory>
 #include <optional>
@@ -13,7 +14,8 @@ namespace tessarel::tool {
 // The SMTP settings a host passes to TessarelDlgEx.
 struct MailArgs {
     bool authenticate = false;
-    std::u16string server, sender, user, password;
+    std::u16string server, sender, user;
+    Secret password; // UTF-8
 };
 
 struct ComposedIncident {

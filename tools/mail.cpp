@@ -13,10 +13,12 @@
 #include "cdo/tokensource.h"
 #include "files.h"
 #include "incident_file.h"
+#include "keep_secret.h"
 #include "mailcheck.h"
 #include "printable.h"
 #include "progress.h"
 #include "reportmail.h"
+#include "secretenv.h"
 #include "stringtable.h"
 #include "usage.h"
 
@@ -30,8 +32,6 @@
 #include <iostream>
 #include <optional>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -85,12 +85,6 @@ int Usage(const std::string& why) {
     return UsageError("mail", why, kUsage);
 }
 
-// Wipes a secret before its memory is released.
-template <typename S> void Wipe(S& secret) {
-    std::fill(secret.begin(), secret.end(), typename S::value_type{});
-    secret.clear();
-}
-
 // The terminal's settings from before the prompt turned its echo off, for the handlers below.
 termios g_promptSaved{};
 volatile sig_atomic_t g_promptQuiet = 0;
@@ -141,10 +135,10 @@ private:
 
 // The password: TESSAREL_SMTP_PASSWORD, else one line of standard input, not echoed when that
 // is a terminal. False when neither gives one.
-bool ReadPassword(const std::string& user, std::string& password) {
-    if (const char* p = std::getenv("TESSAREL_SMTP_PASSWORD")) {
-        password = p;
-        ::unsetenv("TESSAREL_SMTP_PASSWORD");
+bool ReadPassword(const std::string& user, Secret& password) {
+    // Out of the environment, so that no later child and no /proc/PID/environ shows it.
+    if (std::optional<Secret> p = secrets::Take("TESSAREL_SMTP_PASSWORD")) {
+        password = std::move(*p);
         return true;
     }
     const bool terminal = ::isatty(STDIN_FILENO) == 1;
@@ -160,7 +154,9 @@ bool ReadPassword(const std::string& user, std::string& password) {
         std::fprintf(stderr, "SMTP password for %s: ", Printable(user).c_str());
         std::fflush(stderr);
     }
-    std::string line;
+    // Grown by doubling into a fresh Secret each time: the old block is wiped as it goes.
+    Secret line = Secret::OfSize(64);
+    std::size_t used = 0;
     bool got = false;
     for (;;) {
         char c = 0;
@@ -172,16 +168,21 @@ bool ReadPassword(const std::string& user, std::string& password) {
         got = true;
         if (c == '\n')
             break;
-        line += c;
+        if (used == line.size()) {
+            Secret wider = Secret::OfSize(line.size() * 2);
+            std::copy_n(line.c_str(), used, wider.data());
+            line = std::move(wider);
+        }
+        line.data()[used++] = c;
+        c = 0;
     }
     if (echo) {
         echo.reset();
         std::fputc('\n', stderr);
     }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    password = line;
-    Wipe(line);
+    if (used > 0 && line.c_str()[used - 1] == '\r')
+        --used;
+    password = Secret(line.view().substr(0, used));
     return got;
 }
 
@@ -283,32 +284,37 @@ std::u16string DialogLines(const std::string& text) {
     return out;
 }
 
-} // namespace
-
-int RunMail(int argc, char** argv) {
+// A command line as read, before anything is checked beyond it.
+struct MailOptions {
     std::string incidentPath;
     std::optional<std::string> to, cc, subject, message, server, sender, user, security;
     bool oauth2 = false;
     bool check = false;
+    bool quiet = false;
+};
+
+// The command line read into options and checked for what every run needs; the exit code
+// when the command ends here (help, or a usage error told).
+std::optional<int> ParseMailOptions(int argc, char** argv, MailOptions& o) {
     for (int i = 0; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help")
             return PrintHelp(kUsage);
         if (a == "--oauth2" || a == "--check") {
-            bool& flag = a == "--oauth2" ? oauth2 : check;
+            bool& flag = a == "--oauth2" ? o.oauth2 : o.check;
             if (flag)
                 return Usage(a + " is given twice");
             flag = true;
             continue;
         }
-        std::optional<std::string>* target = a == "--to"            ? &to
-                                             : a == "--cc"          ? &cc
-                                             : a == "--subject"     ? &subject
-                                             : a == "--message"     ? &message
-                                             : a == "--smtp-server" ? &server
-                                             : a == "--sender"      ? &sender
-                                             : a == "--user"        ? &user
-                                             : a == "--security"    ? &security
+        std::optional<std::string>* target = a == "--to"            ? &o.to
+                                             : a == "--cc"          ? &o.cc
+                                             : a == "--subject"     ? &o.subject
+                                             : a == "--message"     ? &o.message
+                                             : a == "--smtp-server" ? &o.server
+                                             : a == "--sender"      ? &o.sender
+                                             : a == "--user"        ? &o.user
+                                             : a == "--security"    ? &o.security
                                                                     : nullptr;
         if (target) {
             if (i + 1 >= argc)
@@ -317,68 +323,73 @@ int RunMail(int argc, char** argv) {
                 return Usage(a + " is given twice");
             *target = argv[++i];
         } else if (a == "--quiet") {
-            SetQuiet(true);
+            o.quiet = true;
         } else if (a == "--password" || a.rfind("--password=", 0) == 0) {
             std::fprintf(stderr, "tessarel: the SMTP password is never taken from the command "
                                  "line: set TESSAREL_SMTP_PASSWORD or give it on standard input\n");
             return kBadInput;
         } else if (!a.empty() && a[0] == '-') {
             return Usage("unknown option " + a);
-        } else if (incidentPath.empty()) {
-            incidentPath = a;
+        } else if (o.incidentPath.empty()) {
+            o.incidentPath = a;
         } else {
             return Usage("a second incident, " + a + ": mail sends one");
         }
     }
     // --check takes the whole send line, so that what is checked is what will run; it needs
     // only the server.
-    if (!check && incidentPath.empty())
+    if (!o.check && o.incidentPath.empty())
         return Usage("no incident given");
-    if (!check && !to)
+    if (!o.check && !o.to)
         return Usage("no --to given");
-    if (!server)
+    if (!o.server)
         return Usage("no --smtp-server given");
-    if (!check && !sender)
+    if (!o.check && !o.sender)
         return Usage("no --sender given");
+    return std::nullopt;
+}
+
+int Mail(const MailOptions& o) {
+    SetQuiet(o.quiet);
     cdo::SmtpSettings transport = cdo::SmtpSettings::Defaults();
-    if (security) {
+    if (o.security) {
         cdo::SmtpSecurity choice{};
-        if (!cdo::ParseSmtpSecurity(*security, choice)) {
-            Tell("--security " + *security + ": choose auto, starttls, tls or none");
+        if (!cdo::ParseSmtpSecurity(*o.security, choice)) {
+            Tell("--security " + *o.security + ": choose auto, starttls, tls or none");
             return kBadInput;
         }
         transport.security = choice;
     }
-    if (oauth2 && !user) {
+    if (o.oauth2 && !o.user) {
         std::fprintf(stderr, "tessarel: --oauth2 signs in as a user: give --user NAME\n");
         return kBadInput;
     }
-    if (oauth2 && !cdo::TokenSource::FromEnvironment().Configured()) {
+    if (o.oauth2 && !cdo::TokenSource::FromEnvironment().Configured()) {
         std::fprintf(stderr, "tessarel: --oauth2 needs a token: set TESSAREL_SMTP_OAUTH2_TOKEN, "
                              "or TESSAREL_SMTP_TOKEN_COMMAND to a program that prints one\n");
         return kBadInput;
     }
-    transport.signIn = oauth2 ? cdo::SmtpSignIn::Token : cdo::SmtpSignIn::Password;
+    transport.signIn = o.oauth2 ? cdo::SmtpSignIn::Token : cdo::SmtpSignIn::Password;
 
     std::string host;
     int port = 25;
     try {
-        cdo::ParseServerText(*server, host, port);
+        cdo::ParseServerText(*o.server, host, port);
     } catch (const cdo::CdoError& e) {
         Tell(e.Description().ToUtf8());
         return kBadInput;
     }
 
     try {
-        if (to && CheckAddressField(to, u"To") == 0) {
+        if (o.to && CheckAddressField(o.to, u"To") == 0) {
             Tell("no recipient given: --to names no address");
             return kBadInput;
         }
-        CheckAddressField(cc, u"CC");
-        CheckAddressField(sender, u"From");
+        CheckAddressField(o.cc, u"CC");
+        CheckAddressField(o.sender, u"From");
         // What a send would refuse before it connects, the check refuses too.
-        if (check && !incidentPath.empty())
-            RequireTemplate(LoadIncidentFile(incidentPath), incidentPath);
+        if (o.check && !o.incidentPath.empty())
+            RequireTemplate(LoadIncidentFile(o.incidentPath), o.incidentPath);
     } catch (const cdo::CdoError& e) {
         Tell(std::string(Classify(e).what) + ": " + Said(e));
         return kBadInput;
@@ -388,46 +399,41 @@ int RunMail(int argc, char** argv) {
     }
 
     MailArgs mail;
-    mail.server = tessarel::Utf8ToUtf16(*server);
-    mail.sender = tessarel::Utf8ToUtf16(sender.value_or(std::string()));
-    if (user) {
-        // The password or token is held from here on: no core file may carry it, nor another
-        // process read it out of this one.
-        ::prctl(PR_SET_DUMPABLE, 0);
-        const rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        std::string password;
-        if (!oauth2 && !ReadPassword(*user, password)) {
-            Tell("--user " + *user +
+    mail.server = tessarel::Utf8ToUtf16(*o.server);
+    mail.sender = tessarel::Utf8ToUtf16(o.sender.value_or(std::string()));
+    if (o.user) {
+        // The password or token is held from here on.
+        KeepSecretsInProcess();
+        Secret password;
+        if (!o.oauth2 && !ReadPassword(*o.user, password)) {
+            Tell("--user " + *o.user +
                  " needs a password: set TESSAREL_SMTP_PASSWORD or give it as one line on "
                  "standard input");
             return kBadInput;
         }
         mail.authenticate = true;
-        mail.user = tessarel::Utf8ToUtf16(*user);
-        mail.password = tessarel::Utf8ToUtf16(password);
-        Wipe(password);
+        mail.user = tessarel::Utf8ToUtf16(*o.user);
+        mail.password = std::move(password);
     }
 
     int exitCode = kSent;
     try {
-        if (check) {
+        if (o.check) {
             CheckMailServer(mail, transport);
-            Wipe(mail.password);
             return kSent;
         }
-        Progress("composing " + incidentPath + "...");
-        ComposedIncident c = ComposeIncident(incidentPath, &mail);
-        Wipe(mail.password);
+        Progress("composing " + o.incidentPath + "...");
+        ComposedIncident c = ComposeIncident(o.incidentPath, &mail);
+        mail.password.Clear();
         if (!c.composed) {
-            SayNoReceiptTable(incidentPath, "nothing was sent");
+            SayNoReceiptTable(o.incidentPath, "nothing was sent");
             exitCode = kNoReceiptTable;
         } else {
-            const CString subjectText = subject ? CString::FromUtf8(*subject)
-                                                : CString(res::FindString(res::IDS_REPORT_TITLE));
-            const CString content(DialogLines(message.value_or(std::string())).c_str());
-            const CString toText = CString::FromUtf8(*to);
-            const CString ccText = CString::FromUtf8(cc.value_or(std::string()));
+            const CString subjectText = o.subject ? CString::FromUtf8(*o.subject)
+                                                  : CString(res::FindString(res::IDS_REPORT_TITLE));
+            const CString content(DialogLines(o.message.value_or(std::string())).c_str());
+            const CString toText = CString::FromUtf8(*o.to);
+            const CString ccText = CString::FromUtf8(o.cc.value_or(std::string()));
             cdo::Message mailMessage;
             BuildReportMail(mailMessage, *c.record, subjectText, content, toText, ccText);
             mailMessage.TransportSettings() = transport;
@@ -461,7 +467,8 @@ int RunMail(int argc, char** argv) {
                 throw;
             }
             bar.Clear();
-            Progress("sent to " + *to + (cc && !cc->empty() ? "; cc " + *cc : std::string()));
+            Progress("sent to " + *o.to +
+                     (o.cc && !o.cc->empty() ? "; cc " + *o.cc : std::string()));
         }
     } catch (const cdo::CdoError& e) {
         const Failure f = Classify(e);
@@ -474,8 +481,16 @@ int RunMail(int argc, char** argv) {
         Tell(e.what());
         exitCode = kBadInput;
     }
-    Wipe(mail.password);
     return exitCode;
+}
+
+} // namespace
+
+int RunMail(int argc, char** argv) {
+    MailOptions options;
+    if (const std::optional<int> done = ParseMailOptions(argc, argv, options))
+        return *done;
+    return Mail(options);
 }
 
 } // namespace tessarel::tool

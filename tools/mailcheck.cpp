@@ -59,7 +59,7 @@ void CheckMailServer(const MailArgs& mail, const cdo::SmtpSettings& settings) {
     if (mail.authenticate) {
         fields.Item(cdo::cdoSMTPAuthenticate).Value(cdo::Variant(cdo::cdoBasic));
         fields.Item(cdo::cdoSendUserName).Value(cdo::Variant(CString(mail.user.c_str())));
-        fields.Item(cdo::cdoSendPassword).Value(cdo::Variant(CString(mail.password.c_str())));
+        fields.Item(cdo::cdoSendPassword).SetSecretValue(mail.password);
     }
     fields.Update();
     message.TransportSettings() = settings;

@@ -1,15 +1,16 @@
 // tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR] [--user NAME]
 //                [--authenticate]: the report window, through the library a host links.
 #include "commands.h"
+#include "keep_secret.h"
 #include "printable.h"
+#include "secretenv.h"
 #include "usage.h"
 
 #include "tessarel/tessarel.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/prctl.h>
-#include <sys/resource.h>
+#include <optional>
 #include <vector>
 
 namespace tessarel::tool {
@@ -77,16 +78,12 @@ int RunShow(int argc, char** argv) {
         const TessarelStrings* linesArg = f.receiptLines ? &lines : nullptr;
 
         // Either window may hold the SMTP password (from the environment, or typed into the
-        // compose dialog): no core file may carry it, nor another process read it out of this one.
-        ::prctl(PR_SET_DUMPABLE, 0);
-        const rlimit noCore{0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
+        // compose dialog).
+        KeepSecretsInProcess();
         if (server || sender || user || authenticate) {
-            std::u16string password;
-            if (const char* p = std::getenv("TESSAREL_SMTP_PASSWORD")) {
-                password = tessarel::Utf8ToUtf16(p);
-                ::unsetenv("TESSAREL_SMTP_PASSWORD");
-            }
+            const std::optional<Secret> kept = secrets::Take("TESSAREL_SMTP_PASSWORD");
+            // The entry point takes UTF-16; the record converts it back into its own Secret.
+            const Secret16 password = kept ? Utf16Secret(kept->view()) : Secret16();
             auto text = [](const std::optional<std::u16string>& s) {
                 return s ? s->c_str() : nullptr;
             };
@@ -95,7 +92,6 @@ int RunShow(int argc, char** argv) {
                           args.transactionTime, args.terminal, args.liability, args.logoPath,
                           args.reportHtml, authenticate ? 1 : 0, text(server), text(sender),
                           text(user), password.c_str(), nullptr);
-            std::fill(password.begin(), password.end(), u'\0');
         } else {
             TessarelDlg(args.imagePath, linesArg, args.site, args.camera, args.date, args.frameTime,
                         args.siteNumber, args.description, args.transaction, args.transactionTime,

@@ -18,14 +18,14 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
 
-    CString m_strTo;            // edit 1000, ";"-separated
-    CString m_strCc;            // edit 1005, ";"-separated
-    CString m_strSubject;       // edit 1099, "Incident Report" at construction
-    CString m_strContent;       // edit 1140, lines separated by CR LF
-    CString m_strSmtpServer;    // edit 1003
-    CString m_strSenderAddress; // edit 1012
-    CString m_strUserName;      // edit 1006
-    CString m_strPassword;      // edit 1007, masked
+    CString m_strTo;                // edit 1000, ";"-separated
+    CString m_strCc;                // edit 1005, ";"-separated
+    CString m_strSubject;           // edit 1099, "Incident Report" at construction
+    CString m_strContent;           // edit 1140, lines separated by CR LF
+    CString m_strSmtpServer;        // edit 1003
+    CString m_strSenderAddress;     // edit 1012
+    CString m_strUserName;          // edit 1006
+    tessarel::Secret m_strPassword; // edit 1007, masked; UTF-8
     BOOL m_bSmtpSettings;
     BOOL m_bAuthenticate = 0; // check box 1004
     BOOL m_bUseServer = 0;    // radio 1002 was chosen when Send was pressed; set by OnOK only

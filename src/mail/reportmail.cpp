@@ -346,7 +346,7 @@ void BuildReportMail(cdo::Message& message, const CIncidentRecord& record, LPCWS
     if (record.m_bMailAuthenticate) {
         fields.Item(cdo::cdoSMTPAuthenticate).Value(cdo::Variant(cdo::cdoBasic));
         fields.Item(cdo::cdoSendUserName).Value(cdo::Variant(record.m_strMailUser));
-        fields.Item(cdo::cdoSendPassword).Value(cdo::Variant(record.m_strMailPassword));
+        fields.Item(cdo::cdoSendPassword).SetSecretValue(record.m_strMailPassword);
     }
     CString sender = fields.Item(cdo::cdoSendEmailAddress).Value().ChangeTypeToBstr();
     fields.Update();

@@ -126,7 +126,8 @@ CIncidentRecord::CIncidentRecord(const tessarel::IncidentArgs& args) {
     m_strMailServer = args.mail.server;
     m_strMailSender = args.mail.sender;
     m_strMailUser = args.mail.user;
-    m_strMailPassword = args.mail.password;
+    if (args.mail.password)
+        m_strMailPassword = tessarel::Utf8Secret(args.mail.password);
 }
 
 int CIncidentRecord::ComposeReport() {
@@ -149,6 +150,4 @@ CIncidentRecord::~CIncidentRecord() {
         DeleteFile(m_strReportPath);
     if (!m_strEmailPath.IsEmpty())
         DeleteFile(m_strEmailPath);
-    // The password does not outlive the window in freed memory.
-    std::fill(m_strMailPassword.str().begin(), m_strMailPassword.str().end(), u'\0');
 }

@@ -5,6 +5,7 @@
 
 #include "cstring.h"
 #include "incidentargs.h"
+#include "secret.h"
 
 #include <cstddef>
 #include <memory>
@@ -89,7 +90,7 @@ public:
     int m_bMailAuthenticate = 0;
     CString m_strMailServer;
     CString m_strMailUser;
-    CString m_strMailPassword;
+    tessarel::Secret m_strMailPassword; // UTF-8
     CString m_strMailSender;
 
 private:

@@ -352,6 +352,21 @@ void DDX_Text(CDataExchange* pDX, int id, CString& value) {
     }
 }
 
+void DDX_Text(CDataExchange* pDX, int id, tessarel::Secret& value) {
+    auto* e = qobject_cast<QLineEdit*>(pDX->m_pDlgWnd->GetDlgItem(id));
+    if (!e)
+        return;
+    if (pDX->m_bSaveAndValidate) {
+        // Shares the edit's own buffer: the conversion is the only copy.
+        const QString text = e->text();
+        value = tessarel::Utf8Secret(
+            std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                static_cast<std::size_t>(text.size())));
+    } else {
+        e->setText(QString::fromUtf8(value.c_str(), static_cast<qsizetype>(value.size())));
+    }
+}
+
 void DDX_Check(CDataExchange* pDX, int id, int& value) {
     auto* b = qobject_cast<QAbstractButton*>(pDX->m_pDlgWnd->GetDlgItem(id));
     if (!b)

@@ -6,6 +6,7 @@
 #include "cstring.h"
 #include "msgbox.h"
 #include "registeredmessage.h"
+#include "secret.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -32,6 +33,8 @@ public:
 };
 
 void DDX_Text(CDataExchange* pDX, int id, CString& value);
+// A masked edit's text, converted straight into the secret (no CString copy on the way).
+void DDX_Text(CDataExchange* pDX, int id, tessarel::Secret& value);
 void DDX_Check(CDataExchange* pDX, int id, int& value);
 // Binds pointer to the control of that id (null when it is missing or of another kind).
 template <typename T> void DDX_Control(CDataExchange* pDX, int id, T*& control);

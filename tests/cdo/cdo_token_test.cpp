@@ -52,7 +52,7 @@ TEST_P(TokenLeftover, TheFirstLineCountsOnceTheCommandHasEnded) {
     script.replace(script.find("@REC@"), 5, "echo $! > '" + pidFile + "'");
     source.command = ShellCommand(script);
     try {
-        const std::string token = ObtainBearerToken(source, c.limit);
+        const tessarel::Secret token = ObtainBearerToken(source, c.limit);
         EXPECT_EQ(token, c.token);
     } catch (const CdoError& e) {
         const std::string error = e.what();
@@ -100,7 +100,7 @@ TEST(TokenCommandInAHostIgnoringSigchld, TheFirstLineIsStillTheToken) {
     plain.command = ShellCommand("echo tok-6");
     TokenSource leftover;
     leftover.command = ShellCommand("echo tok-7; sleep 2 &");
-    std::string first, second;
+    tessarel::Secret first, second;
     EXPECT_NO_THROW(first = ObtainBearerToken(plain, std::chrono::seconds(20)));
     EXPECT_NO_THROW(second = ObtainBearerToken(leftover, std::chrono::seconds(20)));
     ::sigaction(SIGCHLD, &before, nullptr);

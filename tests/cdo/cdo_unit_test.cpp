@@ -74,6 +74,32 @@ TEST(FieldsTest, DefaultsLookupAndUpdate) {
     EXPECT_EQ(fields.Committed(cdoSendEmailAddress).bstrVal().ToUtf8(), "ops@example.com");
 }
 
+// The password field holds its value as a Secret only: written as a text (the CDO way) or as a
+// Secret, it reads back empty, takes effect with Update() and goes back with CancelUpdate().
+TEST(FieldsTest, ThePasswordIsKeptOnlyAsASecret) {
+    Message message;
+    Fields& fields = message.Configuration().Fields();
+    Field& password = fields.Item(u"HTTP://schemas.microsoft.com/cdo/configuration/SendPassword");
+    EXPECT_EQ(&password, &fields.Item(cdoSendPassword));
+    password.Value(u"pw-\u00e9-As-Text-1");
+    EXPECT_EQ(password.Value().vt(), VT_EMPTY) << "no text of the password is kept";
+    EXPECT_EQ(password.SecretValue(), "pw-\xc3\xa9-As-Text-1");
+    EXPECT_TRUE(fields.CommittedPassword().empty());
+    fields.Update();
+    EXPECT_EQ(fields.Committed(cdoSendPassword).vt(), VT_EMPTY);
+    EXPECT_EQ(fields.CommittedPassword(), "pw-\xc3\xa9-As-Text-1");
+    password.SetSecretValue(Secret("pw-As-Secret-2"));
+    EXPECT_EQ(fields.CommittedPassword(), "pw-\xc3\xa9-As-Text-1") << "not before Update()";
+    fields.CancelUpdate();
+    EXPECT_EQ(password.SecretValue(), "pw-\xc3\xa9-As-Text-1");
+    password.SetSecretValue(Secret("pw-As-Secret-2"));
+    fields.Update();
+    EXPECT_EQ(fields.CommittedPassword(), "pw-As-Secret-2");
+    // Any other field takes no secret.
+    fields.Item(cdoSendUserName).SetSecretValue(Secret("not-here"));
+    EXPECT_TRUE(fields.Item(cdoSendUserName).SecretValue().empty());
+}
+
 // Address lists as CDO takes them.
 struct AddressListCase {
     const char* name;

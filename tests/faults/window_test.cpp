@@ -409,7 +409,7 @@ TEST_P(ExportedArguments, ReachTheirOwnMembers) {
                                  {"server", dlg->m_strMailServer.ToUtf8()},
                                  {"sender", dlg->m_strMailSender.ToUtf8()},
                                  {"user", dlg->m_strMailUser.ToUtf8()},
-                                 {"password", dlg->m_strMailPassword.ToUtf8()}};
+                                 {"password", std::string(dlg->m_strMailPassword.view())}};
                   held->ask = dlg->m_bAskMailSettings;
                   held->authenticate = dlg->m_bMailAuthenticate;
                   for (const CString& line : dlg->m_aReceiptLines)

@@ -155,7 +155,7 @@ TEST_F(SecretsTest, TakenVariablesLeaveTheEnvironmentAndStayReadable) {
     for (const Secret& s : all) {
         SCOPED_TRACE(s.name);
         EXPECT_EQ(std::getenv(s.name), nullptr);
-        EXPECT_EQ(secrets::Value(s.name).value_or("<none>"), s.value);
+        EXPECT_EQ(secrets::Value(s.name).value_or(tessarel::Secret("<none>")), s.value);
     }
     EXPECT_STREQ(std::getenv("TESSAREL_SMTP_SECURITY"), "starttls") << "not a secret";
     EXPECT_EQ(secrets::Value("TESSAREL_SMTP_SECURITY"), std::nullopt) << "not kept here";

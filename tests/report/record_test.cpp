@@ -449,7 +449,7 @@ TEST_F(Record, TextsGoToTheirMembers) {
     EXPECT_EQ(r->m_strMailServer, u"smtp.example:587");
     EXPECT_EQ(r->m_strMailSender, u"from@example.org");
     EXPECT_EQ(r->m_strMailUser, u"user");
-    EXPECT_EQ(r->m_strMailPassword, u"secret");
+    EXPECT_EQ(r->m_strMailPassword, "secret");
 }
 
 TEST_F(Record, NullTextsAreEmpty) {
@@ -458,8 +458,9 @@ TEST_F(Record, NullTextsAreEmpty) {
          {&r->m_strSite, &r->m_strCamera, &r->m_strDate, &r->m_strFrameTime, &r->m_strSiteNumber,
           &r->m_strDescription, &r->m_strTransaction, &r->m_strTransactionTime, &r->m_strTerminal,
           &r->m_strLiability, &r->m_strReportHtml, &r->m_strMailServer, &r->m_strMailSender,
-          &r->m_strMailUser, &r->m_strMailPassword})
+          &r->m_strMailUser})
         EXPECT_TRUE(s->IsEmpty());
+    EXPECT_TRUE(r->m_strMailPassword.IsEmpty());
 }
 
 // A refused private folder is never written into: the record works in a fresh folder of its

@@ -47,6 +47,8 @@ def parse_args():
                    help="offer STARTTLS but answer it with 454")
     p.add_argument("--implicit-tls", action="store_true")
     p.add_argument("--auth", help="USER:PASSWORD accepted by AUTH")
+    p.add_argument("--auth-file", help="a file holding USER:PASSWORD (instead of --auth): the "
+                   "password then appears in no command line")
     p.add_argument("--delay", type=float, default=0.0, help="seconds before each reply")
     p.add_argument("--mail-reply", help="reply to MAIL FROM instead of 250")
     p.add_argument("--rcpt-reply", action="append", default=[],
@@ -56,6 +58,7 @@ def parse_args():
     p.add_argument("--sink", action="store_true", help="keep only the size of each message")
     p.add_argument("--oauth2", help="USER:TOKEN accepted by XOAUTH2 and OAUTHBEARER; with it "
                    "the server offers no password mechanism")
+    p.add_argument("--oauth2-file", help="a file holding USER:TOKEN (instead of --oauth2)")
     p.add_argument("--oauth2-mechanisms", default="XOAUTH2,OAUTHBEARER",
                    help="which bearer mechanisms to offer, comma-separated")
     p.add_argument("--size-limit", type=int, help="SIZE advertised and enforced, in bytes")
@@ -68,6 +71,12 @@ def parse_args():
 
 
 ARGS = parse_args()
+if ARGS.auth_file:
+    with open(ARGS.auth_file, encoding="utf-8") as f:
+        ARGS.auth = f.read()
+if ARGS.oauth2_file:
+    with open(ARGS.oauth2_file, encoding="utf-8") as f:
+        ARGS.oauth2 = f.read()
 COUNTER = [0]
 
 

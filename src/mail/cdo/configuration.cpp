@@ -13,6 +13,23 @@ std::u16string FoldCase(const CString& name) {
 
 } // namespace
 
+Field::Field(CString name)
+    : m_name(std::move(name)), m_isSecret(FoldCase(m_name) == FoldCase(cdoSendPassword)) {}
+
+void Field::Value(const Variant& value) {
+    if (!m_isSecret) {
+        m_value = value;
+        return;
+    }
+    m_secret = value.vt() == VT_BSTR ? tessarel::Utf8Secret(value.bstrVal().str())
+                                     : tessarel::Utf8Secret(value.ChangeTypeToBstr().str());
+}
+
+void Field::SetSecretValue(tessarel::Secret value) {
+    if (m_isSecret)
+        m_secret = std::move(value);
+}
+
 Fields::Fields() {
     // What a fresh CDO message's configuration holds for the fields the transport reads.
     Item(cdoSendUsingMethod).Value(cdoSendUsingPort);
@@ -40,12 +57,21 @@ const Field* Fields::Find(const CString& name) const {
 
 void Fields::Update() {
     m_committed.clear();
-    for (const auto& field : m_fields)
-        m_committed[FoldCase(field->Name())] = field->Value();
+    m_committedPassword.Clear();
+    for (const auto& field : m_fields) {
+        if (field->IsSecret())
+            m_committedPassword = field->SecretValue();
+        else
+            m_committed[FoldCase(field->Name())] = field->Value();
+    }
 }
 
 void Fields::CancelUpdate() {
     for (auto& field : m_fields) {
+        if (field->IsSecret()) {
+            field->SetSecretValue(m_committedPassword);
+            continue;
+        }
         const auto it = m_committed.find(FoldCase(field->Name()));
         field->Value(it == m_committed.end() ? Variant() : it->second);
     }

@@ -2,6 +2,7 @@
 // CDO's published field names.
 #pragma once
 
+#include "secret.h"
 #include "variant.h"
 
 #include <map>
@@ -42,21 +43,31 @@ inline constexpr std::int32_t cdoBasic = 1;
 inline constexpr std::int32_t cdoRefTypeId = 0;
 inline constexpr std::int32_t cdoRefTypeLocation = 1;
 
-// One named configuration value.
+// One named configuration value. The password field (cdoSendPassword) keeps what is written
+// to it as a Secret only: its Value() reads back empty, and the text of a Variant written to it
+// is converted at once.
 class Field {
 public:
-    explicit Field(CString name) : m_name(std::move(name)) {}
+    explicit Field(CString name);
 
     const CString& Name() const { return m_name; }
     const Variant& Value() const { return m_value; }
-    void Value(const Variant& value) { m_value = value; }
+    void Value(const Variant& value);
     // CDO-style spellings of the same accessors.
     const Variant& get_Value() const { return m_value; }
-    void put_Value(const Variant& value) { m_value = value; }
+    void put_Value(const Variant& value) { Value(value); }
+
+    // The password field's value; empty for any other field.
+    const tessarel::Secret& SecretValue() const { return m_secret; }
+    // Sets the password field without a text copy on the way; ignored for any other field.
+    void SetSecretValue(tessarel::Secret value);
+    bool IsSecret() const { return m_isSecret; }
 
 private:
     CString m_name;
     Variant m_value;
+    bool m_isSecret = false;
+    tessarel::Secret m_secret;
 };
 
 // The ADO Fields collection. Values written through Item() take effect for the message only
@@ -79,12 +90,16 @@ public:
 
     int Count() const { return static_cast<int>(m_fields.size()); }
 
-    // The value in effect (as of the last Update()); VT_EMPTY when the field was never set.
+    // The value in effect (as of the last Update()); VT_EMPTY when the field was never set,
+    // and for the password field.
     Variant Committed(const CString& name) const;
+    // The password in effect (as of the last Update()), UTF-8.
+    const tessarel::Secret& CommittedPassword() const { return m_committedPassword; }
 
 private:
     std::vector<std::unique_ptr<Field>> m_fields;
     std::map<std::u16string, Variant> m_committed;
+    tessarel::Secret m_committedPassword;
 };
 
 class Configuration {

@@ -53,17 +53,6 @@ std::string LocalPath(const CString& url) {
     return url.ToUtf8();
 }
 
-// Overwrites the password and the token of a job when it goes out of scope.
-struct SecretWiper {
-    SmtpJob& job;
-    ~SecretWiper() {
-        for (std::string* secret : {&job.password, &job.bearerToken}) {
-            std::fill(secret->begin(), secret->end(), '\0');
-            secret->clear();
-        }
-    }
-};
-
 std::string FirstAddress(const std::vector<Mailbox>& boxes) {
     return boxes.empty() ? std::string() : tessarel::Utf16ToUtf8(boxes.front().address);
 }
@@ -239,22 +228,19 @@ void Message::ChooseSecret(SmtpJob& job) const {
                            u"no bearer token to sign in with: set TESSAREL_SMTP_OAUTH2_TOKEN or "
                            u"TESSAREL_SMTP_TOKEN_COMMAND");
         else
-            job.password =
-                m_configuration.Fields().Committed(cdoSendPassword).ChangeTypeToBstr().ToUtf8();
+            job.password = m_configuration.Fields().CommittedPassword();
     }
 }
 
 void Message::CheckConnection(SmtpCheckReport& report) {
     report = SmtpCheckReport();
     SmtpJob job = ConnectionJob();
-    const SecretWiper wiper{job};
     ChooseSecret(job);
     CheckSmtp(job, report);
 }
 
 void Message::Send() {
     SmtpJob job = ConnectionJob();
-    const SecretWiper wiper{job};
     Envelope(job.mailFrom, job.recipients);
     // Last before connecting: a message that cannot go out runs no token command.
     ChooseSecret(job);

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <malloc.h>
 #include <mutex>
 #include <optional>
 #include <poll.h>
@@ -24,9 +25,41 @@
 namespace tessarel::cdo {
 namespace {
 
+// libcurl keeps its own copies of the user name and password, builds the AUTH responses
+// (their base64) in buffers it grows, and frees all of them without overwriting: every block
+// it releases or moves is wiped first, so that none of them stays in freed memory.
+void WipingFree(void* block) {
+    if (block) {
+        WipeMemory(block, ::malloc_usable_size(block));
+        std::free(block);
+    }
+}
+
+void* WipingRealloc(void* block, std::size_t size) {
+    if (!block)
+        return std::malloc(size);
+    if (size == 0) {
+        WipingFree(block);
+        return nullptr;
+    }
+    const std::size_t had = ::malloc_usable_size(block);
+    if (had >= size)
+        return block;
+    void* moved = std::malloc(size);
+    if (!moved)
+        return nullptr;
+    std::memcpy(moved, block, had);
+    WipingFree(block);
+    return moved;
+}
+
 void EnsureCurl() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        // Takes effect only when nothing else in the process initialised libcurl before.
+        curl_global_init_mem(CURL_GLOBAL_DEFAULT, std::malloc, WipingFree, WipingRealloc, ::strdup,
+                             std::calloc);
+    });
 }
 
 bool IsHostNameChar(char c) {
@@ -38,30 +71,32 @@ bool IsIpv6Literal(const std::string& text) {
     return inet_pton(AF_INET6, text.c_str(), &addr) == 1;
 }
 
-std::string Base64(std::string_view bytes) {
+// Written into a block of the final size: the form of a secret leaves no partial copy.
+Secret Base64(std::string_view bytes) {
     static constexpr char kAlphabet[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
+    Secret encoded = Secret::OfSize((bytes.size() + 2) / 3 * 4);
+    char* out = encoded.data();
     std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
         const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
                            (static_cast<unsigned char>(bytes[i + 1]) << 8) |
                            static_cast<unsigned char>(bytes[i + 2]);
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += kAlphabet[v & 63];
+        *out++ = kAlphabet[(v >> 18) & 63];
+        *out++ = kAlphabet[(v >> 12) & 63];
+        *out++ = kAlphabet[(v >> 6) & 63];
+        *out++ = kAlphabet[v & 63];
     }
     if (i < bytes.size()) {
         unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
         if (i + 1 < bytes.size())
             v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += i + 1 < bytes.size() ? kAlphabet[(v >> 6) & 63] : '=';
-        out += '=';
+        *out++ = kAlphabet[(v >> 18) & 63];
+        *out++ = kAlphabet[(v >> 12) & 63];
+        *out++ = i + 1 < bytes.size() ? kAlphabet[(v >> 6) & 63] : '=';
+        *out++ = '=';
     }
-    return out;
+    return encoded;
 }
 
 // The bytes of a base64 text; empty when it is not one.
@@ -97,37 +132,44 @@ std::string FromBase64(std::string_view text) {
 
 // Every form in which the password could reach a text: itself, its base64 (AUTH LOGIN), and
 // the base64 of the AUTH PLAIN response (RFC 4616), with and without an authorisation id.
-std::vector<std::string> SecretForms(const SmtpJob& job) {
-    std::vector<std::string> forms;
-    auto add = [&](std::string form) {
+std::vector<Secret> SecretForms(const SmtpJob& job) {
+    std::vector<Secret> forms;
+    auto add = [&](Secret form) {
         // Padding may be cut off in an echo: the padded form first, then the bare one. Only
         // whole occurrences are masked, so a secret of any length can be.
+        std::string_view bare = form.view();
+        while (!bare.empty() && bare.back() == '=')
+            bare.remove_suffix(1);
+        Secret unpadded(bare);
         if (!form.empty())
-            forms.push_back(form);
-        while (!form.empty() && form.back() == '=')
-            form.pop_back();
-        if (!form.empty() && (forms.empty() || form != forms.back()))
             forms.push_back(std::move(form));
+        if (!unpadded.empty() && (forms.empty() || !(unpadded == forms.back())))
+            forms.push_back(std::move(unpadded));
     };
+    const std::string_view u = job.userName;
     if (!job.bearerToken.empty()) {
         // The token, and the XOAUTH2 and OAUTHBEARER (RFC 7628) responses that carry it.
-        const std::string& t = job.bearerToken;
-        const std::string& u = job.userName;
-        const std::string sep(1, '\x01'); // the field separator of both mechanisms
-        add(t);
-        add(Base64("user=" + u + sep + "auth=Bearer " + t + sep + sep));
-        add(Base64("n,a=" + u + "," + sep + "host=" + job.host + sep +
-                   "port=" + std::to_string(job.port) + sep + "auth=Bearer " + t + sep + sep));
-        add(Base64("n,a=" + u + "," + sep + "host=" + job.host + sep + "auth=Bearer " + t + sep +
-                   sep));
+        const std::string_view t = job.bearerToken.view();
+        const std::string_view sep = "\x01"; // the field separator of both mechanisms
+        const std::string port = std::to_string(job.port);
+        add(job.bearerToken);
+        add(Base64(Secret::Joined({"user=", u, sep, "auth=Bearer ", t, sep, sep}).view()));
+        add(Base64(Secret::Joined({"n,a=", u, ",", sep, "host=", job.host, sep, "port=", port, sep,
+                                   "auth=Bearer ", t, sep, sep})
+                       .view()));
+        add(Base64(Secret::Joined(
+                       {"n,a=", u, ",", sep, "host=", job.host, sep, "auth=Bearer ", t, sep, sep})
+                       .view()));
     }
     if (job.password.empty())
         return forms;
+    const std::string_view p = job.password.view();
+    const std::string_view nul("\0", 1);
     add(job.password);
-    add(Base64(job.password));
-    add(Base64(std::string(1, '\0') + job.userName + '\0' + job.password));
-    add(Base64(job.userName + '\0' + job.userName + '\0' + job.password));
-    add(Base64(job.userName + '\0' + job.password));
+    add(Base64(p));
+    add(Base64(Secret::Joined({nul, u, nul, p}).view()));
+    add(Base64(Secret::Joined({u, nul, u, nul, p}).view()));
+    add(Base64(Secret::Joined({u, nul, p}).view()));
     return forms;
 }
 
@@ -141,9 +183,10 @@ bool IsWordByte(char c) {
 // the text. A short password that is part of a word ("to" in "token") leaves the word as it is,
 // so the word shows neither the secret's letters nor where they stand; the mark is the same
 // whatever the secret's length.
-std::string Scrub(std::string text, const std::vector<std::string>& secrets) {
+std::string Scrub(std::string text, const std::vector<Secret>& forms) {
     static constexpr std::string_view kMark = "****";
-    for (const auto& secret : secrets) {
+    for (const Secret& form : forms) {
+        const std::string_view secret = form.view();
         if (secret.empty())
             continue;
         const bool wordAtStart = IsWordByte(secret.front());
@@ -305,7 +348,7 @@ CdoError Failure(HRESULT hr, const char* step, const std::string& text, int code
 }
 
 CdoError Refusal(const SmtpJob& job, const ExchangeState& state,
-                 const std::vector<std::string>& secrets) {
+                 const std::vector<Secret>& secrets) {
     const std::string reply =
         state.reply ? Scrub(state.reply->Text(), secrets) : std::string("no reply");
     const int code = state.reply ? state.reply->code : 0;
@@ -383,7 +426,7 @@ std::string Quoted(const std::string& line) {
 // A user was given and the server offers no sign-in we make: the send and the check fail alike,
 // before anything is sent.
 CdoError NoSignIn(const SmtpJob& job, const ExchangeState& state,
-                  const std::vector<std::string>& secrets) {
+                  const std::vector<Secret>& secrets) {
     std::string why;
     if (!state.lastEhlo) {
         why = "it refused EHLO, and HELO offers no sign-in";
@@ -414,8 +457,8 @@ CdoError NoSignIn(const SmtpJob& job, const ExchangeState& state,
 }
 
 CdoError Describe(CURLcode result, const char* errorBuffer, const SmtpJob& job,
-                  const ExchangeState& state, const std::vector<std::string>& secrets,
-                  bool implicitTls, const ReplySink& sink) {
+                  const ExchangeState& state, const std::vector<Secret>& secrets, bool implicitTls,
+                  const ReplySink& sink) {
     const std::string detail =
         Scrub(*errorBuffer ? errorBuffer : curl_easy_strerror(result), secrets);
     const std::string where = HostPort(job);
@@ -524,7 +567,7 @@ CdoError Describe(CURLcode result, const char* errorBuffer, const SmtpJob& job,
                    0);
 }
 
-bool HasLineBreakOrNul(const std::string& text) {
+bool HasLineBreakOrNul(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
 }
 
@@ -607,8 +650,8 @@ void RefuseLineBreaks(const SmtpJob& job) {
         if (HasLineBreakOrNul(rcpt))
             throw CdoError(E_INVALIDARG, u"RCPT TO",
                            u"a recipient address holds a line break or NUL character");
-    if (HasLineBreakOrNul(job.userName) || HasLineBreakOrNul(job.password) ||
-        HasLineBreakOrNul(job.bearerToken))
+    if (HasLineBreakOrNul(job.userName) || HasLineBreakOrNul(job.password.view()) ||
+        HasLineBreakOrNul(job.bearerToken.view()))
         throw CdoError(E_INVALIDARG, u"AUTH",
                        u"the user name, password or token holds a line break or NUL character");
 }
@@ -618,7 +661,7 @@ void RefuseLineBreaks(const SmtpJob& job) {
 struct Session {
     explicit Session(const SmtpJob& j) : job(j), secrets(SecretForms(j)) {}
     const SmtpJob& job;
-    std::vector<std::string> secrets;
+    std::vector<Secret> secrets;
     CurlEasyPtr handle;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     ReplySink sink;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "replytracker.h"
+#include "secret.h"
 #include "smtpsettings.h"
 
 #include <atomic>
@@ -24,10 +25,10 @@ struct SmtpJob {
     bool implicitTls = false;
     bool login = false;
     std::string userName;
-    std::string password;
+    Secret password;
     // Not empty: signing in sends the user name and this bearer token (OAUTHBEARER or XOAUTH2,
     // whichever the server offers) instead of the password, under the password's TLS rule.
-    std::string bearerToken;
+    Secret bearerToken;
     SmtpSecurity security = SmtpSecurity::Auto;
     std::string mailFrom;                // bare address, no brackets
     std::vector<std::string> recipients; // bare addresses, no brackets

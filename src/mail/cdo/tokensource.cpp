@@ -16,7 +16,11 @@ namespace {
 // the command never blocks on a full pipe.
 constexpr std::size_t kMaxOutput = 64 * 1024;
 
-using secrets::Wipe;
+// The command's output as it is read: overwritten before its block is released.
+void Wipe(std::string& text) {
+    WipeMemory(text.data(), text.size());
+    text.clear();
+}
 
 CdoError TokenFailure(const std::string& text) {
     return CdoError(CDO_E_LOGON_FAILURE, u"token command", CString::FromUtf8(text));
@@ -28,7 +32,7 @@ bool IsTokenChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("-._~+/=", c) != nullptr;
 }
 
-bool IsToken(const std::string& text) {
+bool IsToken(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), IsTokenChar);
 }
 
@@ -53,25 +57,16 @@ public:
 
 } // namespace
 
-TokenSource::~TokenSource() {
-    Wipe(token);
-    Wipe(command);
-}
-
 TokenSource TokenSource::FromEnvironment() {
     TokenSource source;
-    if (std::optional<std::string> token = secrets::Value("TESSAREL_SMTP_OAUTH2_TOKEN")) {
-        source.token = *token;
-        Wipe(*token);
-    }
-    if (std::optional<std::string> command = secrets::Value("TESSAREL_SMTP_TOKEN_COMMAND")) {
-        source.command = *command;
-        Wipe(*command);
-    }
+    if (std::optional<Secret> token = secrets::Value("TESSAREL_SMTP_OAUTH2_TOKEN"))
+        source.token = std::move(*token);
+    if (std::optional<Secret> command = secrets::Value("TESSAREL_SMTP_TOKEN_COMMAND"))
+        source.command = std::move(*command);
     return source;
 }
 
-std::vector<std::string> SplitCommandLine(const std::string& text) {
+std::vector<std::string> SplitCommandLine(std::string_view text) {
     std::vector<std::string> words;
     std::string word;
     bool inWord = false;
@@ -127,14 +122,14 @@ std::vector<std::string> SplitCommandLine(const std::string& text) {
     return words;
 }
 
-std::string ObtainBearerToken(const TokenSource& source, std::chrono::seconds limit) {
+Secret ObtainBearerToken(const TokenSource& source, std::chrono::seconds limit) {
     if (!source.token.empty()) {
-        if (!IsToken(source.token))
+        if (!IsToken(source.token.view()))
             throw TokenFailure("TESSAREL_SMTP_OAUTH2_TOKEN does not hold a bearer token (it has "
                                "a blank, a line break or another character a token cannot have)");
         return source.token;
     }
-    const std::vector<std::string> argv = SplitCommandLine(source.command);
+    const std::vector<std::string> argv = SplitCommandLine(source.command.view());
     if (argv.empty())
         throw TokenFailure("TESSAREL_SMTP_TOKEN_COMMAND names no program");
     const std::string program =
@@ -171,15 +166,15 @@ std::string ObtainBearerToken(const TokenSource& source, std::chrono::seconds li
         throw TokenFailure(program + " failed with exit status " + std::to_string(run.exitStatus) +
                            "; no sign-in was tried");
     }
-    std::string token = output.text.substr(0, output.text.find('\n'));
+    std::string_view line = std::string_view(output.text).substr(0, output.text.find('\n'));
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    Secret token(line);
     Wipe(output.text);
-    if (!token.empty() && token.back() == '\r')
-        token.pop_back();
     if (token.empty())
         throw TokenFailure(program + " printed no token (its first line is empty); no sign-in "
                                      "was tried");
-    if (!IsToken(token)) {
-        Wipe(token);
+    if (!IsToken(token.view())) {
         throw TokenFailure(program + " printed a first line that is not a bearer token (it has "
                                      "a blank or another character a token cannot have); no "
                                      "sign-in was tried");

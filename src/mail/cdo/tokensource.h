@@ -4,16 +4,18 @@
 // command, never kept beyond the send, and never written into an error text.
 #pragma once
 
+#include "secret.h"
+
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tessarel::cdo {
 
 struct TokenSource {
-    std::string token;   // $TESSAREL_SMTP_OAUTH2_TOKEN
-    std::string command; // $TESSAREL_SMTP_TOKEN_COMMAND
-    ~TokenSource();
+    Secret token;   // $TESSAREL_SMTP_OAUTH2_TOKEN
+    Secret command; // $TESSAREL_SMTP_TOKEN_COMMAND
     bool Configured() const { return !token.empty() || !command.empty(); }
     // The two variables as they are now, or as they were when the library took them out of
     // the environment (secretenv.h); a variable set but empty counts as unset.
@@ -25,7 +27,7 @@ struct TokenSource {
 // and an escaped line break, a backslash outside quotes keeps the next character. Nothing is
 // expanded: $, `, *, ~, ; and | are plain characters. Throws CdoError(E_INVALIDARG) for an
 // unclosed quote or a trailing backslash.
-std::vector<std::string> SplitCommandLine(const std::string& text);
+std::vector<std::string> SplitCommandLine(std::string_view text);
 
 // The token of the source: the variable's value when set, else the first line of the command's
 // standard output (a final CR removed). The command runs without a shell, its standard input
@@ -37,6 +39,6 @@ std::vector<std::string> SplitCommandLine(const std::string& text);
 // CdoError(CDO_E_LOGON_FAILURE, "token command") when it cannot start, ends with a non-zero status
 // or a signal, runs out of time, or prints no usable token; the text names the program and its
 // status, never what it printed.
-std::string ObtainBearerToken(const TokenSource& source, std::chrono::seconds limit);
+Secret ObtainBearerToken(const TokenSource& source, std::chrono::seconds limit);
 
 } // namespace tessarel::cdo

@@ -6,6 +6,8 @@
 // starts, and every child is started with an environment without them.
 #pragma once
 
+#include "secret.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -22,21 +24,23 @@ inline constexpr std::array<std::string_view, 3> kVariables = {
 bool IsSecretEntry(std::string_view entry);
 
 // Moves every one of kVariables that is set into this process's keeping and removes it from
-// the environment; one set again later replaces the kept value at the next call. Call it on the
-// thread that starts the web engine, before it does: the engine's processes inherit the
+// the environment, overwriting the value where the environment held it (so /proc/PID/environ
+// no longer shows it either); one set again later replaces the kept value at the next call. Call it
+// on the thread that starts the web engine, before it does: the engine's processes inherit the
 // environment as it is when they start.
 void TakeFromEnvironment();
 
 // The value of one of kVariables as the mail component reads it at send time: the
-// environment's when set there, else the kept one; nullopt when neither has it. The caller
-// owns the copy and wipes it when done.
-std::optional<std::string> Value(std::string_view variable);
+// environment's when set there, else the kept one; nullopt when neither has it. The only
+// place that reads them from the environment.
+std::optional<Secret> Value(std::string_view variable);
+
+// The value of one of kVariables as Value gives it, taken out of the environment (overwritten
+// there) and out of this process's keeping: the caller holds the only copy.
+std::optional<Secret> Take(std::string_view variable);
 
 // Overwrites every kept value and forgets it; runs at exit too.
 void Forget();
-
-// Overwrites a secret before its memory is released.
-void Wipe(std::string& secret);
 
 // A copy of the environment without kVariables, as the envp of a posix_spawn or execve. Build
 // it before the spawn, on the spawning thread; the pointers stay valid while it lives.

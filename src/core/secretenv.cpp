@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 extern char** environ;
@@ -11,7 +12,7 @@ namespace {
 
 struct Kept {
     std::mutex lock;
-    std::array<std::optional<std::string>, kVariables.size()> values;
+    std::array<std::optional<Secret>, kVariables.size()> values;
 };
 
 // Never destroyed: a send on a worker thread or an exit handler may still read it while the
@@ -31,51 +32,65 @@ std::optional<std::size_t> IndexOf(std::string_view variable) {
     return static_cast<std::size_t>(it - kVariables.begin());
 }
 
+// The one place a secret variable is read from the environment. remove: taken out of it too,
+// overwritten first where the environment keeps it (the block stays after unsetenv, and
+// /proc/PID/environ shows the initial ones).
+std::optional<Secret> FromEnvironment(std::string_view variable, bool remove) {
+    const std::string name(variable);
+    char* value = std::getenv(name.c_str());
+    if (!value)
+        return std::nullopt;
+    std::optional<Secret> secret(std::in_place, value);
+    if (remove) {
+        WipeMemory(value, std::strlen(value));
+        ::unsetenv(name.c_str());
+    }
+    return secret;
+}
+
 } // namespace
 
 bool IsSecretEntry(std::string_view entry) {
     return IndexOf(entry.substr(0, entry.find('='))).has_value();
 }
 
-void Wipe(std::string& secret) {
-    std::fill(secret.begin(), secret.end(), '\0');
-    secret.clear();
-}
-
 void TakeFromEnvironment() {
     Kept& kept = Store();
     const std::lock_guard guard(kept.lock);
-    for (std::size_t i = 0; i < kVariables.size(); ++i) {
-        const std::string name(kVariables[i]);
-        const char* value = std::getenv(name.c_str());
-        if (!value)
-            continue;
-        if (kept.values[i])
-            Wipe(*kept.values[i]);
-        kept.values[i] = value;
-        ::unsetenv(name.c_str());
-    }
+    for (std::size_t i = 0; i < kVariables.size(); ++i)
+        if (std::optional<Secret> value = FromEnvironment(kVariables[i], true))
+            kept.values[i] = std::move(value);
 }
 
-std::optional<std::string> Value(std::string_view variable) {
+std::optional<Secret> Value(std::string_view variable) {
     const std::optional<std::size_t> index = IndexOf(variable);
     if (!index)
         return std::nullopt;
-    if (const char* value = std::getenv(std::string(variable).c_str()))
-        return std::string(value);
+    if (std::optional<Secret> value = FromEnvironment(variable, false))
+        return value;
     Kept& kept = Store();
     const std::lock_guard guard(kept.lock);
     return kept.values[*index];
 }
 
+std::optional<Secret> Take(std::string_view variable) {
+    const std::optional<std::size_t> index = IndexOf(variable);
+    if (!index)
+        return std::nullopt;
+    std::optional<Secret> value = FromEnvironment(variable, true);
+    Kept& kept = Store();
+    const std::lock_guard guard(kept.lock);
+    if (!value)
+        value = std::move(kept.values[*index]);
+    kept.values[*index].reset();
+    return value;
+}
+
 void Forget() {
     Kept& kept = Store();
     const std::lock_guard guard(kept.lock);
-    for (std::optional<std::string>& value : kept.values) {
-        if (value)
-            Wipe(*value);
+    for (std::optional<Secret>& value : kept.values)
         value.reset();
-    }
 }
 
 ChildEnvironment::ChildEnvironment() {

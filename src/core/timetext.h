@@ -11,6 +11,18 @@
 
 namespace tessarel {
 
+// The times of one incident as the host gave them; an empty text is one not given.
+struct IncidentTimes {
+    // The host's local texts, as the page shows them: the incident date ("2026-10-25") and the
+    // two clock readings ("02:30:07"), or a date and time in one.
+    std::u16string date, frameTime, transactionTime;
+    // An IANA zone name ("Europe/Berlin"); none: TESSAREL_TIME_ZONE, else the system's zone.
+    std::u16string timeZone;
+    // RFC 3339 with an offset ("2026-10-25T00:30:07Z"): the instant, which settles which of two
+    // repeated local times the host meant.
+    std::u16string frameTimeUtc, transactionTimeUtc;
+};
+
 // A date and a time of day, without a zone.
 struct CivilTime {
     int year = 1970;

@@ -5,8 +5,11 @@
 // never shows these: it stays as the host's texts make it. The window's status line, the
 // printed sheets, the PDF's metadata and the evidence package take them from here, as ready
 // texts in UTF-8, so that each says the same. The zone rules are QTimeZone's (the machine's
-// zone database); the header itself needs no Qt.
+// zone database); the header itself needs no Qt. The record gives its times with
+// CIncidentRecord::Times().
 #pragma once
+
+#include "timetext.h"
 
 #include <optional>
 #include <string>
@@ -14,18 +17,6 @@
 #include <vector>
 
 namespace tessarel {
-
-// The times of one incident as the host gave them; an empty text is one not given.
-struct IncidentTimes {
-    // The host's local texts, as the page shows them: the incident date ("2026-10-25") and the
-    // two clock readings ("02:30:07"), or a date and time in one.
-    std::u16string date, frameTime, transactionTime;
-    // An IANA zone name ("Europe/Berlin"); none: TESSAREL_TIME_ZONE, else the system's zone.
-    std::u16string timeZone;
-    // RFC 3339 with an offset ("2026-10-25T00:30:07Z"): the instant, which settles which of two
-    // repeated local times the host meant.
-    std::u16string frameTimeUtc, transactionTimeUtc;
-};
 
 // What a local clock reading is in the zone.
 enum class LocalReading {

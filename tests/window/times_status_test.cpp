@@ -7,10 +7,14 @@
 #include "source_dir.h"
 #include "temp_folder.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 using tessarel::test::RunLoaded;
@@ -74,6 +78,32 @@ TEST_P(TimesStatus, FlaggedInTheStatusLine) {
         shown = status->isVisible();
         text = status->text().toStdString();
         page = dlg.m_strReportHtml.ToUtf8();
+        // The window as the operator sees it, page included (the screen's pixels, where there is
+        // a screen to take them from), for a person to look at.
+        if (const char* folder = std::getenv("TESSAREL_SCREENSHOT_DIR"); folder && *folder) {
+            const QRect r = dlg.frameGeometry();
+            QImage shot;
+            // The engine paints the page a moment after it has loaded: wait for its first dark
+            // pixel, for a while.
+            tessarel::test::WaitUntil(
+                [&] {
+                    shot =
+                        dlg.screen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+                    if (shot.isNull())
+                        return true;
+                    const QRect page = dlg.m_browser->geometry().translated(
+                        dlg.geometry().topLeft() - r.topLeft());
+                    for (int y = page.top(); y < page.bottom(); y += 3)
+                        for (int x = page.left(); x < page.right(); x += 3)
+                            if (qGray(shot.pixel(x, y)) < 128)
+                                return true;
+                    return false;
+                },
+                10000);
+            if (shot.isNull())
+                shot = dlg.grab().toImage();
+            shot.save(QString::fromStdString(std::string(folder) + "/times-" + row.name + ".png"));
+        }
         dlg.EndDialog(IDOK);
     });
     EXPECT_EQ(shown, *row.said != '\0') << "[" << text << "]";

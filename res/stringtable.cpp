@@ -106,6 +106,9 @@ constexpr Entry kStrings[] = {
     {IDS_TIME_HOURS, u"%1 h"},
     {IDS_TIME_MINUTES, u"%1 min"},
     {IDS_TIME_SECONDS, u"%1 s"},
+    {IDS_TIME_PAGE_DIFFERS,
+     u"%1 on the page, %2, is not the local time of the UTC time given, %3: the clock that "
+     u"wrote one of them, or the zone, is off."},
     {IDS_APP_TITLE, u"Incident Report"},
     {IDS_CAMERA, u"Camera"},
     {IDS_SITE_NUMBER, u"Site Number"},

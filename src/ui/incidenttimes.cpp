@@ -134,11 +134,18 @@ Moment Describe(const QTimeZone& zone, const QString& zoneName, StringId label,
     if (const std::optional<OffsetTime> given = ParseRfc3339(utcText))
         fixed = ReadingAt(zone, given->UtcMilliseconds());
     std::vector<Reading> instants;
+    const std::optional<CivilTime> pageClock = ParseHostClock(date, clock);
     if (fixed) {
         m.wallMs = fixed->WallMs();
         instants = InstantsOf(zone, *m.wallMs);
-    } else if (const std::optional<CivilTime> local = ParseHostClock(date, clock)) {
-        m.wallMs = CivilMilliseconds(*local);
+        // The page shows the host's text, the instant says another local time: one of the two
+        // clocks, or the zone, is off. A clock written without seconds is not held to them.
+        if (pageClock && std::abs(CivilMilliseconds(*pageClock) - *m.wallMs) >= 60000)
+            m.texts.mismatch =
+                Utf8(Fill(res::IDS_TIME_PAGE_DIFFERS, Text(label),
+                          ClockText(CivilMilliseconds(*pageClock)), LocalText(*fixed)));
+    } else if (pageClock) {
+        m.wallMs = CivilMilliseconds(*pageClock);
         instants = InstantsOf(zone, *m.wallMs);
         if (instants.size() == 1)
             fixed = instants.front();
@@ -308,9 +315,12 @@ IncidentTimeTexts DescribeIncidentTimes(const IncidentTimes& times) {
     }
 
     QStringList status;
-    for (const MomentTexts* m : {&out.frame, &out.transaction})
+    for (const MomentTexts* m : {&out.frame, &out.transaction}) {
         if (!m->flag.empty())
             status << QString::fromStdString(m->flag);
+        if (!m->mismatch.empty())
+            status << QString::fromStdString(m->mismatch);
+    }
     if (!out.zoneNote.empty())
         status << QString::fromStdString(out.zoneNote);
     out.statusText = Utf8(status.join(QStringLiteral("\n\n")));

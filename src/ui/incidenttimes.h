@@ -52,6 +52,9 @@ struct MomentTexts {
     std::string line;
     // One sentence when reading is Repeated or Skipped, else empty.
     std::string flag;
+    // One sentence when the host's local text (the page's) and the UTC time given name local
+    // times a minute or more apart, else empty.
+    std::string mismatch;
 };
 
 // The ready texts. Every text is UTF-8, in the language of the string table.
@@ -68,11 +71,12 @@ struct IncidentTimeTexts {
     // "The till's time is 15 s before the camera's."; empty without a difference.
     std::string difference;
     // For a sheet's header or footer, in order: "Time zone: Europe/Berlin", the frame's line,
-    // the transaction's line, the difference, then every flag and the zone note. Empty when
+    // the transaction's line, the difference, then the status text's paragraphs. Empty when
     // neither time was read.
     std::vector<std::string> sheetLines;
-    // For the window's status line: the flags and the zone note, one paragraph each joined by
-    // blank lines; empty when there is nothing to flag (a normal day shows no status line).
+    // For the window's status line: the flags, the mismatches and the zone note, one paragraph
+    // each joined by blank lines; empty when there is nothing to say (a normal day shows no
+    // status line).
     std::string statusText;
     // Name and value for the PDF's metadata and the evidence package's bag-info, only those
     // known: TimeZone, TimeZoneSource (incident, environment, system), FrameTimeClock (the

@@ -87,6 +87,20 @@ const TimeRow kRows[] = {
      true,
      "Frame Time 2026-03-29 02:30:07 does not exist in Europe/Berlin: the clocks skip that hour "
      "when they go forward"},
+    // The host wrote the UTC reading as the local one: the page and the instant disagree.
+    {"page_clock_an_hour_off_the_utc_time", u"Europe/Berlin", nullptr, u"2026-11-27", u"14:32:07",
+     u"15:31:52", u"2026-11-27T14:32:07Z", u"2026-11-27T14:31:52Z", "Europe/Berlin",
+     ZoneSource::Incident, LocalReading::Normal, "2026-11-27 15:32:07 CET (UTC+01:00)",
+     "2026-11-27 14:32:07 UTC", LocalReading::Normal, "2026-11-27 15:31:52 CET (UTC+01:00)",
+     "The till's time is 15 s before the camera's.", false,
+     "Frame Time on the page, 2026-11-27 14:32:07, is not the local time of the UTC time given, "
+     "2026-11-27 15:32:07 CET (UTC+01:00): the clock that wrote one of them, or the zone, is "
+     "off."},
+    // A page clock without seconds is not held to them.
+    {"page_clock_without_seconds", u"Europe/Berlin", nullptr, u"2026-11-27", u"15:32", u"",
+     u"2026-11-27T15:32:40+01:00", u"", "Europe/Berlin", ZoneSource::Incident, LocalReading::Normal,
+     "2026-11-27 15:32:40 CET (UTC+01:00)", "2026-11-27 14:32:40 UTC", LocalReading::None, "", "",
+     false, ""},
     // Fourteen hours ahead of UTC: the local day is a day after UTC's, and the zone's
     // abbreviation is its offset, told once.
     {"far_east_of_utc", u"Pacific/Kiritimati", nullptr, u"2026-11-27", u"09:15:00", u"09:14:30",
@@ -171,7 +185,8 @@ TEST_P(IncidentTimesTable, ReadInTheirZone) {
     else
         EXPECT_EQ(t.statusText, "") << "a time that needs no word leaves the status line alone";
     // The sheets say everything the status line says, after the times themselves.
-    for (const std::string& flag : {t.frame.flag, t.transaction.flag, t.zoneNote}) {
+    for (const std::string& flag :
+         {t.frame.flag, t.frame.mismatch, t.transaction.flag, t.transaction.mismatch, t.zoneNote}) {
         if (flag.empty())
             continue;
         bool onSheet = false;

@@ -54,7 +54,10 @@ inline IncidentArgs ArgsOf(const IncidentFile& f) {
             .terminal = text(f.terminal),
             .liability = text(f.liability),
             .logoPath = text(f.logo),
-            .reportHtml = text(f.templateText)};
+            .reportHtml = text(f.templateText),
+            .timeZone = text(f.timeZone),
+            .frameTimeUtc = text(f.frameTimeUtc),
+            .transactionTimeUtc = text(f.transactionTimeUtc)};
 }
 
 // The receipt lines as zero-terminated texts, for the C interface; empty when there are none.

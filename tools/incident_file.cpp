@@ -3,6 +3,7 @@
 #include "cstring.h"
 #include "files.h"
 #include "json.h"
+#include "timetext.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -35,6 +36,9 @@ constexpr TextKey kTextKeys[] = {
     {"transactionTime", &IncidentFile::transactionTime},
     {"terminal", &IncidentFile::terminal},
     {"liability", &IncidentFile::liability},
+    {"timeZone", &IncidentFile::timeZone},
+    {"frameTimeUtc", &IncidentFile::frameTimeUtc},
+    {"transactionTimeUtc", &IncidentFile::transactionTimeUtc},
 };
 constexpr std::size_t kTextKeyCount = std::size(kTextKeys);
 // A member that is JSON but not an incident's, at the place its name begins.
@@ -48,12 +52,42 @@ public:
 
 constexpr const char* kNulText = " holds U+0000, which a zero-terminated text cannot carry";
 
+// The keys whose values say when and where, checked as they are read: a wrong one is told at its
+// place, since a report whose times are off by an hour cannot be matched to the till's receipt.
+bool IsTimeKey(std::optional<std::u16string> IncidentFile::*member) {
+    return member == &IncidentFile::timeZone || member == &IncidentFile::frameTimeUtc ||
+           member == &IncidentFile::transactionTimeUtc;
+}
+
+// Why the text of a time key is refused; empty when it is taken (an empty text is no value).
+std::string TimeKeyError(std::optional<std::u16string> IncidentFile::*member,
+                         const std::string& quoted, const std::u16string& text) {
+    if (text.empty())
+        return {};
+    if (member == &IncidentFile::timeZone) {
+        const std::string name = tessarel::Utf16ToUtf8(text);
+        if (!tessarel::IsZoneNameForm(name))
+            return quoted + " is not a time zone name: an IANA name such as Europe/Berlin";
+        if (!tessarel::ZoneNameKnown(name))
+            return quoted + " names the time zone " + name +
+                   ", which this machine's zone database (tzdata) does not hold";
+        return {};
+    }
+    std::string why;
+    if (!tessarel::ParseRfc3339(text, &why))
+        return quoted + " is not an RFC 3339 time with its offset, such as 2026-10-25T00:30:07Z " +
+               "or 2026-10-25T02:30:07+02:00: " + why;
+    return {};
+}
+
 // The members of the incident object, read as they come. A key given twice is refused: readers
 // differ on which of the two counts, so the file does not say which incident it is. A wrong
 // member does not stop the reading: the whole file must be JSON before a member's error counts;
 // then a second key is told first, the others in the order of kTextKeys, then the receipt lines.
 void ReadMembers(json::Reader& r, IncidentFile& f) {
     std::string errors[kTextKeyCount + 1];
+    // Where a time key's refused value begins.
+    std::optional<std::pair<int, int>> errorAt[kTextKeyCount + 1];
     bool seen[kTextKeyCount + 1] = {};
     std::string& linesError = errors[kTextKeyCount];
     std::set<std::string> keys;
@@ -80,12 +114,16 @@ void ReadMembers(json::Reader& r, IncidentFile& f) {
         const Kind kind = r.Peek();
         if (k < kTextKeyCount) {
             const std::string quoted = std::string("\"") + key + "\"";
+            if (IsTimeKey(kTextKeys[k].member))
+                errorAt[k] = r.ValuePosition();
             if (kind == Kind::String) {
                 std::u16string text = r.ReadString();
                 // A zero unit would end the text that a host passes; it cannot be represented.
                 if (text.find(u'\0') != std::u16string::npos)
                     errors[k] = quoted + kNulText;
-                else
+                else if (IsTimeKey(kTextKeys[k].member))
+                    errors[k] = TimeKeyError(kTextKeys[k].member, quoted, text);
+                if (errors[k].empty())
                     f.*kTextKeys[k].member = std::move(text);
             } else {
                 if (kind != Kind::Null)
@@ -129,9 +167,13 @@ void ReadMembers(json::Reader& r, IncidentFile& f) {
     r.End();
     if (twice)
         throw *twice;
-    for (const std::string& e : errors)
-        if (!e.empty())
-            throw InputError(e);
+    for (std::size_t k = 0; k <= kTextKeyCount; ++k) {
+        if (errors[k].empty())
+            continue;
+        if (errorAt[k])
+            throw MemberError(errors[k], *errorAt[k]);
+        throw InputError(errors[k]);
+    }
 }
 
 InputError TooLarge(const std::string& path, const char* what, long long maxBytes) {

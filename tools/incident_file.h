@@ -29,6 +29,9 @@ struct IncidentFile {
     std::optional<ReceiptLineBlock> receiptLines;
     std::optional<std::u16string> site, camera, date, frameTime, siteNumber, description,
         transaction, transactionTime, terminal, liability;
+    // The times' zone (an IANA name the zone database holds) and the two instants (RFC 3339
+    // with an offset), checked when read; the page never shows them.
+    std::optional<std::u16string> timeZone, frameTimeUtc, transactionTimeUtc;
     // The template file's text, absent when there is no template key.
     std::optional<std::u16string> templateText;
     // Whether the file has a "template" key at all (null included).

@@ -53,6 +53,8 @@ public:
 
     // Where the name of the member NextMember read last begins (line and column from 1).
     std::pair<int, int> MemberPosition() const { return PositionOf(m_memberPos); }
+    // Where the value that Peek saw begins.
+    std::pair<int, int> ValuePosition() const { return PositionOf(m_pos); }
 
 private:
     [[noreturn]] void Fail(const std::string& what) const;

@@ -76,6 +76,10 @@ int RunShow(int argc, char** argv) {
         const std::vector<const char16_t*> linePointers = ReceiptLinePointers(f);
         TessarelStrings lines{linePointers.data(), linePointers.size()};
         const TessarelStrings* linesArg = f.receiptLines ? &lines : nullptr;
+        // The exported functions take no zone: the library reads a host's from the environment.
+        // The UTC times have no way in; the window reads the local texts in this zone.
+        if (f.timeZone && !f.timeZone->empty())
+            ::setenv("TESSAREL_TIME_ZONE", tessarel::Utf16ToUtf8(*f.timeZone).c_str(), 1);
 
         // Either window may hold the SMTP password (from the environment, or typed into the
         // compose dialog).

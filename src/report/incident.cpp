@@ -128,6 +128,9 @@ CIncidentRecord::CIncidentRecord(const tessarel::IncidentArgs& args) {
     m_strMailUser = args.mail.user;
     if (args.mail.password)
         m_strMailPassword = tessarel::Utf8Secret(args.mail.password);
+    m_strTimeZone = args.timeZone;
+    m_strFrameTimeUtc = args.frameTimeUtc;
+    m_strTransactionTimeUtc = args.transactionTimeUtc;
 }
 
 int CIncidentRecord::ComposeReport() {
@@ -139,6 +142,15 @@ int CIncidentRecord::ComposeReport() {
 
 CString CIncidentRecord::TempFolder() const {
     return m_folder->path();
+}
+
+tessarel::IncidentTimes CIncidentRecord::Times() const {
+    return {.date = m_strDate.str(),
+            .frameTime = m_strFrameTime.str(),
+            .transactionTime = m_strTransactionTime.str(),
+            .timeZone = m_strTimeZone.str(),
+            .frameTimeUtc = m_strFrameTimeUtc.str(),
+            .transactionTimeUtc = m_strTransactionTimeUtc.str()};
 }
 
 CString CIncidentRecord::TempFolderNotice() const {

@@ -6,6 +6,7 @@
 #include "cstring.h"
 #include "incidentargs.h"
 #include "secret.h"
+#include "timetext.h"
 
 #include <cstddef>
 #include <memory>
@@ -65,6 +66,8 @@ public:
     CString TempFolder() const;
     // Why the private folder was refused and where the files are instead; empty when it was not.
     CString TempFolderNotice() const;
+    // The incident's times as the host gave them, for tessarel::DescribeIncidentTimes.
+    tessarel::IncidentTimes Times() const;
     // Whether the image or the logo was copied to m_strImagePath or m_strLogoPath. When not,
     // nothing is there: mail leaves the missing file out rather than fail.
     bool ImageCopied() const { return m_imageCopied; }
@@ -92,6 +95,10 @@ public:
     CString m_strMailUser;
     tessarel::Secret m_strMailPassword; // UTF-8
     CString m_strMailSender;
+    // The zone and the two instants (IncidentArgs); empty when not given. No page shows them.
+    CString m_strTimeZone;
+    CString m_strFrameTimeUtc;
+    CString m_strTransactionTimeUtc;
 
 private:
     std::unique_ptr<tessarel::CReportFolder> m_folder; // held until the files are deleted

@@ -40,6 +40,13 @@ struct IncidentArgs {
     // The HTML template the composer fills.
     LPCWSTR reportHtml = nullptr;
     Mail mail{};
+    // When and where, beside the texts above (which the page shows as given): the IANA zone the
+    // times are read in, and the frame's and the transaction's instants as RFC 3339 times with
+    // an offset. The exported functions pass none: the zone is then TESSAREL_TIME_ZONE's or the
+    // system's.
+    LPCWSTR timeZone = nullptr;
+    LPCWSTR frameTimeUtc = nullptr;
+    LPCWSTR transactionTimeUtc = nullptr;
 };
 
 } // namespace tessarel

@@ -3,6 +3,7 @@
 #include "automationvariant.h"
 #include "dialogs.h"
 #include "files.h"
+#include "incidenttimes.h"
 #include "mapimail.h"
 #include "probes.h"
 #include "qstringconversion.h"
@@ -360,6 +361,11 @@ void CReportDlg::TakeNotices() {
         m_notices.append(tessarel::ToQString(notice));
         tessarel::TellNotice("warning: " + notice.ToUtf8());
     }
+    // A time in the hour a clock change repeats or skips: the report cannot be matched to the
+    // till's receipt by its local time alone.
+    const std::string times = tessarel::DescribeIncidentTimes(Times()).statusText;
+    if (!times.empty())
+        m_notices.append(QString::fromStdString(times));
     if (!m_notices.isEmpty())
         ShowStatus(QString(), QString());
 }

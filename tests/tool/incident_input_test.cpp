@@ -69,6 +69,30 @@ const JsonRow kJsonRows[] = {
     {"point_first", "", "\"x\": .5", 2, "2:6", "expected a value"},
     {"exponent_without_digits", "", "\"x\": 1e", 2, "2:8", "exponent"},
     {"plus_sign", "", "\"x\": +1", 2, "2:6", "expected a value"},
+    // The times' zone and instants: refused at the value's place when they cannot be read.
+    {"time_keys", "",
+     "\"timeZone\": \"Europe/Berlin\", \"frameTimeUtc\": \"2026-10-25T00:30:07Z\",\n"
+     "\"transactionTimeUtc\": \"2026-10-25T02:29:52.250+02:00\"",
+     0, "", ""},
+    {"time_keys_empty_or_null", "",
+     "\"timeZone\": \"\", \"frameTimeUtc\": null, \"transactionTimeUtc\": \"\"", 0, "", ""},
+    {"zone_unknown", "", "\"timeZone\": \"Europe/Atlantis\"", 2, "2:13",
+     "\"timeZone\" names the time zone Europe/Atlantis, which this machine's zone database"},
+    {"zone_a_path", "", "\"timeZone\": \"../../etc/passwd\"", 2, "2:13",
+     "\"timeZone\" is not a time zone name"},
+    {"zone_an_offset", "", "\"timeZone\": \"+02:00\"", 2, "2:13", "not a time zone name"},
+    {"zone_a_number", "", "\"timeZone\": 1", 2, "2:13", "\"timeZone\" must be a string"},
+    {"frame_utc_without_offset", "", "\"frameTimeUtc\": \"2026-10-25T02:30:07\"", 2, "2:17",
+     "\"frameTimeUtc\" is not an RFC 3339 time with its offset"},
+    {"frame_utc_local_text", "", "\"frameTimeUtc\": \"02:30:07\"", 2, "2:17", "YYYY-MM-DD"},
+    {"transaction_utc_a_number", "", "\"transactionTimeUtc\": 1792888207", 2, "2:23",
+     "\"transactionTimeUtc\" must be a string"},
+    {"transaction_utc_no_such_day", "",
+     "\"site\": \"S\",\n  \"transactionTimeUtc\": \"2026-02-29T00:00:00Z\"", 2, "3:25",
+     "no such day"},
+    {"time_key_given_twice", "",
+     "\"frameTimeUtc\": \"2026-10-25T00:30:07Z\", \"frameTimeUtc\": \"x\"", 2, "2:41",
+     "the key \"frameTimeUtc\" is given twice"},
 };
 
 void PrintTo(const JsonRow& row, std::ostream* os) {
@@ -100,6 +124,41 @@ TEST_P(IncidentJson, AcceptedOrRefusedAtItsPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, IncidentJson, ::testing::ValuesIn(kJsonRows),
                          tessarel::test::RowName());
+
+// The times' zone and instants say when and where for the sheets, the PDF's metadata and the
+// evidence: the page stays exactly as the host's texts make it, in both of compose's forms.
+TEST(IncidentTimeKeys, LeaveThePageAsTheHostsTextsMakeIt) {
+    Scratch s;
+    const std::string texts = "\"date\": \"2026-10-25\", \"frameTime\": \"02:30:07\",\n"
+                              "\"transactionTime\": \"02:29:52\", \"site\": \"Riverside\",\n"
+                              "\"receiptLines\": [\"MILK 3.49\"]";
+    const std::string times = ",\n\"timeZone\": \"Europe/Berlin\",\n"
+                              "\"frameTimeUtc\": \"2026-10-25T01:30:07Z\",\n"
+                              "\"transactionTimeUtc\": \"2026-10-25T02:29:52+01:00\"";
+    const JsonRow plain{"plain", "", "", 0, "", ""};
+    std::string without = IncidentText(plain);
+    without.insert(without.rfind('}'), texts + "\n");
+    std::string with = IncidentText(plain);
+    with.insert(with.rfind('}'), texts + times + "\n");
+    WriteBytes(s.path("without.json"), without);
+    WriteBytes(s.path("with.json"), with);
+    for (const char* form : {"", "--utf8"}) {
+        std::string pages[2];
+        int i = 0;
+        for (const char* incident : {"without.json", "with.json"}) {
+            std::vector<std::string> args = {"compose", s.path(incident), "-o", s.path("page")};
+            if (*form)
+                args.push_back(form);
+            const RunResult r = RunProgram(kTool, args, s.dir(), {"TMPDIR=" + s.tmpdir()});
+            ASSERT_EQ(r.exitCode, 0) << incident << ": " << r.err;
+            EXPECT_EQ(r.err, "") << incident;
+            pages[i++] = ReadBytes(s.path("page"));
+        }
+        if (*form)
+            EXPECT_NE(pages[0].find("02:30:07"), std::string::npos) << pages[0];
+        EXPECT_EQ(pages[0], pages[1]) << "the time keys changed the page (" << form << ")";
+    }
+}
 
 // --- The size of the files read ----------------------------------------------------------------
 

@@ -79,6 +79,12 @@ constexpr Entry kStrings[] = {
     {IDS_TEMPLATE_IS_A_FILE_NAME,
      u"The template passed is the name of a file, %s, not HTML: a template is passed as its "
      u"text (the file's contents), never as its path"},
+    {IDS_PDF_PAGE_OF, u"Page %u of %u"},
+    {IDS_PDF_PRINTED_AT, u"Printed %s"},
+    {IDS_PDF_LABELLED, u"%s: %s"},
+    {IDS_PDF_SEPARATOR, u"  |  "},
+    {IDS_PDF_TITLE_SEPARATOR, u" \u2013 "},
+    {IDS_PDF_SPACE, u" "},
     {IDS_APP_TITLE, u"Incident Report"},
     {IDS_CAMERA, u"Camera"},
     {IDS_SITE_NUMBER, u"Site Number"},

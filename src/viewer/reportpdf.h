@@ -12,6 +12,9 @@
 #include <QPageSize>
 #include <QString>
 
+class CString;
+class QWebEnginePage;
+
 namespace tessarel {
 
 // What the finished PDF says about itself and shows on every sheet. Every field may be empty.
@@ -59,5 +62,24 @@ QString ReportPdfTitle(const ReportPdfInfo& info);
 // have been laid out with ReportPageLayout(..., info.sheetMargins, info.headers). Throws
 // CSaveError (savedpage.h) with the reason when the bytes are no PDF or cannot be rewritten.
 QByteArray FinishReportPdf(const QByteArray& enginePdf, const ReportPdfInfo& info);
+
+// The info of a composed report page: its <title> (none when it is the bare report title the
+// composer puts into an empty one), its lang, and the incident's identity; the headers as
+// TESSAREL_PRINT_HEADERS says.
+ReportPdfInfo MakeReportPdfInfo(const CString& pageHtml, const CString& site, const CString& camera,
+                                const CString& date, const CString& time,
+                                const CString& transaction);
+
+// The text of the page's <title>, entities decoded and white space collapsed; empty without one.
+QString TitleOfPage(const QString& html);
+// The lang attribute of the page's <html> start tag; empty without one.
+QString LangOfPage(const QString& html);
+
+// Renders page with ReportPageLayout(paper from the locale, info's margins and headers),
+// finishes the PDF and writes it to path (absolute) under a temporary name beside it, moved into
+// place when complete, with the mode of a newly saved file (0666 less the umask). Throws
+// CSaveError with the reason.
+void SaveReportPdf(QWebEnginePage* page, const QString& path, const ReportPdfInfo& info,
+                   int timeoutMs);
 
 } // namespace tessarel

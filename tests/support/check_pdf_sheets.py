@@ -2,10 +2,12 @@
 """What every PDF of a report must show, looked at from outside with poppler and qpdf.
 
 check_pdf_sheets.py PDF [--site TEXT] [--transaction TEXT] [--title TEXT] [--lang TAG]
-                        [--no-headers] [--pages N]
+                        [--no-headers] [--pages N] [--paper a4|letter]
 
-Checks: `qpdf --check` is clean; no text within 10 mm of any edge (`pdftotext -bbox`); with
-headers, "Page n of N" on every page with the right N and the site and transaction on every
+Checks: `qpdf --check` is clean; no text within 10 mm of any edge (`pdftotext -bbox`); with headers,
+no text across the line 19 mm from the top or the bottom, where the header's and footer's bands meet the
+page's own content (12 mm margins and a 7 mm band: the header never covers the page); the paper
+when --paper is given; with headers, "Page n of N" on every page with the right N and the site and transaction on every
 page, and without them neither; Title and /Lang set (equal to the ones given); a document ID;
 DisplayDocTitle; an sRGB output intent; an unfiltered XMP packet that says what the Info
 dictionary says. Prints one line per failure and exits 1 when there is any, else 0.
@@ -20,7 +22,10 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ET
 
-EDGE_PT = 10 * 72 / 25.4
+MM = 72 / 25.4
+EDGE_PT = 10 * MM
+BAND_EDGE_PT = 19 * MM
+PAPERS = {"a4": (595, 842), "letter": (612, 792)}
 
 NS = {
     "rdf": "http://www.w3.org/1999/02/22-rdf-syntax-ns#",
@@ -79,10 +84,16 @@ def check_edges_and_pages(path, args):
     pages = re.findall(r'<page width="([\d.]+)" height="([\d.]+)">(.*?)</page>', doc, re.S)
     for number, (w, h, body) in enumerate(pages, 1):
         width, height = float(w), float(h)
+        if args.paper and (round(width), round(height)) != PAPERS[args.paper]:
+            fail("page %d: %.0f x %.0f pt, not %s" % (number, width, height, args.paper))
         for x0, y0, x1, y1, word in re.findall(
                 r'<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">'
                 r'(.*?)</word>', body):
             x0, y0, x1, y1 = float(x0), float(y0), float(x1), float(y1)
+            for line in () if args.no_headers else (BAND_EDGE_PT, height - BAND_EDGE_PT):
+                if y0 < line - 0.5 and y1 > line + 0.5:
+                    fail("page %d: %r at y %.1f-%.1f pt runs across the edge of the header's or "
+                         "footer's band at %.1f pt" % (number, html.unescape(word), y0, y1, line))
             if (x0 < EDGE_PT or y0 < EDGE_PT or x1 > width - EDGE_PT
                     or y1 > height - EDGE_PT):
                 fail("page %d: %r at (%.1f, %.1f)-(%.1f, %.1f) pt is within 10 mm of an edge "
@@ -189,6 +200,7 @@ def main():
     parser.add_argument("--title")
     parser.add_argument("--lang")
     parser.add_argument("--pages", type=int)
+    parser.add_argument("--paper", choices=sorted(PAPERS))
     parser.add_argument("--no-headers", action="store_true")
     args = parser.parse_args()
     check_structure(args.pdf)

@@ -89,6 +89,7 @@ struct SheetRow {
     std::optional<std::string> title;
     std::optional<std::string> lang;
     bool headers = true;
+    std::string paper = "a4"; // from the locale: Letter where it measures in inches
     friend void PrintTo(const SheetRow& r, std::ostream* os) { *os << r.name; }
 };
 
@@ -138,6 +139,13 @@ const SheetRow kSheetRows[] = {
      std::nullopt,
      std::nullopt,
      false},
+    {"letter_paper_where_the_locale_measures_in_inches",
+     Incident{kSampleSite, kSampleTransaction, 400, {}},
+     {"LANG=en_US.UTF-8", "LC_ALL=en_US.UTF-8"},
+     std::nullopt,
+     "en",
+     true,
+     "letter"},
 };
 
 class PdfSheets : public ::testing::TestWithParam<SheetRow> {};
@@ -157,6 +165,7 @@ TEST_P(PdfSheets, ShowTheIncidentInsideTheMarginsAndDescribeThePdf) {
         args.emplace_back("--no-headers");
     if (row.title)
         args.insert(args.end(), {"--title", *row.title});
+    args.insert(args.end(), {"--paper", row.paper});
     if (row.lang)
         args.insert(args.end(), {"--lang", *row.lang});
     const RunResult check = RunProgram("/usr/bin/python3", args, s.dir(), {}, {}, 120);

@@ -30,6 +30,7 @@
 #include <QUuid>
 #include <QWebEnginePage>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <pwd.h>
@@ -229,10 +230,17 @@ public:
             Joined({m_title, m_site, m_transaction, m_camera, m_when}, res::IDS_PDF_SEPARATOR);
         if (metrics.horizontalAdvance(all) <= width)
             return {all, {}};
+        // A long camera name gives way to the date rather than push it off the line.
+        QString camera = m_camera;
+        if (!m_when.isEmpty() && !camera.isEmpty()) {
+            const double room =
+                width - metrics.horizontalAdvance(Text(res::IDS_PDF_SEPARATOR) + m_when);
+            camera = metrics.elidedText(camera, Qt::ElideRight, std::max(room, width / 3));
+        }
         return {metrics.elidedText(Joined({m_title, m_site, m_transaction}, res::IDS_PDF_SEPARATOR),
                                    Qt::ElideRight, width),
-                metrics.elidedText(Joined({m_camera, m_when}, res::IDS_PDF_SEPARATOR),
-                                   Qt::ElideRight, width)};
+                metrics.elidedText(Joined({camera, m_when}, res::IDS_PDF_SEPARATOR), Qt::ElideRight,
+                                   width)};
     }
 
     const QString& printed() const { return m_printed; }

@@ -143,6 +143,18 @@ TEST(FinishReportPdf, FitsLongTextsIntoTheHeaderOfEveryPage) {
               "");
 }
 
+TEST(FinishReportPdf, ALongCameraNameLeavesTheDateOnEveryPage) {
+    tessarel::test::Scratch s;
+    tessarel::ReportPdfInfo info;
+    info.site = QStringLiteral("Site");
+    info.transaction = QStringLiteral("T-77");
+    info.camera = QStringLiteral("CAMERA ").repeated(60);
+    info.date = QStringLiteral("2026-11-27");
+    info.time = QStringLiteral("14:32:07");
+    const QByteArray finished = tessarel::FinishReportPdf(ContentPdf(3), info);
+    EXPECT_EQ(CheckSheets(s, finished, {"--pages", "3", "--site", "2026-11-27 14:32:07"}), "");
+}
+
 TEST(FinishReportPdf, WithoutHeadersStillDescribesThePdf) {
     tessarel::test::Scratch s;
     tessarel::ReportPdfInfo info;

@@ -396,9 +396,9 @@ std::string Renderer::Finish(Slot& slot) {
         at += n;
     }
     // The PDF is the user's file, as the window's saves are: 0666 less the umask, not the
-    // private mode it was written with.
-    if (!error && ::fchmod(out, SavedFileMode()) != 0)
-        error = errno;
+    // private mode it was written with. A file system without modes (vfat) keeps its own.
+    if (!error)
+        ::fchmod(out, SavedFileMode());
     if (::close(out) != 0 && !error)
         error = errno;
     return error ? "cannot write the finished PDF: " + ErrnoText(error) : std::string();

@@ -80,8 +80,8 @@ QString ReportTitleOf(const ReportPdfInfo& info) {
     return title.isEmpty() ? Text(res::IDS_REPORT_TITLE) : title;
 }
 
-// SOURCE_DATE_EPOCH (the reproducible-builds convention) fixes "now" for output that must not
-// change from run to run.
+// SOURCE_DATE_EPOCH (the reproducible-builds convention) fixes "now", so that runs at different
+// times print the same sheets.
 QDateTime Now() {
     if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
         char* end = nullptr;

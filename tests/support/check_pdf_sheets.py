@@ -4,7 +4,7 @@
 check_pdf_sheets.py PDF [--site TEXT] [--transaction TEXT] [--title TEXT] [--lang TAG]
                         [--no-headers] [--pages N] [--paper a4|letter]
 
-Checks: `qpdf --check` is clean; no text within 10 mm of any edge (`pdftotext -bbox`); with headers,
+Checks: `qpdf --check` is clean; every font embedded (`pdffonts`); no text within 10 mm of any edge (`pdftotext -bbox`); with headers,
 no text across the line 19 mm from the top or the bottom, where the header's and footer's bands meet the
 page's own content (12 mm margins and a 7 mm band: the header never covers the page); the paper
 when --paper is given; with headers, "Page n of N" on every page with the right N and the site and transaction on every
@@ -73,6 +73,18 @@ def check_structure(path):
     r = run(["qpdf", "--check", path])
     if r.returncode != 0 or b"No syntax or stream encoding errors" not in r.stdout:
         fail("qpdf --check is not clean: " + (r.stdout + r.stderr).decode(errors="replace"))
+
+
+def check_fonts(path):
+    r = run(["pdffonts", path])
+    rows = r.stdout.decode("utf-8", errors="replace").splitlines()[2:]
+    if r.returncode != 0 or not rows:
+        fail("pdffonts found no fonts: " + r.stderr.decode(errors="replace"))
+    for row in rows:
+        # name type... encoding emb sub uni object ID: emb is the fifth field from the end.
+        fields = row.split()
+        if len(fields) >= 7 and fields[-5] != "yes":
+            fail("a font is not embedded: " + row.strip())
 
 
 def check_edges_and_pages(path, args):
@@ -204,6 +216,7 @@ def main():
     parser.add_argument("--no-headers", action="store_true")
     args = parser.parse_args()
     check_structure(args.pdf)
+    check_fonts(args.pdf)
     count = check_edges_and_pages(args.pdf, args)
     check_sheets(args.pdf, args, count)
     check_metadata(args.pdf, args)

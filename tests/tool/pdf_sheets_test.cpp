@@ -184,6 +184,30 @@ TEST_P(PdfSheets, ShowTheIncidentInsideTheMarginsAndDescribeThePdf) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, PdfSheets, ::testing::ValuesIn(kSheetRows), RowName());
 
+// A batch on worker processes (four lanes: two engines) finishes every PDF as one call does,
+// each with its own incident on its sheets.
+TEST(PdfSheets, EveryPdfOfABatchOnWorkersIsFinished) {
+    Scratch s;
+    std::vector<std::string> args;
+    const std::vector<std::string> sites{"Alpha Market", "Bravo Market", "Charlie Market",
+                                         "Delta Market", "Echo Market"};
+    for (std::size_t i = 0; i < sites.size(); ++i)
+        args.push_back(WriteIncident(s, "incident-" + std::to_string(i),
+                                     Incident{sites[i], "T-" + std::to_string(i), 90, {}}));
+    args.insert(args.end(), {"-o", s.path("out/"), "--jobs", "4", "--quiet"});
+    const RunResult r = RunPdf(s, args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        const std::string pdf = s.path("out/incident-" + std::to_string(i) + ".pdf");
+        const RunResult check = RunProgram(
+            "/usr/bin/python3",
+            {kChecker, pdf, "--site", sites[i], "--transaction", "T-" + std::to_string(i),
+             "--title", "Incident Report \u2013 " + sites[i] + " \u2013 T-" + std::to_string(i)},
+            s.dir(), {}, {}, 120);
+        EXPECT_EQ(check.exitCode, 0) << pdf << ": " << check.out << check.err;
+    }
+}
+
 TEST(PdfSheets, TheHeaderRowOfTheReceiptRepeatsOnEveryPage) {
     Scratch s;
     const std::string incident =

@@ -458,7 +458,12 @@ ReportPdfInfo MakeReportPdfInfo(const CString& pageHtml, const CString& site, co
                                 const CString& date, const CString& time,
                                 const CString& transaction) {
     ReportPdfInfo info;
-    const QString html = ToQString(pageHtml);
+    // The title and the <html> tag stand before the body, which holds the receipt: a page of
+    // tens of MB is not searched through for them.
+    QString html = ToQString(pageHtml);
+    if (const qsizetype body = html.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
+        body >= 0)
+        html.truncate(body);
     info.reportTitle = Text(res::IDS_REPORT_TITLE);
     // The composer puts the report title into the template's <title>: an empty one of the
     // template gives the bare report title, which says nothing of the incident.

@@ -15,6 +15,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,7 +82,7 @@ QString ReportTitleOf(const ReportPdfInfo& info) {
 }
 
 // SOURCE_DATE_EPOCH (the reproducible-builds convention) fixes "now", so that runs at different
-// times print the same sheets.
+// times write the same file.
 QDateTime Now() {
     if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
         char* end = nullptr;
@@ -165,9 +166,17 @@ QString XmlEscaped(const QString& text) {
 
 // The XMP packet holding what the Info dictionary holds.
 std::string XmpPacket(const QString& title, const QString& author, const QString& creator,
-                      const QString& producer, const QString& lang, const QDateTime& at) {
+                      const QString& producer, const QString& lang, const QDateTime& at,
+                      const QByteArray& content) {
     const QString date = XmpDate(at);
-    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // Named from what the document is and when it was made: the same report printed at the
+    // same time (SOURCE_DATE_EPOCH) is the same file.
+    static const QUuid kNamespace(QStringLiteral("{6e1bb2d4-3c1c-4f43-9d0e-6f1c2a7d5b90}"));
+    const QString uuid =
+        QUuid::createUuidV5(kNamespace,
+                            QCryptographicHash::hash(content, QCryptographicHash::Sha256) +
+                                title.toUtf8() + date.toUtf8())
+            .toString(QUuid::WithoutBraces);
     QString x;
     x += QStringLiteral("<?xpacket begin=\"\uFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n");
     x += QStringLiteral("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n");
@@ -343,7 +352,7 @@ void Overlay(QPDF& pdf, std::vector<QPDFPageObjectHelper>& pages, QPDF& sheets) 
     }
 }
 
-void Describe(QPDF& pdf, const ReportPdfInfo& info) {
+void Describe(QPDF& pdf, const ReportPdfInfo& info, const QByteArray& content) {
     const QDateTime at = PrintedAt(info);
     const QString title = ReportPdfTitle(info);
     const QString author = AuthorOf(info);
@@ -370,8 +379,8 @@ void Describe(QPDF& pdf, const ReportPdfInfo& info) {
     DictionaryAt(root, "/ViewerPreferences")
         .replaceKey("/DisplayDocTitle", QPDFObjectHandle::newBool(true));
 
-    QPDFObjectHandle metadata =
-        QPDFObjectHandle::newStream(&pdf, XmpPacket(title, author, creator, producer, lang, at));
+    QPDFObjectHandle metadata = QPDFObjectHandle::newStream(
+        &pdf, XmpPacket(title, author, creator, producer, lang, at, content));
     metadata.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
     metadata.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
     root.replaceKey("/Metadata", metadata);
@@ -506,7 +515,7 @@ QByteArray FinishReportPdf(const QByteArray& enginePdf, const ReportPdfInfo& inf
                                      static_cast<std::size_t>(drawn.size()));
             Overlay(pdf, pages, sheets);
         }
-        Describe(pdf, info);
+        Describe(pdf, info, enginePdf);
         QPDFWriter writer(pdf);
         writer.setOutputMemory();
         // The ID from the content: the same document gets the same ID.

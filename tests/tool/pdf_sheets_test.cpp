@@ -226,6 +226,22 @@ TEST(PdfSheets, TheHeaderRowOfTheReceiptRepeatsOnEveryPage) {
     EXPECT_GE(pages, 3);
 }
 
+// With the time of printing fixed, the same incident gives the same file, byte for byte: its
+// document ID and XMP are made from what it holds, not drawn at random.
+TEST(PdfSheets, AFixedTimeOfPrintingGivesTheSameFile) {
+    Scratch s;
+    const std::string sample = kSource + "/samples/incident.json";
+    const std::vector<std::string> at{"SOURCE_DATE_EPOCH=1798000000"};
+    ASSERT_EQ(RunPdf(s, {sample, "-o", s.path("a.pdf")}, at).exitCode, 0);
+    ASSERT_EQ(RunPdf(s, {sample, "-o", s.path("b.pdf")}, at).exitCode, 0);
+    const std::string a = ReadBytes(s.path("a.pdf"));
+    EXPECT_FALSE(a.empty());
+    EXPECT_TRUE(a == ReadBytes(s.path("b.pdf")));
+    const RunResult text =
+        RunProgram("/usr/bin/pdftotext", {"-enc", "UTF-8", s.path("a.pdf"), "-"}, s.dir());
+    EXPECT_NE(text.out.find("Printed 2026-12-23 04:26 UTC+00:00"), std::string::npos) << text.out;
+}
+
 struct ModeRow {
     std::string name;
     unsigned umask;

@@ -79,6 +79,12 @@ constexpr Entry kStrings[] = {
     {IDS_TEMPLATE_IS_A_FILE_NAME,
      u"The template passed is the name of a file, %s, not HTML: a template is passed as its "
      u"text (the file's contents), never as its path"},
+    {IDS_PDF_PAGE_OF, u"Page %u of %u"},
+    {IDS_PDF_PRINTED_AT, u"Printed %s"},
+    {IDS_PDF_LABELLED, u"%s: %s"},
+    {IDS_PDF_SEPARATOR, u"  |  "},
+    {IDS_PDF_TITLE_SEPARATOR, u" \u2013 "},
+    {IDS_PDF_SPACE, u" "},
     {IDS_TIME_LOCAL, u"%1 %2 (UTC%3)"},
     {IDS_TIME_LOCAL_NUMERIC, u"%1 (UTC%2)"},
     {IDS_TIME_UTC, u"%1 UTC"},

@@ -61,6 +61,15 @@ enum StringId : std::uint32_t {
     IDS_STEP_SENDER = 224,
     IDS_STEP_RECIPIENT = 225,
     IDS_STEP_MESSAGE = 226,
+    // On every sheet of a printed or saved PDF: "Page n of N", when it was printed, a label with
+    // its value, the separator between the header's parts, the one between the parts of a made
+    // document title, and the space between a date and its time.
+    IDS_PDF_PAGE_OF = 300,
+    IDS_PDF_PRINTED_AT = 301,
+    IDS_PDF_LABELLED = 302,
+    IDS_PDF_SEPARATOR = 303,
+    IDS_PDF_TITLE_SEPARATOR = 304,
+    IDS_PDF_SPACE = 305,
     // The incident's times in their zone (the window's status line, the printed sheets, the
     // PDF's metadata, the evidence package): %1, %2... are filled in turn.
     IDS_TIME_LOCAL = 550,

@@ -11,12 +11,15 @@
 #include "files.h"
 #include "incident_file.h"
 #include "reportfiles.h"
+#include "reportpdf.h"
 #include "reportscheme.h"
+#include "savedpage.h"
 #include "secretenv.h"
 #include "webbrowser2.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
@@ -27,6 +30,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -191,6 +195,10 @@ bool Renderer::Prepare(PdfJob& job, Slot& slot) {
             if (!file.path.IsEmpty())
                 CopyFileOverwrite(file.path, inFolder(file.name));
         WriteUtf16File(inFolder(u"tempIncident.htm"), PageWithPicturesBeside(record));
+        slot.info = MakeReportPdfInfo(
+            record.m_strReportHtml, record.m_strSite, record.m_strCamera, record.m_strDate,
+            record.m_strFrameTime.IsEmpty() ? record.m_strTransactionTime : record.m_strFrameTime,
+            record.m_strTransaction);
     } catch (const CFileException& e) {
         Fail(job, kBadInput, e.what());
         return false;
@@ -312,7 +320,9 @@ void Renderer::Print(Slot& slot) {
     slot.page->triggerAction(QWebEnginePage::Stop);
     Step("writing " + slot.job->out + "...");
     slot.limit.start(m_timeoutMs);
-    slot.page->printToPdf(QString::fromStdString(slot.part), PdfPageLayout());
+    slot.page->printToPdf(
+        QString::fromStdString(slot.part),
+        ReportPageLayout(LocalePaper(), slot.info.sheetMargins, slot.info.headers));
 }
 
 void Renderer::Reload(Slot& slot) {
@@ -338,12 +348,60 @@ void Renderer::Printed(Slot& slot, bool ok) {
         End(slot, kRenderFailed, "the web engine could not write the PDF");
         return;
     }
+    if (const std::string failed = Finish(slot); !failed.empty()) {
+        End(slot, kRenderFailed, failed);
+        return;
+    }
     if (::rename(slot.part.c_str(), slot.job->outPath.c_str()) != 0) {
         End(slot, kRenderFailed, "cannot move the PDF into place: " + ErrnoText(errno));
         return;
     }
     slot.part.clear();
     End(slot, kWritten, {});
+}
+
+std::string Renderer::Finish(Slot& slot) {
+    const int in = ::open(slot.part.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return "cannot read the web engine's PDF: " + ErrnoText(errno);
+    QFile engineFile;
+    QByteArray engineBytes;
+    if (engineFile.open(in, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        engineBytes = engineFile.readAll();
+    else
+        ::close(in);
+    engineFile.close();
+    QByteArray finished;
+    try {
+        finished = FinishReportPdf(engineBytes, slot.info);
+    } catch (const CSaveError& e) {
+        return e.what();
+    } catch (const std::bad_alloc&) {
+        return "not enough memory to finish the PDF";
+    }
+    const int out = ::open(slot.part.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (out < 0)
+        return "cannot write the finished PDF: " + ErrnoText(errno);
+    qsizetype at = 0;
+    int error = 0;
+    while (at < finished.size()) {
+        const ssize_t n =
+            ::write(out, finished.constData() + at, static_cast<std::size_t>(finished.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        at += n;
+    }
+    // The PDF is the user's file, as the window's saves are: 0666 less the umask, not the
+    // private mode it was written with. A file system without modes (vfat) keeps its own.
+    if (!error)
+        ::fchmod(out, SavedFileMode());
+    if (::close(out) != 0 && !error)
+        error = errno;
+    return error ? "cannot write the finished PDF: " + ErrnoText(error) : std::string();
 }
 
 void Renderer::TimedOut(Slot& slot) {

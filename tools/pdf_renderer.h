@@ -6,6 +6,7 @@
 #include "pdf_job.h"
 #include "pdf_page.h"
 #include "progress.h"
+#include "reportpdf.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -85,6 +86,7 @@ private:
         bool replaced = false;      // another document took the page's place while it printed
         int attempts = 0;           // loads of the composed page so far
         std::vector<int> leftovers; // its entries in Leftovers
+        ReportPdfInfo info;         // what its PDF says of itself and on every sheet
     };
 
     void StartNext();
@@ -98,6 +100,9 @@ private:
     void Print(Slot& slot);
     void Reload(Slot& slot);
     void Printed(Slot& slot, bool ok);
+    // The engine's PDF in the part file made into the finished one, with the mode of a saved
+    // file; the reason when it could not be.
+    std::string Finish(Slot& slot);
     void TimedOut(Slot& slot);
     // Ends the slot's job with code; failure is the message's text behind the incident.
     void End(Slot& slot, int code, const std::string& failure);

@@ -1,6 +1,7 @@
 #include "enginesave.h"
 
 #include "eventwait.h"
+#include "reportpdf.h"
 #include "savedpage.h"
 
 #include <QDir>
@@ -16,9 +17,7 @@
 namespace tessarel {
 
 QPageLayout PdfPageLayout() {
-    const bool letter = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
-    return QPageLayout(QPageSize(letter ? QPageSize::Letter : QPageSize::A4), QPageLayout::Portrait,
-                       QMarginsF());
+    return ReportPageLayout();
 }
 
 namespace {

@@ -14,13 +14,13 @@ namespace tessarel {
 // with archive, as a single-file web archive. Throws CSaveError with the reason on failure.
 void SavePageThroughEngine(QWebEnginePage* page, const QString& path, bool archive, int timeoutMs);
 
-// The sheet of every PDF the report writes: A4, or Letter where the locale measures in inches,
-// portrait, the page laid out on the full sheet without margins.
+// The sheet of every PDF the report writes: ReportPageLayout() (reportpdf.h), the locale's paper
+// with the sheet margins and room for the header and footer.
 QPageLayout PdfPageLayout();
 
-// Writes page as a vector PDF with selectable text to path (absolute), on the locale's paper
-// (Letter where the measurement system is imperial, else A4) without margins. Throws CSaveError
-// with the reason on failure.
+// Writes page as a vector PDF with selectable text to path (absolute), laid out by
+// PdfPageLayout(), as the engine wrote it (not finished: see SaveReportPdf in reportpdf.h).
+// Throws CSaveError with the reason on failure.
 void SavePageAsPdf(QWebEnginePage* page, const QString& path, int timeoutMs);
 
 // The time limit as the operator reads it: whole seconds, rounded up.

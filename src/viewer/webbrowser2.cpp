@@ -35,6 +35,7 @@ CWebBrowser2::CWebBrowser2(QWidget* parent, QByteArray persistedState)
 
     connect(m_engine->page(), &QWebEnginePage::loadFinished, this, &CWebBrowser2::loadFinished);
     m_print = std::make_unique<tessarel::CPrintHandler>(m_view, this);
+    m_pdfInfo.headers = tessarel::PrintHeadersWanted();
 }
 
 CWebBrowser2::~CWebBrowser2() {
@@ -156,7 +157,7 @@ void CWebBrowser2::SaveAs(const QString& path, SaveFormat format) {
     QString named = target;
     try {
         if (format == SaveFormat::Pdf) {
-            tessarel::SavePageAsPdf(page(), target, m_timeoutMs);
+            tessarel::SaveReportPdf(page(), target, m_pdfInfo, m_timeoutMs);
         } else if (m_reportFile.isEmpty()) {
             tessarel::SavePageThroughEngine(page(), target, format == SaveFormat::MimeHtml,
                                             m_timeoutMs);

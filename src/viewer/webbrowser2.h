@@ -12,6 +12,7 @@
 #include "browserexception.h"
 #include "cstring.h"
 #include "printhandler.h"
+#include "reportpdf.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -117,6 +118,11 @@ public:
     // unless replaced. An empty function restores the default.
     void setLinkOpener(std::function<void(const QUrl&)> opener);
 
+    // What a PDF of the page says about itself and shows on every sheet (the incident's
+    // identity, its title and language); set by the report window once it has composed the page.
+    void setReportPdfInfo(const tessarel::ReportPdfInfo& info) { m_pdfInfo = info; }
+    const tessarel::ReportPdfInfo& reportPdfInfo() const { return m_pdfInfo; }
+
     // Time limits of the print and save waits.
     void setOperationTimeout(int milliseconds) {
         m_timeoutMs = milliseconds;
@@ -144,4 +150,5 @@ private:
     std::unique_ptr<tessarel::CPrintHandler> m_print;
     QString m_reportFile;
     QStringList m_leftOut;
+    tessarel::ReportPdfInfo m_pdfInfo;
 };

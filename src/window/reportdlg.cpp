@@ -148,6 +148,10 @@ BOOL CReportDlg::OnInitDialog() {
         failure = std::current_exception();
     }
     if (m_browser) {
+        // The identity every printed or saved sheet carries.
+        m_browser->setReportPdfInfo(tessarel::MakeReportPdfInfo(
+            m_strReportHtml, m_strSite, m_strCamera, m_strDate,
+            m_strFrameTime.IsEmpty() ? m_strTransactionTime : m_strFrameTime, m_strTransaction));
         const CString url = CString(u"file:") + m_strReportPath;
         m_browser->Navigate(url, &empty, &empty, &empty, &empty);
     }

@@ -533,8 +533,10 @@ TEST(PdfBatch, OneJobAndTheDefaultGiveTheSameFiles) {
     one.insert(one.end(), {"-o", s.path("one/"), "--jobs", "1"});
     std::vector<std::string> many = incidents;
     many.insert(many.end(), {"-o", s.path("many/")});
-    const RunResult r1 = RunPdf(s, one);
-    const RunResult rn = RunPdf(s, many);
+    // One time of printing for both calls, so that their footers read the same.
+    const std::vector<std::string> printedAt{"SOURCE_DATE_EPOCH=1798000000"};
+    const RunResult r1 = RunPdf(s, one, {}, printedAt);
+    const RunResult rn = RunPdf(s, many, {}, printedAt);
     EXPECT_EQ(r1.exitCode, 1) << r1.err;
     EXPECT_EQ(rn.exitCode, 1) << rn.err;
     std::set<std::string> namesOne, namesMany;

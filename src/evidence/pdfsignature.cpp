@@ -17,6 +17,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -327,11 +328,10 @@ Placeholders FindPlaceholders(std::string_view pdf, qpdf_offset_t objectOffset,
     return p;
 }
 
-// One attempt: the document with a signature dictionary whose value has room for contentsRoom
-// bytes of CMS. Returns the signed file, or an empty string and the room needed when the CMS
-// did not fit.
-std::string SignOnce(std::string_view pdf, EVP_PKEY* key, X509* cert, STACK_OF(X509) * chain,
-                     const PdfSigningOptions& options, size_t contentsRoom, size_t& needed) {
+// The document rewritten with a signature field whose value has room for contentsRoom bytes of
+// CMS, and where its placeholders lie.
+std::string Prepare(std::string_view pdf, const PdfSigningOptions& options, size_t contentsRoom,
+                    Placeholders& at) {
     std::unique_ptr<QPDF> q;
     try {
         q = OpenPdf(pdf, "the report PDF");
@@ -443,7 +443,26 @@ std::string SignOnce(std::string_view pdf, EVP_PKEY* key, X509* cert, STACK_OF(X
             break;
         }
     }
-    Placeholders at = FindPlaceholders(out, objectOffset, contentsRoom);
+    at = FindPlaceholders(out, objectOffset, contentsRoom);
+    return out;
+}
+
+// One attempt: returns the signed file, or an empty string and the room needed when the CMS
+// did not fit into contentsRoom.
+std::string SignOnce(std::string_view pdf, EVP_PKEY* key, X509* cert, STACK_OF(X509) * chain,
+                     const PdfSigningOptions& options, size_t contentsRoom, size_t& needed) {
+    Placeholders at;
+    std::string out;
+    try {
+        out = Prepare(pdf, options, contentsRoom, at);
+    } catch (const PdfSignatureError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // qpdf's reasons for a document it cannot rewrite.
+        throw PdfSignatureError(std::string("Could not sign the PDF: ") + e.what());
+    }
+    if (out.size() > static_cast<size_t>(INT_MAX))
+        Fail("Could not sign the PDF: it is too large");
 
     std::string ranges = "0 " + std::to_string(at.gapStart) + " " + std::to_string(at.gapEnd) +
                          " " + std::to_string(out.size() - at.gapEnd);
@@ -592,7 +611,7 @@ PdfSignatureCheck VerifyPdfSignature(std::string_view pdf) {
         check.certificates.push_back(Share(sk_X509_value(certs.get(), i)));
 
     bool verified = false;
-    if (gapStart >= 0 && gapEnd >= gapStart && gapEnd <= size && range[0] == 0) {
+    if (size <= INT_MAX && gapStart >= 0 && gapEnd >= gapStart && gapEnd <= size && range[0] == 0) {
         long long tail = std::min(range[3], size - gapEnd);
         std::string data;
         data.append(pdf.substr(0, static_cast<size_t>(gapStart)));

@@ -23,8 +23,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Gets the signature value (the SignerInfo's signature bytes) and returns the DER of an RFC 3161
-// TimeStampToken over them, or throws to give up signing. Called once per attempt: when the
+// Gets the signature value (the SignerInfo's signature bytes; the view lasts for the call) and
+// returns the DER of an RFC 3161 TimeStampToken over them, or throws to give up signing (the
+// exception leaves SignPdf as it was thrown). Called once per attempt: when the
 // first attempt's room for the signature turns out too small, the signing is redone with more
 // room and the callback called again, for the new signature.
 using TimeStampCallback = std::function<std::string(std::string_view signature)>;

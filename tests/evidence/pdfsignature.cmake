@@ -6,3 +6,13 @@ tessarel_add_gtest(pdfsignature_tests
   SOURCES pdfsignature_test.cpp
   LIBS tessarel_pdfsignature PkgConfig::QPDF_FOR_TESTS OpenSSL::Crypto)
 target_compile_definitions(pdfsignature_tests PRIVATE POINTERHOLDER_TRANSITION=4)
+
+# The PDF of the web engine (tessarel pdf of the sample), signed.
+if(TARGET tessarel-tool-window)
+  tessarel_add_gtest(pdfsignature_engine_tests
+    SOURCES pdfsignature_engine_test.cpp
+    LIBS tessarel_pdfsignature OpenSSL::Crypto
+    LABELS webengine)
+  target_compile_definitions(pdfsignature_engine_tests PRIVATE TESSAREL_TOOL="$<TARGET_FILE:tessarel>")
+  add_dependencies(pdfsignature_engine_tests tessarel)
+endif()

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,11 @@ struct SignRow {
     qpdf_object_stream_e objectStreams;
     bool timeStamped;
 };
+
+// Rows print as their names.
+void PrintTo(const SignRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class PdfSigning : public PdfSignatureTest, public ::testing::WithParamInterface<SignRow> {};
 
@@ -242,6 +248,10 @@ void AppendUpdate(std::string& pdf, size_t, size_t) {
     update += "trailer\n<< /Size " + std::to_string(size + 1) + " /Root " + root + " /Prev " +
               std::to_string(prev) + " >>\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
     pdf += update;
+}
+
+void PrintTo(const ChangeRow& row, std::ostream* os) {
+    *os << row.name;
 }
 
 class SignedPdfChange : public PdfSignatureTest, public ::testing::WithParamInterface<ChangeRow> {};
@@ -400,6 +410,10 @@ struct RefusalRow {
     const char* input;
     const char* says;
 };
+
+void PrintTo(const RefusalRow& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class SignRefusal : public PdfSignatureTest, public ::testing::WithParamInterface<RefusalRow> {};
 

@@ -129,6 +129,19 @@ std::vector<QPDFObjectHandle> SignatureValues(QPDF& q) {
     return values;
 }
 
+// "Signature1", or the first "SignatureN" that no field of the form has taken (fully
+// qualified names must be unique).
+std::string FreeFieldName(QPDF& q) {
+    std::vector<std::string> taken;
+    for (auto& field : QPDFAcroFormDocumentHelper(q).getFormFields())
+        taken.push_back(field.getFullyQualifiedName());
+    for (int n = 1;; ++n) {
+        std::string name = "Signature" + std::to_string(n);
+        if (std::find(taken.begin(), taken.end(), name) == taken.end())
+            return name;
+    }
+}
+
 // The digest named by alg over data; empty when OpenSSL knows no such digest.
 std::string Digest(const X509_ALGOR* alg, std::string_view data) {
     const ASN1_OBJECT* oid = nullptr;
@@ -378,7 +391,7 @@ std::string Prepare(std::string_view pdf, const PdfSigningOptions& options, size
     QPDFObjectHandle page = pages.front();
     QPDFObjectHandle field = q->makeIndirectObject(QPDFObjectHandle::newDictionary());
     field.replaceKey("/FT", QPDFObjectHandle::newName("/Sig"));
-    field.replaceKey("/T", QPDFObjectHandle::newUnicodeString("Signature1"));
+    field.replaceKey("/T", QPDFObjectHandle::newUnicodeString(FreeFieldName(*q)));
     field.replaceKey("/V", sig);
     field.replaceKey("/Type", QPDFObjectHandle::newName("/Annot"));
     field.replaceKey("/Subtype", QPDFObjectHandle::newName("/Widget"));
@@ -421,8 +434,9 @@ std::string Prepare(std::string_view pdf, const PdfSigningOptions& options, size
 
     std::string out;
     qpdf_offset_t objectOffset = -1;
-    // Objects that were in object streams stay there; the new dictionary must not be in one
-    // (its bytes would be compressed), so the rare writer that put it there is undone.
+    // qpdf keeps objects that came in object streams there and writes new ones outside; were
+    // the dictionary in one all the same (compressed, so no placeholder to fill), the file is
+    // written again without object streams.
     for (qpdf_object_stream_e mode : {qpdf_o_preserve, qpdf_o_disable}) {
         QPDFWriter w(*q);
         w.setOutputMemory();

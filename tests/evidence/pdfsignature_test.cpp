@@ -345,6 +345,9 @@ TEST_F(PdfSignatureTest, TimeStampOfAnotherSignatureIsCaught) {
         pdf[gapStart + 2 + 2 * i] = hex[der[i] & 0x0f];
     }
     OPENSSL_free(der);
+    // The tokens differ in length by a few bytes: the rest of the value back to zeros.
+    for (size_t i = static_cast<size_t>(len); i < value.size(); ++i)
+        pdf.replace(gapStart + 1 + 2 * i, 2, "00");
 
     PdfSignatureCheck check = VerifyPdfSignature(pdf);
     EXPECT_TRUE(check.valid) << check.problem;
@@ -363,7 +366,7 @@ TEST_F(PdfSignatureTest, LargeTimeStampTokenGetsRoom) {
     int stamps = 0;
     options.timeStamp = [&stamps](std::string_view sig) {
         ++stamps;
-        return pki().timeStamp(sig, 20);
+        return pki().timeStamp(sig, 30);
     };
     std::string pdf = SignPdf(MakePdf(1), key.get(), cert.get(), nullptr, options);
     EXPECT_EQ(stamps, 2);
@@ -373,6 +376,38 @@ TEST_F(PdfSignatureTest, LargeTimeStampTokenGetsRoom) {
     std::string report = Pdfsig(pdf);
     EXPECT_NE(report.find("Signature is Valid."), std::string::npos) << report;
     EXPECT_NE(report.find("Total document signed"), std::string::npos) << report;
+}
+
+// A PDF with a form of its own: its fields stay, and the signature field takes a free name.
+TEST_F(PdfSignatureTest, FormOfTheDocumentIsKept) {
+    std::string plain = MakePdf(1);
+    QPDF q;
+    q.processMemoryFile("form", plain.data(), plain.size());
+    QPDFObjectHandle page = q.getAllPages().front();
+    QPDFObjectHandle text = q.makeIndirectObject(QPDFObjectHandle::parse(
+        "<< /FT /Tx /T (Signature1) /V (case 4711) /Type /Annot /Subtype /Widget "
+        "/Rect [72 600 300 620] >>"));
+    text.replaceKey("/P", page);
+    page.replaceKey("/Annots", QPDFObjectHandle::newArray({text}));
+    QPDFObjectHandle form = QPDFObjectHandle::newDictionary();
+    form.replaceKey("/Fields", QPDFObjectHandle::newArray({text}));
+    q.getRoot().replaceKey("/AcroForm", q.makeIndirectObject(form));
+    QPDFWriter w(q);
+    w.setOutputMemory();
+    w.write();
+    std::shared_ptr<Buffer> b = w.getBufferSharedPointer();
+    std::string withForm(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+
+    std::string pdf = Signed(withForm);
+    std::string report = Pdfsig(pdf);
+    EXPECT_NE(report.find("Signature Field Name: Signature2"), std::string::npos) << report;
+    EXPECT_NE(report.find("Total document signed"), std::string::npos) << report;
+    EXPECT_TRUE(VerifyPdfSignature(pdf).ok());
+    QPDF back;
+    back.processMemoryFile("signed", pdf.data(), pdf.size());
+    QPDFObjectHandle fields = back.getRoot().getKey("/AcroForm").getKey("/Fields");
+    ASSERT_EQ(fields.getArrayNItems(), 2);
+    EXPECT_EQ(fields.getArrayItem(0).getKey("/V").getStringValue(), "case 4711");
 }
 
 // ---- What SignPdf refuses ----

@@ -584,8 +584,11 @@ PdfSignatureCheck VerifyPdfSignature(std::string_view pdf) {
     const auto size = static_cast<long long>(pdf.size());
     const long long gapStart = range[1];
     const long long gapEnd = range[2];
-    bool shape = range[0] == 0 && gapStart >= 0 && gapEnd > gapStart + 1 && gapEnd <= size &&
-                 range[3] == size - gapEnd;
+    // Each offset is at least 0 (above) and compared with the size before any sum: a crafted
+    // range near the largest number overflows nothing.
+    const bool inFile =
+        range[0] == 0 && gapStart < size && gapEnd <= size && gapEnd - gapStart >= 2;
+    bool shape = inFile && range[3] == size - gapEnd;
     if (shape) {
         std::string_view gap =
             pdf.substr(static_cast<size_t>(gapStart), static_cast<size_t>(gapEnd - gapStart));
@@ -599,7 +602,7 @@ PdfSignatureCheck VerifyPdfSignature(std::string_view pdf) {
     }
     if (!shape) {
         // A range that does not reach the end is a file with an update after the signature.
-        check.problem = gapEnd + range[3] < size && range[0] == 0
+        check.problem = inFile && range[3] < size - gapEnd
                             ? "the PDF was changed after it was signed: its signature does not "
                               "cover the whole file"
                             : "the signature's byte range does not cover the whole file";
@@ -625,7 +628,7 @@ PdfSignatureCheck VerifyPdfSignature(std::string_view pdf) {
         check.certificates.push_back(Share(sk_X509_value(certs.get(), i)));
 
     bool verified = false;
-    if (size <= INT_MAX && gapStart >= 0 && gapEnd >= gapStart && gapEnd <= size && range[0] == 0) {
+    if (size <= INT_MAX && range[0] == 0 && gapStart <= gapEnd && gapEnd <= size) {
         long long tail = std::min(range[3], size - gapEnd);
         std::string data;
         data.append(pdf.substr(0, static_cast<size_t>(gapStart)));

@@ -310,6 +310,62 @@ INSTANTIATE_TEST_SUITE_P(
                   true}),
     test::RowName());
 
+// A signature dictionary rewritten with a crafted byte range or value: never ok, never a read
+// outside the file or an overflow (the sanitizer build runs these).
+struct CraftRow {
+    const char* name;
+    const char* key;   // the entry replaced, or removed when value is empty
+    const char* value; // in PDF syntax
+};
+
+void PrintTo(const CraftRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class CraftedSignature : public PdfSignatureTest, public ::testing::WithParamInterface<CraftRow> {};
+
+TEST_P(CraftedSignature, IsNotOk) {
+    const CraftRow& row = GetParam();
+    std::string pdf = Signed(MakePdf(1));
+    QPDF q;
+    q.processMemoryFile("signed", pdf.data(), pdf.size());
+    QPDFObjectHandle sig =
+        q.getRoot().getKey("/AcroForm").getKey("/Fields").getArrayItem(0).getKey("/V");
+    if (std::string(row.value).empty())
+        sig.removeKey(row.key);
+    else
+        sig.replaceKey(row.key, QPDFObjectHandle::parse(row.value));
+    QPDFWriter w(q);
+    w.setOutputMemory();
+    w.setStreamDataMode(qpdf_s_preserve);
+    w.write();
+    std::shared_ptr<Buffer> b = w.getBufferSharedPointer();
+    std::string crafted(reinterpret_cast<const char*>(b->getBuffer()), b->getSize());
+
+    PdfSignatureCheck check = VerifyPdfSignature(crafted);
+    EXPECT_TRUE(check.found);
+    EXPECT_FALSE(check.ok());
+    EXPECT_FALSE(check.coversWholeFile);
+    EXPECT_FALSE(check.problem.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CraftedSignature,
+    ::testing::Values(CraftRow{"largest_offsets", "/ByteRange",
+                               "[0 9223372036854775807 9223372036854775807 9223372036854775807]"},
+                      CraftRow{"negative_offset", "/ByteRange", "[0 -5 10 20]"},
+                      CraftRow{"empty_gap", "/ByteRange", "[0 100 100 100]"},
+                      CraftRow{"gap_reversed", "/ByteRange", "[0 500 100 100]"},
+                      CraftRow{"not_from_zero", "/ByteRange", "[1 100 200 300]"},
+                      CraftRow{"three_offsets", "/ByteRange", "[0 100 200]"},
+                      CraftRow{"names_for_offsets", "/ByteRange", "[/a /b /c /d]"},
+                      CraftRow{"no_byte_range", "/ByteRange", ""},
+                      CraftRow{"no_value", "/Contents", ""},
+                      CraftRow{"value_a_number", "/Contents", "5"},
+                      CraftRow{"value_empty", "/Contents", "<>"},
+                      CraftRow{"value_not_cms", "/Contents", "<3082000100>"}),
+    test::RowName());
+
 // A time-stamp token taken from another signature and put into this one (the unsigned
 // attribute lies outside what the signature covers): the signature holds, the stamp does not.
 TEST_F(PdfSignatureTest, TimeStampOfAnotherSignatureIsCaught) {

@@ -252,12 +252,23 @@ void SignWithoutSigningTime(CMS_SignerInfo* si, EVP_PKEY* key) {
 std::string MakeCms(const std::string& data, EVP_PKEY* key, X509* cert, STACK_OF(X509) * chain,
                     const TimeStampCallback& timeStamp) {
     const unsigned flags = CMS_DETACHED | CMS_BINARY | CMS_NOSMIMECAP | CMS_CADES | CMS_PARTIAL;
-    CmsPtr cms(CMS_sign(nullptr, nullptr, chain, nullptr, flags));
+    CmsPtr cms(CMS_sign(nullptr, nullptr, nullptr, nullptr, flags));
     if (!cms)
         Fail("Could not sign the PDF");
     CMS_SignerInfo* si = CMS_add1_signer(cms.get(), cert, key, EVP_sha256(), flags);
     if (si == nullptr)
         Fail("Could not sign the PDF with the key (is it the certificate's key?)");
+    // OpenSSL refuses a certificate the signature already carries, and a key file's chain
+    // often starts with the signer's own or repeats one: each goes in once.
+    std::vector<X509*> added = {cert};
+    for (int i = 0; i < sk_X509_num(chain); ++i) {
+        X509* c = sk_X509_value(chain, i);
+        if (std::any_of(added.begin(), added.end(), [c](X509* a) { return X509_cmp(a, c) == 0; }))
+            continue;
+        if (CMS_add1_cert(cms.get(), c) != 1)
+            Fail("Could not add the certificate chain to the PDF's signature");
+        added.push_back(c);
+    }
     BioPtr in(BIO_new_mem_buf(data.data(), static_cast<int>(data.size())));
     if (!in || CMS_final(cms.get(), in.get(), nullptr, flags) != 1)
         Fail("Could not sign the PDF");

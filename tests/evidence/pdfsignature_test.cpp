@@ -466,6 +466,22 @@ TEST_F(PdfSignatureTest, FormOfTheDocumentIsKept) {
     EXPECT_EQ(fields.getArrayItem(0).getKey("/V").getStringValue(), "case 4711");
 }
 
+// A key file's chain often starts with the signer's own certificate, or repeats one: each
+// certificate goes into the signature once.
+TEST_F(PdfSignatureTest, ChainWithTheSignersCertificateAndRepeats) {
+    KeyPtr key = pki().key("ec");
+    CertPtr cert = pki().cert("ec");
+    CertStackPtr chain(sk_X509_new_null());
+    sk_X509_push(chain.get(), pki().cert("ec").release());
+    sk_X509_push(chain.get(), pki().cert("ca").release());
+    sk_X509_push(chain.get(), pki().cert("ca").release());
+    std::string pdf = SignPdf(MakePdf(1), key.get(), cert.get(), chain.get());
+    PdfSignatureCheck check = VerifyPdfSignature(pdf);
+    EXPECT_TRUE(check.ok()) << check.problem;
+    EXPECT_EQ(check.certificates.size(), 2u);
+    EXPECT_NE(Pdfsig(pdf).find("Signature is Valid."), std::string::npos);
+}
+
 // ---- What SignPdf refuses ----
 
 TEST_F(PdfSignatureTest, TimeStampForOtherDataIsRefused) {

@@ -21,32 +21,33 @@ constexpr Entry kStrings[] = {
     {IDS_INCIDENT_DATE, u"Incident Date"},
     {IDS_RECEIPT, u"Receipt"},
     {IDS_EMAIL_SENT, u"The incident report has been successfully sent."},
-    {IDS_EMAIL_FAILED_FMT, u"Could not send e-mail.\n %s"},
+    {IDS_EMAIL_FAILED_FMT, u"Could not send e-mail.\n%s"},
     {IDS_EMAIL_USER_CANCELED, u"User canceled."},
     {IDS_EMAIL_NO_CONNECTION, u"Could not connect to the Internet"},
     {IDS_EMAIL_SETUP_ACCOUNT, u"Please setup your e-mail account and try again."},
     {IDS_EMAIL_NO_SESSION, u"The mail transport could not send the message."},
     {IDS_EMAIL_FAILED, u"Could not send e-mail."},
     {IDS_EMAIL_ENTER_TO, u"Please enter an e-mail address in the To field and try again."},
-    {IDS_EMAIL_SMTP_REFUSED, u"The SMTP server %s refused %s: %s"},
-    {IDS_EMAIL_SMTP_UNREACHABLE, u"Could not connect to the SMTP server %s: %s."},
-    {IDS_EMAIL_SMTP_FAILED, u"Sending to the SMTP server %s failed: %s"},
+    {IDS_EMAIL_SMTP_REFUSED, u"%s the SMTP server %s failed: it refused %s: %s"},
+    {IDS_EMAIL_SMTP_UNREACHABLE, u"%s the SMTP server %s failed: %s."},
+    {IDS_EMAIL_SMTP_FAILED, u"%s the SMTP server %s failed: %s"},
     {IDS_EMAIL_SMTP_NO_TLS,
-     u"The SMTP server %s does not offer encryption (STARTTLS); the password is sent only over "
-     u"an encrypted connection."},
+     u"%s the SMTP server %s failed: it does not offer encryption (STARTTLS), and "
+     u"the password is sent only over an encrypted connection."},
     {IDS_EMAIL_SMTP_TLS_REFUSED,
-     u"The SMTP server %s refused encryption (STARTTLS): %s; the password is sent only over an "
-     u"encrypted connection."},
+     u"%s the SMTP server %s failed: it refused encryption (STARTTLS): %s; the "
+     u"password is sent only over an encrypted connection."},
     {IDS_EMAIL_MAY_BE_ACCEPTED,
-     u"The SMTP server %s may have accepted the mail: %s. It was not sent again."},
+     u"%s the SMTP server %s: it may have accepted the mail, but %s. It was not sent "
+     u"again."},
     {IDS_EMAIL_CANCELED_BEFORE,
      u"The send was canceled before the message reached the SMTP server %s; nothing was sent."},
     {IDS_EMAIL_NOT_AN_ADDRESS,
      u"\"%s\" is neither an e-mail address nor a name in the address book; nothing was sent."},
-    {IDS_EMAIL_LOCAL_FAILED, u"The local mail transport %s failed: %s."},
-    {IDS_EMAIL_BOTH_WAYS, u"%s\n Then the mail transport was tried: %s"},
+    {IDS_EMAIL_LOCAL_FAILED, u"Handing the mail to the local mail transport %s failed: %s."},
+    {IDS_EMAIL_BOTH_WAYS, u"%s\nThen the mail transport was tried: %s"},
     {IDS_EMAIL_TRANSPORT_FAILED, u"The mail transport refused the message (error %u)."},
-    {IDS_EMAIL_SENDING, u"Sending the incident report to the SMTP server %s (%s)..."},
+    {IDS_EMAIL_SENDING, u"Sending the incident report: %s the SMTP server %s...\n%s elapsed"},
     {IDS_EMAIL_SENDING_LOCAL, u"Handing the incident report to the local mail transport %s..."},
     {IDS_EMAIL_CANCEL, u"Cancel"},
     {IDS_EMAIL_CANCELING, u"Canceling the send to the SMTP server %s..."},
@@ -54,8 +55,8 @@ constexpr Entry kStrings[] = {
     {IDS_EMAIL_CONNECTION_ENDED, u"the connection ended before it confirmed the message"},
     {IDS_EMAIL_CANCELED_AFTER, u"the send was canceled after the message had reached it"},
     {IDS_EMAIL_SMTP_DROPPED,
-     u"The connection to the SMTP server %s ended at step %s, before the message was handed "
-     u"over."},
+     u"%s the SMTP server %s failed: the connection ended before the message was "
+     u"handed over."},
     {IDS_STEP_SESSION, u"the session"},
     {IDS_STEP_EHLO, u"the greeting of this machine (EHLO)"},
     {IDS_STEP_STARTTLS, u"encryption (STARTTLS)"},
@@ -64,10 +65,11 @@ constexpr Entry kStrings[] = {
     {IDS_STEP_RECIPIENT, u"a recipient"},
     {IDS_STEP_MESSAGE, u"the message"},
     {IDS_EMAIL_SMTP_TIMEOUT,
-     u"The SMTP server %s did not answer in time at step %s, before the message was handed "
-     u"over."},
+     u"%s the SMTP server %s failed: it did not answer in time, and the message was "
+     u"not handed over."},
     {IDS_EMAIL_LOCAL_MAY_HAVE_TAKEN,
-     u"The local mail transport %s may have taken the mail: %s. It was not sent again."},
+     u"Handing the mail to the local mail transport %s: it may have taken the mail: "
+     u"%s. It was not sent again."},
     {IDS_REPORT_SAVED_TO, u"Saved to %s"},
     {IDS_TEMP_FOLDER_REFUSED,
      u"The private temporary folder %s %s, so it is not used: this report keeps its files in "
@@ -79,6 +81,38 @@ constexpr Entry kStrings[] = {
     {IDS_TEMPLATE_IS_A_FILE_NAME,
      u"The template passed is the name of a file, %s, not HTML: a template is passed as its "
      u"text (the file's contents), never as its path"},
+    {IDS_STEP_CONNECTING, u"connecting to"},
+    {IDS_STEP_SIGNING_IN, u"signing in to"},
+    {IDS_STEP_SENDING_TO, u"sending to"},
+    {IDS_TODO_CHECK_SERVER,
+     u"What to do: check the server's name and port; if they are right, ask IT whether the "
+     u"server is running."},
+    {IDS_TODO_CHECK_LOGIN,
+     u"What to do: check the user name and password; if they are right, ask IT about the "
+     u"account."},
+    {IDS_TODO_ASK_IT_TLS, u"What to do: ask IT about the server's encryption (STARTTLS)."},
+    {IDS_TODO_CHECK_ADDRESS, u"What to do: check the addresses in To and Cc."},
+    {IDS_TODO_CHECK_SENDER,
+     u"What to do: check the sender's address; if it is right, ask IT whether the server takes "
+     u"mail from it."},
+    {IDS_TODO_SAVE_AND_ATTACH,
+     u"What to do: ask IT about the server; or save the report and attach it to a mail by "
+     u"hand."},
+    {IDS_TODO_ASK_RECIPIENTS,
+     u"What to do: ask the recipients whether it arrived before sending it again."},
+    {IDS_TODO_LOCAL_TRANSPORT,
+     u"What to do: ask IT about this machine's mail setup; or save the report and attach it to "
+     u"a mail by hand."},
+    {IDS_TODO_INSTALL_TRANSPORT,
+     u"What to do: choose an SMTP server in the E-mail dialog, or ask IT to install a local mail "
+     u"transport (such as the msmtp-mta or postfix package)."},
+    {IDS_EMAIL_NO_LOCAL_TRANSPORT,
+     u"no local mail transport is installed (no sendmail program was found)"},
+    {IDS_EMAIL_NOTHING_SENT, u"Nothing was sent."},
+    {IDS_EMAIL_SENT_TO, u"Sent to %s."},
+    {IDS_EMAIL_TRANSPORT_DID_NOT_TAKE, u"the local mail transport %s did not take the message"},
+    {IDS_CHOOSE_TO, u"Choose To recipients"},
+    {IDS_CHOOSE_CC, u"Choose Cc recipients"},
     {IDS_APP_TITLE, u"Incident Report"},
     {IDS_CAMERA, u"Camera"},
     {IDS_SITE_NUMBER, u"Site Number"},

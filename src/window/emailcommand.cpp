@@ -471,6 +471,12 @@ LRESULT CReportDlg::OnEmailFeedback(WPARAM code, LPARAM value) {
         detail = FormatText(IDS_EMAIL_TRANSPORT_DID_NOT_TAKE,
                             CString::FromUtf8(tessarel::mapi::FindSendmail()));
         todo = LoadText(IDS_TODO_LOCAL_TRANSPORT);
+    } else if (code == EMAIL_USER_CANCELED && memory.firstWayFailure.IsEmpty()) {
+        // The operator's own choice, not a failure.
+        AfxMessageBox(IDS_EMAIL_NOTHING_SENT, MB_ICONINFORMATION);
+        return 0;
+    } else if (!detail.IsEmpty() && code != EMAIL_USER_CANCELED && code != EMAIL_NO_MAPI) {
+        todo = LoadText(IDS_TODO_LOCAL_TRANSPORT);
     }
     if (!memory.firstWayFailure.IsEmpty()) {
         // Both ways failed: the operator learns what went wrong with each, and what would mend

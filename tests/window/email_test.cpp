@@ -3,10 +3,12 @@
 #include "dialogs.h"
 #include "files.h"
 #include "mail.h"
+#include "mapimail.h"
 #include "modal.h"
 #include "net.h"
 #include "qstringconversion.h"
 #include "qt_bytes.h"
+#include "registeredmessage.h"
 #include "reportdlg.h"
 #include "row_name.h"
 #include "source_dir.h"
@@ -1174,6 +1176,56 @@ INSTANTIATE_TEST_SUITE_P(
                             return row.Serve("odd_smtp_server.py", {"--mode", "silent"});
                         },
                         "Nothing was sent.", QMessageBox::Information, true}),
+    tessarel::test::RowName());
+
+// What the plug-in's verdict shows when it alone was tried (the code as the plug-in posts it).
+struct VerdictCase {
+    const char* name;
+    unsigned code;
+    bool transport;   // a local transport is installed
+    QString expected; // "@DIR@" is the test's folder
+    int icon = QMessageBox::Critical;
+};
+
+void PrintTo(const VerdictCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EmailVerdict : public EmailByKeyboard, public ::testing::WithParamInterface<VerdictCase> {};
+
+TEST_P(EmailVerdict, SaysWhatHappenedAndWhatToDo) {
+    const VerdictCase& c = GetParam();
+    if (c.transport)
+        InstallRecordingSendmail();
+    else
+        NoTransport();
+    auto dlg = Make("127.0.0.1:1", "loss@example.com");
+    QTimer::singleShot(500, dlg.get(), [&] {
+        AnswerByKeyboard(*dlg, 1);
+        tessarel::ui::PostMessage(QPointer<QWidget>(dlg.get()),
+                                  static_cast<int>(g_uEmailFeedbackMsg), c.code, 0);
+    });
+    dlg->DoModal();
+    QString expected = c.expected;
+    expected.replace("@DIR@", m_dir.path());
+    EXPECT_EQ(m_boxes, QStringList{expected});
+    EXPECT_EQ(m_icons, QList<int>{c.icon});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EmailVerdict,
+    ::testing::Values(
+        VerdictCase{"cancelled_in_the_transport", 100, true, "Nothing was sent.",
+                    QMessageBox::Information},
+        VerdictCase{"transport_failed", 2, true,
+                    "Could not send e-mail.\nThe local mail transport @DIR@/sendmail did not take "
+                    "the message\nWhat to do: ask IT about this machine's mail setup; or save the "
+                    "report and attach it to a mail by hand."},
+        VerdictCase{"no_transport", 103, false,
+                    "Could not send e-mail.\nNo local mail transport is installed (no sendmail "
+                    "program was found)\nWhat to do: choose an SMTP server in the E-mail dialog, "
+                    "or ask IT to install a local mail transport (such as the msmtp-mta or postfix "
+                    "package)."}),
     tessarel::test::RowName());
 
 // A mail program that resolves only Content-IDs shows the frame and the logo.

@@ -70,6 +70,27 @@ enum StringId : std::uint32_t {
     IDS_PDF_SEPARATOR = 303,
     IDS_PDF_TITLE_SEPARATOR = 304,
     IDS_PDF_SPACE = 305,
+    // The step of a send in plain words; what the operator can do about each failure; the
+    // recipients of a sent mail.
+    IDS_STEP_CONNECTING = 450,
+    IDS_STEP_SIGNING_IN = 451,
+    IDS_STEP_SENDING_TO = 452,
+    IDS_TODO_CHECK_SERVER = 453,
+    IDS_TODO_CHECK_LOGIN = 454,
+    IDS_TODO_ASK_IT_TLS = 455,
+    IDS_TODO_CHECK_ADDRESS = 456,
+    IDS_TODO_CHECK_SENDER = 457,
+    IDS_TODO_SAVE_AND_ATTACH = 458,
+    IDS_TODO_ASK_RECIPIENTS = 459,
+    IDS_TODO_LOCAL_TRANSPORT = 460,
+    IDS_TODO_INSTALL_TRANSPORT = 461,
+    IDS_EMAIL_NO_LOCAL_TRANSPORT = 462,
+    IDS_EMAIL_NOTHING_SENT = 463,
+    IDS_EMAIL_SENT_TO = 464,
+    IDS_EMAIL_TRANSPORT_DID_NOT_TAKE = 465,
+    // What the compose dialog's "..." buttons say to a screen reader.
+    IDS_CHOOSE_TO = 466,
+    IDS_CHOOSE_CC = 467,
     // The incident's times in their zone (the window's status line, the printed sheets, the
     // PDF's metadata, the evidence package): %1, %2... are filled in turn.
     IDS_TIME_LOCAL = 550,

@@ -1,9 +1,13 @@
 #include "emaildlg.h"
 
 #include "dialogs.h"
+#include "loadtext.h"
 #include "mapimail.h"
 #include "stringtable.h"
 
+#include "qstringconversion.h"
+
+#include <QLabel>
 #include <QWidget>
 
 using namespace tessarel::res;
@@ -15,6 +19,24 @@ constexpr int kSectionControls[] = {IDC_SERVER_DEFAULT, IDC_SERVER_CHOSEN,   IDC
                                     IDC_SMTP_SERVER,    IDC_SENDER_LABEL,    IDC_SENDER,
                                     IDC_AUTHENTICATE,   IDC_USER_NAME_LABEL, IDC_USER_NAME,
                                     IDC_PASSWORD_LABEL, IDC_PASSWORD};
+
+// Each field's label (its text in the template) and the name a screen reader gives the field.
+struct FieldName {
+    int field;
+    const char16_t* label;
+    const char16_t* accessibleName;
+};
+
+constexpr FieldName kFieldNames[] = {
+    {IDC_TO, u"&To:", u"To"},
+    {IDC_CC, u"&Cc:", u"Cc"},
+    {IDC_SUBJECT, u"Su&bject:", u"Subject"},
+    {IDC_CONTENT, u"&Message:", u"Message"},
+    {IDC_SMTP_SERVER, u"SMTP Se&rver:", u"SMTP server"},
+    {IDC_SENDER, u"Sender E-mail &Address:", u"Sender e-mail address"},
+    {IDC_USER_NAME, u"&User Name:", u"User name"},
+    {IDC_PASSWORD, u"Pass&word:", u"Password"},
+};
 
 } // namespace
 
@@ -47,6 +69,7 @@ void CEmailDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CEmailDlg::OnInitDialog() {
     CDialog::OnInitDialog();
+    NameTheControls();
 
     if (m_bSmtpSettings) {
         CheckRadioButton(IDC_SERVER_DEFAULT, IDC_SERVER_CHOSEN, IDC_SERVER_DEFAULT);
@@ -73,6 +96,27 @@ BOOL CEmailDlg::OnInitDialog() {
     if (isVisible() || testAttribute(Qt::WA_Moved))
         Shorten();
     return TRUE;
+}
+
+void CEmailDlg::NameTheControls() {
+    // A label's mnemonic moves to its field, and a screen reader says the field's name; the
+    // "..." buttons say what they open.
+    const auto labels = findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    for (const FieldName& f : kFieldNames) {
+        QWidget* field = GetDlgItem(f.field);
+        if (!field)
+            continue;
+        field->setAccessibleName(tessarel::ToQString(CString(f.accessibleName)));
+        const QString label = tessarel::ToQString(CString(f.label));
+        for (QLabel* l : labels) {
+            if (l->text() == label)
+                l->setBuddy(field);
+        }
+    }
+    if (QWidget* to = GetDlgItem(IDC_ADDRESS_TO))
+        to->setAccessibleName(tessarel::ToQString(LoadText(IDS_CHOOSE_TO)));
+    if (QWidget* cc = GetDlgItem(IDC_ADDRESS_CC))
+        cc->setAccessibleName(tessarel::ToQString(LoadText(IDS_CHOOSE_CC)));
 }
 
 void CEmailDlg::showEvent(QShowEvent* e) {

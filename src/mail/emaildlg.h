@@ -45,6 +45,7 @@ private:
     void EnableAuthControls(BOOL enable);
     void FocusControl(int id);
     void Shorten();
+    void NameTheControls();
 
     int m_nShortenBy = 0; // pixels still to take off the shortened form when it is placed
 };

@@ -1,6 +1,7 @@
 #include "reportmail.h"
 
 #include "cdo/cdo.h"
+#include "cdo/htmltext.h"
 #include "cdo/smtptransport.h"
 #include "incident.h"
 #include "reportfiles.h"
@@ -110,32 +111,71 @@ CString ServerShown(const CString& serverText) {
     return CString::FromUtf8((v6 ? "[" + host + "]" : host) + ":" + std::to_string(port));
 }
 
-CString DescribeSmtpFailure(const cdo::CdoError& e, const CString& serverText) {
+CString StepInWords(const CString& step, bool capital) {
+    UINT id = IDS_STEP_SENDING_TO;
+    if (step == u"connect" || step == u"EHLO")
+        id = IDS_STEP_CONNECTING;
+    else if (step == u"STARTTLS" || step == u"AUTH")
+        id = IDS_STEP_SIGNING_IN;
+    std::u16string words = LoadText(id).str();
+    if (capital && !words.empty() && words[0] >= u'a' && words[0] <= u'z')
+        words[0] = static_cast<char16_t>(words[0] - u'a' + u'A');
+    return CString(std::move(words));
+}
+
+SendFailureWords DescribeSendFailure(const cdo::CdoError& e, const CString& serverText) {
     const CString server = e.Server().IsEmpty() ? ServerShown(serverText) : e.Server();
-    if (e.Cancelled())
-        return e.BodyHandedOver() ? FormatText(IDS_EMAIL_MAY_BE_ACCEPTED, server,
-                                               LoadText(IDS_EMAIL_CANCELED_AFTER))
-                                  : FormatText(IDS_EMAIL_CANCELED_BEFORE, server);
+    const CString step = StepInWords(e.Step(), true);
+    const auto words = [](CString what, UINT todo) {
+        return SendFailureWords{std::move(what), LoadText(todo), false};
+    };
+    if (e.Cancelled()) {
+        if (e.BodyHandedOver())
+            return words(FormatText(IDS_EMAIL_MAY_BE_ACCEPTED, StepInWords(u"DATA", true), server,
+                                    LoadText(IDS_EMAIL_CANCELED_AFTER)),
+                         IDS_TODO_ASK_RECIPIENTS);
+        return SendFailureWords{FormatText(IDS_EMAIL_CANCELED_BEFORE, server), CString(), true};
+    }
     if (e.BodyHandedOver())
-        return FormatText(IDS_EMAIL_MAY_BE_ACCEPTED, server,
-                          LoadText(e.Error() == cdo::CDO_E_TIMEOUT ? IDS_EMAIL_NOT_CONFIRMED
-                                                                   : IDS_EMAIL_CONNECTION_ENDED));
+        return words(
+            FormatText(IDS_EMAIL_MAY_BE_ACCEPTED, StepInWords(u"DATA", true), server,
+                       LoadText(e.Error() == cdo::CDO_E_TIMEOUT ? IDS_EMAIL_NOT_CONFIRMED
+                                                                : IDS_EMAIL_CONNECTION_ENDED)),
+            IDS_TODO_ASK_RECIPIENTS);
     if (e.Error() == cdo::CDO_E_TLS_FAILED && e.Step() == u"STARTTLS")
-        return e.ServerReply().IsEmpty()
-                   ? FormatText(IDS_EMAIL_SMTP_NO_TLS, server)
-                   : FormatText(IDS_EMAIL_SMTP_TLS_REFUSED, server, e.ServerReply());
+        return words(e.ServerReply().IsEmpty()
+                         ? FormatText(IDS_EMAIL_SMTP_NO_TLS, step, server)
+                         : FormatText(IDS_EMAIL_SMTP_TLS_REFUSED, step, server, e.ServerReply()),
+                     IDS_TODO_ASK_IT_TLS);
+    // What the operator can change depends on what the server turned down.
+    UINT todo = IDS_TODO_SAVE_AND_ATTACH;
+    if (e.Step() == u"AUTH")
+        todo = IDS_TODO_CHECK_LOGIN;
+    else if (e.Step() == u"STARTTLS")
+        todo = IDS_TODO_ASK_IT_TLS;
+    else if (e.Step() == u"MAIL FROM")
+        todo = IDS_TODO_CHECK_SENDER;
+    else if (e.Step() == u"RCPT TO")
+        todo = IDS_TODO_CHECK_ADDRESS;
     if (!e.ServerReply().IsEmpty())
-        return FormatText(IDS_EMAIL_SMTP_REFUSED, server, LoadText(StepWords(e.Step())),
-                          e.ServerReply());
+        return words(FormatText(IDS_EMAIL_SMTP_REFUSED, step, server, LoadText(StepWords(e.Step())),
+                                e.ServerReply()),
+                     todo);
     // curl's own words for a drop or a time-out vary with the moment; the step says enough.
     if (e.Error() == cdo::CDO_E_CONNECTION_DROPPED)
-        return FormatText(IDS_EMAIL_SMTP_DROPPED, server, e.Step());
+        return words(FormatText(IDS_EMAIL_SMTP_DROPPED, step, server), todo);
     if (e.Error() == cdo::CDO_E_TIMEOUT)
-        return FormatText(IDS_EMAIL_SMTP_TIMEOUT, server, e.Step());
+        return words(FormatText(IDS_EMAIL_SMTP_TIMEOUT, step, server), todo);
     if (e.Error() == cdo::CDO_E_FAILED_TO_CONNECT && e.Step() == u"connect" && e.SystemError() != 0)
-        return FormatText(IDS_EMAIL_SMTP_UNREACHABLE, server,
-                          CString::FromUtf8(std::strerror(e.SystemError())));
-    return FormatText(IDS_EMAIL_SMTP_FAILED, server, e.Description());
+        return words(FormatText(IDS_EMAIL_SMTP_UNREACHABLE, step, server,
+                                CString::FromUtf8(std::strerror(e.SystemError()))),
+                     IDS_TODO_CHECK_SERVER);
+    return words(FormatText(IDS_EMAIL_SMTP_FAILED, step, server, e.Description()), todo);
+}
+
+CString DescribeSmtpFailure(const cdo::CdoError& e, const CString& serverText) {
+    const SendFailureWords words = DescribeSendFailure(e, serverText);
+    return words.todo.IsEmpty() ? words.what : words.what + u"\n" + words.todo;
 }
 
 CString EscapeHtmlText(const CString& text) {
@@ -377,6 +417,34 @@ void BuildReportMail(cdo::Message& message, const CIncidentRecord& record, LPCWS
     const std::u16string frameId = join(frame);
 
     message.put_HTMLBody(MailPage(record.m_strReportHtml, content, logo, logoId, frame, frameId));
+    message.put_TextBody(MailText(record.m_strReportHtml, content));
+}
+
+CString MailText(const CString& page, LPCWSTR content) {
+    std::vector<std::u16string> labels;
+    for (const UINT id :
+         {IDS_INCIDENT_DATE, IDS_SITE_NAME, IDS_CAMERA, IDS_SITE_NUMBER, IDS_FRAME_TIME,
+          IDS_TERMINAL, IDS_TRANSACTION, IDS_TRANSACTION_TIME, IDS_DESCRIPTION})
+        labels.push_back(LoadText(id).str());
+    const std::u16string report = cdo::HtmlToPlainText(page.str(), labels);
+    // The note travels where the page has the marker for it; without one it is not sent at all
+    // (nor in this part, which shows what the HTML part shows).
+    const std::u16string_view note = content ? std::u16string_view(content) : std::u16string_view();
+    if (page.Find(u"<div style=\"top:0\">") <= 0 ||
+        note.find_first_not_of(u" \t\r\n") == std::u16string_view::npos)
+        return CString(report);
+    std::u16string text;
+    text.reserve(note.size() + report.size() + 2);
+    for (std::size_t i = 0; i < note.size(); ++i) {
+        if (note[i] == u'\r' && i + 1 < note.size() && note[i + 1] == u'\n')
+            continue;
+        text += note[i] == u'\r' ? u'\n' : note[i];
+    }
+    while (!text.empty() && text.back() == u'\n')
+        text.pop_back();
+    text += u"\n\n";
+    text += report;
+    return CString(std::move(text));
 }
 
 CString MailPage(const CString& page, LPCWSTR content, const ReportFile& logo,

@@ -22,9 +22,23 @@ namespace tessarel {
 // the text itself when it names no server.
 CString ServerShown(const CString& serverText);
 
+// An SMTP step ("connect", "AUTH", "RCPT TO", ...) as the operator reads it: "connecting to",
+// "signing in to" or "sending to"; capital: the first letter upper case, to start a sentence.
+CString StepInWords(const CString& step, bool capital = false);
+
+// Why a mail did not go out, in two parts: what happened, and one sentence of what to do next.
+struct SendFailureWords {
+    CString what;
+    CString todo;           // empty for a cancel: there is nothing to mend
+    bool cancelled = false; // stopped by the operator before the server had the message
+};
+
 // The operator's words for a failure of the mail component: for SMTP the step, the server and
 // its reply; whether the server may already hold the mail; a cancel. serverText: the configured
 // server, named for failures before a connection was made.
+SendFailureWords DescribeSendFailure(const cdo::CdoError& e, const CString& serverText);
+
+// DescribeSendFailure's two parts on two lines.
 CString DescribeSmtpFailure(const cdo::CdoError& e, const CString& serverText);
 
 // text with "&", "<" and ">" written as character references, so that it reads in HTML as typed.
@@ -51,6 +65,12 @@ void DeclareUtf8(CString& html);
 // The record must have been composed. Throws cdo::CdoError at the first failing operation.
 void BuildReportMail(cdo::Message& message, const CIncidentRecord& record, LPCWSTR subject,
                      LPCWSTR content, LPCWSTR to, LPCWSTR cc);
+
+// The mail's text/plain alternative: the operator's note first (when the page has the note's
+// marker, as the HTML part carries it only then), an empty line, then the page as text, each
+// label of the composer on one line with its value ("Incident Date: 2026-12-03"), the receipt
+// line by line. Lines end in "\n".
+CString MailText(const CString& page, LPCWSTR content);
 
 // The report page as the mail carries it, made in two copies of page: content's lines, escaped,
 // behind the first "<div style=\"top:0\">", the logo referred to by its name, then the logo's

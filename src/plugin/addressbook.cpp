@@ -212,6 +212,24 @@ std::string FoldForMatch(std::string_view text) {
     return folded.get();
 }
 
+std::string FoldForSearch(std::string_view text) {
+    GCharPtr valid(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
+    GCharPtr decomposed(g_utf8_normalize(valid.get(), -1, G_NORMALIZE_ALL));
+    if (!decomposed)
+        return FoldForMatch(text);
+    std::string bare;
+    for (const gchar* p = decomposed.get(); *p; p = g_utf8_next_char(p)) {
+        const gunichar c = g_utf8_get_char(p);
+        const GUnicodeType type = g_unichar_type(c);
+        if (type == G_UNICODE_NON_SPACING_MARK || type == G_UNICODE_ENCLOSING_MARK ||
+            type == G_UNICODE_SPACING_MARK)
+            continue;
+        bare.append(p, static_cast<std::size_t>(g_utf8_next_char(p) - p));
+    }
+    GCharPtr folded(g_utf8_casefold(bare.c_str(), -1));
+    return folded.get();
+}
+
 namespace {
 
 std::string UnquoteName(std::string_view name) {

@@ -28,6 +28,10 @@ std::vector<Contact> ParseContacts(std::string_view text);
 // Compares as the address book does: Unicode case folding after normalisation.
 std::string FoldForMatch(std::string_view text);
 
+// Compares as a person searches: also blind to accents and other marks ("olm" finds "Ölmann",
+// "cafe" finds "Café"), after compatibility decomposition ("ﬁ" is "fi").
+std::string FoldForSearch(std::string_view text);
+
 enum class Resolution { Resolved, Ambiguous, Unknown };
 
 // Finds the one contact whose display name or one of whose addresses equals the query

@@ -179,6 +179,7 @@ AddressDialog::AddressDialog(std::vector<Contact> contacts, const QString& capti
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("contacts"));
+    m_list->setAccessibleName(tr("Contacts"));
     m_list->setHeaderLabels({tr("Name"), tr("E-mail address")});
     m_list->setRootIsDecorated(false);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -192,8 +193,8 @@ AddressDialog::AddressDialog(std::vector<Contact> contacts, const QString& capti
                 m_list, {FromUtf8(contact.name), FromUtf8(contact.addresses[a])});
             item->setData(0, kContactRole, static_cast<qulonglong>(c));
             item->setData(0, kAddressRole, static_cast<qulonglong>(a));
-            m_rowKeys.push_back(FoldForMatch(contact.name) + '\n' +
-                                FoldForMatch(contact.addresses[a]));
+            m_rowKeys.push_back(FoldForSearch(contact.name) + '\n' +
+                                FoldForSearch(contact.addresses[a]));
         }
     }
     layout->addWidget(m_list, 1);
@@ -204,7 +205,9 @@ AddressDialog::AddressDialog(std::vector<Contact> contacts, const QString& capti
         const QString labels[] = {tr("To"), tr("Cc"), tr("Bcc")};
         for (int f = 0; f < fieldCount; ++f) {
             const QString label = f == 0 && !firstLabel.isEmpty() ? firstLabel : labels[f];
-            auto* add = new QPushButton(label + QStringLiteral(" ->"), this);
+            // Alt and the field's first letter takes the chosen names, as in the compose dialog.
+            auto* add = new QPushButton(QStringLiteral("&") + label + QStringLiteral(" ->"), this);
+            add->setAccessibleName(tr("Add the chosen names to %1").arg(label));
             add->setObjectName(QLatin1String(kButtonNames[f]));
             add->setAutoDefault(false);
             auto* field = new QLineEdit(this);
@@ -233,6 +236,12 @@ AddressDialog::AddressDialog(std::vector<Contact> contacts, const QString& capti
         fieldCount > 0 ? QDialogButtonBox::Ok | QDialogButtonBox::Cancel : QDialogButtonBox::Close,
         this);
     buttons->setObjectName(QStringLiteral("buttons"));
+    if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+        ok->setText(tr("&OK"));
+    if (QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel))
+        cancel->setText(tr("Cance&l"));
+    if (QPushButton* close = buttons->button(QDialogButtonBox::Close))
+        close->setText(tr("&Close"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     // Browsing only: closing is the normal end, not a cancel.
     connect(buttons, &QDialogButtonBox::rejected, this,
@@ -273,7 +282,7 @@ void AddressDialog::chooseFirstMatch() {
 }
 
 void AddressDialog::applyFilter(const QString& text) {
-    const std::string wanted = FoldForMatch(text.trimmed().toStdString());
+    const std::string wanted = FoldForSearch(text.trimmed().toStdString());
     for (int row = 0; row < m_list->topLevelItemCount(); ++row) {
         QTreeWidgetItem* item = m_list->topLevelItem(row);
         const bool shown =

@@ -11,12 +11,16 @@
 #include <cstdio>
 #include <exception>
 
-int AfxMessageBox(const CString& text, UINT type, UINT /*helpId*/) {
+namespace {
+
+int ShowBox(const CString& text, UINT type, const CString& detail) {
     CString title;
     title.LoadString(tessarel::res::IDS_APP_TITLE);
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(tessarel::ToQString(title));
     box.setText(tessarel::ToQString(text));
+    if (!detail.IsEmpty())
+        box.setInformativeText(tessarel::ToQString(detail));
     switch (type & MB_ICONMASK) {
     case MB_ICONERROR:
         box.setIcon(QMessageBox::Critical);
@@ -39,6 +43,12 @@ int AfxMessageBox(const CString& text, UINT type, UINT /*helpId*/) {
     return IDOK;
 }
 
+} // namespace
+
+int AfxMessageBox(const CString& text, UINT type, UINT /*helpId*/) {
+    return ShowBox(text, type, CString());
+}
+
 int AfxMessageBox(UINT stringId, UINT type, UINT helpId) {
     CString text;
     text.LoadString(stringId);
@@ -54,6 +64,10 @@ CWaitCursor::~CWaitCursor() {
 }
 
 namespace tessarel::ui {
+
+int MessageBoxWithDetail(const CString& text, UINT type, const CString& detail) {
+    return ShowBox(text, type, detail);
+}
 
 void RunGuarded(const char* what, const std::function<void()>& handler) {
     CString message;

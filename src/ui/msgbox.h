@@ -31,6 +31,10 @@ public:
 
 namespace tessarel::ui {
 
+// AfxMessageBox with a second, smaller text under the first (what it concerns: the recipients
+// of a sent mail); returns IDOK.
+int MessageBoxWithDetail(const CString& text, UINT type, const CString& detail);
+
 // Runs a command, size, initialisation or posted-event handler. An exception becomes a message
 // box with its text; nothing reaches Qt's event loop or the host.
 void RunGuarded(const char* what, const std::function<void()>& handler);

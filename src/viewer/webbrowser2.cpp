@@ -34,6 +34,14 @@ CWebBrowser2::CWebBrowser2(QWidget* parent, QByteArray persistedState)
     layout->addWidget(m_view);
 
     connect(m_engine->page(), &QWebEnginePage::loadFinished, this, &CWebBrowser2::loadFinished);
+    // The control is one stop of the window's Tab chain: focus given to it goes to the page
+    // itself, so one Tab enters the page and the next leaves it.
+    setFocusProxy(m_view);
+    // A screen reader names the page by its title (the report's).
+    connect(m_engine->page(), &QWebEnginePage::titleChanged, this, [this](const QString& title) {
+        setAccessibleName(title);
+        m_view->setAccessibleName(title);
+    });
     m_print = std::make_unique<tessarel::CPrintHandler>(m_view, this);
     m_pdfInfo.headers = tessarel::PrintHeadersWanted();
 }

@@ -24,6 +24,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -46,8 +48,14 @@ enum class Outcome { Sent, FallBack, Stop };
 
 struct Attempt {
     Outcome outcome = Outcome::FallBack;
-    CString reason; // for the operator, when not sent
+    CString reason;         // for the operator, when not sent: what happened
+    CString todo;           // and what to do about it
+    bool cancelled = false; // the operator stopped it before the server had the message
 };
+
+Attempt FromFailure(Outcome outcome, const tessarel::SendFailureWords& words) {
+    return Attempt{outcome, words.what, words.todo, words.cancelled};
+}
 
 // What one report window keeps between its Email commands.
 struct MailMemory {
@@ -56,6 +64,7 @@ struct MailMemory {
     CString to, cc, subject, content;
     // Why the first way failed, while the plug-in's verdict is still to come.
     CString firstWayFailure;
+    CString firstWayTodo;
     // How the last SMTP (or local transport) try of SendMailViaCdo ended.
     Attempt lastSend;
     // While an Email command runs, the plug-in's verdicts wait here: they are shown after the
@@ -80,8 +89,56 @@ MailMemory& MemoryOf(CReportDlg* window) {
     return it->second;
 }
 
-void ShowFailure(const CString& reason) {
-    AfxMessageBox(FormatText(IDS_EMAIL_FAILED_FMT, reason), MB_ICONERROR);
+// What failed, then what the operator can do about it, each on lines of its own.
+void ShowFailure(const CString& reason, const CString& todo) {
+    const CString text = todo.IsEmpty() ? reason : reason + u"\n" + todo;
+    AfxMessageBox(FormatText(IDS_EMAIL_FAILED_FMT, text), MB_ICONERROR);
+}
+
+void ShowAttempt(const Attempt& attempt) {
+    // A cancel is the operator's own choice, not a failure.
+    if (attempt.cancelled)
+        AfxMessageBox(IDS_EMAIL_NOTHING_SENT, MB_ICONINFORMATION);
+    else
+        ShowFailure(attempt.reason, attempt.todo);
+}
+
+// Who the mail went to, as the operator typed them: "a@example.com, Anna Berg".
+CString RecipientsShown(const CString& to, const CString& cc) {
+    CString shown;
+    for (const CString* list : {&to, &cc}) {
+        CStringArray entries;
+        SplitRecipientList(*list, entries);
+        for (const CString& entry : entries) {
+            CString trimmed = entry;
+            trimmed.TrimLeft();
+            trimmed.TrimRight();
+            if (trimmed.IsEmpty())
+                continue;
+            if (!shown.IsEmpty())
+                shown += u", ";
+            shown += trimmed;
+        }
+    }
+    return shown;
+}
+
+void ShowSent(const CString& to, const CString& cc) {
+    const CString recipients = RecipientsShown(to, cc);
+    tessarel::ui::MessageBoxWithDetail(
+        LoadText(IDS_EMAIL_SENT), MB_OK,
+        recipients.IsEmpty() ? CString() : FormatText(IDS_EMAIL_SENT_TO, recipients));
+}
+
+// "0:07": minutes and seconds since the send began.
+CString Elapsed(std::chrono::steady_clock::time_point since) {
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - since)
+            .count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                  static_cast<long long>(seconds % 60));
+    return CString::FromUtf8(text);
 }
 
 // Runs work on a worker thread while this thread keeps the windows painting. User input waits,
@@ -120,11 +177,14 @@ Attempt SendOverSmtp(QWidget* window, cdo::Message& message, const CString& serv
     const CString server = tessarel::ServerShown(serverText);
     cdo::SmtpProgress progress;
     message.SetProgress(&progress);
+    const auto started = std::chrono::steady_clock::now();
     auto label = [&] {
         if (progress.cancel)
             return tessarel::ToQString(FormatText(IDS_EMAIL_CANCELING, server));
         return tessarel::ToQString(FormatText(
-            IDS_EMAIL_SENDING, server, CString::FromUtf8(cdo::StepName(progress.stage.load()))));
+            IDS_EMAIL_SENDING,
+            tessarel::StepInWords(CString::FromUtf8(cdo::StepName(progress.stage.load()))), server,
+            Elapsed(started)));
     };
     QProgressDialog dialog(label(), tessarel::ToQString(LoadText(IDS_EMAIL_CANCEL)), 0, 0, window);
     dialog.setWindowTitle(tessarel::ToQString(LoadText(IDS_APP_TITLE)));
@@ -147,10 +207,11 @@ Attempt SendOverSmtp(QWidget* window, cdo::Message& message, const CString& serv
                               });
         attempt.outcome = Outcome::Sent;
     } catch (const cdo::CdoError& e) {
-        attempt.reason = tessarel::DescribeSmtpFailure(e, serverText);
         // Once the server may hold the mail, or the operator stopped the send, nothing more is
         // tried: the plug-in would deliver a second copy, or send what was cancelled.
-        attempt.outcome = e.BodyHandedOver() || e.Cancelled() ? Outcome::Stop : Outcome::FallBack;
+        attempt =
+            FromFailure(e.BodyHandedOver() || e.Cancelled() ? Outcome::Stop : Outcome::FallBack,
+                        tessarel::DescribeSendFailure(e, serverText));
     }
     message.SetProgress(nullptr);
     return attempt;
@@ -174,16 +235,19 @@ Attempt SendReport(CReportDlg& window, LPCWSTR subject, LPCWSTR content, LPCWSTR
                     break;
                 case tessarel::LocalTransportResult::Failed:
                     attempt.outcome = Outcome::FallBack;
+                    attempt.todo = LoadText(IDS_TODO_LOCAL_TRANSPORT);
                     break;
                 case tessarel::LocalTransportResult::MayHaveTaken:
                     attempt.outcome = Outcome::Stop;
+                    attempt.todo = LoadText(IDS_TODO_ASK_RECIPIENTS);
                     break;
                 }
                 return attempt;
             }
         }
     } catch (const cdo::CdoError& e) {
-        return Attempt{Outcome::FallBack, tessarel::DescribeSmtpFailure(e, window.m_strMailServer)};
+        return FromFailure(Outcome::FallBack,
+                           tessarel::DescribeSendFailure(e, window.m_strMailServer));
     }
     return SendOverSmtp(&window, message, window.m_strMailServer);
 }
@@ -243,7 +307,7 @@ BOOL CReportDlg::SendMailViaCdo(LPCWSTR subject, LPCWSTR content, LPCWSTR to, LP
     attempt = SendReport(*this, subject, content, to, cc);
     if (attempt.outcome != Outcome::Sent)
         return FALSE;
-    AfxMessageBox(IDS_EMAIL_SENT, MB_OK);
+    ShowSent(to, cc);
     return TRUE;
 }
 
@@ -301,25 +365,28 @@ void CReportDlg::OnEmail() {
     memory.subject = dlg.m_strSubject;
     memory.content = dlg.m_strContent;
     memory.firstWayFailure.Empty();
+    memory.firstWayTodo.Empty();
 
     // A text that is no address would reach a transport that reads it as a local user name.
     if (const CString unknown = FirstUnmailable(dlg.m_strTo, dlg.m_strCc); !unknown.IsEmpty()) {
-        ShowFailure(FormatText(IDS_EMAIL_NOT_AN_ADDRESS, unknown));
+        ShowFailure(FormatText(IDS_EMAIL_NOT_AN_ADDRESS, unknown),
+                    LoadText(IDS_TODO_CHECK_ADDRESS));
         return;
     }
 
     int alreadyConnected = 0;
     if (!CheckInternetConnection(&alreadyConnected))
-        ShowFailure(LoadText(IDS_EMAIL_NO_CONNECTION));
+        ShowFailure(LoadText(IDS_EMAIL_NO_CONNECTION), CString());
 
     memory.lastSend = Attempt{};
     if (versionClass >= 5 &&
         SendMailViaCdo(dlg.m_strSubject, dlg.m_strContent, dlg.m_strTo, dlg.m_strCc)) {
         memory.hasDraft = false;
     } else if (memory.lastSend.outcome == Outcome::Stop) {
-        ShowFailure(memory.lastSend.reason);
+        ShowAttempt(memory.lastSend);
     } else {
         memory.firstWayFailure = memory.lastSend.reason;
+        memory.firstWayTodo = memory.lastSend.todo;
         // A list, never a ";"-joined text: split again, a path holding ";" (a logo's
         // extension, the temporary folder's name) would become two, and one of them a file
         // that the report never named. A copy that failed left nothing under its name: the
@@ -371,7 +438,7 @@ LRESULT CReportDlg::OnEmailFeedback(WPARAM code, LPARAM value) {
     case 0:
         memory.hasDraft = false;
         memory.firstWayFailure.Empty();
-        AfxMessageBox(IDS_EMAIL_SENT, MB_OK);
+        ShowSent(memory.to, memory.cc);
         return 0;
     case 2:
     case 3:
@@ -392,18 +459,46 @@ LRESULT CReportDlg::OnEmailFeedback(WPARAM code, LPARAM value) {
     default:
         break;
     }
+    // The plug-in hands the mail to the local transport: without one, it is the setup that is
+    // missing, and the operator is told what would mend it.
+    CString todo;
+    const bool noTransport = code != EMAIL_USER_CANCELED && code != EMAIL_NO_CONNECTION &&
+                             tessarel::mapi::FindSendmail().empty();
+    if (noTransport) {
+        detail = LoadText(IDS_EMAIL_NO_LOCAL_TRANSPORT);
+        todo = LoadText(IDS_TODO_INSTALL_TRANSPORT);
+    } else if (code == 2 || code == EMAIL_LOGON_FAILED) {
+        detail = FormatText(IDS_EMAIL_TRANSPORT_DID_NOT_TAKE,
+                            CString::FromUtf8(tessarel::mapi::FindSendmail()));
+        todo = LoadText(IDS_TODO_LOCAL_TRANSPORT);
+    } else if (code == EMAIL_USER_CANCELED && memory.firstWayFailure.IsEmpty()) {
+        // The operator's own choice, not a failure.
+        AfxMessageBox(IDS_EMAIL_NOTHING_SENT, MB_ICONINFORMATION);
+        return 0;
+    } else if (!detail.IsEmpty() && code != EMAIL_USER_CANCELED && code != EMAIL_NO_MAPI) {
+        todo = LoadText(IDS_TODO_LOCAL_TRANSPORT);
+    }
     if (!memory.firstWayFailure.IsEmpty()) {
-        // Both ways failed: the operator learns what went wrong with each.
+        // Both ways failed: the operator learns what went wrong with each, and what would mend
+        // the first, the way the settings chose.
         if (detail.IsEmpty())
             detail = FormatText(IDS_EMAIL_TRANSPORT_FAILED, static_cast<unsigned long long>(code));
         const CString both = FormatText(IDS_EMAIL_BOTH_WAYS, memory.firstWayFailure, detail);
+        // With the default server, a machine without a transport has no way at all to send.
+        if (!memory.firstWayTodo.IsEmpty() && !(noTransport && m_strMailServer.IsEmpty()))
+            todo = memory.firstWayTodo;
         memory.firstWayFailure.Empty();
-        ShowFailure(both);
+        memory.firstWayTodo.Empty();
+        ShowFailure(both, todo);
         return 0;
     }
-    if (detail.IsEmpty())
+    if (detail.IsEmpty()) {
         AfxMessageBox(IDS_EMAIL_FAILED, MB_ICONERROR);
-    else
-        ShowFailure(detail);
+        return 0;
+    }
+    std::u16string line = detail.str();
+    if (line[0] >= u'a' && line[0] <= u'z')
+        line[0] = static_cast<char16_t>(line[0] - u'a' + u'A');
+    ShowFailure(CString(std::move(line)), todo);
     return 0;
 }

@@ -51,6 +51,8 @@ def main():
     if not rows:
         failures.append("docs/integration.md lists no changed text of the string table")
     for sid, _, now in rows:
+        # A table row cannot hold a line break: the doc writes it as \n, as the code does.
+        now = now.replace("\\n", "\n")
         if table.get(int(sid)) != now:
             failures.append(f"string {sid}: docs/integration.md says {now!r}, "
                             f"res/stringtable.cpp holds {table.get(int(sid))!r}")

@@ -301,7 +301,7 @@ TEST(CStringFormat, PatternDirectives) {
 TEST(CStringFormat, FromStringTable) {
     CString s;
     s.Format(184u, CString(u"Could not connect to the Internet"));
-    EXPECT_EQ(V(s), V(u"Could not send e-mail.\n Could not connect to the Internet"));
+    EXPECT_EQ(V(s), V(u"Could not send e-mail.\nCould not connect to the Internet"));
 }
 
 // Construction and assignment ---------------------------------------------------------------

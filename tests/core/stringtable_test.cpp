@@ -35,7 +35,7 @@ const StringRow kStrings[] = {
     {166, u"Incident Date"},
     {167, u"Receipt"},
     {183, u"The incident report has been successfully sent."},
-    {184, u"Could not send e-mail.\n %s"},
+    {184, u"Could not send e-mail.\n%s"},
     {185, u"User canceled."},
     {186, u"Could not connect to the Internet"},
     {187, u"Please setup your e-mail account and try again."},

@@ -481,9 +481,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EmailDlgFeedbackTexts, FormattedTextsAreTheSystemsOwn) {
     EXPECT_EQ(Failed(IDS_EMAIL_USER_CANCELED).toStdString(),
-              "Could not send e-mail.\n User canceled.");
+              "Could not send e-mail.\nUser canceled.");
     EXPECT_EQ(Failed(IDS_EMAIL_SETUP_ACCOUNT).toStdString(),
-              "Could not send e-mail.\n Please setup your e-mail account and try again.");
+              "Could not send e-mail.\nPlease setup your e-mail account and try again.");
 }
 
 // ---- a handler that throws ----

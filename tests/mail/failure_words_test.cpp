@@ -59,8 +59,9 @@ struct FailureCase {
     // Starts what the row needs and returns the server text to send to ("" for none).
     std::function<std::string(class FailureWords&)> setUp;
     bool login = false;
-    // The words expected inside the frame; "@SERVER@" stands for 127.0.0.1:<port>, "@DIR@" for
-    // the row's folder.
+    // The words expected inside the frame (the step, the server or transport, the reason, then
+    // what to do on a line of its own); "@SERVER@" stands for 127.0.0.1:<port>, "@DIR@" for the
+    // row's folder.
     std::string expected;
     bool mayHoldTheMail = false;
     bool localTransport = false; // through a sendmail program instead of SMTP
@@ -131,7 +132,7 @@ TEST_P(FailureWords, NameWhatFailed) {
     }
     const std::string shown = Shown(reason);
     EXPECT_EQ(Visible(shown),
-              Visible("Could not send e-mail.\n " + Expand(c.expected, server, Folder())));
+              Visible("Could not send e-mail.\n" + Expand(c.expected, server, Folder())));
     EXPECT_EQ(mayHold, c.mayHoldTheMail)
         << "only a failure after the body keeps the fallback from running";
     for (const std::string& secret : {std::string(kPassword), Base64(kPassword),
@@ -142,20 +143,24 @@ TEST_P(FailureWords, NameWhatFailed) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, FailureWords,
     ::testing::Values(
-        FailureCase{"refused_connection",
-                    [](FailureWords& row) {
-                        row.closedPort = ClosedPort();
-                        return "127.0.0.1:" + std::to_string(row.closedPort);
-                    },
-                    false, "Could not connect to the SMTP server @SERVER@: Connection refused."},
+        FailureCase{
+            "refused_connection",
+            [](FailureWords& row) {
+                row.closedPort = ClosedPort();
+                return "127.0.0.1:" + std::to_string(row.closedPort);
+            },
+            false,
+            "Connecting to the SMTP server @SERVER@ failed: Connection refused.\nWhat to do: check "
+            "the server's name and port; if they are right, ask IT whether the server is running."},
         FailureCase{"login_refused_535",
                     [](FailureWords& row) {
                         row.StartServer({"--auth", std::string(kUser) + ":another-password"});
                         return row.Server();
                     },
                     true,
-                    "The SMTP server @SERVER@ refused the login: 535 5.7.8 Authentication "
-                    "credentials invalid",
+                    "Signing in to the SMTP server @SERVER@ failed: it refused the login: 535 "
+                    "5.7.8 Authentication credentials invalid\nWhat to do: check the user name and "
+                    "password; if they are right, ask IT about the account.",
                     false, false, true},
         FailureCase{"no_starttls_with_a_password",
                     [](FailureWords& row) {
@@ -163,51 +168,60 @@ INSTANTIATE_TEST_SUITE_P(
                         return row.Server();
                     },
                     true,
-                    "The SMTP server @SERVER@ does not offer encryption (STARTTLS); the password "
-                    "is sent only over an encrypted connection."},
-        FailureCase{"starttls_refused_with_a_password",
-                    [](FailureWords& row) {
-                        std::vector<std::string> args = row.CertificateArgs();
-                        args.insert(args.end(), {"--refuse-starttls", "--auth",
-                                                 std::string(kUser) + ":" + kPassword});
-                        row.StartServer(args);
-                        return row.Server();
-                    },
-                    true,
-                    "The SMTP server @SERVER@ refused encryption (STARTTLS): 454 4.7.0 TLS not "
-                    "available due to temporary reason; the password is sent only over an "
-                    "encrypted connection."},
+                    "Signing in to the SMTP server @SERVER@ failed: it does not offer encryption "
+                    "(STARTTLS), and the password is sent only over an encrypted connection.\nWhat "
+                    "to do: ask IT about the server's encryption (STARTTLS)."},
+        FailureCase{
+            "starttls_refused_with_a_password",
+            [](FailureWords& row) {
+                std::vector<std::string> args = row.CertificateArgs();
+                args.insert(args.end(),
+                            {"--refuse-starttls", "--auth", std::string(kUser) + ":" + kPassword});
+                row.StartServer(args);
+                return row.Server();
+            },
+            true,
+            "Signing in to the SMTP server @SERVER@ failed: it refused encryption (STARTTLS): 454 "
+            "4.7.0 TLS not available due to temporary reason; the password is sent only over an "
+            "encrypted connection.\nWhat to do: ask IT about the server's encryption (STARTTLS)."},
         FailureCase{
             "recipient_refused_550",
             [](FailureWords& row) {
                 row.StartServer({"--rcpt-reply", "a@example.com=550 5.1.1 No such user here"});
                 return row.Server();
             },
-            false, "The SMTP server @SERVER@ refused a recipient: 550 5.1.1 No such user here"},
+            false,
+            "Sending to the SMTP server @SERVER@ failed: it refused a recipient: 550 5.1.1 No such "
+            "user here\nWhat to do: check the addresses in To and Cc."},
         FailureCase{"sender_refused_553",
                     [](FailureWords& row) {
                         row.StartServer({"--mail-reply", "553 5.7.1 Sender not allowed"});
                         return row.Server();
                     },
                     false,
-                    "The SMTP server @SERVER@ refused the sender: 553 5.7.1 Sender not allowed"},
-        FailureCase{"dropped_after_the_body",
-                    [](FailureWords& row) {
-                        row.StartOddServer("drop-after-body");
-                        return row.Server();
-                    },
-                    false,
-                    "The SMTP server @SERVER@ may have accepted the mail: the connection ended "
-                    "before it confirmed the message. It was not sent again.",
-                    true},
+                    "Sending to the SMTP server @SERVER@ failed: it refused the sender: 553 5.7.1 "
+                    "Sender not allowed\nWhat to do: check the sender's address; if it is right, "
+                    "ask IT whether the server takes mail from it."},
+        FailureCase{
+            "dropped_after_the_body",
+            [](FailureWords& row) {
+                row.StartOddServer("drop-after-body");
+                return row.Server();
+            },
+            false,
+            "Sending to the SMTP server @SERVER@: it may have accepted the mail, but the "
+            "connection ended before it confirmed the message. It was not sent again.\nWhat to do: "
+            "ask the recipients whether it arrived before sending it again.",
+            true},
         FailureCase{"silent_after_the_body",
                     [](FailureWords& row) {
                         row.StartOddServer("silent-after-body");
                         return row.Server();
                     },
                     false,
-                    "The SMTP server @SERVER@ may have accepted the mail: it did not confirm the "
-                    "message in time. It was not sent again.",
+                    "Sending to the SMTP server @SERVER@: it may have accepted the mail, but it "
+                    "did not confirm the message in time. It was not sent again.\nWhat to do: ask "
+                    "the recipients whether it arrived before sending it again.",
                     true},
         FailureCase{"dropped_before_the_body",
                     [](FailureWords& row) {
@@ -215,38 +229,42 @@ INSTANTIATE_TEST_SUITE_P(
                         return row.Server();
                     },
                     false,
-                    "The connection to the SMTP server @SERVER@ ended at step DATA, before the "
-                    "message was handed over."},
+                    "Sending to the SMTP server @SERVER@ failed: the connection ended before the "
+                    "message was handed over.\nWhat to do: ask IT about the server; or save the "
+                    "report and attach it to a mail by hand."},
         FailureCase{"silent_greeting",
                     [](FailureWords& row) {
                         row.StartOddServer("silent");
                         return row.Server();
                     },
                     false,
-                    "The SMTP server @SERVER@ did not answer in time at step connect, before the "
-                    "message was handed over."},
-        FailureCase{
-            "session_refused_554",
-            [](FailureWords& row) {
-                row.StartOddServer("greeting-554");
-                return row.Server();
-            },
-            false,
-            "The SMTP server @SERVER@ refused the session: 554 5.3.2 odd.invalid no service today"},
-        FailureCase{"sendmail_exits_75",
+                    "Connecting to the SMTP server @SERVER@ failed: it did not answer in time, and "
+                    "the message was not handed over.\nWhat to do: ask IT about the server; or "
+                    "save the report and attach it to a mail by hand."},
+        FailureCase{"session_refused_554",
                     [](FailureWords& row) {
-                        const std::string program = row.Folder() + "/sendmail";
-                        WriteBytes(program, "#!/bin/sh\ncat >/dev/null\n"
-                                            "echo 'sendmail: cannot connect to relay.example.com, "
-                                            "port 25: Connection timed out' >&2\n"
-                                            "echo 'second line' >&2\nexit 75\n");
-                        ::chmod(program.c_str(), 0700);
-                        return std::string();
+                        row.StartOddServer("greeting-554");
+                        return row.Server();
                     },
                     false,
-                    "The local mail transport @DIR@/sendmail failed: exit status 75: sendmail: "
-                    "cannot connect to relay.example.com, port 25: Connection timed out.",
-                    false, true},
+                    "Connecting to the SMTP server @SERVER@ failed: it refused the session: 554 "
+                    "5.3.2 odd.invalid no service today\nWhat to do: ask IT about the server; or "
+                    "save the report and attach it to a mail by hand."},
+        FailureCase{
+            "sendmail_exits_75",
+            [](FailureWords& row) {
+                const std::string program = row.Folder() + "/sendmail";
+                WriteBytes(program, "#!/bin/sh\ncat >/dev/null\n"
+                                    "echo 'sendmail: cannot connect to relay.example.com, "
+                                    "port 25: Connection timed out' >&2\n"
+                                    "echo 'second line' >&2\nexit 75\n");
+                ::chmod(program.c_str(), 0700);
+                return std::string();
+            },
+            false,
+            "Handing the mail to the local mail transport @DIR@/sendmail failed: exit status 75: "
+            "sendmail: cannot connect to relay.example.com, port 25: Connection timed out.",
+            false, true},
         // Stopped at its limit with the whole message read: it may have passed it on.
         FailureCase{"sendmail_past_its_limit",
                     [](FailureWords& row) {
@@ -258,8 +276,9 @@ INSTANTIATE_TEST_SUITE_P(
                         return std::string();
                     },
                     false,
-                    "The local mail transport @DIR@/sendmail may have taken the mail: no answer "
-                    "within 1 s; stopped: relaying to mx.example.com. It was not sent again.",
+                    "Handing the mail to the local mail transport @DIR@/sendmail: it may have "
+                    "taken the mail: no answer within 1 s; stopped: relaying to mx.example.com. It "
+                    "was not sent again.",
                     true, true}),
     tessarel::test::RowName());
 

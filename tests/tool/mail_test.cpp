@@ -517,3 +517,46 @@ TEST(MailPasswordUnused, NoUserNoLogin) {
 }
 
 } // namespace
+
+namespace {
+
+// The sample's mail as its recipient reads it: the operator's note above the report in the
+// HTML part, first in the text part; there, each label on one line with its value, and the
+// receipt line by line.
+TEST(MailLayout, TheSampleReadsTheNoteFirstAndEachLabelBesideItsValue) {
+    Scratch s;
+    ::mkdir(s.path("record").c_str(), 0700);
+    SmtpServer server("smtp_server.py", {"--record", s.path("record")}, s.path("server.log"));
+    const std::vector<std::string> args{
+        "mail",          kSource + "/samples/incident.json",
+        "--to",          "ops@example.test",
+        "--message",     "Second time this week.\nPlease call me.",
+        "--smtp-server", "127.0.0.1:" + std::to_string(server.Port()),
+        "--sender",      "loss@example.test",
+        "--quiet"};
+    const RunResult r = RunMail(s, std::vector<std::string>(args.begin() + 1, args.end()),
+                                {"-TESSAREL_SMTP_PASSWORD"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const QJsonObject mail = ReadBack(s, s.path("record/msg-1.eml"));
+    // Kept for a person to read, when TESSAREL_TEST_SHOT_DIR names a folder.
+    if (const char* keep = std::getenv("TESSAREL_TEST_SHOT_DIR"); keep && *keep)
+        WriteBytes(std::string(keep) + "/sample-mail.eml", ReadBytes(s.path("record/msg-1.eml")));
+
+    const QString html = mail["html"].toString();
+    const qsizetype note = html.indexOf("Second time this week.");
+    ASSERT_GE(note, 0) << html.toStdString();
+    EXPECT_LT(note, html.indexOf("id=\"TrTable\"")) << "the note stands above the receipt";
+    EXPECT_LT(note, html.indexOf("id=\"liability\"")) << "and above the fine print";
+
+    const QString text = mail["text"].toString().replace("\r\n", "\n");
+    EXPECT_TRUE(text.startsWith("Second time this week.\nPlease call me.\n\n"))
+        << text.toStdString();
+    for (const char* line :
+         {"\nIncident Date: 2026-11-27\n", "\nSite Name: Riverside Market #0412\n",
+          "\nCamera: ", "\nTOTAL                 14.81\n", "\nSUBTOTAL              13.97\nTAX"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\nin:\n"
+                                                            << text.toStdString();
+    server.Stop();
+}
+
+} // namespace

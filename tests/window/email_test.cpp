@@ -3,19 +3,23 @@
 #include "dialogs.h"
 #include "files.h"
 #include "mail.h"
+#include "mapimail.h"
 #include "modal.h"
 #include "net.h"
 #include "qstringconversion.h"
 #include "qt_bytes.h"
+#include "registeredmessage.h"
 #include "reportdlg.h"
 #include "row_name.h"
 #include "source_dir.h"
+#include "visible.h"
 #include "webbrowser2.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,7 +28,9 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -266,6 +272,8 @@ protected:
             [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
             [this, &dlg, left](QWidget* w) {
                 m_boxes << qobject_cast<QMessageBox*>(w)->text();
+                m_icons << int(qobject_cast<QMessageBox*>(w)->icon());
+                m_details << qobject_cast<QMessageBox*>(w)->informativeText();
                 qobject_cast<QMessageBox*>(w)->accept();
                 AnswerBoxes(dlg, left - 1);
             },
@@ -276,6 +284,9 @@ protected:
     CString m_template, m_image, m_logo, m_server, m_sender;
     CStringArray m_lines;
     QStringList m_boxes;
+    QList<int> m_icons;
+    QStringList m_details; // the informative texts under the boxes' texts
+    CString m_server16;
 };
 
 TEST_F(Email, OverSmtpTheReportArrivesWithTheOperatorsLinesAndItsImages) {
@@ -286,6 +297,8 @@ TEST_F(Email, OverSmtpTheReportArrivesWithTheOperatorsLinesAndItsImages) {
     SendFromTheWindow(*dlg, 1);
 
     EXPECT_EQ(m_boxes, QStringList{"The incident report has been successfully sent."});
+    // Under it, whom it went to.
+    EXPECT_EQ(m_details, QStringList{"Sent to ops@example.com, audit@example.com."});
     ASSERT_TRUE(QFile::exists(sink.message(1)));
     EXPECT_FALSE(QFile::exists(sink.message(2))) << "one mail";
     const QJsonObject env = sink.envelope(1);
@@ -603,6 +616,8 @@ protected:
             [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
             [this, &dlg, left](QWidget* w) {
                 m_boxes << qobject_cast<QMessageBox*>(w)->text();
+                m_icons << int(qobject_cast<QMessageBox*>(w)->icon());
+                m_details << qobject_cast<QMessageBox*>(w)->informativeText();
                 KeepShot(*w, QString::fromUtf8(
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name()) +
                                  ".png");
@@ -742,11 +757,12 @@ TEST_F(EmailByKeyboard, ADropAfterTheEndOfDataMailsOnceAndTheTransportNeverRuns)
     Send(*dlg, kNote, 1);
 
     EXPECT_EQ(m_boxes,
-              QStringList{
-                  QStringLiteral("Could not send e-mail.\n The SMTP server 127.0.0.1:%1 may have "
-                                 "accepted the mail: the connection ended before it confirmed the "
-                                 "message. It was not sent again.")
-                      .arg(port)});
+              QStringList{QStringLiteral(
+                              "Could not send e-mail.\nSending to the SMTP server 127.0.0.1:%1: it "
+                              "may have accepted the mail, but the connection ended before it "
+                              "confirmed the message. It was not sent again.\nWhat to do: ask "
+                              "the recipients whether it arrived before sending it again.")
+                              .arg(port)});
     EXPECT_EQ(ReadAll(record + "/bodies"), "body\n") << "the server got the mail once";
     EXPECT_TRUE(runs().isEmpty()) << "the transport ran: " << runs().toStdString();
     server.Stop();
@@ -765,10 +781,11 @@ TEST_F(EmailByKeyboard, WhenBothWaysFailTheMessageNamesBoth) {
     Send(*dlg, kNote, 1);
     EXPECT_EQ(m_boxes,
               QStringList{
-                  QStringLiteral("Could not send e-mail.\n The SMTP server 127.0.0.1:%1 refused a "
-                                 "recipient: 550 5.1.1 Mailbox unavailable\n Then the mail "
-                                 "transport was tried: The mail transport could not send the "
-                                 "message.")
+                  QStringLiteral("Could not send e-mail.\nSending to the SMTP server 127.0.0.1:%1 "
+                                 "failed: it refused a recipient: 550 5.1.1 Mailbox "
+                                 "unavailable\nThen the mail transport was tried: no local mail "
+                                 "transport is installed (no sendmail program was found)\nWhat to "
+                                 "do: check the addresses in To and Cc.")
                       .arg(port)});
     server.Stop();
 }
@@ -811,9 +828,9 @@ TEST_F(EmailByKeyboard, NotAnAddressIsRefusedAndNothingIsHandedOn) {
     InstallRecordingSendmail();
     auto dlg = Make(QStringLiteral("127.0.0.1:%1").arg(sink.port()), "loss@example.com");
     Send(*dlg, Typed{"not an address", QString(), {"note"}}, 1);
-    EXPECT_EQ(m_boxes, QStringList{"Could not send e-mail.\n \"not an address\" is neither an "
+    EXPECT_EQ(m_boxes, QStringList{"Could not send e-mail.\n\"not an address\" is neither an "
                                    "e-mail address nor a name in the address book; nothing was "
-                                   "sent."});
+                                   "sent.\nWhat to do: check the addresses in To and Cc."});
     EXPECT_FALSE(QFile::exists(sink.message(1))) << "SMTP got it";
     EXPECT_TRUE(runs().isEmpty()) << "the transport ran: " << runs().toStdString();
 }
@@ -906,6 +923,7 @@ TEST_F(EmailByKeyboard, CancelDuringASendToASilentServerKeepsWhatWasTyped) {
             [](QWidget* m) { return qobject_cast<QMessageBox*>(m) != nullptr; },
             [&](QWidget* m) {
                 m_boxes << qobject_cast<QMessageBox*>(m)->text();
+                m_icons << int(qobject_cast<QMessageBox*>(m)->icon());
                 QTest::keyClick(m, Qt::Key_Return);
                 // The window answers again: the next compose dialog.
                 QTimer::singleShot(200, dlg.get(), [&] {
@@ -928,14 +946,17 @@ TEST_F(EmailByKeyboard, CancelDuringASendToASilentServerKeepsWhatWasTyped) {
     dlg->DoModal();
 
     EXPECT_TRUE(progressSeen);
-    EXPECT_EQ(progressText,
-              QStringLiteral("Sending the incident report to the SMTP server %1 (connect)...")
-                  .arg(address));
-    EXPECT_EQ(m_boxes,
-              QStringList{QStringLiteral(
-                              "Could not send e-mail.\n The send was canceled before the message "
-                              "reached the SMTP server %1; nothing was sent.")
-                              .arg(address)});
+    // The step in plain words and the time it has taken so far.
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("Sending the incident report: connecting to the SMTP server "
+                                   "%1\\.\\.\\.\n0:0[0-9] elapsed")
+                        .arg(QRegularExpression::escape(address)))
+                    .match(progressText)
+                    .hasMatch())
+        << progressText.toStdString();
+    // A cancel is the operator's choice: told, not reported as a failure.
+    EXPECT_EQ(m_boxes, QStringList{"Nothing was sent."});
+    EXPECT_EQ(m_icons, QList<int>{QMessageBox::Information});
     EXPECT_FALSE(QFile::exists(record + "/commands")) << "the server was told something";
     EXPECT_TRUE(runs().isEmpty()) << "the transport ran after a cancel";
     EXPECT_EQ(next.to, kNote.to);
@@ -945,6 +966,267 @@ TEST_F(EmailByKeyboard, CancelDuringASendToASilentServerKeepsWhatWasTyped) {
     EXPECT_TRUE(next.password.isEmpty()) << "the password is not kept";
     server.Stop();
 }
+
+// ---- every way a send fails, as the operator reads it --------------------------------------
+
+// One failure of a send: what the row starts, and the box the operator gets.
+struct SendFailureCase {
+    const char* name;
+    // Starts what the row needs; returns the server the host configures ("" for none).
+    std::function<QString(class EmailSendFailures&)> setUp;
+    // The box's text: "@SERVER@" is the row's server, "@DIR@" the test's folder.
+    QString expected;
+    int icon = QMessageBox::Critical;
+    bool cancel = false; // Escape on the progress as soon as it shows
+    bool signIn = false; // the host configures a user and a password
+};
+
+void PrintTo(const SendFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EmailSendFailures : public EmailByKeyboard,
+                          public ::testing::WithParamInterface<SendFailureCase> {
+public:
+    // A server of the test on loopback, kept for the row.
+    QString Serve(const char* script, const QStringList& args) {
+        const QString record = m_dir.path() + "/record";
+        QDir().mkpath(record);
+        QStringList all{"--record", record};
+        all << args;
+        m_server = std::make_unique<tessarel::test::SmtpServer>(script, Utf8List(all));
+        EXPECT_GT(m_server->Port(), 0);
+        return QStringLiteral("127.0.0.1:%1").arg(m_server->Port());
+    }
+    QStringList Certificate() {
+        const QString crt = m_dir.path() + "/server.crt";
+        const QString key = m_dir.path() + "/server.key";
+        QProcess openssl;
+        openssl.start("/usr/bin/openssl",
+                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", crt,
+                       "-days", "2", "-subj", "/CN=127.0.0.1"});
+        EXPECT_TRUE(openssl.waitForFinished(60000));
+        EXPECT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
+        return {"--cert", crt, "--key", key};
+    }
+    void FailingSendmail() {
+        InstallSendmail("cat >/dev/null\n"
+                        "echo 'sendmail: cannot connect to relay.example.com, port 25: "
+                        "Connection timed out' >&2\necho 'second line' >&2\nexit 75\n");
+    }
+    using EmailByKeyboard::NoTransport;
+    QString Folder() const { return m_dir.path(); }
+
+protected:
+    void TearDown() override {
+        ::unsetenv("TESSAREL_SMTP_SECURITY");
+        ::unsetenv("TESSAREL_SMTP_TIMEOUT_SCALE");
+        if (m_server)
+            m_server->Stop();
+        EmailByKeyboard::TearDown();
+    }
+
+private:
+    std::unique_ptr<tessarel::test::SmtpServer> m_server;
+};
+
+TEST_P(EmailSendFailures, TheBoxNamesTheStepTheServerTheReasonAndWhatToDo) {
+    const SendFailureCase& c = GetParam();
+    const QString server = c.setUp(*this);
+    if (HasFailure())
+        return;
+    const std::u16string user = u"ops";
+    const std::u16string password = u"s3cret-Pa55";
+    m_server16 = tessarel::FromQString(server);
+    auto dlg = Make({.authenticate = c.signIn ? 1 : 0,
+                     .server = m_server16,
+                     .sender = u"loss@example.com",
+                     .user = c.signIn ? user.c_str() : nullptr,
+                     .password = c.signIn ? password.c_str() : nullptr});
+    std::function<void(QWidget*)> whileComposing;
+    if (c.cancel) {
+        whileComposing = [](QWidget*) {
+            tessarel::test::WhenModal(
+                [](QWidget* m) { return qobject_cast<QProgressDialog*>(m) != nullptr; },
+                [](QWidget* m) { QTest::keyClick(m, Qt::Key_Escape); });
+        };
+    }
+    Send(*dlg, kNote, 1, whileComposing);
+
+    QString expected = c.expected;
+    expected.replace("@SERVER@", server).replace("@DIR@", Folder());
+    ASSERT_EQ(m_boxes.size(), 1);
+    EXPECT_EQ(tessarel::test::Visible(m_boxes[0].toStdString()),
+              tessarel::test::Visible(expected.toStdString()));
+    EXPECT_EQ(m_icons, QList<int>{c.icon});
+    for (const QString& line : m_boxes[0].split('\n'))
+        EXPECT_FALSE(line.startsWith(' ')) << "a line starts with a space: " << line.toStdString();
+    EXPECT_FALSE(m_boxes[0].contains("s3cret")) << "the password shows";
+}
+
+// The words of each row, whole: the step ("connecting to", "signing in to", "sending to" or
+// "handing the mail to"), the server or transport, the reason, and what to do, on their own
+// lines. The SMTP rows fall back to the plug-in, which finds no local transport.
+const QString kNoTransportTried =
+    "\nThen the mail transport was tried: no local mail transport is installed (no sendmail "
+    "program was found)";
+const QString kAskIt = "\nWhat to do: ask IT about the server; or save the report and attach it "
+                       "to a mail by hand.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EmailSendFailures,
+    ::testing::Values(
+        SendFailureCase{"nothing_listening",
+                        [](EmailSendFailures& row) {
+                            row.NoTransport();
+                            return QStringLiteral("127.0.0.1:%1").arg(ClosedPort());
+                        },
+                        "Could not send e-mail.\nConnecting to the SMTP server @SERVER@ failed: "
+                        "Connection refused." +
+                            kNoTransportTried +
+                            "\nWhat to do: check the server's name and port; if they are right, "
+                            "ask IT whether the server is running."},
+        SendFailureCase{"never_answers",
+                        [](EmailSendFailures& row) {
+                            row.NoTransport();
+                            // Its limits a tenth of the usual: the row waits them out.
+                            ::setenv("TESSAREL_SMTP_TIMEOUT_SCALE", "0.1", 1);
+                            return row.Serve("odd_smtp_server.py", {"--mode", "silent"});
+                        },
+                        "Could not send e-mail.\nConnecting to the SMTP server @SERVER@ failed: it "
+                        "did not answer in time, and the message was not handed over." +
+                            kNoTransportTried + kAskIt},
+        SendFailureCase{"tls_refused",
+                        [](EmailSendFailures& row) {
+                            row.NoTransport();
+                            ::setenv("TESSAREL_SMTP_SECURITY", "starttls", 1);
+                            QStringList args = row.Certificate();
+                            args << "--refuse-starttls"
+                                 << "--auth"
+                                 << "ops:s3cret-Pa55";
+                            return row.Serve("smtp_server.py", args);
+                        },
+                        "Could not send e-mail.\nSigning in to the SMTP server @SERVER@ failed: it "
+                        "refused encryption (STARTTLS): 454 4.7.0 TLS not available due to "
+                        "temporary reason; the password is sent only over an encrypted "
+                        "connection." +
+                            kNoTransportTried +
+                            "\nWhat to do: ask IT about the server's encryption (STARTTLS).",
+                        QMessageBox::Critical, false, true},
+        SendFailureCase{"sign_in_refused",
+                        [](EmailSendFailures& row) {
+                            row.NoTransport();
+                            return row.Serve("smtp_server.py", {"--auth", "ops:another"});
+                        },
+                        "Could not send e-mail.\nSigning in to the SMTP server @SERVER@ failed: it "
+                        "refused the login: 535 5.7.8 Authentication credentials invalid" +
+                            kNoTransportTried +
+                            "\nWhat to do: check the user name and password; if they are right, "
+                            "ask IT about the account.",
+                        QMessageBox::Critical, false, true},
+        SendFailureCase{"recipient_refused",
+                        [](EmailSendFailures& row) {
+                            row.NoTransport();
+                            return row.Serve("smtp_server.py",
+                                             {"--rcpt-reply", "audit@example.com=550 5.1.1 No "
+                                                              "such user here"});
+                        },
+                        "Could not send e-mail.\nSending to the SMTP server @SERVER@ failed: it "
+                        "refused a recipient: 550 5.1.1 No such user here" +
+                            kNoTransportTried + "\nWhat to do: check the addresses in To and Cc."},
+        SendFailureCase{
+            "message_refused",
+            [](EmailSendFailures& row) {
+                row.NoTransport();
+                return row.Serve("smtp_server.py", {"--data-reply", "554 5.6.0 Message refused"});
+            },
+            "Could not send e-mail.\nSending to the SMTP server @SERVER@ failed: it "
+            "refused the message: 554 5.6.0 Message refused" +
+                kNoTransportTried + kAskIt},
+        SendFailureCase{"local_transport_exits_75",
+                        [](EmailSendFailures& row) {
+                            row.FailingSendmail();
+                            return QString();
+                        },
+                        "Could not send e-mail.\nHanding the mail to the local mail transport "
+                        "@DIR@/sendmail failed: exit status 75: sendmail: cannot connect to "
+                        "relay.example.com, port 25: Connection timed out.\nThen the mail "
+                        "transport was tried: the local mail transport @DIR@/sendmail did not take "
+                        "the message\nWhat to do: ask IT about this machine's mail setup; or save "
+                        "the report and attach it to a mail by hand."},
+        SendFailureCase{"no_local_transport",
+                        [](EmailSendFailures& row) {
+                            row.NoTransport();
+                            // The default server is this machine's own port 25.
+                            QTcpSocket probe;
+                            probe.connectToHost(QHostAddress::LocalHost, 25);
+                            if (probe.waitForConnected(2000))
+                                ADD_FAILURE() << "this machine runs a mail server on port 25";
+                            return QString();
+                        },
+                        "Could not send e-mail.\nConnecting to the SMTP server localhost:25 "
+                        "failed: Connection refused." +
+                            kNoTransportTried +
+                            "\nWhat to do: choose an SMTP server in the E-mail dialog, or ask IT "
+                            "to install a local mail transport (such as the msmtp-mta or postfix "
+                            "package)."},
+        SendFailureCase{"cancel",
+                        [](EmailSendFailures& row) {
+                            row.NoTransport();
+                            return row.Serve("odd_smtp_server.py", {"--mode", "silent"});
+                        },
+                        "Nothing was sent.", QMessageBox::Information, true}),
+    tessarel::test::RowName());
+
+// What the plug-in's verdict shows when it alone was tried (the code as the plug-in posts it).
+struct VerdictCase {
+    const char* name;
+    unsigned code;
+    bool transport;   // a local transport is installed
+    QString expected; // "@DIR@" is the test's folder
+    int icon = QMessageBox::Critical;
+};
+
+void PrintTo(const VerdictCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EmailVerdict : public EmailByKeyboard, public ::testing::WithParamInterface<VerdictCase> {};
+
+TEST_P(EmailVerdict, SaysWhatHappenedAndWhatToDo) {
+    const VerdictCase& c = GetParam();
+    if (c.transport)
+        InstallRecordingSendmail();
+    else
+        NoTransport();
+    auto dlg = Make("127.0.0.1:1", "loss@example.com");
+    QTimer::singleShot(500, dlg.get(), [&] {
+        AnswerByKeyboard(*dlg, 1);
+        tessarel::ui::PostMessage(QPointer<QWidget>(dlg.get()),
+                                  static_cast<int>(g_uEmailFeedbackMsg), c.code, 0);
+    });
+    dlg->DoModal();
+    QString expected = c.expected;
+    expected.replace("@DIR@", m_dir.path());
+    EXPECT_EQ(m_boxes, QStringList{expected});
+    EXPECT_EQ(m_icons, QList<int>{c.icon});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EmailVerdict,
+    ::testing::Values(
+        VerdictCase{"cancelled_in_the_transport", 100, true, "Nothing was sent.",
+                    QMessageBox::Information},
+        VerdictCase{"transport_failed", 2, true,
+                    "Could not send e-mail.\nThe local mail transport @DIR@/sendmail did not take "
+                    "the message\nWhat to do: ask IT about this machine's mail setup; or save the "
+                    "report and attach it to a mail by hand."},
+        VerdictCase{"no_transport", 103, false,
+                    "Could not send e-mail.\nNo local mail transport is installed (no sendmail "
+                    "program was found)\nWhat to do: choose an SMTP server in the E-mail dialog, "
+                    "or ask IT to install a local mail transport (such as the msmtp-mta or postfix "
+                    "package)."}),
+    tessarel::test::RowName());
 
 // A mail program that resolves only Content-IDs shows the frame and the logo.
 TEST_F(Email, TheReceivedMailShowsItsImagesWhereOnlyContentIdsResolve) {

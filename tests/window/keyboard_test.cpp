@@ -282,6 +282,38 @@ TEST_F(WindowAtTheKeyboard, AFrameShowsWhenTheKeyboardIsInThePage) {
     EXPECT_FALSE(seen[2].visible) << seen[2].where;
 }
 
+// The page is one stop of the Tab chain: Tab from the last button enters it, the next Tab
+// leaves it for the first button, and the frame shows while the page holds the keys. A screen
+// reader names the page by the report's title.
+TEST_F(WindowAtTheKeyboard, OneTabEntersThePageAndTheNextLeavesIt) {
+    QWidget* afterEntering = nullptr;
+    QWidget* afterLeaving = nullptr;
+    bool frameInPage = false;
+    QString pageName;
+    RunLoaded([&] {
+        auto* frame = m_dlg->findChild<QWidget*>("pageFocusFrame");
+        ASSERT_NE(frame, nullptr);
+        QApplication::setActiveWindow(m_dlg.get());
+        Button(IDC_EMAIL)->setFocus();
+        TypeKey(Qt::Key_Tab);
+        WaitUntil([&] { return m_dlg->m_browser->isAncestorOf(QApplication::focusWidget()); });
+        afterEntering = QApplication::focusWidget();
+        frameInPage = frame->isVisible();
+        TypeKey(Qt::Key_Tab);
+        WaitUntil([&] { return !m_dlg->m_browser->isAncestorOf(QApplication::focusWidget()); });
+        afterLeaving = QApplication::focusWidget();
+        pageName = m_dlg->m_browser->view()->accessibleName();
+        m_dlg->EndDialog(IDOK);
+    });
+    ASSERT_NE(afterEntering, nullptr);
+    EXPECT_EQ(afterEntering, m_dlg->m_browser->view()->focusProxy())
+        << "the keys go to the page itself, not to a frame around it: "
+        << afterEntering->metaObject()->className();
+    EXPECT_TRUE(frameInPage);
+    EXPECT_EQ(afterLeaving, Button(IDOK)) << "one Tab leaves the page";
+    EXPECT_EQ(pageName, "Incident Report");
+}
+
 // A right-click into the page, as the mouse gives it; act runs on the menu that opens.
 void RightClickInPage(CWebBrowser2* browser, const std::function<void(QMenu*)>& act, bool& shown) {
     QWebEngineView* view = browser->view();

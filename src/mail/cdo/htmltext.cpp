@@ -142,6 +142,11 @@ public:
             LineBreak();
         m_pendingSpace = false;
     }
+    // Inside a label's row the cells' blocks stay on the row's line.
+    bool flat = false;
+    // Labels whose rows read "Label: value".
+    const std::vector<std::u16string>* labels = nullptr;
+
     std::u16string Finish() {
         if (!m_line.empty())
             LineBreak();
@@ -278,6 +283,52 @@ bool NotRendered(const xmlNode* node, std::string_view name, const InlineStyle& 
 }
 
 void RenderNode(const xmlNode* node, Renderer& r, bool visible);
+void Render(const xmlNode* node, Renderer& r, bool visible);
+
+// A row of a label cell and a value cell as one line; false (nothing written) for any other
+// row.
+bool RenderLabelRow(const xmlNode* row, Renderer& r) {
+    const xmlNode* cells[2] = {};
+    int count = 0;
+    for (const xmlNode* child = row->children; child; child = child->next) {
+        if (child->type == XML_TEXT_NODE) {
+            for (const xmlChar* c = child->content; c && *c; ++c)
+                if (!IsHtmlSpace(static_cast<char16_t>(*c)))
+                    return false;
+            continue;
+        }
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        const std::string_view name = child->name ? reinterpret_cast<const char*>(child->name) : "";
+        if ((name != "td" && name != "th") || count == 2)
+            return false;
+        cells[count++] = child;
+    }
+    if (count != 2)
+        return false;
+    Renderer first;
+    first.flat = true;
+    Render(cells[0]->children, first, true);
+    std::u16string label = first.Finish();
+    while (!label.empty() && (label.back() == u'\n' || label.back() == u' '))
+        label.pop_back();
+    if (!label.empty() && label.back() == u':')
+        label.pop_back();
+    bool known = false;
+    for (const std::u16string& l : *r.labels)
+        known = known || l == label;
+    if (!known)
+        return false;
+    r.EndBlock();
+    r.Append(label);
+    r.Append(u": ");
+    const bool wasFlat = r.flat;
+    r.flat = true;
+    Render(cells[1]->children, r, true);
+    r.flat = wasFlat;
+    r.EndBlock();
+    return true;
+}
 
 // The readable text of node and its following siblings, in document order. visible: the
 // visibility they inherit.
@@ -326,7 +377,9 @@ void RenderNode(const xmlNode* node, Renderer& r, bool visible) {
         }
         return;
     }
-    const bool block = IsBlock(name) && shown;
+    if (name == "tr" && shown && r.labels && !r.labels->empty() && RenderLabelRow(node, r))
+        return;
+    const bool block = IsBlock(name) && shown && !r.flat;
     if (block)
         r.EndBlock();
     else if ((name == "td" || name == "th") && shown)
@@ -343,12 +396,18 @@ struct DocFree {
 } // namespace
 
 std::u16string HtmlToPlainText(std::u16string_view html) {
+    return HtmlToPlainText(html, {});
+}
+
+std::u16string HtmlToPlainText(std::u16string_view html,
+                               const std::vector<std::u16string>& labels) {
     static std::once_flag once;
     std::call_once(once, [] { xmlInitParser(); });
     // The page is parsed as the UTF-8 it is handed over in: whatever charset its own <meta>
     // names, the text at hand is no longer in that one.
     const std::string utf8 = NormaliseReferences(tessarel::Utf16ToUtf8(html));
     Renderer r;
+    r.labels = &labels;
     if (utf8.empty())
         return r.Finish();
     const std::unique_ptr<xmlDoc, DocFree> doc(

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessarel::cdo {
 
@@ -17,5 +18,10 @@ namespace tessarel::cdo {
 // runs of white space collapse to one space, and no line ends in spaces. Lines end in "\n".
 // Style sheets are not read: only an element's own style attribute counts.
 std::u16string HtmlToPlainText(std::u16string_view html);
+
+// The same, and a table row of two cells whose first holds one of labels (a trailing ':'
+// aside) reads as one line, "Label: value", whatever blocks the cells hold; the value's own
+// line breaks stay.
+std::u16string HtmlToPlainText(std::u16string_view html, const std::vector<std::u16string>& labels);
 
 } // namespace tessarel::cdo

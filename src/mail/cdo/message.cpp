@@ -92,6 +92,8 @@ void Message::put_CC(const CString& cc) {
 }
 
 CString Message::get_TextBody() const {
+    if (m_hasText)
+        return m_text;
     return CString(HtmlToPlainText(m_html.str()));
 }
 
@@ -155,6 +157,8 @@ std::string Message::GetStream() const {
     content.cc = ParseAddressList(m_cc, u"CC");
     content.subject = m_subject;
     content.html = m_html;
+    if (m_hasText)
+        content.text = m_text;
     content.htmlEncoding = m_htmlPart.m_encoding.ToUtf8();
     for (const auto& part : m_related) {
         RelatedPartData data;

@@ -76,8 +76,14 @@ public:
     void put_HTMLBody(const CString& html) { m_html = html; }
     void put_HTMLBody(CString&& html) { m_html = std::move(html); }
     const CString& get_HTMLBody() const { return m_html; }
-    // The text/plain alternative generated from the HTML body.
+    // The text/plain alternative: the one put, else generated from the HTML body.
     CString get_TextBody() const;
+    // A text/plain alternative of the caller's, in place of the generated one; lines end in
+    // "\n".
+    void put_TextBody(const CString& text) {
+        m_text = text;
+        m_hasText = true;
+    }
 
     // The part holding the HTML body; lives as long as the message.
     BodyPart& HTMLBodyPart() { return m_htmlPart; }
@@ -136,6 +142,8 @@ private:
     CString m_cc;
     CString m_subject;
     CString m_html;
+    CString m_text;
+    bool m_hasText = false;
     BodyPart m_htmlPart;
     std::vector<std::unique_ptr<BodyPart>> m_related;
 };

@@ -231,7 +231,8 @@ std::string BuildMimeMessage(const MimeContent& content) {
     g_mime_message_set_message_id(message.get(), NewId(domain).c_str());
 
     const std::string html = CanonicalLines(content.html.ToUtf8());
-    const std::string plain = tessarel::Utf16ToUtf8(HtmlToPlainText(content.html.str()));
+    const std::string plain = tessarel::Utf16ToUtf8(
+        content.text ? content.text->str() : HtmlToPlainText(content.html.str()));
 
     GObjectPtr<GMimeObject> htmlPart = MakeTextPart("html", html, content.htmlEncoding);
     GObjectPtr<GMimeObject> htmlSide;

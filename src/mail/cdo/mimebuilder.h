@@ -6,6 +6,7 @@
 #include "addresses.h"
 #include "cstring.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct MimeContent {
     std::vector<Mailbox> cc;
     CString subject;
     CString html;
+    // The text/plain alternative; without one it is generated from the HTML.
+    std::optional<CString> text;
     std::string htmlEncoding = "quoted-printable";
     std::vector<RelatedPartData> related;
 };

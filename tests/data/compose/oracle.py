@@ -256,6 +256,11 @@ def load(case_path):
         return units(v)
 
     rec = {"fields": {k: text(k) for k in TEXT_KEYS}}
+    # compose refuses an incident that names no template (missing or null), naming the key.
+    if "template" not in doc:
+        raise Refused("no \"template\" key")
+    if doc["template"] is None:
+        raise Refused("the \"template\" key is null")
     image, logo, template = text("image"), text("logo"), text("template")
     lines = doc.get("receiptLines")
     if lines is None:

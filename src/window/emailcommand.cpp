@@ -248,6 +248,8 @@ BOOL CReportDlg::SendMailViaCdo(LPCWSTR subject, LPCWSTR content, LPCWSTR to, LP
 }
 
 void CReportDlg::OnEmail() {
+    if (!GoOnWithoutFrame(tessarel::res::IDS_FRAME_ASK_EMAIL))
+        return;
     const UINT versionClass = GetOsVersionClass();
     MailMemory& memory = MemoryOf(this);
     const CommandScope command(this, memory);

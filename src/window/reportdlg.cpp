@@ -3,7 +3,9 @@
 #include "automationvariant.h"
 #include "dialogs.h"
 #include "files.h"
+#include "loadtext.h"
 #include "mapimail.h"
+#include "msgbox.h"
 #include "probes.h"
 #include "qstringconversion.h"
 #include "stringtable.h"
@@ -14,13 +16,16 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QCursor>
 #include <QDir>
+#include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPalette>
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
@@ -126,6 +131,7 @@ BOOL CReportDlg::OnInitDialog() {
     AddPageMenu();
     AddPageFocusFrame();
     AddSaveStatus();
+    AddFrameWarning();
     TakeNotices();
     FitToScreen(false);
 
@@ -162,11 +168,15 @@ void CReportDlg::OnCloseButton() {
 }
 
 void CReportDlg::OnPrint() {
+    if (!GoOnWithoutFrame(tessarel::res::IDS_FRAME_ASK_PRINT))
+        return;
     if (m_browser)
         m_browser->ExecWB(OLECMDID_PRINT, -1, nullptr, nullptr);
 }
 
 void CReportDlg::OnSave() {
+    if (!GoOnWithoutFrame(tessarel::res::IDS_FRAME_ASK_SAVE))
+        return;
     if (m_browser)
         m_browser->ExecWB(OLECMDID_SAVEAS, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr);
 }
@@ -217,10 +227,14 @@ void CReportDlg::OnSize(UINT /*type*/, int cx, int cy) {
         if (QWidget* button = GetDlgItem(id))
             button->setGeometry(x, y, bw, bh);
     }
-    if (m_saveStatus) {
-        y += bh + 10;
-        m_saveStatus->setGeometry(x, y, bw, std::max(0, cy - y - 5));
+    y += bh + 10;
+    if (m_frameWarning && !m_frameWarning->isHidden()) {
+        const int h = std::min(m_frameWarning->heightForWidth(bw), std::max(0, cy - y - 5));
+        m_frameWarning->setGeometry(x, y, bw, std::max(0, h));
+        y += h + 10;
     }
+    if (m_saveStatus)
+        m_saveStatus->setGeometry(x, y, bw, std::max(0, cy - y - 5));
 }
 
 void CReportDlg::AddShortcutsAndMnemonics() {
@@ -350,7 +364,45 @@ void CReportDlg::ShowSaved(const QString& path) {
     ShowStatus(shown, QDir::toNativeSeparators(path));
 }
 
+void CReportDlg::AddFrameWarning() {
+    if (m_frameWarning || ImageProblem().IsEmpty())
+        return;
+    m_frameWarning = new QLabel(this);
+    m_frameWarning->setObjectName(QStringLiteral("frameWarning"));
+    m_frameWarning->setWordWrap(true);
+    m_frameWarning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_frameWarning->setTextFormat(Qt::PlainText);
+    m_frameWarning->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_frameWarning->setFocusPolicy(Qt::NoFocus);
+    const QString text = tessarel::ToQString(ImageProblem());
+    m_frameWarning->setText(text);
+    m_frameWarning->setToolTip(text);
+    m_frameWarning->setAccessibleName(text);
+    // A dark red that reads on the light window colours of the usual themes; bold, so that it
+    // is not taken for the status line's plain notices.
+    QPalette palette = m_frameWarning->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x20));
+    m_frameWarning->setPalette(palette);
+    QFont font = m_frameWarning->font();
+    font.setBold(true);
+    m_frameWarning->setFont(font);
+    m_frameWarning->show();
+}
+
+BOOL CReportDlg::GoOnWithoutFrame(UINT askId) {
+    if (ImageProblem().IsEmpty() || m_goneOnWithoutFrame.contains(askId))
+        return TRUE;
+    const CString question = tessarel::res::FormatText(
+        tessarel::res::IDS_FRAME_ASK_FMT, ImageProblem(), tessarel::res::LoadText(askId));
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        return FALSE;
+    m_goneOnWithoutFrame.append(askId);
+    return TRUE;
+}
+
 void CReportDlg::TakeNotices() {
+    if (!LogoProblem().IsEmpty())
+        m_notices.append(tessarel::ToQString(LogoProblem()));
     const CString folder = TempFolderNotice();
     if (!folder.IsEmpty())
         m_notices.append(tessarel::ToQString(folder)); // told on standard error by the folder

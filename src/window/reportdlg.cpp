@@ -8,6 +8,8 @@
 #include "msgbox.h"
 #include "probes.h"
 #include "qstringconversion.h"
+#include "reportname.h"
+#include "savetarget.h"
 #include "stringtable.h"
 #include "templatecheck.h"
 #include "webbrowser2.h"
@@ -153,6 +155,9 @@ BOOL CReportDlg::OnInitDialog() {
         failure = std::current_exception();
     }
     if (m_browser) {
+        // Save As and Print to File suggest the incident's name, not the page's title alone.
+        tessarel::SetSuggestedName(
+            m_browser->view(), tessarel::ToQString(tessarel::SuggestedFileName(*this, CString())));
         const CString url = CString(u"file:") + m_strReportPath;
         m_browser->Navigate(url, &empty, &empty, &empty, &empty);
     }

@@ -10,6 +10,7 @@
 #include "source_dir.h"
 #include "temp_folder.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPixmap>
@@ -92,6 +93,33 @@ protected:
     }
     QLabel* Warning() const { return m_dlg->findChild<QLabel*>(QStringLiteral("frameWarning")); }
 
+    // The whole screen, for a person to look at: the window once its page has painted (the
+    // page's pixels are no longer all one colour), then with Print's question in front.
+    void KeepScreenshots(const QString& folder) const {
+        QScreen* screen = m_dlg->screen();
+        const QRect page = m_dlg->m_browser->geometry().translated(m_dlg->geometry().topLeft());
+        QImage shot;
+        WaitUntil(
+            [&] {
+                shot = screen->grabWindow(0).toImage();
+                const QImage inner = shot.copy(page);
+                for (int y = 0; y < inner.height(); y += 4)
+                    for (int x = 0; x < inner.width(); x += 4)
+                        if (inner.pixel(x, y) != inner.pixel(0, 0))
+                            return true;
+                return false;
+            },
+            20000);
+        shot.save(folder + QStringLiteral("/missing-frame-window.png"));
+        tessarel::test::WhenModal(
+            [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+            [screen, folder](QWidget* w) {
+                screen->grabWindow(0).save(folder + QStringLiteral("/missing-frame-question.png"));
+                qobject_cast<QMessageBox*>(w)->button(QMessageBox::No)->click();
+            });
+        qobject_cast<QPushButton*>(m_dlg->GetDlgItem(IDC_PRINT))->click();
+    }
+
     std::unique_ptr<tessarel::test::TempFolder> m_folder;
     tessarel::test::EnvGuard m_env;
     std::u16string m_missing;
@@ -163,12 +191,8 @@ TEST_F(MissingFrameWarning, ShowsUnderTheButtonsFromTheStartInTheWarningColour) 
             // Not the colour of the window's other texts.
             EXPECT_NE(warning->palette().color(QPalette::WindowText),
                       m_dlg->palette().color(QPalette::WindowText));
-            if (const char* folder = std::getenv("TESSAREL_SCREENSHOT_DIR"); folder && *folder) {
-                QPixmap shot = m_dlg->screen()->grabWindow(m_dlg->winId());
-                if (shot.isNull())
-                    shot = m_dlg->grab();
-                shot.save(QString::fromLocal8Bit(folder) + QStringLiteral("/missing-frame.png"));
-            }
+            if (const char* folder = std::getenv("TESSAREL_SCREENSHOT_DIR"); folder && *folder)
+                KeepScreenshots(QString::fromLocal8Bit(folder));
             m_dlg->EndDialog(IDOK);
         },
         90000);

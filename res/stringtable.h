@@ -53,6 +53,18 @@ enum StringId : std::uint32_t {
     // passed where the template's text belongs (the name).
     IDS_TEMPLATE_ROW_LINE_END = 246,
     IDS_TEMPLATE_IS_A_FILE_NAME = 247,
+    // A camera frame or logo the report could not take: the path given and why.
+    IDS_FRAME_UNREADABLE = 400,
+    IDS_LOGO_UNREADABLE = 401,
+    IDS_PICTURE_NOT_A_FILE = 402,
+    IDS_PICTURE_TOO_LARGE = 403,
+    IDS_PICTURE_EMPTY = 404,
+    IDS_PICTURE_NOT_COPIED = 405,
+    // The question Print, Save and Email ask before a report without its frame leaves.
+    IDS_FRAME_ASK_PRINT = 406,
+    IDS_FRAME_ASK_SAVE = 407,
+    IDS_FRAME_ASK_EMAIL = 408,
+    IDS_FRAME_ASK_FMT = 409,
     // What an SMTP step asked of the server, as the operator reads it.
     IDS_STEP_SESSION = 220,
     IDS_STEP_EHLO = 221,

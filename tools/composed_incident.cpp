@@ -76,7 +76,35 @@ void SayNoReceiptTable(const std::string& incidentPath, const char* outcome) {
 
 namespace {
 bool g_quiet = false;
+bool g_allowMissingFrame = false;
 } // namespace
+
+MissingPictures MissingPicturesOf(const CIncidentRecord& record) {
+    return {record.ImageProblem().ToUtf8(), record.LogoProblem().ToUtf8()};
+}
+
+std::string MissingFrameRefusal(const std::string& frame, const char* outcome) {
+    return frame + "; " + outcome + " (--allow-missing-frame lets the report go without it)";
+}
+
+std::vector<std::string> MissingPictureWarnings(const MissingPictures& missing, bool allowFrame,
+                                                const char* outcome) {
+    std::vector<std::string> lines;
+    if (!missing.frame.empty() && allowFrame)
+        lines.push_back(missing.frame + "; " + outcome +
+                        " without it, as --allow-missing-frame asks");
+    if (!missing.logo.empty())
+        lines.push_back(missing.logo + "; " + outcome + " without it");
+    return lines;
+}
+
+void SetAllowMissingFrame(bool allow) {
+    g_allowMissingFrame = allow;
+}
+
+bool AllowMissingFrame() {
+    return g_allowMissingFrame;
+}
 
 void SetQuiet(bool quiet) {
     g_quiet = quiet;

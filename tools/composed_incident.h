@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tessarel::tool {
 
@@ -43,6 +44,26 @@ void SayNoReceiptTable(const std::string& incidentPath, const char* outcome);
 // One progress line on standard error ("tessarel: composing samples/incident.json..."); none
 // when quiet.
 void Progress(const std::string& text);
+
+// What the incident's pictures leave out of its report, in the operator's words (the record's
+// ImageProblem and LogoProblem); empty for a picture that is in it.
+struct MissingPictures {
+    std::string frame;
+    std::string logo;
+};
+MissingPictures MissingPicturesOf(const CIncidentRecord& record);
+
+// The line that ends a pdf or mail run whose camera frame is missing: a report without its
+// evidence leaves only when --allow-missing-frame asks for it. outcome: what did not happen.
+std::string MissingFrameRefusal(const std::string& frame, const char* outcome);
+// The warnings of a run that goes on: the frame (allowed) and the logo, which is no evidence.
+// outcome: what goes out without it ("the PDF is written").
+std::vector<std::string> MissingPictureWarnings(const MissingPictures& missing, bool allowFrame,
+                                                const char* outcome);
+
+// --allow-missing-frame
+void SetAllowMissingFrame(bool allow);
+bool AllowMissingFrame();
 
 // --quiet: no step lines and no progress bars. Failures are still told.
 void SetQuiet(bool quiet);

@@ -57,7 +57,7 @@ constexpr char kUsage[] =
     "usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]\n"
     "       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]\n"
     "       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]\n"
-    "       [--quiet]\n"
+    "       [--quiet] [--allow-missing-frame]\n"
     "       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]\n"
     "       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]\n"
     "  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line\n"
@@ -73,6 +73,8 @@ constexpr char kUsage[] =
     "              starttls: STARTTLS demanded; tls: TLS from the first byte on any port;\n"
     "              none: no TLS, and no password or token except to this machine\n"
     "  --quiet     no step lines and no upload progress; failures are still told\n"
+    "  --allow-missing-frame  send the report when the camera frame cannot be read,\n"
+    "              saying so on standard error (else that is bad input, exit 2)\n"
     "  --check     connect, greet, start TLS, sign in when --user is given, and quit:\n"
     "              one line a step on standard error; nothing is sent. Takes the\n"
     "              whole send line too: its addresses and incident file are checked\n"
@@ -291,6 +293,7 @@ struct MailOptions {
     bool oauth2 = false;
     bool check = false;
     bool quiet = false;
+    bool allowMissingFrame = false;
 };
 
 // The command line read into options and checked for what every run needs; the exit code
@@ -324,6 +327,8 @@ std::optional<int> ParseMailOptions(int argc, char** argv, MailOptions& o) {
             *target = argv[++i];
         } else if (a == "--quiet") {
             o.quiet = true;
+        } else if (a == "--allow-missing-frame") {
+            o.allowMissingFrame = true;
         } else if (a == "--password" || a.rfind("--password=", 0) == 0) {
             std::fprintf(stderr, "tessarel: the SMTP password is never taken from the command "
                                  "line: set TESSAREL_SMTP_PASSWORD or give it on standard input\n");
@@ -428,7 +433,15 @@ int Mail(const MailOptions& o) {
         if (!c.composed) {
             SayNoReceiptTable(o.incidentPath, "nothing was sent");
             exitCode = kNoReceiptTable;
+        } else if (const MissingPictures missing = MissingPicturesOf(*c.record);
+                   !missing.frame.empty() && !o.allowMissingFrame) {
+            // A report without its camera frame has lost its evidence: sent only when asked.
+            Tell(MissingFrameRefusal(missing.frame, "nothing was sent"));
+            exitCode = kBadInput;
         } else {
+            for (const std::string& warning :
+                 MissingPictureWarnings(missing, o.allowMissingFrame, "the mail is sent"))
+                Tell("warning: " + warning);
             const CString subjectText = o.subject ? CString::FromUtf8(*o.subject)
                                                   : CString(res::FindString(res::IDS_REPORT_TITLE));
             const CString content(DialogLines(o.message.value_or(std::string())).c_str());

@@ -44,8 +44,9 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]\n"
+    "       [--allow-missing-frame]\n"
     "       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]\n"
-    "       [--verbose]\n"
+    "       [--verbose] [--allow-missing-frame]\n"
     "  one PDF per incident in DIR with several incidents or -o ending in /: A.json\n"
     "  becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)\n"
     "  with - as the only incident, the incidents' paths are read from standard input,\n"
@@ -55,6 +56,8 @@ constexpr char kUsage[] =
     "  --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)\n"
     "  --quiet     no step lines and no progress bar; failures are still told\n"
     "  --verbose   the web engine's own messages too\n"
+    "  --allow-missing-frame  write the PDF when the camera frame cannot be read,\n"
+    "              saying so on standard error (else that is bad input, exit 2)\n"
     "  exit codes: 0 written, 1 no receipt table in the template, 2 bad input,\n"
     "  3 not rendered or not written; several incidents: the highest of theirs\n";
 
@@ -104,6 +107,8 @@ bool StartEngine(Engine& e, const std::vector<PdfJob>& work, int timeoutSeconds,
         args.emplace_back("--quiet");
     if (verbose)
         args.emplace_back("--verbose");
+    if (AllowMissingFrame())
+        args.emplace_back("--allow-missing-frame");
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(a.data());
@@ -428,6 +433,8 @@ std::optional<int> ParsePdfOptions(int argc, char** argv, PdfOptions& o) {
             o.worker = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--allow-missing-frame") {
+            SetAllowMissingFrame(true);
         } else if (a == "-" || a.empty() || a[0] != '-') {
             o.incidents.push_back(a);
         } else {

@@ -177,6 +177,23 @@ bool Renderer::Prepare(PdfJob& job, Slot& slot) {
         SayNoReceiptTable(job.incident, "no PDF was written");
         return false;
     }
+    // A report without its camera frame has lost its evidence: it is written only when asked.
+    const MissingPictures missing = MissingPicturesOf(*c.record);
+    if (!missing.frame.empty() && !AllowMissingFrame()) {
+        Fail(job, kBadInput, MissingFrameRefusal(missing.frame, "no PDF was written"));
+        return false;
+    }
+    for (const std::string& warning :
+         MissingPictureWarnings(missing, AllowMissingFrame(), "the PDF is written")) {
+        std::string line = "tessarel: warning: ";
+        if (m_batch)
+            line += job.incident + ": ";
+        line += warning;
+        if (m_bar)
+            m_bar->Say(line);
+        else
+            std::fprintf(stderr, "%s\n", Printable(line).c_str());
+    }
 
     try {
         CIncidentRecord& record = *c.record;

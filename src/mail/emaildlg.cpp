@@ -3,6 +3,8 @@
 #include "dialogs.h"
 #include "loadtext.h"
 #include "mapimail.h"
+#include "qstringconversion.h"
+#include "settings.h"
 #include "stringtable.h"
 
 #include "qstringconversion.h"
@@ -43,6 +45,15 @@ constexpr FieldName kFieldNames[] = {
 CEmailDlg::CEmailDlg(BOOL smtpSettings, QWidget* parent)
     : CDialog(IDD_EMAIL, parent), m_bSmtpSettings(smtpSettings) {
     m_strSubject.LoadString(IDS_REPORT_TITLE);
+    if (smtpSettings) {
+        if (const auto kept = tessarel::ui::LoadMailChoices()) {
+            m_bServerChosen = kept->useServer;
+            m_strSmtpServer = tessarel::FromQString(kept->server);
+            m_strSenderAddress = tessarel::FromQString(kept->sender);
+            m_bAuthenticate = kept->authenticate;
+            m_strUserName = tessarel::FromQString(kept->user);
+        }
+    }
     OnCommand(IDC_ADDRESS_TO, [this] { OnAddressBookTo(); });
     OnCommand(IDC_ADDRESS_CC, [this] { OnAddressBookCc(); });
     OnRegisteredMessage(static_cast<int>(g_uEmailFeedbackMsg),
@@ -72,10 +83,10 @@ BOOL CEmailDlg::OnInitDialog() {
     NameTheControls();
 
     if (m_bSmtpSettings) {
-        CheckRadioButton(IDC_SERVER_DEFAULT, IDC_SERVER_CHOSEN, IDC_SERVER_DEFAULT);
-        EnableServerControls(FALSE);
-        m_bAuthenticate = 0;
-        EnableAuthControls(FALSE);
+        CheckRadioButton(IDC_SERVER_DEFAULT, IDC_SERVER_CHOSEN,
+                         m_bServerChosen ? IDC_SERVER_CHOSEN : IDC_SERVER_DEFAULT);
+        EnableServerControls(m_bServerChosen);
+        EnableAuthControls(m_bAuthenticate);
         return TRUE;
     }
 

@@ -29,6 +29,10 @@ public:
     BOOL m_bSmtpSettings;
     BOOL m_bAuthenticate = 0; // check box 1004
     BOOL m_bUseServer = 0;    // radio 1002 was chosen when Send was pressed; set by OnOK only
+    // The SMTP section opens as the user's last successful send left it (server, sender,
+    // "Authentication", user name; never the password), read at construction; else with the
+    // default server chosen and no authentication.
+    BOOL m_bServerChosen = 0; // radio 1002 chosen when the dialog opens
 
 protected:
     void showEvent(QShowEvent* e) override;

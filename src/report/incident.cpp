@@ -4,9 +4,16 @@
 #include "faultpoint.h"
 #include "files.h"
 #include "hugepages.h"
+#include "loadtext.h"
+#include "stringtable.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using tessarel::DeleteFile;
 using tessarel::ReplaceFileWithCopy;
@@ -14,6 +21,33 @@ using tessarel::ReplaceFileWithCopy;
 namespace {
 // A template of a megabyte and more: what composing inserts is small beside it.
 constexpr std::size_t kLargeTemplateUnits = std::size_t{1} << 19;
+
+// Why source is not a picture the report can carry: what the operator needs to mend it. Asked
+// of the file again after the copy failed, without waiting on a FIFO; copied tells whether the
+// copy was made (an empty file copies, yet shows nothing).
+CString WhyNotCopied(const CString& source, bool copied) {
+    namespace res = tessarel::res;
+    const int fd = ::open(source.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return CString::FromUtf8(tessarel::ErrnoText(errno));
+    struct stat st {};
+    const bool statted = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (statted && S_ISDIR(st.st_mode))
+        return CString::FromUtf8(tessarel::ErrnoText(EISDIR));
+    if (statted && !S_ISREG(st.st_mode))
+        return res::LoadText(res::IDS_PICTURE_NOT_A_FILE);
+    if (statted && st.st_size > tessarel::kMaxCopyBytes)
+        return res::LoadText(res::IDS_PICTURE_TOO_LARGE);
+    if (statted && st.st_size == 0)
+        return res::LoadText(res::IDS_PICTURE_EMPTY);
+    return copied ? CString() : res::LoadText(res::IDS_PICTURE_NOT_COPIED);
+}
+
+CString PictureProblem(tessarel::res::StringId id, const CString& source, bool copied) {
+    const CString why = WhyNotCopied(source, copied);
+    return why.IsEmpty() ? CString() : tessarel::res::FormatText(id, source, why);
+}
 } // namespace
 
 CString GetFileExtension(LPCWSTR path) {
@@ -90,10 +124,14 @@ CIncidentRecord::CIncidentRecord(const tessarel::IncidentArgs& args) {
     if (args.imagePath && *args.imagePath) {
         m_strImagePath = folder + u"image.jpg";
         m_imageCopied = ReplaceFileWithCopy(args.imagePath, m_strImagePath);
+        m_imageProblem =
+            PictureProblem(tessarel::res::IDS_FRAME_UNREADABLE, args.imagePath, m_imageCopied);
     }
     if (args.logoPath && *args.logoPath) {
         m_strLogoPath = folder + u"logo." + GetFileExtension(args.logoPath);
         m_logoCopied = ReplaceFileWithCopy(args.logoPath, m_strLogoPath);
+        m_logoProblem =
+            PictureProblem(tessarel::res::IDS_LOGO_UNREADABLE, args.logoPath, m_logoCopied);
     }
 
     if (args.receiptLines) {

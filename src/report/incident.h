@@ -72,6 +72,12 @@ public:
     // nothing is there: mail leaves the missing file out rather than fail.
     bool ImageCopied() const { return m_imageCopied; }
     bool LogoCopied() const { return m_logoCopied; }
+    // Why the camera frame or the logo the host named is not in the report, as the operator
+    // reads it ("The camera frame could not be read: PATH: No such file or directory"); empty
+    // when it is there, or when none was named. The page still refers to the missing file, so
+    // that it shows a missing picture, never another one.
+    const CString& ImageProblem() const { return m_imageProblem; }
+    const CString& LogoProblem() const { return m_logoProblem; }
 
     CStringArray m_aReceiptLines;
     CString m_strImagePath;
@@ -104,4 +110,6 @@ private:
     std::unique_ptr<tessarel::CReportFolder> m_folder; // held until the files are deleted
     bool m_imageCopied = false;
     bool m_logoCopied = false;
+    CString m_imageProblem;
+    CString m_logoProblem;
 };

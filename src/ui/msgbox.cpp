@@ -32,7 +32,14 @@ int ShowBox(const CString& text, UINT type, const CString& detail) {
         box.setIcon(QMessageBox::Information);
         break;
     }
-    box.setStandardButtons(QMessageBox::Ok);
+    const bool yesNo = (type & MB_TYPEMASK) == MB_YESNO;
+    if (yesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton((type & MB_DEFBUTTON2) ? QMessageBox::No : QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
     // An override cursor (a running wait cursor) would make the box look busy.
     const bool busy = QApplication::overrideCursor() != nullptr;
     if (busy)
@@ -40,6 +47,8 @@ int ShowBox(const CString& text, UINT type, const CString& detail) {
     box.exec();
     if (busy)
         QApplication::restoreOverrideCursor();
+    if (yesNo)
+        return box.clickedButton() == box.button(QMessageBox::Yes) ? IDYES : IDNO;
     return IDOK;
 }
 

@@ -8,15 +8,21 @@
 class QWidget;
 
 inline constexpr UINT MB_OK = 0x0u;
+inline constexpr UINT MB_YESNO = 0x4u;
+inline constexpr UINT MB_TYPEMASK = 0xFu;
 inline constexpr UINT MB_ICONERROR = 0x10u;
 inline constexpr UINT MB_ICONWARNING = 0x30u;
 inline constexpr UINT MB_ICONINFORMATION = 0x40u;
 inline constexpr UINT MB_ICONMASK = 0xF0u;
+inline constexpr UINT MB_DEFBUTTON2 = 0x100u;
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
 
 // A modal message box titled with string 57344 ("Incident Report"); MB_ICONERROR shows the
-// critical icon. Returns IDOK.
+// critical icon. Returns IDOK; with MB_YESNO, IDYES or IDNO (Esc and the close box: IDNO), the
+// default No when MB_DEFBUTTON2 is given.
 int AfxMessageBox(const CString& text, UINT type = MB_OK, UINT helpId = 0);
 int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpId = static_cast<UINT>(-1));
 

@@ -94,7 +94,7 @@ void CPrintHandler::Print() {
         if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
             QString name = QFileInfo(file->text()).fileName();
             if (name.isEmpty())
-                name = SuggestedFileName(m_view->page()->title(), QStringLiteral("pdf"));
+                name = SuggestedFileNameFor(m_view, m_view->page()->title(), QStringLiteral("pdf"));
             file->setText(QDir(StartFolder()).filePath(name));
         }
         if (dialog.exec() != QDialog::Accepted)

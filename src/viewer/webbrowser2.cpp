@@ -123,7 +123,8 @@ void CWebBrowser2::SaveWithDialog() {
                                                        : QStringLiteral("htm"));
     });
     dialog.setDirectory(StartFolder());
-    dialog.selectFile(tessarel::SuggestedFileName(page()->title(), QStringLiteral("htm")));
+    dialog.selectFile(
+        tessarel::SuggestedFileNameFor(view(), page()->title(), QStringLiteral("htm")));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();

@@ -15,7 +15,9 @@
 #include "registeredmessage.h"
 #include "reportfiles.h"
 #include "reportmail.h"
+#include "reportname.h"
 #include "sendmail.h"
+#include "settings.h"
 #include "stringtable.h"
 
 #include <QEventLoop>
@@ -312,6 +314,8 @@ BOOL CReportDlg::SendMailViaCdo(LPCWSTR subject, LPCWSTR content, LPCWSTR to, LP
 }
 
 void CReportDlg::OnEmail() {
+    if (!GoOnWithoutFrame(tessarel::res::IDS_FRAME_ASK_EMAIL))
+        return;
     const UINT versionClass = GetOsVersionClass();
     MailMemory& memory = MemoryOf(this);
     const CommandScope command(this, memory);
@@ -329,6 +333,8 @@ void CReportDlg::OnEmail() {
 
     const BOOL askSettings = versionClass >= 5 && m_bAskMailSettings;
     CEmailDlg dlg(askSettings, nullptr);
+    // The incident's own subject: a mail box that sorts by subject keeps its reports apart.
+    dlg.m_strSubject = tessarel::SuggestedSubject(*this);
     if (memory.hasDraft) {
         // The operator does not type again what a failed send took away.
         dlg.m_strTo = memory.to;
@@ -382,6 +388,13 @@ void CReportDlg::OnEmail() {
     if (versionClass >= 5 &&
         SendMailViaCdo(dlg.m_strSubject, dlg.m_strContent, dlg.m_strTo, dlg.m_strCc)) {
         memory.hasDraft = false;
+        // Offered the next time: what worked, never the password.
+        if (askSettings)
+            tessarel::ui::SaveMailChoices({.useServer = dlg.m_bUseServer != FALSE,
+                                           .server = tessarel::ToQString(dlg.m_strSmtpServer),
+                                           .sender = tessarel::ToQString(dlg.m_strSenderAddress),
+                                           .authenticate = dlg.m_bAuthenticate != FALSE,
+                                           .user = tessarel::ToQString(dlg.m_strUserName)});
     } else if (memory.lastSend.outcome == Outcome::Stop) {
         ShowAttempt(memory.lastSend);
     } else {

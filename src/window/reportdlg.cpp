@@ -4,9 +4,13 @@
 #include "dialogs.h"
 #include "files.h"
 #include "incidenttimes.h"
+#include "loadtext.h"
 #include "mapimail.h"
+#include "msgbox.h"
 #include "probes.h"
 #include "qstringconversion.h"
+#include "reportname.h"
+#include "savetarget.h"
 #include "stringtable.h"
 #include "templatecheck.h"
 #include "webbrowser2.h"
@@ -15,13 +19,16 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QCursor>
 #include <QDir>
+#include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPalette>
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
@@ -127,6 +134,7 @@ BOOL CReportDlg::OnInitDialog() {
     AddPageMenu();
     AddPageFocusFrame();
     AddSaveStatus();
+    AddFrameWarning();
     TakeNotices();
     FitToScreen(false);
 
@@ -152,6 +160,9 @@ BOOL CReportDlg::OnInitDialog() {
         m_browser->setReportPdfInfo(tessarel::MakeReportPdfInfo(
             m_strReportHtml, m_strSite, m_strCamera, m_strDate,
             m_strFrameTime.IsEmpty() ? m_strTransactionTime : m_strFrameTime, m_strTransaction));
+        // Save As and Print to File suggest the incident's name, not the page's title alone.
+        tessarel::SetSuggestedName(
+            m_browser->view(), tessarel::ToQString(tessarel::SuggestedFileName(*this, CString())));
         const CString url = CString(u"file:") + m_strReportPath;
         m_browser->Navigate(url, &empty, &empty, &empty, &empty);
     }
@@ -167,11 +178,15 @@ void CReportDlg::OnCloseButton() {
 }
 
 void CReportDlg::OnPrint() {
+    if (!GoOnWithoutFrame(tessarel::res::IDS_FRAME_ASK_PRINT))
+        return;
     if (m_browser)
         m_browser->ExecWB(OLECMDID_PRINT, -1, nullptr, nullptr);
 }
 
 void CReportDlg::OnSave() {
+    if (!GoOnWithoutFrame(tessarel::res::IDS_FRAME_ASK_SAVE))
+        return;
     if (m_browser)
         m_browser->ExecWB(OLECMDID_SAVEAS, OLECMDEXECOPT_DODEFAULT, nullptr, nullptr);
 }
@@ -222,10 +237,14 @@ void CReportDlg::OnSize(UINT /*type*/, int cx, int cy) {
         if (QWidget* button = GetDlgItem(id))
             button->setGeometry(x, y, bw, bh);
     }
-    if (m_saveStatus) {
-        y += bh + 10;
-        m_saveStatus->setGeometry(x, y, bw, std::max(0, cy - y - 5));
+    y += bh + 10;
+    if (m_frameWarning && !m_frameWarning->isHidden()) {
+        const int h = std::min(m_frameWarning->heightForWidth(bw), std::max(0, cy - y - 5));
+        m_frameWarning->setGeometry(x, y, bw, std::max(0, h));
+        y += h + 10;
     }
+    if (m_saveStatus)
+        m_saveStatus->setGeometry(x, y, bw, std::max(0, cy - y - 5));
 }
 
 void CReportDlg::AddShortcutsAndMnemonics() {
@@ -355,7 +374,45 @@ void CReportDlg::ShowSaved(const QString& path) {
     ShowStatus(shown, QDir::toNativeSeparators(path));
 }
 
+void CReportDlg::AddFrameWarning() {
+    if (m_frameWarning || ImageProblem().IsEmpty())
+        return;
+    m_frameWarning = new QLabel(this);
+    m_frameWarning->setObjectName(QStringLiteral("frameWarning"));
+    m_frameWarning->setWordWrap(true);
+    m_frameWarning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_frameWarning->setTextFormat(Qt::PlainText);
+    m_frameWarning->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_frameWarning->setFocusPolicy(Qt::NoFocus);
+    const QString text = tessarel::ToQString(ImageProblem());
+    m_frameWarning->setText(text);
+    m_frameWarning->setToolTip(text);
+    m_frameWarning->setAccessibleName(text);
+    // A dark red that reads on the light window colours of the usual themes; bold, so that it
+    // is not taken for the status line's plain notices.
+    QPalette palette = m_frameWarning->palette();
+    palette.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x20));
+    m_frameWarning->setPalette(palette);
+    QFont font = m_frameWarning->font();
+    font.setBold(true);
+    m_frameWarning->setFont(font);
+    m_frameWarning->show();
+}
+
+BOOL CReportDlg::GoOnWithoutFrame(UINT askId) {
+    if (ImageProblem().IsEmpty() || m_goneOnWithoutFrame.contains(askId))
+        return TRUE;
+    const CString question = tessarel::res::FormatText(
+        tessarel::res::IDS_FRAME_ASK_FMT, ImageProblem(), tessarel::res::LoadText(askId));
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES)
+        return FALSE;
+    m_goneOnWithoutFrame.append(askId);
+    return TRUE;
+}
+
 void CReportDlg::TakeNotices() {
+    if (!LogoProblem().IsEmpty())
+        m_notices.append(tessarel::ToQString(LogoProblem()));
     const CString folder = TempFolderNotice();
     if (!folder.IsEmpty())
         m_notices.append(tessarel::ToQString(folder)); // told on standard error by the folder

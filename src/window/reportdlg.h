@@ -48,6 +48,11 @@ public:
     };
     static PreviewSearch& previewSearch();
 
+    // With the camera frame missing, asks the operator once per command (askId: the
+    // question of Print, Save or Email) whether the report goes without it; No is the default.
+    // TRUE to go on: the frame is there, the operator said Yes now or before.
+    BOOL GoOnWithoutFrame(UINT askId);
+
     // Whether "Print Preview..." may be used with the engine whose version text this is.
     static bool PreviewSupported(const CString& versionText);
 
@@ -83,8 +88,13 @@ private:
     void TakeNotices();
     // The status line: text (a save's words, or none) followed by every notice.
     void ShowStatus(const QString& text, const QString& tip);
+    // The missing camera frame, above the status line in the warning colour for as long as
+    // the window lives: a report without its evidence must not look complete.
+    void AddFrameWarning();
 
     QFrame* m_pageFocusFrame = nullptr;
     QLabel* m_saveStatus = nullptr;
+    QLabel* m_frameWarning = nullptr;
     QStringList m_notices;
+    QList<UINT> m_goneOnWithoutFrame; // the questions answered Yes
 };

@@ -193,7 +193,9 @@ class DemoOnXvfb(unittest.TestCase):
         self.assertIn(b"\r\n", raw, "CRLF kept")
         mail = email.message_from_bytes(raw, policy=policy.default)
         self.assertEqual(str(mail["To"]), RECIPIENT)
-        self.assertEqual(str(mail["Subject"]), "Incident Report")
+        # The incident's own subject, the report's title first.
+        self.assertEqual(str(mail["Subject"]),
+                         "Incident Report - Riverside Market #0412 - T-0412-2-118734 - 2026-11-27")
         self.assertIn("tessarel-demo@localhost", str(mail["From"]))
         html = mail.get_body(preferencelist=("html",))
         self.assertIsNotNone(html, "an HTML part; types %r" % [p.get_content_type() for p in mail.walk()])

@@ -307,7 +307,8 @@ TEST_F(Email, OverSmtpTheReportArrivesWithTheOperatorsLinesAndItsImages) {
               (QVariantList{"ops@example.com", "audit@example.com"}));
 
     const QJsonObject mail = Inspect(sink.message(1), m_dir.path());
-    EXPECT_EQ(mail["subject"].toString(), "Incident Report");
+    // The incident's own subject, the report's title first.
+    EXPECT_EQ(mail["subject"].toString(), "Incident Report - Riverside Market - 2026-11-27");
     EXPECT_EQ(mail["from"].toString(), "loss@example.com");
     EXPECT_EQ(mail["sender"].toString(), "loss@example.com");
     const QString html = mail["html"].toString();
@@ -961,7 +962,7 @@ TEST_F(EmailByKeyboard, CancelDuringASendToASilentServerKeepsWhatWasTyped) {
     EXPECT_TRUE(runs().isEmpty()) << "the transport ran after a cancel";
     EXPECT_EQ(next.to, kNote.to);
     EXPECT_EQ(next.cc, kNote.cc);
-    EXPECT_EQ(next.subject, "Incident Report");
+    EXPECT_EQ(next.subject, "Incident Report - Riverside Market - 2026-11-27");
     EXPECT_EQ(next.content, kNote.lines.join('\n'));
     EXPECT_TRUE(next.password.isEmpty()) << "the password is not kept";
     server.Stop();

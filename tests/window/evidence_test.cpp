@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <unistd.h>
 
 using tessarel::test::WaitUntil;
@@ -156,15 +158,33 @@ protected:
     }
 
     // Presses "Email..." and sends to the sink, answering the compose dialog and the box.
-    void SendEmail(CReportDlg& dlg) {
+    // frameMissing: the window first asks whether the report goes without its frame; Yes.
+    void SendEmail(CReportDlg& dlg, bool frameMissing = false) {
         WhenModal([](QWidget* w) { return w->windowTitle() == "E-mail Incident Report"; },
                   [](QWidget* w) {
                       w->findChild<QLineEdit*>(ControlName(IDC_TO))->setText("ops@example.com");
                       w->findChild<QPushButton*>(ControlName(IDOK))->click();
                   });
-        const auto box = tessarel::test::AnswerNextMessageBox(60000);
+        std::shared_ptr<tessarel::test::MessageBoxSeen> box;
+        std::shared_ptr<tessarel::test::ModalWait> asked;
+        if (frameMissing) {
+            asked = WhenModal(
+                [](QWidget* w) {
+                    auto* question = qobject_cast<QMessageBox*>(w);
+                    return question && question->text().contains("without its camera frame");
+                },
+                [&box](QWidget* w) {
+                    box = tessarel::test::AnswerNextMessageBox(60000);
+                    qobject_cast<QMessageBox*>(w)->button(QMessageBox::Yes)->click();
+                });
+        } else {
+            box = tessarel::test::AnswerNextMessageBox(60000);
+        }
         qobject_cast<QPushButton*>(dlg.GetDlgItem(IDC_EMAIL))->click();
-        WaitUntil([&] { return box->seen; }, 60000);
+        if (asked)
+            EXPECT_TRUE(asked->seen) << "no question before the report went without its frame";
+        WaitUntil([&] { return box && box->seen; }, 60000);
+        ASSERT_TRUE(box);
         EXPECT_EQ(S(box->text), "The incident report has been successfully sent.");
     }
 
@@ -194,7 +214,7 @@ TEST_F(Evidence, AFrameThatCannotBeCopiedShowsNoFrameOfTheReportBefore) {
             << "B's folder holds A's frame under the name B's page uses";
         // The logo (240) and the frame's image element, which loads nothing (0).
         EXPECT_EQ(S(ImageWidths(*b)), "0,240");
-        SendEmail(*b);
+        SendEmail(*b, true);
         b->EndDialog(IDOK);
     });
     const QList<QByteArray> images = ImagesOfMail(sink.message(1), m_dir.path());

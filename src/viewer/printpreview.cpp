@@ -58,32 +58,38 @@ CPrintPreview::CPrintPreview(QWidget* parent, const QString& pdfPath)
         return;
     }
 
-    auto* bar = new QHBoxLayout();
-    bar->setContentsMargins(0, 0, 0, 0);
-    auto button = [this, bar](UINT id, const char* name) {
+    // Two rows, so that a small screen still shows the page number beside Print: the printing
+    // row, then the zoom.
+    auto* rows = new QVBoxLayout();
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* top = new QHBoxLayout();
+    auto* zoom = new QHBoxLayout();
+    rows->addLayout(top);
+    rows->addLayout(zoom);
+    auto button = [this](QHBoxLayout* row, UINT id, const char* name) {
         auto* b = new QPushButton(Text(id), this);
         b->setObjectName(QLatin1String(name));
         // The keys belong to the pages; the buttons are reached by their mnemonics and clicks.
         b->setFocusPolicy(Qt::TabFocus);
         b->setAutoDefault(false);
-        bar->addWidget(b);
+        row->addWidget(b);
         return b;
     };
-    auto* print = button(res::IDS_PREVIEW_PRINT, "printButton");
-    bar->addSpacing(12);
-    auto* fitWidth = button(res::IDS_PREVIEW_FIT_WIDTH, "fitWidthButton");
-    auto* fitPage = button(res::IDS_PREVIEW_FIT_PAGE, "fitPageButton");
-    auto* zoomOut = button(res::IDS_PREVIEW_ZOOM_OUT, "zoomOutButton");
-    auto* zoomIn = button(res::IDS_PREVIEW_ZOOM_IN, "zoomInButton");
-    bar->addSpacing(12);
+    auto* print = button(top, res::IDS_PREVIEW_PRINT, "printButton");
+    top->addSpacing(12);
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("pageNumber"));
-    bar->addWidget(m_pageLabel);
-    bar->addStretch();
-    auto* close = button(res::IDS_PREVIEW_CLOSE, "closeButton");
+    top->addWidget(m_pageLabel);
+    top->addStretch();
+    auto* close = button(top, res::IDS_PREVIEW_CLOSE, "closeButton");
+    auto* fitWidth = button(zoom, res::IDS_PREVIEW_FIT_WIDTH, "fitWidthButton");
+    auto* fitPage = button(zoom, res::IDS_PREVIEW_FIT_PAGE, "fitPageButton");
+    auto* zoomOut = button(zoom, res::IDS_PREVIEW_ZOOM_OUT, "zoomOutButton");
+    auto* zoomIn = button(zoom, res::IDS_PREVIEW_ZOOM_IN, "zoomInButton");
+    zoom->addStretch();
     // The controls scroll sideways rather than make the window wider than a small screen.
     auto* controls = new QWidget;
-    controls->setLayout(bar);
+    controls->setLayout(rows);
     auto* strip = new QScrollArea(this);
     strip->setObjectName(QStringLiteral("controls"));
     strip->setWidget(controls);

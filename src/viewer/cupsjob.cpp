@@ -1,8 +1,16 @@
 #include "cupsjob.h"
 
+#include "enginesave.h"
+#include "eventwait.h"
+
+#include <QTimer>
+
 #include <cups/cups.h>
 
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace tessarel {
 
@@ -43,7 +51,9 @@ QString LastError(const char* what) {
 
 } // namespace
 
-CupsJobResult SubmitPdfJob(const QByteArray& pdf, const CupsJobRequest& request) {
+namespace {
+
+CupsJobResult Submit(const QByteArray& pdf, const CupsJobRequest& request) {
     CupsJobResult result;
     const QByteArray name = request.queue.section(QLatin1Char('/'), 0, 0).toUtf8();
     const QByteArray instance = request.queue.section(QLatin1Char('/'), 1).toUtf8();
@@ -103,6 +113,44 @@ CupsJobResult SubmitPdfJob(const QByteArray& pdf, const CupsJobRequest& request)
     }
     result.jobId = job;
     return result;
+}
+
+} // namespace
+
+CupsJobResult SubmitPdfJob(const QByteArray& pdf, const CupsJobRequest& request, int timeoutMs) {
+    // libcups waits on its socket without a limit of its own: a stalled scheduler would hold the
+    // window. Its connection state is per thread, so the job goes from a thread of its own,
+    // which owns copies of what it sends and outlives the wait when it must.
+    struct Shared {
+        std::mutex lock;
+        bool done = false;
+        CupsJobResult result;
+    };
+    auto shared = std::make_shared<Shared>();
+    std::thread([shared, pdf, request] {
+        CupsJobResult result = Submit(pdf, request);
+        const std::lock_guard<std::mutex> hold(shared->lock);
+        shared->result = std::move(result);
+        shared->done = true;
+    }).detach();
+    const auto finished = [&] {
+        const std::lock_guard<std::mutex> hold(shared->lock);
+        return shared->done;
+    };
+    CEventWait wait;
+    // The thread cannot reach the wait safely once it may be gone: the wait looks by itself.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, wait.context(), [&wait] { wait.wake(); });
+    poll.start();
+    if (!wait.until(finished, timeoutMs)) {
+        CupsJobResult late;
+        late.error = QStringLiteral("the print server did not answer within %1 seconds")
+                         .arg(Seconds(timeoutMs));
+        return late;
+    }
+    const std::lock_guard<std::mutex> hold(shared->lock);
+    return shared->result;
 }
 
 } // namespace tessarel

@@ -34,7 +34,9 @@ struct CupsJobResult {
 };
 
 // Sends pdf to the queue as one PDF job. The scheduler is the one libcups talks to (CUPS_SERVER,
-// client.conf, else the local one).
-CupsJobResult SubmitPdfJob(const QByteArray& pdf, const CupsJobRequest& request);
+// client.conf, else the local one). The exchange runs beside the calling thread, whose events
+// go on (user input excluded) for at most timeoutMs: a scheduler that does not answer by then
+// is reported so, and whatever it takes later is left to it.
+CupsJobResult SubmitPdfJob(const QByteArray& pdf, const CupsJobRequest& request, int timeoutMs);
 
 } // namespace tessarel

@@ -244,7 +244,7 @@ void CPrintHandler::Print(QWidget* dialogParent) {
                    value.contains("mono") || value == "KGray" || value == "Black";
     }
     request.colorMode = grey ? QStringLiteral("monochrome") : QStringLiteral("color");
-    const CupsJobResult job = SubmitPdfJob(pdf, request);
+    const CupsJobResult job = SubmitPdfJob(pdf, request, m_timeoutMs);
     if (!job.ok())
         throw failed(target, job.error);
     text.Format(res::IDS_PRINT_QUEUED, FromQString(target), job.jobId);

@@ -82,6 +82,20 @@ enum StringId : std::uint32_t {
     IDS_PDF_SEPARATOR = 303,
     IDS_PDF_TITLE_SEPARATOR = 304,
     IDS_PDF_SPACE = 305,
+    // Printing and its preview: where the job went or why it did not, the preview's controls.
+    IDS_PRINT_QUEUED = 330,
+    IDS_PRINT_NOT_QUEUED = 331,
+    IDS_PRINT_TO_FILE = 332,
+    IDS_PRINT_FAILED = 333,
+    IDS_PREVIEW_TITLE = 334,
+    IDS_PREVIEW_PAGE = 335,
+    IDS_PREVIEW_PRINT = 336,
+    IDS_PREVIEW_CLOSE = 337,
+    IDS_PREVIEW_FIT_WIDTH = 338,
+    IDS_PREVIEW_FIT_PAGE = 339,
+    IDS_PREVIEW_ZOOM_IN = 340,
+    IDS_PREVIEW_ZOOM_OUT = 341,
+    IDS_PREVIEW_FAILED = 342,
     // The step of a send in plain words; what the operator can do about each failure; the
     // recipients of a sent mail.
     IDS_STEP_CONNECTING = 450,

@@ -1,28 +1,29 @@
 #include "printhandler.h"
 
 #include "browserexception.h"
-#include "enginesave.h"
-#include "eventwait.h"
+#include "cstring.h"
+#include "cupsjob.h"
 #include "files.h"
 #include "msgbox.h"
+#include "printablepdf.h"
+#include "printpreview.h"
+#include "qstringconversion.h"
 #include "savedpage.h"
 #include "savetarget.h"
+#include "stringtable.h"
 
-#include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QPrintDialog>
+#include <QPrintEngine>
 #include <QPrinter>
-#include <QPushButton>
-#include <QTimer>
-#include <QVBoxLayout>
+#include <QPrinterInfo>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -30,65 +31,159 @@ namespace tessarel {
 
 namespace {
 
-// Qt WebEngine 6.4 rasterises each printed page: 1200 dpi (QPrinter's high resolution) costs
-// about 900 MB a page. Printer margins make it scale the page up and cut off every page's
-// bottom, so the page is laid out on the full sheet.
-void PreparePrinter(QPrinter& printer) {
-    printer.setResolution(300);
-    printer.setFullPage(true);
+QString Native(const QString& path) {
+    return QDir::toNativeSeparators(path);
 }
 
-// Page ranges make 6.4 print blank pages: the whole report is always printed.
-void DropPageRanges(QPrinter& printer) {
-    printer.setPrintRange(QPrinter::AllPages);
-    printer.setPageRanges(QPageRanges());
+// The same sheet, in the engine's terms: paper, orientation and margins in millimetres.
+bool SameSheet(const QPageLayout& a, const QPageLayout& b) {
+    return a.pageSize().isEquivalentTo(b.pageSize()) && a.orientation() == b.orientation() &&
+           a.margins(QPageLayout::Millimeter).toMargins() ==
+               b.margins(QPageLayout::Millimeter).toMargins();
+}
+
+// The sheet printed on: paper and orientation as given, each margin the widest of the report's
+// own (printers cannot print the outer few millimetres), the one asked for and the printer's
+// least, in millimetres.
+QPageLayout SheetFor(QPrinter& printer, const QPageSize& paper,
+                     QPageLayout::Orientation orientation, const QMarginsF& asked) {
+    printer.setPageOrientation(orientation);
+    printer.setPageSize(paper);
+    QPageLayout printable = printer.pageLayout();
+    printable.setUnits(QPageLayout::Millimeter);
+    const QMarginsF least = printable.minimumMargins();
+    const auto widest = [](double a, double b, double c) { return std::max({a, b, c}); };
+    const QMarginsF margins(widest(kPrintMarginMm, asked.left(), least.left()),
+                            widest(kPrintMarginMm, asked.top(), least.top()),
+                            widest(kPrintMarginMm, asked.right(), least.right()),
+                            widest(kPrintMarginMm, asked.bottom(), least.bottom()));
+    // A printer's paper carries its driver's key and name, which the engine does not lay out on:
+    // the standard size it stands for, or its plain dimensions.
+    const QPageSize plain =
+        paper.id() != QPageSize::Custom
+            ? QPageSize(paper.id())
+            : QPageSize(paper.size(QPageSize::Millimeter), QPageSize::Millimeter);
+    QPageLayout sheet(plain, orientation, margins, QPageLayout::Millimeter);
+    printer.setPageLayout(sheet);
+    return sheet;
+}
+
+// The options Qt's print dialog gathered for a CUPS printer from its properties (colour model,
+// pages per sheet, odd or even pages, banners, ...), which it keeps on the print engine as
+// pairs of name and value. The page ranges are left out: the PDF holds only the chosen pages.
+QList<QPair<QByteArray, QByteArray>> DialogCupsOptions(QPrinter& printer) {
+    constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+    QList<QPair<QByteArray, QByteArray>> options;
+    const QStringList pairs = printer.printEngine()->property(kCupsOptions).toStringList();
+    for (qsizetype i = 0; i + 1 < pairs.size(); i += 2) {
+        if (pairs[i] == QLatin1String("page-ranges"))
+            continue;
+        options.append({pairs[i].toUtf8(), pairs[i + 1].toUtf8()});
+    }
+    return options;
+}
+
+QString Sides(const QPrinter& printer) {
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        return QStringLiteral("one-sided");
+    case QPrinter::DuplexShortSide:
+        return QStringLiteral("two-sided-short-edge");
+    case QPrinter::DuplexLongSide:
+        return QStringLiteral("two-sided-long-edge");
+    case QPrinter::DuplexAuto:
+        return printer.pageLayout().orientation() == QPageLayout::Landscape
+                   ? QStringLiteral("two-sided-short-edge")
+                   : QStringLiteral("two-sided-long-edge");
+    }
+    return QString();
+}
+
+// Writes the printed PDF where the dialog's "Print to File" pointed, with the mode any saved
+// file gets.
+void WritePdfFile(const QString& path, const QByteArray& pdf) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw CSaveError(file.errorString().toStdString());
+    if (file.write(pdf) != pdf.size() || !file.flush()) {
+        const std::string reason = file.errorString().toStdString();
+        file.close();
+        throw CSaveError(reason);
+    }
+    file.close();
+    ApplySavedFileMode(path);
 }
 
 } // namespace
 
-CPrintHandler::CPrintHandler(QWebEngineView* view, QWidget* owner) : m_view(view), m_owner(owner) {
-    connect(m_view, &QWebEngineView::printFinished, this, [this](bool ok) {
-        m_lastPrintOk = ok;
-        m_printRunning = false;
-        // The engine may still touch the printer right after the signal.
-        QTimer::singleShot(0, this, [this] {
-            if (!m_printRunning)
-                m_printerInUse.reset();
-        });
-    });
-}
+CPrintHandler::CPrintHandler(QWebEngineView* view, QWidget* owner) : m_view(view), m_owner(owner) {}
 
 CPrintHandler::~CPrintHandler() = default;
+
+QDialog* CPrintHandler::previewWindow() const {
+    return m_preview.data();
+}
 
 void CPrintHandler::DeletePreview() {
     delete m_preview.data();
 }
 
-bool CPrintHandler::printInto(const std::shared_ptr<QPrinter>& printer) {
-    // A second print() while one runs never finishes.
-    if (!printer || m_printRunning)
-        return false;
-    m_printRunning = true;
-    m_lastPrintOk = false;
-    m_printerInUse = printer;
-    CEventWait wait;
-    wait.wakeOn(m_view, &QWebEngineView::printFinished);
-    m_view->print(printer.get());
-    wait.until([this] { return !m_printRunning; }, m_timeoutMs);
-    return !m_printRunning && m_lastPrintOk;
+QString CPrintHandler::jobTitle() const {
+    if (!m_jobTitle.isEmpty())
+        return m_jobTitle;
+    const QString page = m_view->page()->title().simplified();
+    if (!page.isEmpty())
+        return page;
+    CString title;
+    title.LoadString(res::IDS_REPORT_TITLE);
+    return ToQString(title);
 }
 
-void CPrintHandler::Print() {
+void CPrintHandler::Tell(const QString& text) const {
+    if (m_status)
+        m_status(text);
+}
+
+void CPrintHandler::Print(QWidget* dialogParent) {
     if (IsBusy())
         throw CBrowserException(QStringLiteral("Could not print the report: the previous print "
                                                "or save has not finished yet."));
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    PreparePrinter(*printer);
+    const Busy busy(*this);
+    const auto failed = [this](const QString& where, const QString& reason) {
+        CString text;
+        if (where.isEmpty())
+            text.Format(res::IDS_PRINT_FAILED, FromQString(reason));
+        else
+            text.Format(res::IDS_PRINT_NOT_QUEUED, FromQString(Native(where)), FromQString(reason));
+        Tell(ToQString(text));
+        const QString on = where.isEmpty() ? QString() : QStringLiteral(" on %1").arg(where);
+        return CBrowserException(
+            QStringLiteral("Could not print the report%1: %2.").arg(on, reason));
+    };
+
+    // The pages first, on the sheet the dialog will start with: the dialog offers ranges of them.
+    QPrinter printer(QPrinter::HighResolution);
+    const QPageLayout locale = PrintPageLayout();
+    const QPageSize printerPaper = QPrinterInfo(printer).defaultPageSize();
+    QPageLayout layout =
+        SheetFor(printer, printerPaper.isValid() ? printerPaper : locale.pageSize(),
+                 locale.orientation(), locale.margins(QPageLayout::Millimeter));
+    QByteArray pdf;
+    try {
+        pdf = MakePrintablePdf(m_view->page(), layout, m_timeoutMs);
+    } catch (const CSaveError& e) {
+        throw failed(QString(), QString::fromStdString(e.what()));
+    }
+    const int pages = PdfPageCount(pdf);
+
+    printer.setDocName(jobTitle());
+    printer.setFromTo(0, 0);
     {
-        QPrintDialog dialog(printer.get(), m_owner->window());
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        QPrintDialog dialog(&printer, dialogParent ? dialogParent : m_owner->window());
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        dialog.setMinMax(1, pages);
         // The file field only, not the printer's output file name: a file name on the printer
         // makes the dialog preselect printing to a file instead of the default printer.
         if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) {
@@ -100,20 +195,60 @@ void CPrintHandler::Print() {
         if (dialog.exec() != QDialog::Accepted)
             return;
     }
-    if (printer->outputFormat() == QPrinter::PdfFormat)
-        RememberFolderOf(printer->outputFileName());
-    PreparePrinter(*printer);
-    DropPageRanges(*printer);
-    const QString target = printer->outputFileName();
-    const Busy busy(*this);
-    if (printInto(printer))
+    const bool toFile =
+        printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    const QString target = toFile ? printer.outputFileName() : printer.printerName();
+    if (toFile)
+        RememberFolderOf(target);
+
+    try {
+        // Another paper, orientation or wider margins chosen in the dialog: the pages anew on
+        // that sheet.
+        QPageLayout chosen = printer.pageLayout();
+        chosen.setUnits(QPageLayout::Millimeter);
+        const QPageLayout sheet =
+            SheetFor(printer, chosen.pageSize(), chosen.orientation(), chosen.margins());
+        if (!SameSheet(sheet, layout)) {
+            layout = sheet;
+            pdf = MakePrintablePdf(m_view->page(), layout, m_timeoutMs);
+        }
+        QPageRanges ranges;
+        if (printer.printRange() == QPrinter::PageRange)
+            ranges = printer.pageRanges();
+        pdf = SelectPdfPages(pdf, ranges);
+        if (toFile)
+            WritePdfFile(target, pdf);
+    } catch (const CSaveError& e) {
+        throw failed(target, QString::fromStdString(e.what()));
+    }
+
+    CString text;
+    if (toFile) {
+        text.Format(res::IDS_PRINT_TO_FILE, FromQString(Native(target)));
+        Tell(ToQString(text));
         return;
-    const QString where = target.isEmpty() ? QString() : QStringLiteral(" to %1").arg(target);
-    if (m_printRunning)
-        throw CBrowserException(QStringLiteral("Could not print the report%1: the printer did "
-                                               "not finish within %2 seconds.")
-                                    .arg(where, Seconds(m_timeoutMs)));
-    throw CBrowserException(QStringLiteral("Could not print the report%1.").arg(where));
+    }
+    CupsJobRequest request;
+    request.queue = target;
+    request.title = jobTitle();
+    request.copies = printer.copyCount();
+    request.collate = printer.collateCopies();
+    request.sides = Sides(printer);
+    // Always said: a queue left to itself may print grey (a generic driver's default). For a
+    // CUPS printer the dialog takes grey as the colour model of the printer's properties.
+    request.more = DialogCupsOptions(printer);
+    bool grey = printer.colorMode() == QPrinter::GrayScale;
+    for (const auto& [option, value] : request.more) {
+        if (option == "ColorModel")
+            grey = value.contains("Gray") || value.contains("gray") || value.contains("Mono") ||
+                   value.contains("mono") || value == "KGray" || value == "Black";
+    }
+    request.colorMode = grey ? QStringLiteral("monochrome") : QStringLiteral("color");
+    const CupsJobResult job = SubmitPdfJob(pdf, request, m_timeoutMs);
+    if (!job.ok())
+        throw failed(target, job.error);
+    text.Format(res::IDS_PRINT_QUEUED, FromQString(target), job.jobId);
+    Tell(ToQString(text));
 }
 
 void CPrintHandler::ShowPrintPreview() {
@@ -125,66 +260,40 @@ void CPrintHandler::ShowPrintPreview() {
     if (IsBusy())
         throw CBrowserException(QStringLiteral("Could not show the print preview: the previous "
                                                "print or save has not finished yet."));
-    // A child of the control: it closes with the report window and is not blocked by the
-    // modal report window it belongs to.
-    auto* preview = new QDialog(m_owner, Qt::Window);
-    preview->setObjectName(QString::fromUtf16(kPrintPreviewClassName));
-    preview->setWindowTitle(QStringLiteral("Print Preview"));
-    preview->setAttribute(Qt::WA_DeleteOnClose);
-    preview->resize(800, 900);
-    auto* layout = new QVBoxLayout(preview);
-    // The page as the engine prints it to PDF, shown a page at a time as it scrolls into view:
-    // the printer's rasterised pages would be held all at once, about 35 MB each.
-    // A working folder of the report's: in the private folder, or beside it when that one is
-    // refused (another user made it first), where the report itself works then. Held while the
-    // window lives, so that no other process takes it for a killed run's leftover; removed with
-    // the window.
+    // The PDF that is printed, in a working folder of the report's: in the private folder, or
+    // beside it when that one is refused (another user made it first), where the report itself
+    // works then. Held while the window lives, so that no other process takes it for a killed
+    // run's leftover; removed with the window.
     QString folder;
     int held = -1;
     try {
         folder = QString::fromStdString(MakeWorkingFolder("preview-", held));
     } catch (const CFileException&) {
     }
+    QString pdfPath;
+    if (!folder.isEmpty()) {
+        try {
+            const Busy busy(*this);
+            const QByteArray pdf = MakePrintablePdf(m_view->page(), PrintPageLayout(), m_timeoutMs);
+            pdfPath = folder + QStringLiteral("/preview.pdf");
+            QFile file(pdfPath);
+            if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.flush())
+                pdfPath.clear();
+        } catch (const CSaveError&) {
+            pdfPath.clear();
+        }
+    }
+    // A child of the control: it closes with the report window and is not blocked by the
+    // modal report window it belongs to.
+    auto* preview = new CPrintPreview(m_owner, pdfPath);
     connect(preview, &QObject::destroyed, [folder, held] {
         if (!folder.isEmpty())
             QDir(folder).removeRecursively();
         if (held >= 0)
             ::close(held);
     });
-    bool written = false;
-    const QString pdfPath = folder + QStringLiteral("/preview.pdf");
-    if (!folder.isEmpty()) {
-        try {
-            const Busy busy(*this);
-            SavePageAsPdf(m_view->page(), pdfPath, m_timeoutMs);
-            written = true;
-        } catch (const CSaveError&) {
-        }
-    }
-    auto* document = new QPdfDocument(preview);
-    if (written && document->load(pdfPath) == QPdfDocument::Error::None &&
-        document->pageCount() > 0) {
-        auto* bar = new QHBoxLayout();
-        auto* print = new QPushButton(QStringLiteral("&Print..."), preview);
-        print->setObjectName(QStringLiteral("printButton"));
-        auto* close = new QPushButton(QStringLiteral("Close"), preview);
-        bar->addWidget(print);
-        bar->addStretch();
-        bar->addWidget(close);
-        layout->addLayout(bar);
-        auto* view = new QPdfView(preview);
-        view->setPageMode(QPdfView::PageMode::MultiPage);
-        view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-        view->setDocument(document);
-        layout->addWidget(view);
-        connect(close, &QPushButton::clicked, preview, &QDialog::close);
-        connect(print, &QPushButton::clicked, this,
-                [this] { ui::RunGuarded("printing", [&] { Print(); }); });
-    } else {
-        auto* label = new QLabel(QStringLiteral("Could not generate the print preview."), preview);
-        label->setAlignment(Qt::AlignCenter);
-        layout->addWidget(label);
-    }
+    preview->setPrintAction(
+        [this](QWidget* parent) { ui::RunGuarded("printing", [&] { Print(parent); }); });
     m_preview = preview;
     // Modeless: the report window looks for it right after this command returns.
     preview->show();

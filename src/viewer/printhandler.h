@@ -1,15 +1,17 @@
-// The print side of the report view: the print command with its dialog, the print preview, and
-// the printer the engine renders into. One handler per view; it owns the printer until the
-// engine is done with it and refuses a command while a print or save has not finished.
+// The print side of the report view: the print command with its dialog, and the print preview.
+// Both go through the PDF of the page (printablepdf.h): the print dialog is told its pages, the
+// pages chosen go to the CUPS queue as a vector PDF job (cupsjob.h) or, printing to a file, into
+// the file; the preview shows the same PDF. One handler per view; it refuses a command while a
+// print or save has not finished.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
-#include <memory>
+#include <functional>
 
 class QDialog;
-class QPrinter;
 class QWebEngineView;
 class QWidget;
 
@@ -17,6 +19,8 @@ class QWidget;
 inline constexpr const char16_t* kPrintPreviewClassName = u"Internet Explorer_TridentDlgFrame";
 
 namespace tessarel {
+
+class CPrintPreview;
 
 class CPrintHandler : public QObject {
 public:
@@ -28,12 +32,20 @@ public:
     CPrintHandler(const CPrintHandler&) = delete;
     CPrintHandler& operator=(const CPrintHandler&) = delete;
 
-    // Time limit of the print and preview waits.
+    // Time limit of the waits for the engine's PDF.
     void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
 
-    // True while a print or save wait runs, or while the engine has not reported the end of the
-    // last print: a command started now would run inside it (a second print() never finishes).
-    bool IsBusy() const { return m_busy || m_printRunning; }
+    // The title of every print job (what the queue shows); the page's title when empty.
+    void setJobTitle(const QString& title) { m_jobTitle = title; }
+    QString jobTitle() const;
+
+    // Where the outcome of each print goes, in the operator's words: handed to the queue (and
+    // its job number), written to a file, or why not.
+    void setStatusSink(std::function<void(const QString&)> sink) { m_status = std::move(sink); }
+
+    // True while a print, preview or save waits for the engine: a command started now would run
+    // inside that wait.
+    bool IsBusy() const { return m_busy; }
 
     // Keeps the handler busy for its lifetime: held by a save, so that no print or preview
     // starts inside the save's wait.
@@ -48,13 +60,10 @@ public:
         bool& m_flag;
     };
 
-    // Renders the page into printer and waits for the engine up to the time limit. False when
-    // it failed or timed out, or when a print is still running.
-    bool printInto(const std::shared_ptr<QPrinter>& printer);
-
-    // The print dialog, then the print. Throws CBrowserException when busy or when the print
-    // failed or timed out; a cancelled dialog prints nothing.
-    void Print();
+    // The print dialog, told the report's pages, then the pages chosen to the queue or the file.
+    // dialogParent: the window the dialog belongs to (the owner's window when null). Throws
+    // CBrowserException when busy or when the print failed; a cancelled dialog prints nothing.
+    void Print(QWidget* dialogParent = nullptr);
 
     // Opens the print preview window, or raises the open one. Throws CBrowserException when
     // busy.
@@ -62,21 +71,20 @@ public:
 
     // The open print-preview window, or null. A child window of the owner; deletes itself on
     // close.
-    QDialog* previewWindow() const { return m_preview.data(); }
+    QDialog* previewWindow() const;
     // Closes the preview at once (the owner is going away).
     void DeletePreview();
 
 private:
+    void Tell(const QString& text) const;
+
     QWebEngineView* m_view;
     QWidget* m_owner;
     int m_timeoutMs = 120000;
-    QPointer<QDialog> m_preview;
-    // The engine keeps a pointer to the printer until printFinished arrives, even after our
-    // wait gave up: the printer lives until then.
-    std::shared_ptr<QPrinter> m_printerInUse;
-    bool m_printRunning = false; // the engine has not yet reported printFinished
-    bool m_lastPrintOk = false;
-    bool m_busy = false; // a print or save wait is running
+    QString m_jobTitle;
+    std::function<void(const QString&)> m_status;
+    QPointer<CPrintPreview> m_preview;
+    bool m_busy = false; // a print, preview or save wait is running
 };
 
 } // namespace tessarel

@@ -44,6 +44,7 @@ CWebBrowser2::CWebBrowser2(QWidget* parent, QByteArray persistedState)
     });
     m_print = std::make_unique<tessarel::CPrintHandler>(m_view, this);
     m_pdfInfo.headers = tessarel::PrintHeadersWanted();
+    m_print->setStatusSink([this](const QString& text) { emit printed(text); });
 }
 
 CWebBrowser2::~CWebBrowser2() {
@@ -98,10 +99,6 @@ void CWebBrowser2::ExecWB(long cmdID, long cmdexecopt, VARIANT*, VARIANT*) {
                                     .arg(cmdID)
                                     .arg(cmdexecopt));
     }
-}
-
-bool CWebBrowser2::printInto(const std::shared_ptr<QPrinter>& printer) {
-    return m_print->printInto(printer);
 }
 
 QString CWebBrowser2::StartFolder() {

@@ -26,7 +26,6 @@
 #include <memory>
 #include <string>
 
-class QPrinter;
 class QWebEngineView;
 class QWebEnginePage;
 
@@ -129,16 +128,17 @@ public:
         m_print->setTimeout(milliseconds);
     }
 
-    // Renders the page into printer (a real one or a preview's) and waits for the engine,
-    // excluding user input, up to the time limit. False when it failed or timed out, or when
-    // a print is still running. The control keeps printer alive until the engine is done.
-    bool printInto(const std::shared_ptr<QPrinter>& printer);
+    // The title of every print job of the page (what the print queue shows); the page's own
+    // title when empty.
+    void setPrintJobTitle(const QString& title) { m_print->setJobTitle(title); }
 
 signals:
     // The page finished loading (ok false: it could not be loaded).
     void loadFinished(bool ok);
     // A save finished and wrote path (absolute).
     void saved(const QString& path);
+    // A print ended: text says where it went (the queue and its job, or the file) or why not.
+    void printed(const QString& text);
 
 private:
     void SaveWithDialog();

@@ -7,6 +7,7 @@
 #include "loadtext.h"
 #include "mapimail.h"
 #include "msgbox.h"
+#include "printablepdf.h"
 #include "probes.h"
 #include "qstringconversion.h"
 #include "reportname.h"
@@ -163,6 +164,12 @@ BOOL CReportDlg::OnInitDialog() {
         // Save As and Print to File suggest the incident's name, not the page's title alone.
         tessarel::SetSuggestedName(
             m_browser->view(), tessarel::ToQString(tessarel::SuggestedFileName(*this, CString())));
+        // What the print queue shows of each job: the report and its incident.
+        CString title;
+        title.LoadString(tessarel::res::IDS_REPORT_TITLE);
+        m_browser->setPrintJobTitle(tessarel::PrintJobTitle(tessarel::ToQString(title),
+                                                            tessarel::ToQString(m_strSite),
+                                                            tessarel::ToQString(m_strTransaction)));
         const CString url = CString(u"file:") + m_strReportPath;
         m_browser->Navigate(url, &empty, &empty, &empty, &empty);
     }
@@ -318,7 +325,12 @@ void CReportDlg::AddPageMenu() {
                     auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id));
                     action->setEnabled(button && button->isEnabled());
                 }
-                QMenu::exec(view->actions(), view->mapToGlobal(at), nullptr, view);
+                // Not exec(): the request comes from inside the engine, which runs none of its
+                // own work (a print's PDF among it) until the handler has returned.
+                auto* menu = new QMenu(view);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->addActions(view->actions());
+                menu->popup(view->mapToGlobal(at));
             });
 }
 
@@ -354,6 +366,9 @@ void CReportDlg::AddSaveStatus() {
     m_saveStatus->hide();
     connect(m_browser, &CWebBrowser2::saved, m_saveStatus,
             [this](const QString& path) { ShowSaved(path); });
+    // Where a print went, or why not, in the same line.
+    connect(m_browser, &CWebBrowser2::printed, m_saveStatus,
+            [this](const QString& text) { ShowStatus(text, text); });
 }
 
 void CReportDlg::ShowSaved(const QString& path) {

@@ -911,9 +911,11 @@ TEST_F(Browser, PrintsToAPdfPrinter) {
     ASSERT_TRUE(Show(
         WritePage(ReportHtml(QStringLiteral("<pre>") + kReceiptLine + QStringLiteral("</pre>")))));
     const QString target = Path(QStringLiteral("printed.pdf"));
-    bool pageRangeOffered = true;
+    bool pageRangeOffered = false;
+    int maxPage = -1;
     NextModalDialog<QPrintDialog> dialog([&](QPrintDialog* d) {
         pageRangeOffered = d->testOption(QAbstractPrintDialog::PrintPageRange);
+        maxPage = d->maxPage();
         d->printer()->setOutputFormat(QPrinter::PdfFormat);
         d->printer()->setOutputFileName(target);
         if (auto* file = d->findChild<QLineEdit*>(QStringLiteral("filename")))
@@ -921,12 +923,14 @@ TEST_F(Browser, PrintsToAPdfPrinter) {
     });
     m_browser->ExecWB(6, -1, nullptr, nullptr);
     ASSERT_TRUE(dialog.seen()) << "no print dialog appeared";
-    EXPECT_FALSE(pageRangeOffered) << "page ranges make the engine print blank pages";
+    EXPECT_TRUE(pageRangeOffered) << "the dialog offers no page ranges";
     ASSERT_TRUE(QFileInfo(target).isFile()) << S(target);
     QFile pdf(target);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
     EXPECT_GE(PdfPages(target), 1);
+    EXPECT_EQ(maxPage, PdfPages(target)) << "the dialog was told another page count";
+    EXPECT_TRUE(HasReceiptLine(PdfText(target))) << "the printed PDF holds no text";
 }
 
 TEST_F(Browser, PreviewOpensModelessAndIsFound) {

@@ -48,7 +48,9 @@ public:
 private:
     void Look() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
+        // The report window is modal itself: while a command works (the printout is made
+        // before the print dialog opens) it is the active modal widget, and no answer is due.
+        if (!modal || !modal->isVisible() || modal->inherits("CReportDlg"))
             return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             ++boxes;

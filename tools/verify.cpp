@@ -19,8 +19,8 @@ constexpr char kUsage[] =
     "  signer's chain to the certificates of --trust (else the system's), the\n"
     "  time-stamp, the PDF's signature and the custody log; one line per check\n"
     "  exit codes: 0 intact and trusted, 1 altered, 2 bad input or not a package,\n"
-    "  4 intact but unsigned or signed by a signer not trusted, 5 a time-stamp\n"
-    "  that does not verify\n";
+    "  4 intact but unsigned or signed by a signer not trusted, 5 signed by a\n"
+    "  trusted signer but with a time-stamp that does not verify\n";
 
 int Usage(const std::string& why) {
     return UsageError("verify", why, kUsage);

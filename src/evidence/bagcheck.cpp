@@ -43,10 +43,11 @@ public:
         CheckPdf(signer);
         if (m_altered)
             return kVerifyAltered;
-        if (m_badTimestamp)
-            return kVerifyBadTimestamp;
+        // A signer not trusted vouches for nothing, its time-stamp included.
         if (m_untrusted)
             return kVerifyUntrusted;
+        if (m_badTimestamp)
+            return kVerifyBadTimestamp;
         return kVerifyIntact;
     }
 

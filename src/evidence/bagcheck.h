@@ -12,7 +12,7 @@ enum VerifyExit {
     kVerifyAltered = 1,      // a file missing, added, renamed or changed; a signature broken
     kVerifyNotABag = 2,      // not a package at all (also: a command line that cannot run)
     kVerifyUntrusted = 4,    // intact, but unsigned or signed by a signer not trusted
-    kVerifyBadTimestamp = 5, // the time-stamp token does not verify
+    kVerifyBadTimestamp = 5, // a trusted signer, but its time-stamp token does not verify
 };
 
 enum class CheckState { Ok, Failed, Note };

@@ -79,6 +79,10 @@ constexpr Entry kStrings[] = {
     {IDS_TEMPLATE_IS_A_FILE_NAME,
      u"The template passed is the name of a file, %s, not HTML: a template is passed as its "
      u"text (the file's contents), never as its path"},
+    {IDS_EVIDENCE_SAVED_SIGNED, u"Saved the evidence package to %s, signed by %s"},
+    {IDS_EVIDENCE_SAVED_UNSIGNED,
+     u"Saved the evidence package to %s, unsigned (TESSAREL_SIGN_KEY names no signing key)"},
+    {IDS_EVIDENCE_NOT_SAVED, u"Could not save the evidence package to %s: %s"},
     {IDS_APP_TITLE, u"Incident Report"},
     {IDS_CAMERA, u"Camera"},
     {IDS_SITE_NUMBER, u"Site Number"},

@@ -15,14 +15,12 @@
 #include "usage.h"
 
 #include "bag.h"
-#include "custody.h"
 #include "digest.h"
 #include "files.h"
 #include "incident_file.h"
-#include "pdfseal.h"
+#include "package.h"
 #include "reportfiles.h"
 #include "signing.h"
-#include "timestamp.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -64,8 +62,6 @@ constexpr char kUsage[] =
     "  authority failed); several incidents: the highest of theirs\n";
 
 enum ExportExit { kExported = 0, kNoReceipt = 1, kBad = 2, kNotWritten = 3, kNotSigned = 4 };
-
-constexpr char kWorkPrefix[] = ".tessarel-export-";
 
 int Usage(const std::string& why) {
     return UsageError("export", why, kUsage);
@@ -150,28 +146,7 @@ std::string Stem(const std::string& incident) {
     return name;
 }
 
-// Refuses a target that holds anything: a package is never merged into an earlier one.
-void RequireEmptyTarget(const std::string& target, const std::string& shown) {
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0) {
-        if (errno == ENOENT)
-            return;
-        throw InputError("cannot write " + shown + ": " + ErrnoText(errno));
-    }
-    if (!S_ISDIR(st.st_mode))
-        throw InputError("cannot write " + shown + ": it exists and is not a folder");
-    std::error_code ec;
-    if (!fs::is_empty(target, ec) || ec)
-        throw InputError("cannot write " + shown +
-                         ": the folder holds files already (a package is never merged)");
-}
-
-std::string ParentOf(const std::string& path) {
-    const std::string::size_type slash = path.rfind('/');
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string ExtensionOf(const std::string& path, const char* fallback) {
+std::string ExtensionOf(const std::string& path, const std::string& fallback) {
     const std::string name = fs::path(path).filename().string();
     const std::string::size_type dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
@@ -198,15 +173,6 @@ std::string Utf8(const std::optional<std::u16string>& text) {
     return text ? Utf16ToUtf8(*text) : std::string();
 }
 
-std::string Today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    ::gmtime_r(&now, &tm);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &tm);
-    return text;
-}
-
 // The host's file for one of the incident's paths, as the record resolves it (from the
 // incident's folder, which ComposeIncident has entered). Empty when it cannot be read.
 std::optional<std::string> HostFile(const std::optional<std::u16string>& path,
@@ -223,83 +189,49 @@ std::optional<std::string> HostFile(const std::optional<std::u16string>& path,
 
 // Fills the package's folder around data/report.pdf, which the renderer has written. Throws.
 void FillPackage(const BagJob& job, const ev::SigningKey* signer, const std::string& tsa) {
-    const std::string data = job.work + "/data/";
     const std::string incidentPath = AbsolutePath(job.incident);
     const IncidentFile file = LoadIncidentFile(incidentPath);
-    const std::string incidentBytes = ev::ReadFileBytes(incidentPath);
+    ev::PackageContents contents;
+    std::string incidentBytes = ev::ReadFileBytes(incidentPath);
+    contents.incidentSha256 = ev::Sha256Hex(incidentBytes);
     ComposedIncident composed = ComposeIncident(incidentPath, nullptr, ReportFile::Skip);
     if (!composed.composed)
         throw InputError("the template lacks the receipt table");
-    ev::CustodyLog custody;
-    custody.Append("composed", {{"incident-sha256", ev::Sha256Hex(incidentBytes)}});
 
     std::string page = composed.record->m_strReportHtml.ToUtf8();
-    if (const auto frame = HostFile(file.image, "frame", job.incident)) {
-        const std::string name = "frame." + ExtensionOf(Utf8(file.image), "img");
-        ev::WriteFileBytes(data + name, *frame);
+    if (auto frame = HostFile(file.image, "frame", job.incident)) {
+        const std::string name =
+            "frame." + ExtensionOf(Utf8(file.image), ev::ImageExtension(*frame, "img"));
         // The page names the record's copies; the package's page names the files beside it.
         ReplaceAll(page, "src=\"" + FileNameOf(composed.record->m_strImagePath).ToUtf8() + "\"",
                    "src=\"" + name + "\"");
+        contents.files.emplace_back(name, std::move(*frame));
     }
-    if (const auto logo = HostFile(file.logo, "logo", job.incident)) {
-        const std::string name = "logo." + ExtensionOf(Utf8(file.logo), "img");
-        ev::WriteFileBytes(data + name, *logo);
+    if (auto logo = HostFile(file.logo, "logo", job.incident)) {
+        const std::string name =
+            "logo." + ExtensionOf(Utf8(file.logo), ev::ImageExtension(*logo, "img"));
         ReplaceAll(page, "src=\"" + composed.record->m_strLogoPath.ToUtf8() + "\"",
                    "src=\"" + name + "\"");
+        contents.files.emplace_back(name, std::move(*logo));
     }
     composed.record.reset();
-    ev::WriteFileBytes(data + "report.htm", page);
+    contents.files.emplace_back("report.htm", std::move(page));
     std::string receipt;
     if (file.receiptLines)
         for (std::size_t i = 0; i < file.receiptLines->size(); ++i)
             receipt += Utf16ToUtf8(file.receiptLines->CText(i)) + "\n";
-    ev::WriteFileBytes(data + "receipt.txt", receipt);
-    ev::WriteFileBytes(data + "incident.json", incidentBytes);
-
-    if (signer) {
-        // The PDF's own signature, inside the file, before its hash goes into the manifest.
-        const std::string pdf = ev::ReadFileBytes(data + "report.pdf");
-        ev::TimestampSource stamp;
-        if (!tsa.empty())
-            stamp = [&tsa](std::string_view value) { return ev::RequestTimestamp(tsa, value); };
-        if (ev::PdfSealAvailable())
-            ev::WriteFileBytes(data + "report.pdf", ev::SealPdf(pdf, *signer, stamp));
-    }
-    custody.Append("exported", {{"package", fs::path(job.target).filename().string()}});
-    if (signer)
-        custody.Append("signed",
-                       {{"certificate-sha256", ev::CertificateSha256(signer->certificate.get())},
-                        {"signer", ev::SubjectOf(signer->certificate.get())}});
-    ev::WriteFileBytes(job.work + "/" + ev::kCustodyFile, custody.Text());
-
-    std::string identifier = Utf8(file.transaction);
-    if (identifier.empty())
-        identifier = Stem(job.incident);
-    ev::BagInfo info = {{"Bagging-Date", Today()},
-                        {"External-Identifier", identifier},
-                        {"Bag-Software-Agent", "tessarel"},
-                        {ev::kCustodyLabel, custody.LastHash()}};
-    if (const std::string site = Utf8(file.site); !site.empty())
-        info.emplace_back("Source-Organization", site);
-    ev::WriteBagFiles(job.work, info);
-
-    if (signer) {
-        const std::string manifest = ev::ReadFileBytes(job.work + "/" + ev::kTagManifestFile);
-        ev::TimestampSource stamp;
-        if (!tsa.empty())
-            stamp = [&tsa](std::string_view value) { return ev::RequestTimestamp(tsa, value); };
-        ev::WriteFileBytes(job.work + "/" + ev::kSignatureFile,
-                           ev::SignDetached(manifest, *signer, stamp));
-    }
+    contents.files.emplace_back("receipt.txt", std::move(receipt));
+    contents.files.emplace_back("incident.json", std::move(incidentBytes));
+    contents.identifier = Utf8(file.transaction);
+    if (contents.identifier.empty())
+        contents.identifier = Stem(job.incident);
+    contents.site = Utf8(file.site);
+    ev::WritePackage(job.work, contents, signer, tsa);
 }
 
 void Discard(BagJob& job) {
-    std::error_code ec;
-    if (!job.work.empty())
-        fs::remove_all(job.work, ec);
-    if (job.held >= 0)
-        ::close(job.held);
-    job.held = -1;
+    ev::DiscardPackage(job.work, job.held);
+    job.work.clear();
 }
 
 } // namespace
@@ -340,10 +272,10 @@ int RunExport(int argc, char** argv) {
             } else if (!S_ISDIR(st.st_mode)) {
                 throw InputError("cannot write into " + o.out + ": not a folder");
             } else {
-                RequireEmptyTarget(root, o.out);
+                ev::RequireEmptyTarget(root, o.out);
             }
         } else {
-            RequireEmptyTarget(root, o.out);
+            ev::RequireEmptyTarget(root, o.out);
         }
         std::map<std::string, std::string> taken;
         for (const std::string& incident : o.incidents) {
@@ -358,13 +290,6 @@ int RunExport(int argc, char** argv) {
             }
             jobs.push_back(std::move(job));
         }
-        const std::string parent = ParentOf(jobs.front().target);
-        struct stat st {};
-        if (::stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-            throw InputError("cannot write " + o.out + ": the folder " + parent +
-                             " does not exist");
-        // What killed runs left where this one writes; those of live runs are held.
-        RemoveAbandoned(parent + "/", kWorkPrefix, true);
     } catch (const ev::EvidenceError& e) {
         Tell(e.what());
         return kBad;
@@ -381,16 +306,13 @@ int RunExport(int argc, char** argv) {
     for (BagJob& job : jobs) {
         if (job.result >= 0)
             continue;
-        std::string tmpl = ParentOf(job.target) + "/" + kWorkPrefix + "XXXXXX";
-        job.held = MakeHeldFolder(tmpl);
-        if (job.held < 0 || ::mkdir((tmpl + "/data").c_str(), 0700) != 0) {
-            Tell(job.incident + ": cannot write " + job.shown + ": " + ErrnoText(errno));
-            job.work = job.held >= 0 ? tmpl : std::string();
-            Discard(job);
-            job.result = kNotWritten;
+        try {
+            job.work = ev::MakePackageFolder(job.target, job.held);
+        } catch (const ev::EvidenceError& e) {
+            Tell(job.incident + ": " + e.what());
+            job.result = job.result < 0 ? kBad : job.result;
             continue;
         }
-        job.work = tmpl;
         work.push_back(
             {job.incident, job.shown + "data/report.pdf", job.work + "/data/report.pdf", -1});
         rendered.push_back(&job);
@@ -417,11 +339,7 @@ int RunExport(int argc, char** argv) {
             if (start >= 0 && ::fchdir(start) != 0)
                 throw InputError("cannot return to the starting folder: " + ErrnoText(errno));
             FillPackage(job, signer ? &*signer : nullptr, o.tsa);
-            if (::rename(job.work.c_str(), job.target.c_str()) != 0)
-                throw InputError("cannot write " + job.shown + ": " + ErrnoText(errno) +
-                                 (errno == ENOTEMPTY || errno == EEXIST
-                                      ? " (something was put there meanwhile)"
-                                      : ""));
+            ev::PlacePackage(job.work, job.target, job.shown);
             job.work.clear();
             Discard(job);
             Progress("wrote the evidence package " + job.shown +

@@ -12,12 +12,26 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <netinet/in.h>
+#include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 using namespace tessarel::test;
 namespace ev = tessarel::evidence;
@@ -269,6 +283,161 @@ TEST_F(EvidencePackage, APkcs12KeyNeedsItsPasswordAndAWrongOneWritesNothing) {
     EXPECT_EQ(r.exitCode, 2) << r.err;
     EXPECT_NE(r.err.find("TESSAREL_SIGN_PASSWORD"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(bag));
+}
+
+// The processes below `pid`: each one's parent, from /proc.
+std::vector<pid_t> Descendants(pid_t root, std::vector<pid_t>* grandchildren = nullptr) {
+    std::vector<std::pair<pid_t, pid_t>> parents;
+    if (DIR* proc = ::opendir("/proc")) {
+        while (const dirent* entry = ::readdir(proc)) {
+            char* end = nullptr;
+            const long pid = std::strtol(entry->d_name, &end, 10);
+            if (*end || pid <= 0)
+                continue;
+            std::string stat;
+            try {
+                stat = ev::ReadFileBytes("/proc/" + std::string(entry->d_name) + "/stat");
+            } catch (const ev::EvidenceError&) {
+                continue;
+            }
+            const std::size_t close = stat.rfind(')');
+            if (close == std::string::npos)
+                continue;
+            std::istringstream rest(stat.substr(close + 2));
+            char state = 0;
+            pid_t parent = 0;
+            rest >> state >> parent;
+            parents.emplace_back(static_cast<pid_t>(pid), parent);
+        }
+        ::closedir(proc);
+    }
+    std::vector<pid_t> found{root};
+    for (std::size_t i = 0; i < found.size(); ++i)
+        for (const auto& [pid, parent] : parents)
+            if (parent == found[i]) {
+                found.push_back(pid);
+                if (grandchildren && i > 0)
+                    grandchildren->push_back(pid);
+            }
+    found.erase(found.begin());
+    return found;
+}
+
+std::string ProcFile(pid_t pid, const char* name) {
+    // /proc's files report no size: read them to their end.
+    std::string text;
+    const int fd = ::open(("/proc/" + std::to_string(pid) + "/" + name).c_str(), O_RDONLY);
+    if (fd < 0)
+        return text;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+        text.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return text;
+}
+
+// While the page of a signed export is still loading (its one image comes from a server that
+// never answers), no process the tool started holds the key's password in its environment or
+// its arguments, the tool's own environment no longer shows it, and core files are off.
+TEST_F(EvidencePackage, TheKeysPasswordReachesNoChildProcessAndNoCoreFile) {
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(silent, 16), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&at), &size), 0);
+    const std::string image = "http://127.0.0.1:" + std::to_string(ntohs(at.sin_port)) + "/x.png";
+
+    std::string page = ev::ReadFileBytes(kSource + "/samples/template.htm");
+    const std::size_t body =
+        page.rfind("</body>") != std::string::npos ? page.rfind("</body>") : page.rfind("</BODY>");
+    ASSERT_NE(body, std::string::npos);
+    page.insert(body, "<img src=\"" + image + "\">");
+    ev::WriteFileBytes(m_work.file("template.htm"), page);
+    for (const char* name : {"frame.jpg", "logo.png", "incident.json"})
+        fs::copy_file(kSource + "/samples/" + name, m_work.file(name));
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("TESSAREL_SIGN_PASSWORD=", 0) != 0)
+            env.emplace_back(*e);
+    env.push_back(std::string("TESSAREL_SIGN_PASSWORD=") + kP12Password);
+    env.push_back("TESSAREL_REMOTE_CONTENT=allow");
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    std::vector<std::string> args = {kTool,
+                                     "export",
+                                     m_work.file("incident.json"),
+                                     "-o",
+                                     m_work.file("case"),
+                                     "--sign",
+                                     s_pki->file("rsa.p12"),
+                                     "--timeout",
+                                     "60"};
+    std::vector<char*> argv, envp;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t tool = ::fork();
+    if (tool == 0) {
+        ::setpgid(0, 0);
+        // Core files allowed as far as the hard limit lets: the tool must turn them off.
+        rlimit core{};
+        ::getrlimit(RLIMIT_CORE, &core);
+        core.rlim_cur = core.rlim_max;
+        ::setrlimit(RLIMIT_CORE, &core);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ASSERT_GT(tool, 0);
+    // A renderer: a process of the engine's zygote, not started by the tool itself.
+    bool rendering = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!rendering && std::chrono::steady_clock::now() < end) {
+        std::vector<pid_t> grandchildren;
+        Descendants(tool, &grandchildren);
+        rendering = !grandchildren.empty();
+        if (!rendering)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::string limits = ProcFile(tool, "limits");
+    const std::vector<pid_t> children = Descendants(tool);
+    std::vector<std::string> leaks;
+    for (const pid_t pid : children) {
+        const std::string environment = std::string(1, '\0') + ProcFile(pid, "environ");
+        std::string cmdline = ProcFile(pid, "cmdline");
+        if (environment.find(kP12Password) != std::string::npos ||
+            cmdline.find(kP12Password) != std::string::npos ||
+            environment.find(std::string(1, '\0') + "TESSAREL_SIGN_PASSWORD=") != std::string::npos)
+            leaks.push_back(std::to_string(pid) + " " + cmdline.substr(0, 80));
+    }
+    const std::string own = ProcFile(tool, "environ");
+    ::kill(-tool, SIGKILL);
+    int status = 0;
+    while (::waitpid(tool, &status, 0) < 0 && errno == EINTR) {
+    }
+    ::close(silent);
+    ASSERT_TRUE(rendering) << "no renderer came up";
+    EXPECT_GE(children.size(), 2u);
+    EXPECT_TRUE(leaks.empty()) << leaks.front();
+    EXPECT_EQ(own.find(kP12Password), std::string::npos) << "the tool's own environment shows it";
+    std::istringstream lines(limits);
+    std::string soft = "<none>";
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Max core file size", 0) == 0) {
+            std::istringstream fields(line.substr(18));
+            fields >> soft;
+        }
+    EXPECT_EQ(soft, "0") << "core files stay on while the key is held";
 }
 
 // --- what verify says of packages it cannot trust --------------------------------------------

@@ -46,6 +46,11 @@ enum StringId : std::uint32_t {
     IDS_EMAIL_LOCAL_MAY_HAVE_TAKEN = 228,
     // Where Save... put the report, shown in the report window.
     IDS_REPORT_SAVED_TO = 229,
+    // Where Save... put the evidence package: signed (the folder and the signer), or unsigned
+    // (the folder); why it could not (the folder and the reason).
+    IDS_EVIDENCE_SAVED_SIGNED = 350,
+    IDS_EVIDENCE_SAVED_UNSIGNED = 351,
+    IDS_EVIDENCE_NOT_SAVED = 352,
     // The private temporary folder refused (another user made it first): the folder, what is
     // wrong with it, and the fresh folder the report uses instead.
     IDS_TEMP_FOLDER_REFUSED = 245,

@@ -17,6 +17,8 @@ int RunCompose(int argc, char** argv);
 int RunShow(int argc, char** argv);
 int RunPdf(int argc, char** argv);
 int RunMail(int argc, char** argv);
+int RunExport(int argc, char** argv);
+int RunVerify(int argc, char** argv);
 
 // Silences Qt's and the web engine's own messages unless verbose; before the engine starts.
 void QuietEngine(bool verbose);

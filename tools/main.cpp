@@ -75,6 +75,9 @@ constexpr char kUsage[] =
     "  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]\n"
     "       [--user NAME [--oauth2]] [--security MODE]\n"
     "                                            check the SMTP server, send nothing\n"
+    "  export INCIDENT.json... -o CASE/ [--sign KEY] [--tsa URL] [--jobs N] [--quiet]\n"
+    "                                            write an evidence package (BagIt)\n"
+    "  verify CASE/ [--trust CA.pem]             check an evidence package\n"
     "  --version                                 the tool's and the library's version\n"
     "  (tessarel COMMAND --help: that command's options; tessarel mail --help: also\n"
     "   the sign-in and TLS choices)\n";
@@ -153,6 +156,10 @@ bool CommandPathsAreText(std::string_view command, int argc, char** argv) {
         return PathsAreText(argc, argv, {});
     if (command == "pdf")
         return PathsAreText(argc, argv, {"--timeout", "--jobs"});
+    if (command == "export")
+        return PathsAreText(argc, argv, {"--timeout", "--jobs", "--tsa"});
+    if (command == "verify")
+        return PathsAreText(argc, argv, {});
     if (command == "show")
         return PathsAreText(argc, argv, {"--smtp-server", "--sender", "--user"});
     if (command == "mail")
@@ -187,6 +194,12 @@ int main(int argc, char** argv) {
     if (std::strcmp(command, "pdf") == 0)
         return RunFromModule(TESSAREL_WINDOW_MODULE, command, argc - 2, argv + 2, 3);
 #endif
+#ifdef TESSAREL_WINDOW_MODULE
+    if (std::strcmp(command, "export") == 0)
+        return RunFromModule(TESSAREL_WINDOW_MODULE, command, argc - 2, argv + 2, 3);
+#endif
+    if (std::strcmp(command, "verify") == 0)
+        return RunFromModule(TESSAREL_EVIDENCE_MODULE, command, argc - 2, argv + 2, 2);
 #ifdef TESSAREL_MAIL_MODULE
     if (std::strcmp(command, "mail") == 0)
         return RunFromModule(TESSAREL_MAIL_MODULE, command, argc - 2, argv + 2, 8);

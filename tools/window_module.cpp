@@ -11,5 +11,7 @@ extern "C" __attribute__((visibility("default"))) int tessarel_tool_run(const ch
 #endif
     if (std::strcmp(command, "pdf") == 0)
         return tessarel::tool::RunGuarded(tessarel::tool::RunPdf, argc, argv);
+    if (std::strcmp(command, "export") == 0)
+        return tessarel::tool::RunGuarded(tessarel::tool::RunExport, argc, argv);
     return 2;
 }

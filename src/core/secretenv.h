@@ -1,5 +1,6 @@
 // The secrets that the environment may bring: the SMTP password (read by the command-line tool
-// and the example hosts), the bearer token, and the command that prints one. No process that
+// and the example hosts), the bearer token, the command that prints one, and the password of
+// the key that signs evidence packages. No process that
 // this one starts needs them: the web engine's helpers parse a page made from outside data,
 // and neither the local mail transport nor the token command has any use for them. So they
 // are taken out of the environment into this process's keeping before the web engine first
@@ -17,8 +18,9 @@
 namespace tessarel::secrets {
 
 // The variables, each holding a secret or the way to one.
-inline constexpr std::array<std::string_view, 3> kVariables = {
-    "TESSAREL_SMTP_PASSWORD", "TESSAREL_SMTP_OAUTH2_TOKEN", "TESSAREL_SMTP_TOKEN_COMMAND"};
+inline constexpr std::array<std::string_view, 4> kVariables = {
+    "TESSAREL_SMTP_PASSWORD", "TESSAREL_SMTP_OAUTH2_TOKEN", "TESSAREL_SMTP_TOKEN_COMMAND",
+    "TESSAREL_SIGN_PASSWORD"};
 
 // Whether an environment entry ("NAME=value", or "NAME" alone) sets one of kVariables.
 bool IsSecretEntry(std::string_view entry);

@@ -17,6 +17,7 @@ namespace {
 const QString kHtmlFilter = QStringLiteral("Web Page, complete (*.htm *.html)");
 const QString kMhtFilter = QStringLiteral("Web Archive, single file (*.mht *.mhtml)");
 const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
+const QString kPackageFilter = QStringLiteral("Evidence package (folder)");
 
 } // namespace
 
@@ -112,12 +113,17 @@ void CWebBrowser2::SaveWithDialog() {
     QFileDialog dialog(window(), QStringLiteral("Save As"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({kHtmlFilter, kMhtFilter, kPdfFilter});
+    QStringList filters = {kHtmlFilter, kMhtFilter, kPdfFilter};
+    if (m_packageWriter)
+        filters.append(kPackageFilter);
+    dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QStringLiteral("htm"));
     connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        dialog.setDefaultSuffix(filter == kPdfFilter   ? QStringLiteral("pdf")
-                                : filter == kMhtFilter ? QStringLiteral("mht")
-                                                       : QStringLiteral("htm"));
+        // A package is a folder: its name takes no suffix.
+        dialog.setDefaultSuffix(filter == kPackageFilter ? QString()
+                                : filter == kPdfFilter   ? QStringLiteral("pdf")
+                                : filter == kMhtFilter   ? QStringLiteral("mht")
+                                                         : QStringLiteral("htm"));
     });
     dialog.setDirectory(StartFolder());
     dialog.selectFile(
@@ -127,6 +133,15 @@ void CWebBrowser2::SaveWithDialog() {
     const QString path = dialog.selectedFiles().constFirst();
     // Also when the save fails: the next dialog opens where the operator was looking.
     tessarel::RememberFolderOf(path);
+    if (m_packageWriter && dialog.selectedNameFilter() == kPackageFilter) {
+        // A package is a folder: the suffix the dialog may have put on its name goes.
+        QString folder = path;
+        const QString added = QLatin1Char('.') + dialog.defaultSuffix();
+        if (!dialog.defaultSuffix().isEmpty() && folder.endsWith(added))
+            folder.chop(added.size());
+        m_packageWriter(folder);
+        return;
+    }
     const QString suffix = QFileInfo(path).suffix().toLower();
     SaveFormat format = SaveFormat::CompleteHtml;
     if (suffix == QLatin1String("pdf"))

@@ -92,6 +92,12 @@ public:
     // saved file (0666 less the umask; a folder 0777).
     void SaveAs(const QString& path, SaveFormat format);
 
+    // Offers "Evidence package (folder)" in the Save As dialog while set: writer gets the folder
+    // chosen and writes the package itself. An empty function: not offered.
+    void setPackageWriter(std::function<void(const QString& folder)> writer) {
+        m_packageWriter = std::move(writer);
+    }
+
     // The local files the page names that the last save of a report page did not carry with
     // it (not an image or stylesheet the view showed, not what it claims to be, a system file,
     // over the limits), by path; empty after any other save.
@@ -151,4 +157,5 @@ private:
     QString m_reportFile;
     QStringList m_leftOut;
     tessarel::ReportPdfInfo m_pdfInfo;
+    std::function<void(const QString& folder)> m_packageWriter;
 };

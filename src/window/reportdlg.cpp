@@ -105,7 +105,8 @@ CReportDlg::PreviewSearch& CReportDlg::previewSearch() {
 }
 
 CReportDlg::CReportDlg(const tessarel::IncidentArgs& args, QWidget* parent)
-    : CDialog(tessarel::res::IDD_REPORT, parent), CIncidentRecord(args) {
+    : CDialog(tessarel::res::IDD_REPORT, parent), CIncidentRecord(args),
+      m_aReceiptAsGiven(m_aReceiptLines) {
     CDialog::RegisterControlFactory(
         u"{8856F961-340A-11D0-A96B-00C04FD705A2}",
         [](QWidget* p, const QByteArray& state) { return new CWebBrowser2(p, state); });
@@ -136,6 +137,8 @@ BOOL CReportDlg::OnInitDialog() {
     AddPageFocusFrame();
     AddSaveStatus();
     AddFrameWarning();
+    if (m_browser)
+        m_browser->setPackageWriter([this](const QString& folder) { SaveEvidencePackage(folder); });
     TakeNotices();
     FitToScreen(false);
 

@@ -28,6 +28,10 @@ public:
     void OnCloseButton();
     void OnPrint();
     void OnSave();
+    // Save As's "Evidence package (folder)": the report on show as a BagIt package in folder,
+    // signed when TESSAREL_SIGN_KEY names a key (time-stamped when TESSAREL_TSA_URL is set);
+    // the status line says where and whether it is signed. Throws CBrowserException.
+    void SaveEvidencePackage(const QString& folder);
     void OnPrintPreview();
 
     // "Email...": compose, check the connection, send over SMTP or through the plug-in.
@@ -95,6 +99,9 @@ private:
     QFrame* m_pageFocusFrame = nullptr;
     QLabel* m_saveStatus = nullptr;
     QLabel* m_frameWarning = nullptr;
+    // The receipt lines as the host gave them: composing marks up m_aReceiptLines in place, and
+    // the evidence package keeps the lines themselves.
+    CStringArray m_aReceiptAsGiven;
     QStringList m_notices;
     QList<UINT> m_goneOnWithoutFrame; // the questions answered Yes
 };

@@ -268,6 +268,10 @@ public:
             return all;
         return metrics.elidedText(m_times.front(), Qt::ElideRight, width);
     }
+    // Whether Times(metrics, width) is cut short.
+    bool TimesCut(const QFontMetricsF& metrics, double width) const {
+        return !m_times.isEmpty() && metrics.horizontalAdvance(m_times.front()) > width;
+    }
 
     HeaderLines Header(const QFontMetricsF& metrics, double width) const {
         const QString all =
@@ -349,10 +353,18 @@ QByteArray DrawSheets(const std::vector<PageBox>& pages, const ReportPdfInfo& in
         painter.drawText(bottom, Qt::AlignLeft | Qt::AlignBottom, texts.printed());
         painter.drawText(bottom, Qt::AlignRight | Qt::AlignBottom, pageText);
         // The incident's times on the line above, still inside the band.
-        const QString times = texts.Times(metrics, width);
+        // A line that does not fit (a repeated hour names both readings) in the smallest type
+        // first; what is cut then is the UTC time, which the local time's offset gives too.
+        QFont timesFont = font;
+        if (texts.TimesCut(metrics, width))
+            timesFont.setPointSizeF(kSmallestTypePt);
+        const QString times = texts.Times(QFontMetricsF(timesFont), width);
         const double footerLines = times.isEmpty() ? 1 : 2;
-        if (!times.isEmpty())
+        if (!times.isEmpty()) {
+            painter.setFont(timesFont);
             painter.drawText(bottom.translated(0, -line), Qt::AlignLeft | Qt::AlignBottom, times);
+            painter.setFont(font);
+        }
         QPen rule(QColor(0x99, 0x99, 0x99));
         rule.setWidthF(0.3);
         painter.setPen(rule);

@@ -375,11 +375,18 @@ TEST_F(PrintFixture, ALongReceiptReachesTheQueueAsATitledVectorPdfAndTheWindowSa
         EXPECT_TRUE(sheet.contains(QLatin1String("Riverside Market"))) << "page " << page;
         EXPECT_TRUE(sheet.contains(QLatin1String("T-118734"))) << "page " << page;
     }
-    EXPECT_EQ(S(SheetFaults(copy, {QStringLiteral("--site"), QStringLiteral("Riverside Market"),
-                                   QStringLiteral("--transaction"), QStringLiteral("T-118734"),
-                                   QStringLiteral("--title"), kJobTitle, QStringLiteral("--pages"),
-                                   QString::number(pages)})),
-              "");
+    EXPECT_EQ(
+        S(SheetFaults(
+            copy,
+            {QStringLiteral("--site"), QStringLiteral("Riverside Market"),
+             QStringLiteral("--transaction"), QStringLiteral("T-118734"), QStringLiteral("--title"),
+             kJobTitle, QStringLiteral("--pages"), QString::number(pages),
+             // The incident's times, read in the machine's zone.
+             QStringLiteral("--sheet-text"), QStringLiteral("Frame Time: 2026-11-27 14:32:07"),
+             QStringLiteral("--field"), QStringLiteral("FrameTimeClock=2026-11-27T14:32:07"),
+             QStringLiteral("--field"),
+             QStringLiteral("TransactionTimeClock=2026-11-27T14:31:52")})),
+        "");
     // No bigger than twice what `tessarel pdf` writes of the same incident.
     const std::string file = PdfOfTheSameIncident(2000);
     ASSERT_FALSE(file.empty());

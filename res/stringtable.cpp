@@ -87,6 +87,8 @@ constexpr Entry kStrings[] = {
     {IDS_PDF_SEPARATOR, u"  |  "},
     {IDS_PDF_TITLE_SEPARATOR, u" \u2013 "},
     {IDS_PDF_SPACE, u" "},
+    {IDS_PDF_TIME_REPEATED, u"Repeated hour"},
+    {IDS_PDF_TIME_SKIPPED, u"Skipped hour"},
     {IDS_PRINT_QUEUED, u"Sent to the printer %s as job %d"},
     {IDS_PRINT_NOT_QUEUED, u"Not printed on %s: %s"},
     {IDS_PRINT_TO_FILE, u"Printed to %s"},

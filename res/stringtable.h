@@ -87,6 +87,8 @@ enum StringId : std::uint32_t {
     IDS_PDF_SEPARATOR = 303,
     IDS_PDF_TITLE_SEPARATOR = 304,
     IDS_PDF_SPACE = 305,
+    IDS_PDF_TIME_REPEATED = 310,
+    IDS_PDF_TIME_SKIPPED = 311,
     // Printing and its preview: where the job went or why it did not, the preview's controls.
     IDS_PRINT_QUEUED = 330,
     IDS_PRINT_NOT_QUEUED = 331,

@@ -10,6 +10,7 @@
 #include "enginesave.h"
 #include "files.h"
 #include "incident_file.h"
+#include "incidenttimes.h"
 #include "reportfiles.h"
 #include "reportpdf.h"
 #include "reportscheme.h"
@@ -216,6 +217,7 @@ bool Renderer::Prepare(PdfJob& job, Slot& slot) {
             record.m_strReportHtml, record.m_strSite, record.m_strCamera, record.m_strDate,
             record.m_strFrameTime.IsEmpty() ? record.m_strTransactionTime : record.m_strFrameTime,
             record.m_strTransaction);
+        slot.info.times = DescribeIncidentTimes(record.Times());
     } catch (const CFileException& e) {
         Fail(job, kBadInput, e.what());
         return false;

@@ -70,17 +70,6 @@ QByteArray MakePrintablePdf(QWebEnginePage* page, const QPageLayout& layout, int
     return pdf;
 }
 
-QString PrintJobTitle(const QString& reportTitle, const QString& site, const QString& transaction) {
-    QStringList parts;
-    for (const QString& part : {reportTitle, site, transaction}) {
-        // A queue shows the title on one line.
-        const QString line = part.simplified();
-        if (!line.isEmpty())
-            parts.append(line);
-    }
-    return parts.join(QStringLiteral(" \u2013 "));
-}
-
 int PdfPageCount(const QByteArray& pdf) {
     if (!pdf.startsWith("%PDF-"))
         return 0;

@@ -26,10 +26,6 @@ QPageLayout PrintPageLayout();
 // excluding user input, up to timeoutMs. Throws CSaveError (savedpage.h) with the reason.
 QByteArray MakePrintablePdf(QWebEnginePage* page, const QPageLayout& layout, int timeoutMs);
 
-// The title of a print job, as the queue shows it: the report title and the incident's site and
-// transaction, those that are not empty, joined by " – ".
-QString PrintJobTitle(const QString& reportTitle, const QString& site, const QString& transaction);
-
 // The number of pages of pdf; 0 when it is no PDF.
 int PdfPageCount(const QByteArray& pdf);
 

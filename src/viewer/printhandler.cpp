@@ -8,6 +8,7 @@
 #include "printablepdf.h"
 #include "printpreview.h"
 #include "qstringconversion.h"
+#include "reportpdf.h"
 #include "savedpage.h"
 #include "savetarget.h"
 #include "stringtable.h"
@@ -128,15 +129,25 @@ void CPrintHandler::DeletePreview() {
     delete m_preview.data();
 }
 
+ReportPdfInfo CPrintHandler::PdfInfo() const {
+    ReportPdfInfo info = m_pdfInfo;
+    // A page shown without an incident (no report window composed it) goes by its own title.
+    if (info.pageTitle.isEmpty() && info.site.trimmed().isEmpty() &&
+        info.transaction.trimmed().isEmpty())
+        info.pageTitle = m_view->page()->title();
+    return info;
+}
+
 QString CPrintHandler::jobTitle() const {
-    if (!m_jobTitle.isEmpty())
-        return m_jobTitle;
-    const QString page = m_view->page()->title().simplified();
-    if (!page.isEmpty())
-        return page;
-    CString title;
-    title.LoadString(res::IDS_REPORT_TITLE);
-    return ToQString(title);
+    return ReportPdfTitle(PdfInfo());
+}
+
+QByteArray CPrintHandler::FinishedPdf(const QPageLayout& sheet) const {
+    ReportPdfInfo info = PdfInfo();
+    info.sheetMargins = sheet.margins(QPageLayout::Millimeter);
+    QPageLayout engine = ReportPageLayout(sheet.pageSize(), info.sheetMargins, info.headers);
+    engine.setOrientation(sheet.orientation());
+    return FinishReportPdf(MakePrintablePdf(m_view->page(), engine, m_timeoutMs), info);
 }
 
 void CPrintHandler::Tell(const QString& text) const {
@@ -170,7 +181,7 @@ void CPrintHandler::Print(QWidget* dialogParent) {
                  locale.orientation(), locale.margins(QPageLayout::Millimeter));
     QByteArray pdf;
     try {
-        pdf = MakePrintablePdf(m_view->page(), layout, m_timeoutMs);
+        pdf = FinishedPdf(layout);
     } catch (const CSaveError& e) {
         throw failed(QString(), QString::fromStdString(e.what()));
     }
@@ -210,8 +221,9 @@ void CPrintHandler::Print(QWidget* dialogParent) {
             SheetFor(printer, chosen.pageSize(), chosen.orientation(), chosen.margins());
         if (!SameSheet(sheet, layout)) {
             layout = sheet;
-            pdf = MakePrintablePdf(m_view->page(), layout, m_timeoutMs);
+            pdf = FinishedPdf(layout);
         }
+        // Picked from the finished report, so that each sheet keeps its "Page n of N".
         QPageRanges ranges;
         if (printer.printRange() == QPrinter::PageRange)
             ranges = printer.pageRanges();
@@ -274,7 +286,7 @@ void CPrintHandler::ShowPrintPreview() {
     if (!folder.isEmpty()) {
         try {
             const Busy busy(*this);
-            const QByteArray pdf = MakePrintablePdf(m_view->page(), PrintPageLayout(), m_timeoutMs);
+            const QByteArray pdf = FinishedPdf(PrintPageLayout());
             pdfPath = folder + QStringLiteral("/preview.pdf");
             QFile file(pdfPath);
             if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.flush())

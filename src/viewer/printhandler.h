@@ -5,7 +5,11 @@
 // print or save has not finished.
 #pragma once
 
+#include "reportpdf.h"
+
+#include <QByteArray>
 #include <QObject>
+#include <QPageLayout>
 #include <QPointer>
 #include <QString>
 
@@ -35,8 +39,9 @@ public:
     // Time limit of the waits for the engine's PDF.
     void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
 
-    // The title of every print job (what the queue shows); the page's title when empty.
-    void setJobTitle(const QString& title) { m_jobTitle = title; }
+    // What the printed and previewed PDF says about itself and shows on every sheet.
+    void setPdfInfo(const ReportPdfInfo& info) { m_pdfInfo = info; }
+    // The title of every print job (what the queue shows): the title the PDF carries.
     QString jobTitle() const;
 
     // Where the outcome of each print goes, in the operator's words: handed to the queue (and
@@ -77,11 +82,16 @@ public:
 
 private:
     void Tell(const QString& text) const;
+    // m_pdfInfo, with the page's own title when it names no incident.
+    ReportPdfInfo PdfInfo() const;
+    // The page rendered on sheet (paper, orientation, sheet margins) and finished: header,
+    // footer and metadata on every page of the whole report. Throws CSaveError.
+    QByteArray FinishedPdf(const QPageLayout& sheet) const;
 
     QWebEngineView* m_view;
     QWidget* m_owner;
     int m_timeoutMs = 120000;
-    QString m_jobTitle;
+    ReportPdfInfo m_pdfInfo;
     std::function<void(const QString&)> m_status;
     QPointer<CPrintPreview> m_preview;
     bool m_busy = false; // a print, preview or save wait is running

@@ -165,10 +165,17 @@ QString XmlEscaped(const QString& text) {
     return text.toHtmlEscaped();
 }
 
+// Names and values of the incident's times (IncidentTimeTexts::fields).
+using TimeFields = std::vector<std::pair<std::string, std::string>>;
+
+// The namespace of the incident's own properties in the XMP packet; the Info dictionary holds
+// the same under the same names.
+constexpr const char* kIncidentXmpNamespace = "urn:x-tessarel:incident:1.0#";
+
 // The XMP packet holding what the Info dictionary holds.
 std::string XmpPacket(const QString& title, const QString& author, const QString& creator,
                       const QString& producer, const QString& lang, const QDateTime& at,
-                      const QByteArray& content) {
+                      const QByteArray& content, const TimeFields& times) {
     const QString date = XmpDate(at);
     // Named from what the document is and when it was made: the same report printed at the
     // same time (SOURCE_DATE_EPOCH) is the same file.
@@ -186,7 +193,8 @@ std::string XmpPacket(const QString& title, const QString& author, const QString
                         " xmlns:dc=\"http://purl.org/dc/elements/1.1/\"\n"
                         " xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"\n"
                         " xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\"\n"
-                        " xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\">\n");
+                        " xmlns:xmpMM=\"http://ns.adobe.com/xap/1.0/mm/\"\n");
+    x += QStringLiteral(" xmlns:tsi=\"%1\">\n").arg(QLatin1String(kIncidentXmpNamespace));
     x += QStringLiteral("<dc:format>application/pdf</dc:format>\n");
     x += QStringLiteral("<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt>"
                         "</dc:title>\n")
@@ -203,6 +211,9 @@ std::string XmpPacket(const QString& title, const QString& author, const QString
     x += QStringLiteral("<pdf:Producer>%1</pdf:Producer>\n").arg(XmlEscaped(producer));
     x += QStringLiteral("<xmpMM:DocumentID>uuid:%1</xmpMM:DocumentID>\n").arg(uuid);
     x += QStringLiteral("<xmpMM:InstanceID>uuid:%1</xmpMM:InstanceID>\n").arg(uuid);
+    for (const auto& [name, value] : times)
+        x += QStringLiteral("<tsi:%1>%2</tsi:%1>\n")
+                 .arg(QString::fromStdString(name), XmlEscaped(QString::fromStdString(value)));
     x += QStringLiteral("</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n");
     // Room for an editor to change the packet in place, as the XMP specification suggests.
     x += QString(2048, QLatin1Char(' ')) + QLatin1Char('\n');
@@ -233,6 +244,33 @@ public:
                           Joined({OneLine(info.date), OneLine(info.time)}, res::IDS_PDF_SPACE));
         m_printed = ToQString(
             res::FormatText(res::IDS_PDF_PRINTED_AT, FromQString(ShownTime(PrintedAt(info)))));
+        for (const MomentTexts* moment : {&info.times.frame, &info.times.transaction}) {
+            const QString line = QString::fromStdString(moment->line).simplified();
+            if (line.isEmpty())
+                continue;
+            // The flag first: it stays on the sheet when the line has to be cut short.
+            if (moment->reading == LocalReading::Repeated)
+                m_times << Labelled(res::IDS_PDF_TIME_REPEATED, line);
+            else if (moment->reading == LocalReading::Skipped)
+                m_times << Labelled(res::IDS_PDF_TIME_SKIPPED, line);
+            else
+                m_times << line;
+        }
+    }
+
+    // The footer's line of the incident's times: both when they fit, else the first (the
+    // frame's), cut short; empty without times.
+    QString Times(const QFontMetricsF& metrics, double width) const {
+        if (m_times.isEmpty())
+            return {};
+        const QString all = Joined(m_times, res::IDS_PDF_SEPARATOR);
+        if (metrics.horizontalAdvance(all) <= width)
+            return all;
+        return metrics.elidedText(m_times.front(), Qt::ElideRight, width);
+    }
+    // Whether Times(metrics, width) is cut short.
+    bool TimesCut(const QFontMetricsF& metrics, double width) const {
+        return !m_times.isEmpty() && metrics.horizontalAdvance(m_times.front()) > width;
     }
 
     HeaderLines Header(const QFontMetricsF& metrics, double width) const {
@@ -257,6 +295,7 @@ public:
 
 private:
     QString m_title, m_site, m_transaction, m_camera, m_when, m_printed;
+    QStringList m_times;
 };
 
 // A PDF of the header and footer alone, one page for each page of the report, of the same size.
@@ -313,14 +352,27 @@ QByteArray DrawSheets(const std::vector<PageBox>& pages, const ReportPdfInfo& in
             res::IDS_PDF_PAGE_OF, static_cast<unsigned>(i + 1), static_cast<unsigned>(count)));
         painter.drawText(bottom, Qt::AlignLeft | Qt::AlignBottom, texts.printed());
         painter.drawText(bottom, Qt::AlignRight | Qt::AlignBottom, pageText);
+        // The incident's times on the line above, still inside the band.
+        // A line that does not fit (a repeated hour names both readings) in the smallest type
+        // first; what is cut then is the UTC time, which the local time's offset gives too.
+        QFont timesFont = font;
+        if (texts.TimesCut(metrics, width))
+            timesFont.setPointSizeF(kSmallestTypePt);
+        const QString times = texts.Times(QFontMetricsF(timesFont), width);
+        const double footerLines = times.isEmpty() ? 1 : 2;
+        if (!times.isEmpty()) {
+            painter.setFont(timesFont);
+            painter.drawText(bottom.translated(0, -line), Qt::AlignLeft | Qt::AlignBottom, times);
+            painter.setFont(font);
+        }
         QPen rule(QColor(0x99, 0x99, 0x99));
         rule.setWidthF(0.3);
         painter.setPen(rule);
         const double ruleAt = std::min(band - 1.0, 2 * line + 1.0);
         painter.drawLine(QPointF(m.left(), m.top() + ruleAt),
                          QPointF(m.left() + width, m.top() + ruleAt));
-        painter.drawLine(QPointF(m.left(), box.height - m.bottom() - line - 1.5),
-                         QPointF(m.left() + width, box.height - m.bottom() - line - 1.5));
+        const double footerRule = box.height - m.bottom() - footerLines * line - 1.5;
+        painter.drawLine(QPointF(m.left(), footerRule), QPointF(m.left() + width, footerRule));
     }
     painter.end();
     return bytes;
@@ -387,6 +439,8 @@ void Describe(QPDF& pdf, const ReportPdfInfo& info, const QByteArray& content) {
     infoDict.replaceKey("/Producer", text(producer));
     infoDict.replaceKey("/CreationDate", QPDFObjectHandle::newString(PdfDate(at)));
     infoDict.replaceKey("/ModDate", QPDFObjectHandle::newString(PdfDate(at)));
+    for (const auto& [name, value] : info.times.fields)
+        infoDict.replaceKey("/" + name, QPDFObjectHandle::newUnicodeString(value));
     pdf.getTrailer().replaceKey("/Info", infoDict);
 
     QPDFObjectHandle root = pdf.getRoot();
@@ -395,7 +449,7 @@ void Describe(QPDF& pdf, const ReportPdfInfo& info, const QByteArray& content) {
         .replaceKey("/DisplayDocTitle", QPDFObjectHandle::newBool(true));
 
     QPDFObjectHandle metadata = QPDFObjectHandle::newStream(
-        &pdf, XmpPacket(title, author, creator, producer, lang, at, content));
+        &pdf, XmpPacket(title, author, creator, producer, lang, at, content, info.times.fields));
     metadata.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/Metadata"));
     metadata.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
     root.replaceKey("/Metadata", metadata);

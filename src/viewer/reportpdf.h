@@ -5,6 +5,8 @@
 // output intent, a document ID), after the PDF/A-2b rules.
 #pragma once
 
+#include "incidenttimes.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QMarginsF>
@@ -35,6 +37,9 @@ struct ReportPdfInfo {
     QString author;
     // When it was printed, in local time with its UTC offset; now when invalid.
     QDateTime printedAt;
+    // The incident's times read in its zone (DescribeIncidentTimes): the footer of every sheet
+    // shows them, flagged in a repeated or skipped hour, and the metadata carries their fields.
+    IncidentTimeTexts times;
     // The sheet's margins in millimetres: nothing is drawn nearer the edges.
     QMarginsF sheetMargins = QMarginsF(12, 12, 12, 12);
     // The header and footer on every sheet; off for hosts whose templates carry their own.

@@ -45,6 +45,7 @@ CWebBrowser2::CWebBrowser2(QWidget* parent, QByteArray persistedState)
     });
     m_print = std::make_unique<tessarel::CPrintHandler>(m_view, this);
     m_pdfInfo.headers = tessarel::PrintHeadersWanted();
+    m_print->setPdfInfo(m_pdfInfo);
     m_print->setStatusSink([this](const QString& text) { emit printed(text); });
 }
 

@@ -125,7 +125,10 @@ public:
 
     // What a PDF of the page says about itself and shows on every sheet (the incident's
     // identity, its title and language); set by the report window once it has composed the page.
-    void setReportPdfInfo(const tessarel::ReportPdfInfo& info) { m_pdfInfo = info; }
+    void setReportPdfInfo(const tessarel::ReportPdfInfo& info) {
+        m_pdfInfo = info;
+        m_print->setPdfInfo(info);
+    }
     const tessarel::ReportPdfInfo& reportPdfInfo() const { return m_pdfInfo; }
 
     // Time limits of the print and save waits.
@@ -133,10 +136,6 @@ public:
         m_timeoutMs = milliseconds;
         m_print->setTimeout(milliseconds);
     }
-
-    // The title of every print job of the page (what the print queue shows); the page's own
-    // title when empty.
-    void setPrintJobTitle(const QString& title) { m_print->setJobTitle(title); }
 
 signals:
     // The page finished loading (ok false: it could not be loaded).

@@ -161,18 +161,14 @@ BOOL CReportDlg::OnInitDialog() {
     }
     if (m_browser) {
         // The identity every printed or saved sheet carries.
-        m_browser->setReportPdfInfo(tessarel::MakeReportPdfInfo(
+        tessarel::ReportPdfInfo info = tessarel::MakeReportPdfInfo(
             m_strReportHtml, m_strSite, m_strCamera, m_strDate,
-            m_strFrameTime.IsEmpty() ? m_strTransactionTime : m_strFrameTime, m_strTransaction));
+            m_strFrameTime.IsEmpty() ? m_strTransactionTime : m_strFrameTime, m_strTransaction);
+        info.times = tessarel::DescribeIncidentTimes(Times());
+        m_browser->setReportPdfInfo(info);
         // Save As and Print to File suggest the incident's name, not the page's title alone.
         tessarel::SetSuggestedName(
             m_browser->view(), tessarel::ToQString(tessarel::SuggestedFileName(*this, CString())));
-        // What the print queue shows of each job: the report and its incident.
-        CString title;
-        title.LoadString(tessarel::res::IDS_REPORT_TITLE);
-        m_browser->setPrintJobTitle(tessarel::PrintJobTitle(tessarel::ToQString(title),
-                                                            tessarel::ToQString(m_strSite),
-                                                            tessarel::ToQString(m_strTransaction)));
         const CString url = CString(u"file:") + m_strReportPath;
         m_browser->Navigate(url, &empty, &empty, &empty, &empty);
     }

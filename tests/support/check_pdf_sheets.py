@@ -3,6 +3,7 @@
 
 check_pdf_sheets.py PDF [--site TEXT] [--transaction TEXT] [--title TEXT] [--lang TAG]
                         [--no-headers] [--pages N] [--paper a4|letter]
+                        [--sheet-text TEXT ...] [--field NAME=VALUE ...]
 
 Checks: `qpdf --check` is clean; every font embedded (`pdffonts`); no text within 10 mm of any edge (`pdftotext -bbox`); with headers,
 no text across the line 19 mm from the top or the bottom, where the header's and footer's bands meet the
@@ -10,7 +11,9 @@ page's own content (12 mm margins and a 7 mm band: the header never covers the p
 when --paper is given; with headers, "Page n of N" on every page with the right N and the site and transaction on every
 page, and without them neither; Title and /Lang set (equal to the ones given); a document ID;
 DisplayDocTitle; an sRGB output intent; an unfiltered XMP packet that says what the Info
-dictionary says. Prints one line per failure and exits 1 when there is any, else 0.
+dictionary says, the incident's own properties (their namespace) included; each --sheet-text on
+every page (white space collapsed); each --field in the Info dictionary and, the same, in the
+XMP packet. Prints one line per failure and exits 1 when there is any, else 0.
 """
 
 import argparse
@@ -32,6 +35,7 @@ NS = {
     "dc": "http://purl.org/dc/elements/1.1/",
     "xmp": "http://ns.adobe.com/xap/1.0/",
     "pdf": "http://ns.adobe.com/pdf/1.3/",
+    "tsi": "urn:x-tessarel:incident:1.0#",
 }
 
 failures = []
@@ -136,6 +140,10 @@ def check_sheets(path, args, count):
         for what, value in (("site", args.site), ("transaction", args.transaction)):
             if value and value not in text:
                 fail("page %d: the %s %r is not on it" % (number, what, value))
+        flat = " ".join(text.split())
+        for value in args.sheet_text or []:
+            if " ".join(value.split()) not in flat:
+                fail("page %d: %r is not on it" % (number, value))
 
 
 def check_metadata(path, args):
@@ -202,6 +210,18 @@ def check_metadata(path, args):
                                               xmp_value(tag)))
     if xmp_value("dc:language") != lang:
         fail("XMP dc:language %r but /Lang %r" % (xmp_value("dc:language"), lang))
+    own = {node.tag.split("}", 1)[1]: node.text or ""
+           for node in desc if node.tag.startswith("{" + NS["tsi"] + "}")}
+    for name, value in own.items():
+        if pdf_text(info.get("/" + name)) != value:
+            fail("XMP tsi:%s %r but Info /%s %r" % (name, value, name,
+                                                   pdf_text(info.get("/" + name))))
+    for field in args.field or []:
+        name, _, value = field.partition("=")
+        if pdf_text(info.get("/" + name)) != value:
+            fail("Info /%s %r, expected %r" % (name, pdf_text(info.get("/" + name)), value))
+        if own.get(name) != value:
+            fail("XMP tsi:%s %r, expected %r" % (name, own.get(name), value))
 
 
 def main():
@@ -214,6 +234,8 @@ def main():
     parser.add_argument("--pages", type=int)
     parser.add_argument("--paper", choices=sorted(PAPERS))
     parser.add_argument("--no-headers", action="store_true")
+    parser.add_argument("--sheet-text", action="append")
+    parser.add_argument("--field", action="append")
     args = parser.parse_args()
     check_structure(args.pdf)
     check_fonts(args.pdf)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <regex>
 #include <set>
@@ -43,6 +44,10 @@ struct Incident {
     std::string transaction = kSampleTransaction;
     int receiptLines = 3; // numbered "LINE 0000 ..."
     std::vector<std::pair<std::string, std::string>> templateEdits;
+    std::string date = "2026-11-27";
+    std::string frameTime = "14:32:07";
+    std::string transactionTime = "14:31:52";
+    std::string timeZone; // none: the machine's
 };
 
 std::string WriteIncident(const Scratch& s, const std::string& name, const Incident& incident) {
@@ -65,9 +70,12 @@ std::string WriteIncident(const Scratch& s, const std::string& name, const Incid
         ", \"logo\": " + JsonString(kSource + "/samples/logo.png") +
         ", \"template\": " + JsonString(name + ".htm") +
         ", \"site\": " + JsonString(incident.site) +
-        ", \"camera\": \"CAM 04\", \"date\": \"2026-11-27\", \"frameTime\": \"14:32:07\"" +
+        ", \"camera\": \"CAM 04\", \"date\": " + JsonString(incident.date) +
+        ", \"frameTime\": " + JsonString(incident.frameTime) +
+        (incident.timeZone.empty() ? "" : ", \"timeZone\": " + JsonString(incident.timeZone)) +
         ", \"transaction\": " + JsonString(incident.transaction) +
-        ", \"transactionTime\": \"14:31:52\", \"receiptLines\": [" + lines + "]}";
+        ", \"transactionTime\": " + JsonString(incident.transactionTime) + ", \"receiptLines\": [" +
+        lines + "]}";
     WriteBytes(s.path(name + ".json"), json);
     return s.path(name + ".json");
 }
@@ -225,6 +233,71 @@ TEST(PdfSheets, TheHeaderRowOfTheReceiptRepeatsOnEveryPage) {
     }
     EXPECT_GE(pages, 3);
 }
+
+// The incident's times in its zone on every sheet, flagged in the hour that repeats when the
+// clocks go back, and their fields in the Info dictionary and, the same, in the XMP packet.
+struct TimeRow {
+    std::string name;
+    std::string zone, date, frameTime, transactionTime;
+    std::vector<std::string> onEverySheet;
+    std::vector<std::string> fields; // NAME=VALUE
+    friend void PrintTo(const TimeRow& r, std::ostream* os) { *os << r.name; }
+};
+
+const TimeRow kTimeRows[] = {
+    {"a_normal_day_in_its_zone",
+     "Europe/Berlin",
+     "2026-11-27",
+     "14:32:07",
+     "14:31:52",
+     {"Frame Time: 2026-11-27 14:32:07 CET (UTC+01:00), that is 2026-11-27 13:32:07 UTC"},
+     {"TimeZone=Europe/Berlin", "TimeZoneSource=incident", "FrameTimeReading=normal",
+      "FrameTimeLocal=2026-11-27T14:32:07+01:00", "FrameTimeUtc=2026-11-27T13:32:07Z",
+      "FrameTimeZone=CET", "TillMinusCameraSeconds=-15"}},
+    {"the_repeated_hour_is_flagged",
+     "Europe/Berlin",
+     "2026-10-25",
+     "02:30:07",
+     "02:29:52",
+     {"Repeated hour: Frame Time: 2026-10-25 02:30:07 CEST (UTC+02:00) or"},
+     {"TimeZone=Europe/Berlin", "FrameTimeReading=repeated-hour",
+      "FrameTimeClock=2026-10-25T02:30:07", "TransactionTimeReading=repeated-hour"}},
+    {"the_skipped_hour_is_flagged",
+     "America/New_York",
+     "2026-03-08",
+     "02:30:07",
+     "02:29:52",
+     {"Skipped hour: Frame Time:"},
+     {"TimeZone=America/New_York", "FrameTimeReading=skipped-hour",
+      "FrameTimeClock=2026-03-08T02:30:07"}},
+};
+
+class PdfSheetTimes : public ::testing::TestWithParam<TimeRow> {};
+
+TEST_P(PdfSheetTimes, ShowOnEverySheetAndInTheMetadata) {
+    const TimeRow& row = GetParam();
+    Scratch s;
+    Incident incident{kSampleSite, kSampleTransaction, 300, {}};
+    incident.timeZone = row.zone;
+    incident.date = row.date;
+    incident.frameTime = row.frameTime;
+    incident.transactionTime = row.transactionTime;
+    const std::string input = WriteIncident(s, "incident", incident);
+    const RunResult r = RunPdf(s, {input, "-o", s.path("r.pdf")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> args{kChecker,    s.path("r.pdf"), "--site",
+                                  kSampleSite, "--transaction", kSampleTransaction};
+    for (const std::string& text : row.onEverySheet)
+        args.insert(args.end(), {"--sheet-text", text});
+    for (const std::string& field : row.fields)
+        args.insert(args.end(), {"--field", field});
+    const RunResult check = RunProgram("/usr/bin/python3", args, s.dir(), {}, {}, 120);
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
+    if (const char* keep = std::getenv("TESSAREL_TEST_KEEP_PDF"); keep && *keep)
+        WriteBytes(std::string(keep) + "/" + row.name + ".pdf", ReadBytes(s.path("r.pdf")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PdfSheetTimes, ::testing::ValuesIn(kTimeRows), RowName());
 
 // With the time of printing fixed, the same incident gives the same file, byte for byte: its
 // document ID and XMP are made from what it holds, not drawn at random.

@@ -9,9 +9,11 @@
 #include "msgbox.h"
 #include "printpreview.h"
 #include "process.h"
+#include "qstringconversion.h"
 #include "report_window.h"
 #include "reportdlg.h"
 #include "row_name.h"
+#include "scratch.h"
 #include "source_dir.h"
 #include "temp_folder.h"
 #include "webbrowser2.h"
@@ -79,6 +81,23 @@ QString Tool(const QString& program, const QStringList& args) {
         args << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l")
              << QString::number(last);
     return Tool(QStringLiteral("pdftotext"), args << path << QStringLiteral("-"));
+}
+
+// What tests/support/check_pdf_sheets.py finds wrong with the PDF at path (margins, the incident
+// and "Page n of N" on every page, the metadata); empty when nothing.
+[[maybe_unused]] QString SheetFaults(const QString& path, const QStringList& expect) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("python3"),
+            QStringList{QString::fromStdString(SourceDir() + "/tests/support/check_pdf_sheets.py"),
+                        path} +
+                expect);
+    if (!p.waitForFinished(120000))
+        return QStringLiteral("<the checker did not finish>");
+    const QString out = QString::fromUtf8(p.readAll());
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return out.isEmpty() ? QStringLiteral("<the checker failed>") : out;
+    return QString();
 }
 
 [[maybe_unused]] int PdfPages(const QString& path) {
@@ -183,6 +202,53 @@ protected:
         tessarel::IncidentArgs args = m_sample->Args();
         args.receiptLines = &m_receipt;
         m_dlg = std::make_unique<CReportDlg>(args, nullptr);
+    }
+
+    // The bytes of `tessarel pdf` of the sample incident with receiptLines lines as MakeWindow
+    // gives them; empty when it failed.
+    std::string PdfOfTheSameIncident(int receiptLines) const {
+        const std::string source = SourceDir();
+        const auto json = [](const QString& text) {
+            QString out = QStringLiteral("\"");
+            for (const QChar c : text) {
+                if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+                    out += QLatin1Char('\\');
+                out += c;
+            }
+            return out + QLatin1Char('"');
+        };
+        QStringList lines;
+        const CStringArray receipt = ReceiptOf(receiptLines);
+        for (int i = 0; i < receipt.GetSize(); ++i)
+            lines << json(tessarel::ToQString(receipt.GetAt(i)));
+        const tessarel::IncidentArgs a = tessarel::test::SampleIncidentTexts();
+        const auto q = [](const char16_t* s) { return QString::fromUtf16(s); };
+        const QString text =
+            QStringLiteral("{\"image\": %1, \"logo\": %2, \"template\": %3, \"site\": %4, "
+                           "\"camera\": %5, \"date\": %6, \"frameTime\": %7, "
+                           "\"transaction\": %8, \"transactionTime\": %9, \"receiptLines\": [")
+                .arg(json(QString::fromStdString(source + "/samples/frame.jpg")),
+                     json(QString::fromStdString(source + "/samples/logo.png")),
+                     json(QString::fromStdString(source + "/samples/template.htm")),
+                     json(q(a.site)), json(q(a.camera)), json(q(a.date)), json(q(a.frameTime)),
+                     json(q(a.transaction)), json(q(a.transactionTime))) +
+            lines.join(QStringLiteral(",\n")) + QStringLiteral("]}");
+        const QString input = m_base + QStringLiteral("/incident.json");
+        const QString output = m_base + QStringLiteral("/incident.pdf");
+        {
+            QFile f(input);
+            if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0)
+                return {};
+        }
+        const tessarel::test::RunResult r = tessarel::test::RunProgram(
+            TESSAREL_TOOL,
+            {"pdf", input.toStdString(), "-o", output.toStdString(), "--timeout", "120"}, {}, {},
+            {}, 180);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        QFile f(output);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return f.readAll().toStdString();
     }
 
     QAbstractButton* Button(int id) const {
@@ -301,6 +367,31 @@ TEST_F(PrintFixture, ALongReceiptReachesTheQueueAsATitledVectorPdfAndTheWindowSa
         EXPECT_TRUE(text.contains(QLatin1String(line))) << line << " is not text in the job";
     EXPECT_EQ(WordsNearTheEdges(copy, 10 / 25.4 * 72), QStringList()) << "text within 10 mm";
     EXPECT_EQ(S(status), "Sent to the printer TestPrinter as job " + std::to_string(jobs[0].id));
+    // Every sheet says where it belongs: the incident and its place in the whole report.
+    for (int page = 1; page <= pages; ++page) {
+        const QString sheet = PdfText(copy, page, page);
+        EXPECT_TRUE(sheet.contains(QStringLiteral("Page %1 of %2").arg(page).arg(pages)))
+            << "no \"Page " << page << " of " << pages << "\" on its sheet";
+        EXPECT_TRUE(sheet.contains(QLatin1String("Riverside Market"))) << "page " << page;
+        EXPECT_TRUE(sheet.contains(QLatin1String("T-118734"))) << "page " << page;
+    }
+    EXPECT_EQ(
+        S(SheetFaults(
+            copy,
+            {QStringLiteral("--site"), QStringLiteral("Riverside Market"),
+             QStringLiteral("--transaction"), QStringLiteral("T-118734"), QStringLiteral("--title"),
+             kJobTitle, QStringLiteral("--pages"), QString::number(pages),
+             // The incident's times, read in the machine's zone.
+             QStringLiteral("--sheet-text"), QStringLiteral("Frame Time: 2026-11-27 14:32:07"),
+             QStringLiteral("--field"), QStringLiteral("FrameTimeClock=2026-11-27T14:32:07"),
+             QStringLiteral("--field"),
+             QStringLiteral("TransactionTimeClock=2026-11-27T14:31:52")})),
+        "");
+    // No bigger than twice what `tessarel pdf` writes of the same incident.
+    const std::string file = PdfOfTheSameIncident(2000);
+    ASSERT_FALSE(file.empty());
+    EXPECT_LE(document.size(), 2 * file.size())
+        << "the job " << document.size() << " bytes, tessarel pdf " << file.size();
     if (const QByteArray keep = qgetenv("TESSAREL_TEST_KEEP_JOB"); !keep.isEmpty())
         QFile::copy(copy, QString::fromLocal8Bit(keep));
 }
@@ -308,6 +399,8 @@ TEST_F(PrintFixture, ALongReceiptReachesTheQueueAsATitledVectorPdfAndTheWindowSa
 TEST_F(PrintFixture, PagesTwoToThreePrintTwoPages) {
     StartCups();
     MakeWindow(400);
+    // The time printed on each sheet fixed: the two jobs' pages compare equal.
+    m_env.set("SOURCE_DATE_EPOCH", "1795786327");
     std::shared_ptr<Seen> all, range;
     tessarel::test::RunLoaded(
         *m_dlg,

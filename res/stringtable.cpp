@@ -1,5 +1,7 @@
 #include "stringtable.h"
 
+#include "language.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -98,10 +100,21 @@ static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
 
 } // namespace
 
-const char16_t* FindString(std::uint32_t id) {
+const char16_t* FindEnglishString(std::uint32_t id) {
     const auto* it = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
                                       [](const Entry& e, std::uint32_t v) { return e.id < v; });
     return (it != std::end(kStrings) && it->id == id) ? it->text : nullptr;
+}
+
+const char16_t* FindString(std::uint32_t id) {
+    return TranslateString(id, FindEnglishString(id));
+}
+
+std::vector<std::uint32_t> StringIds() {
+    std::vector<std::uint32_t> ids;
+    for (const Entry& e : kStrings)
+        ids.push_back(e.id);
+    return ids;
 }
 
 } // namespace tessarel::res

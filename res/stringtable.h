@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace tessarel::res {
 
@@ -73,7 +74,12 @@ enum StringId : std::uint32_t {
     IDS_EMAIL_ENTER_SENDER = 61642,
 };
 
-// The text of a string id, or null when the table has none. The text lives for the process.
+// The text of a string id in the operator's language (language.h), or null when the table has
+// none. The text lives for the process.
 const char16_t* FindString(std::uint32_t id);
+// The English text of a string id, or null.
+const char16_t* FindEnglishString(std::uint32_t id);
+// Every id of the table, in order.
+std::vector<std::uint32_t> StringIds();
 
 } // namespace tessarel::res

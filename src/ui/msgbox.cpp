@@ -4,6 +4,7 @@
 
 #include "qstringconversion.h"
 #include "stringtable.h"
+#include "uilanguage.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -12,6 +13,8 @@
 #include <exception>
 
 int AfxMessageBox(const CString& text, UINT type, UINT /*helpId*/) {
+    // Qt's words on the buttons, and the direction, in the operator's language.
+    tessarel::ui::ApplyLanguage();
     CString title;
     title.LoadString(tessarel::res::IDS_APP_TITLE);
     QMessageBox box(QApplication::activeWindow());

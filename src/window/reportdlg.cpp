@@ -201,7 +201,8 @@ void CReportDlg::OnSize(UINT /*type*/, int cx, int cy) {
     const int bw = close->geometry().width();
     // A minimised window reports 0 x 0: the formulas would give negative sizes.
     if (QWidget* browser = GetDlgItem(IDC_BROWSER))
-        browser->setGeometry(5, 5, std::max(0, cx - bw - 20), std::max(0, cy - 10));
+        browser->setGeometry(
+            VisualRect(QRect(5, 5, std::max(0, cx - bw - 20), std::max(0, cy - 10))));
 
     close = GetDlgItem(IDOK);
     if (!close)
@@ -210,16 +211,16 @@ void CReportDlg::OnSize(UINT /*type*/, int cx, int cy) {
     const int bh = r.height();
     const int top = r.top();
     const int x = cx - bw - 5;
-    close->setGeometry(x, top, bw, bh);
+    close->setGeometry(VisualRect(QRect(x, top, bw, bh)));
     int y = top;
     for (int id : {IDC_PRINT_PREVIEW, IDC_PRINT, IDC_SAVE, IDC_EMAIL}) {
         y += bh + 5;
         if (QWidget* button = GetDlgItem(id))
-            button->setGeometry(x, y, bw, bh);
+            button->setGeometry(VisualRect(QRect(x, y, bw, bh)));
     }
     if (m_saveStatus) {
         y += bh + 10;
-        m_saveStatus->setGeometry(x, y, bw, std::max(0, cy - y - 5));
+        m_saveStatus->setGeometry(VisualRect(QRect(x, y, bw, std::max(0, cy - y - 5))));
     }
 }
 

@@ -81,6 +81,10 @@ constexpr Entry kStrings[] = {
     {IDS_TEMPLATE_IS_A_FILE_NAME,
      u"The template passed is the name of a file, %s, not HTML: a template is passed as its "
      u"text (the file's contents), never as its path"},
+    {IDS_MENU_COPY, u"Copy"},
+    {IDS_MENU_SELECT_ALL, u"Select All"},
+    {IDS_MENU_PRINT, u"Print"},
+    {IDS_MENU_SAVE, u"Save..."},
     {IDS_APP_TITLE, u"Incident Report"},
     {IDS_CAMERA, u"Camera"},
     {IDS_SITE_NUMBER, u"Site Number"},

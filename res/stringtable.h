@@ -62,6 +62,11 @@ enum StringId : std::uint32_t {
     IDS_STEP_SENDER = 224,
     IDS_STEP_RECIPIENT = 225,
     IDS_STEP_MESSAGE = 226,
+    // The report page's context menu (the keys are added to them).
+    IDS_MENU_COPY = 500,
+    IDS_MENU_SELECT_ALL = 501,
+    IDS_MENU_PRINT = 502,
+    IDS_MENU_SAVE = 503,
     IDS_APP_TITLE = 57344,
     IDS_CAMERA = 61556,
     IDS_SITE_NUMBER = 61565,

@@ -195,6 +195,22 @@
         <source>The template passed is the name of a file, %s, not HTML: a template is passed as its text (the file's contents), never as its path</source>
         <translation>Die übergebene Vorlage ist der Name einer Datei, %s, kein HTML: Eine Vorlage wird als ihr Text (der Inhalt der Datei) übergeben, nie als ihr Pfad</translation>
     </message>
+    <message id="500">
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message id="501">
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
+    </message>
+    <message id="502">
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message id="503">
+        <source>Save...</source>
+        <translation>Speichern...</translation>
+    </message>
     <message id="57344">
         <source>Incident Report</source>
         <translation>Vorfallbericht</translation>

@@ -195,6 +195,22 @@
         <source>The template passed is the name of a file, %s, not HTML: a template is passed as its text (the file's contents), never as its path</source>
         <translation>La plantilla pasada es el nombre de un archivo, %s, no HTML: una plantilla se pasa como su texto (el contenido del archivo), nunca como su ruta</translation>
     </message>
+    <message id="500">
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message id="501">
+        <source>Select All</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message id="502">
+        <source>Print</source>
+        <translation>Imprimir</translation>
+    </message>
+    <message id="503">
+        <source>Save...</source>
+        <translation>Guardar...</translation>
+    </message>
     <message id="57344">
         <source>Incident Report</source>
         <translation>Informe del incidente</translation>

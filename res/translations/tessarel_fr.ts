@@ -195,6 +195,22 @@
         <source>The template passed is the name of a file, %s, not HTML: a template is passed as its text (the file's contents), never as its path</source>
         <translation>Le modèle transmis est le nom d'un fichier, %s, et non du HTML : un modèle est transmis sous forme de texte (le contenu du fichier), jamais sous forme de chemin</translation>
     </message>
+    <message id="500">
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message id="501">
+        <source>Select All</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message id="502">
+        <source>Print</source>
+        <translation>Imprimer</translation>
+    </message>
+    <message id="503">
+        <source>Save...</source>
+        <translation>Enregistrer...</translation>
+    </message>
     <message id="57344">
         <source>Incident Report</source>
         <translation>Rapport d'incident</translation>

@@ -195,6 +195,22 @@
         <source>The template passed is the name of a file, %s, not HTML: a template is passed as its text (the file's contents), never as its path</source>
         <translation>התבנית שהועברה היא שם של קובץ, %s, ולא HTML: תבנית מועברת כטקסט שלה (תוכן הקובץ), ולעולם לא כנתיב שלה</translation>
     </message>
+    <message id="500">
+        <source>Copy</source>
+        <translation>העתקה</translation>
+    </message>
+    <message id="501">
+        <source>Select All</source>
+        <translation>בחירת הכול</translation>
+    </message>
+    <message id="502">
+        <source>Print</source>
+        <translation>הדפסה</translation>
+    </message>
+    <message id="503">
+        <source>Save...</source>
+        <translation>שמירה...</translation>
+    </message>
     <message id="57344">
         <source>Incident Report</source>
         <translation>דוח אירוע</translation>

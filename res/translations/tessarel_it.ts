@@ -195,6 +195,22 @@
         <source>The template passed is the name of a file, %s, not HTML: a template is passed as its text (the file's contents), never as its path</source>
         <translation>Il modello passato è il nome di un file, %s, non HTML: un modello si passa come testo (il contenuto del file), mai come percorso</translation>
     </message>
+    <message id="500">
+        <source>Copy</source>
+        <translation>Copia</translation>
+    </message>
+    <message id="501">
+        <source>Select All</source>
+        <translation>Seleziona tutto</translation>
+    </message>
+    <message id="502">
+        <source>Print</source>
+        <translation>Stampa</translation>
+    </message>
+    <message id="503">
+        <source>Save...</source>
+        <translation>Salva...</translation>
+    </message>
     <message id="57344">
         <source>Incident Report</source>
         <translation>Rapporto dell'incidente</translation>

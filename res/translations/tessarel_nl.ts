@@ -195,6 +195,22 @@
         <source>The template passed is the name of a file, %s, not HTML: a template is passed as its text (the file's contents), never as its path</source>
         <translation>De doorgegeven sjabloon is de naam van een bestand, %s, geen HTML: een sjabloon wordt doorgegeven als tekst (de inhoud van het bestand), nooit als pad</translation>
     </message>
+    <message id="500">
+        <source>Copy</source>
+        <translation>Kopiëren</translation>
+    </message>
+    <message id="501">
+        <source>Select All</source>
+        <translation>Alles selecteren</translation>
+    </message>
+    <message id="502">
+        <source>Print</source>
+        <translation>Afdrukken</translation>
+    </message>
+    <message id="503">
+        <source>Save...</source>
+        <translation>Opslaan...</translation>
+    </message>
     <message id="57344">
         <source>Incident Report</source>
         <translation>Incidentrapport</translation>

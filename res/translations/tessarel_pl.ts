@@ -195,6 +195,22 @@
         <source>The template passed is the name of a file, %s, not HTML: a template is passed as its text (the file's contents), never as its path</source>
         <translation>Przekazany szablon jest nazwą pliku, %s, a nie kodem HTML: szablon przekazuje się jako tekst (zawartość pliku), nigdy jako ścieżkę</translation>
     </message>
+    <message id="500">
+        <source>Copy</source>
+        <translation>Kopiuj</translation>
+    </message>
+    <message id="501">
+        <source>Select All</source>
+        <translation>Zaznacz wszystko</translation>
+    </message>
+    <message id="502">
+        <source>Print</source>
+        <translation>Drukuj</translation>
+    </message>
+    <message id="503">
+        <source>Save...</source>
+        <translation>Zapisz...</translation>
+    </message>
     <message id="57344">
         <source>Incident Report</source>
         <translation>Raport zdarzenia</translation>

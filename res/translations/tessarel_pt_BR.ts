@@ -195,6 +195,22 @@
         <source>The template passed is the name of a file, %s, not HTML: a template is passed as its text (the file's contents), never as its path</source>
         <translation>O modelo passado é o nome de um arquivo, %s, não HTML: um modelo é passado como texto (o conteúdo do arquivo), nunca como caminho</translation>
     </message>
+    <message id="500">
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message id="501">
+        <source>Select All</source>
+        <translation>Selecionar tudo</translation>
+    </message>
+    <message id="502">
+        <source>Print</source>
+        <translation>Imprimir</translation>
+    </message>
+    <message id="503">
+        <source>Save...</source>
+        <translation>Salvar...</translation>
+    </message>
     <message id="57344">
         <source>Incident Report</source>
         <translation>Relatório de incidente</translation>

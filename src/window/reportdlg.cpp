@@ -255,10 +255,15 @@ void CReportDlg::AddPageMenu() {
     // "Save page" that leads nowhere in this window. The keys shown are the window's.
     QWebEngineView* view = m_browser->view();
     QWebEnginePage* page = m_browser->page();
-    auto* copy = new QAction(QStringLiteral("Copy\tCtrl+C"), view);
+    // The words in the operator's language, the keys as the window takes them.
+    const auto item = [](UINT id, const char* keys) {
+        return tessarel::ToQString(tessarel::res::FindString(id)) + QLatin1Char('\t') +
+               QLatin1String(keys);
+    };
+    auto* copy = new QAction(item(tessarel::res::IDS_MENU_COPY, "Ctrl+C"), view);
     copy->setObjectName(QStringLiteral("pageCopy"));
     connect(copy, &QAction::triggered, page, [page] { page->triggerAction(QWebEnginePage::Copy); });
-    auto* selectAll = new QAction(QStringLiteral("Select All\tCtrl+A"), view);
+    auto* selectAll = new QAction(item(tessarel::res::IDS_MENU_SELECT_ALL, "Ctrl+A"), view);
     selectAll->setObjectName(QStringLiteral("pageSelectAll"));
     connect(selectAll, &QAction::triggered, page,
             [page] { page->triggerAction(QWebEnginePage::SelectAll); });
@@ -268,12 +273,14 @@ void CReportDlg::AddPageMenu() {
     struct Command {
         int id;
         const char* name;
-        const char* text;
+        UINT text;
+        const char* keys;
     };
     std::vector<std::pair<QAction*, int>> commands;
-    for (const Command& c : {Command{IDC_PRINT, "pagePrint", "Print\tCtrl+P"},
-                             Command{IDC_SAVE, "pageSave", "Save...\tCtrl+S"}}) {
-        auto* action = new QAction(QString::fromLatin1(c.text), view);
+    for (const Command& c :
+         {Command{IDC_PRINT, "pagePrint", tessarel::res::IDS_MENU_PRINT, "Ctrl+P"},
+          Command{IDC_SAVE, "pageSave", tessarel::res::IDS_MENU_SAVE, "Ctrl+S"}}) {
+        auto* action = new QAction(item(c.text, c.keys), view);
         action->setObjectName(QLatin1String(c.name));
         const int id = c.id;
         // After the menu has closed, through the button like a click.

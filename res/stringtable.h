@@ -67,6 +67,12 @@ enum StringId : std::uint32_t {
     IDS_MENU_SELECT_ALL = 501,
     IDS_MENU_PRINT = 502,
     IDS_MENU_SAVE = 503,
+    // The tool's --help, per command; matched by their English text (tools/usage.cpp).
+    IDS_USAGE_TOOL = 504,
+    IDS_USAGE_COMPOSE = 505,
+    IDS_USAGE_SHOW = 506,
+    IDS_USAGE_PDF = 507,
+    IDS_USAGE_MAIL = 508,
     IDS_APP_TITLE = 57344,
     IDS_CAMERA = 61556,
     IDS_SITE_NUMBER = 61565,

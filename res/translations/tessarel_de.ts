@@ -211,6 +211,166 @@
         <source>Save...</source>
         <translation>Speichern...</translation>
     </message>
+    <message id="504">
+        <source>usage: tessarel COMMAND ...
+  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            open the report window
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            save the report as PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            one PDF per incident; - reads
+                                            the incidents from stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            send the report over SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            check the SMTP server, send nothing
+  --version                                 the tool's and the library's version
+  (tessarel COMMAND --help: that command's options; tessarel mail --help: also
+   the sign-in and TLS choices)
+</source>
+        <translation>Aufruf: tessarel BEFEHL ...
+  compose INCIDENT.json [-o OUT] [--utf8]   die Berichtsseite zusammensetzen
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            das Berichtsfenster öffnen
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            den Bericht als PDF speichern
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            ein PDF je Vorfall; - liest
+                                            die Vorfälle von stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            den Bericht über SMTP senden
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            den SMTP-Server prüfen, nichts senden
+  --version                                 die Version des Werkzeugs und der Bibliothek
+  (tessarel BEFEHL --help: die Optionen dieses Befehls; tessarel mail --help:
+   auch die Anmelde- und TLS-Auswahl)
+</translation>
+    </message>
+    <message id="505">
+        <source>usage: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  writes the report page to OUT, else to standard output: UTF-16LE without a
+  byte-order mark, as the report file holds it, or UTF-8 with --utf8
+  exit codes: 0 composed, 1 no receipt table in the template, 2 bad input
+</source>
+        <translation>Aufruf: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  schreibt die Berichtsseite nach OUT, sonst auf die Standardausgabe: UTF-16LE
+  ohne Byte-Order-Mark, wie die Berichtsdatei sie enthält, oder UTF-8 mit --utf8
+  Exit-Codes: 0 zusammengesetzt, 1 keine Belegtabelle in der Vorlage, 2 ungültige Eingabe
+</translation>
+    </message>
+    <message id="506">
+        <source>usage: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  opens the report window; with an SMTP option its "Email..." sends through that
+  server, else its compose dialog asks for the SMTP settings
+  the SMTP password is read from TESSAREL_SMTP_PASSWORD
+  --verbose: the web engine's own messages too
+</source>
+        <translation>Aufruf: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  öffnet das Berichtsfenster; mit einer SMTP-Option sendet sein „E-Mail...“ über
+  diesen Server, sonst fragt sein Dialog zum Verfassen nach den SMTP-Einstellungen
+  das SMTP-Passwort wird aus TESSAREL_SMTP_PASSWORD gelesen
+  --verbose: auch die eigenen Meldungen der Web-Engine
+</translation>
+    </message>
+    <message id="507">
+        <source>usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  one PDF per incident in DIR with several incidents or -o ending in /: A.json
+  becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)
+  with - as the only incident, the incidents' paths are read from standard input,
+  one a line
+  --timeout   the limit for loading the page and for writing the PDF, each
+              (1 to 3600 seconds; default 60)
+  --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)
+  --quiet     no step lines and no progress bar; failures are still told
+  --verbose   the web engine's own messages too
+  exit codes: 0 written, 1 no receipt table in the template, 2 bad input,
+  3 not rendered or not written; several incidents: the highest of theirs
+</source>
+        <translation>Aufruf: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  ein PDF je Vorfall in DIR bei mehreren Vorfällen oder wenn -o auf / endet: aus
+  A.json wird DIR/A.pdf; DIR/ wird angelegt, wenn es fehlt (nicht sein Elternordner)
+  mit - als einzigem Vorfall werden die Pfade der Vorfälle von der Standardeingabe
+  gelesen, einer je Zeile
+  --timeout   die Frist für das Laden der Seite und für das Schreiben des PDF, je
+              (1 bis 3600 Sekunden; Standard 60)
+  --jobs      gleichzeitig gerenderte Seiten (1 bis 64; Standard: die Kerne, höchstens 4)
+  --quiet     keine Schrittzeilen und kein Fortschrittsbalken; Fehler werden weiter gemeldet
+  --verbose   auch die eigenen Meldungen der Web-Engine
+  Exit-Codes: 0 geschrieben, 1 keine Belegtabelle in der Vorlage, 2 ungültige Eingabe,
+  3 nicht gerendert oder nicht geschrieben; mehrere Vorfälle: der höchste von ihnen
+</translation>
+    </message>
+    <message id="508">
+        <source>usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line
+  from standard input
+  --oauth2    sign in with a bearer token (OAUTHBEARER or XOAUTH2) instead of a
+              password: TESSAREL_SMTP_OAUTH2_TOKEN, else the first line printed by
+              TESSAREL_SMTP_TOKEN_COMMAND, a program with arguments split like a
+              shell would, run without one, for each send, within 30 s, e.g.
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  instead of TESSAREL_SMTP_SECURITY, which defaults to auto;
+              auto: TLS from the first byte on port 465, else STARTTLS when
+              offered, demanded when a password or token goes out;
+              starttls: STARTTLS demanded; tls: TLS from the first byte on any port;
+              none: no TLS, and no password or token except to this machine
+  --quiet     no step lines and no upload progress; failures are still told
+  --check     connect, greet, start TLS, sign in when --user is given, and quit:
+              one line a step on standard error; nothing is sent. Takes the
+              whole send line too: its addresses and incident file are checked
+              as a send checks them, and the same connection is tried
+  exit codes: 0 sent (checked), 1 no receipt table, 2 bad input, 3 server not
+  reached, 4 no TLS, 5 sign-in failed, 6 recipient refused, 7 message refused,
+  8 other failure
+</source>
+        <translation>Aufruf: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  mit --user wird das Passwort aus TESSAREL_SMTP_PASSWORD gelesen, sonst eine Zeile
+  von der Standardeingabe
+  --oauth2    Anmeldung mit einem Bearer-Token (OAUTHBEARER oder XOAUTH2) statt eines
+              Passworts: TESSAREL_SMTP_OAUTH2_TOKEN, sonst die erste Zeile, die
+              TESSAREL_SMTP_TOKEN_COMMAND ausgibt, ein Programm mit Argumenten, getrennt
+              wie von einer Shell, ohne Shell ausgeführt, bei jedem Senden, binnen 30 s, z. B.
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  statt TESSAREL_SMTP_SECURITY, dessen Standard auto ist;
+              auto: TLS ab dem ersten Byte auf Port 465, sonst STARTTLS, wenn
+              angeboten, verlangt, wenn ein Passwort oder Token gesendet wird;
+              starttls: STARTTLS verlangt; tls: TLS ab dem ersten Byte auf jedem Port;
+              none: kein TLS und kein Passwort oder Token außer an diesen Rechner
+  --quiet     keine Schrittzeilen und kein Upload-Fortschritt; Fehler werden weiter gemeldet
+  --check     verbinden, begrüßen, TLS starten, anmelden, wenn --user gegeben ist, und
+              beenden: eine Zeile je Schritt auf der Standardfehlerausgabe; es wird nichts
+              gesendet. Nimmt auch die ganze Sendezeile: ihre Adressen und die
+              Vorfalldatei werden geprüft wie beim Senden, und dieselbe Verbindung wird versucht
+  Exit-Codes: 0 gesendet (geprüft), 1 keine Belegtabelle, 2 ungültige Eingabe, 3 Server
+  nicht erreicht, 4 kein TLS, 5 Anmeldung fehlgeschlagen, 6 Empfänger abgelehnt,
+  7 Nachricht abgelehnt, 8 anderer Fehler
+</translation>
+    </message>
     <message id="57344">
         <source>Incident Report</source>
         <translation>Vorfallbericht</translation>

@@ -211,6 +211,166 @@
         <source>Save...</source>
         <translation>Guardar...</translation>
     </message>
+    <message id="504">
+        <source>usage: tessarel COMMAND ...
+  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            open the report window
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            save the report as PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            one PDF per incident; - reads
+                                            the incidents from stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            send the report over SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            check the SMTP server, send nothing
+  --version                                 the tool's and the library's version
+  (tessarel COMMAND --help: that command's options; tessarel mail --help: also
+   the sign-in and TLS choices)
+</source>
+        <translation>uso: tessarel ORDEN ...
+  compose INCIDENT.json [-o OUT] [--utf8]   componer la página del informe
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            abrir la ventana del informe
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            guardar el informe como PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            un PDF por incidente; - lee
+                                            los incidentes de stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            enviar el informe por SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            comprobar el servidor SMTP, no enviar nada
+  --version                                 la versión de la herramienta y de la biblioteca
+  (tessarel ORDEN --help: las opciones de esa orden; tessarel mail --help: también
+   las opciones de inicio de sesión y de TLS)
+</translation>
+    </message>
+    <message id="505">
+        <source>usage: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  writes the report page to OUT, else to standard output: UTF-16LE without a
+  byte-order mark, as the report file holds it, or UTF-8 with --utf8
+  exit codes: 0 composed, 1 no receipt table in the template, 2 bad input
+</source>
+        <translation>uso: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  escribe la página del informe en OUT, si no en la salida estándar: UTF-16LE sin
+  marca de orden de bytes, como la guarda el archivo del informe, o UTF-8 con --utf8
+  códigos de salida: 0 compuesto, 1 sin tabla de recibo en la plantilla, 2 entrada no válida
+</translation>
+    </message>
+    <message id="506">
+        <source>usage: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  opens the report window; with an SMTP option its "Email..." sends through that
+  server, else its compose dialog asks for the SMTP settings
+  the SMTP password is read from TESSAREL_SMTP_PASSWORD
+  --verbose: the web engine's own messages too
+</source>
+        <translation>uso: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  abre la ventana del informe; con una opción SMTP, su "Correo..." envía por ese
+  servidor; si no, su diálogo de redacción pide la configuración SMTP
+  la contraseña SMTP se lee de TESSAREL_SMTP_PASSWORD
+  --verbose: también los mensajes propios del motor web
+</translation>
+    </message>
+    <message id="507">
+        <source>usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  one PDF per incident in DIR with several incidents or -o ending in /: A.json
+  becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)
+  with - as the only incident, the incidents' paths are read from standard input,
+  one a line
+  --timeout   the limit for loading the page and for writing the PDF, each
+              (1 to 3600 seconds; default 60)
+  --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)
+  --quiet     no step lines and no progress bar; failures are still told
+  --verbose   the web engine's own messages too
+  exit codes: 0 written, 1 no receipt table in the template, 2 bad input,
+  3 not rendered or not written; several incidents: the highest of theirs
+</source>
+        <translation>uso: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  un PDF por incidente en DIR con varios incidentes o con -o terminado en /: A.json
+  pasa a ser DIR/A.pdf; DIR/ se crea si no existe (no su carpeta superior)
+  con - como único incidente, las rutas de los incidentes se leen de la entrada
+  estándar, una por línea
+  --timeout   el límite para cargar la página y para escribir el PDF, cada uno
+              (1 a 3600 segundos; 60 por omisión)
+  --jobs      páginas generadas a la vez (1 a 64; por omisión: los núcleos, 4 como máximo)
+  --quiet     sin líneas de pasos ni barra de progreso; los fallos se siguen indicando
+  --verbose   también los mensajes propios del motor web
+  códigos de salida: 0 escrito, 1 sin tabla de recibo en la plantilla, 2 entrada no válida,
+  3 no generado o no escrito; varios incidentes: el más alto de ellos
+</translation>
+    </message>
+    <message id="508">
+        <source>usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line
+  from standard input
+  --oauth2    sign in with a bearer token (OAUTHBEARER or XOAUTH2) instead of a
+              password: TESSAREL_SMTP_OAUTH2_TOKEN, else the first line printed by
+              TESSAREL_SMTP_TOKEN_COMMAND, a program with arguments split like a
+              shell would, run without one, for each send, within 30 s, e.g.
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  instead of TESSAREL_SMTP_SECURITY, which defaults to auto;
+              auto: TLS from the first byte on port 465, else STARTTLS when
+              offered, demanded when a password or token goes out;
+              starttls: STARTTLS demanded; tls: TLS from the first byte on any port;
+              none: no TLS, and no password or token except to this machine
+  --quiet     no step lines and no upload progress; failures are still told
+  --check     connect, greet, start TLS, sign in when --user is given, and quit:
+              one line a step on standard error; nothing is sent. Takes the
+              whole send line too: its addresses and incident file are checked
+              as a send checks them, and the same connection is tried
+  exit codes: 0 sent (checked), 1 no receipt table, 2 bad input, 3 server not
+  reached, 4 no TLS, 5 sign-in failed, 6 recipient refused, 7 message refused,
+  8 other failure
+</source>
+        <translation>uso: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  con --user la contraseña se lee de TESSAREL_SMTP_PASSWORD, si no una línea de la
+  entrada estándar
+  --oauth2    iniciar sesión con un token de portador (OAUTHBEARER o XOAUTH2) en lugar
+              de una contraseña: TESSAREL_SMTP_OAUTH2_TOKEN, si no la primera línea que
+              imprime TESSAREL_SMTP_TOKEN_COMMAND, un programa con argumentos separados
+              como lo haría un shell, ejecutado sin él, en cada envío, en 30 s, p. ej.
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  en lugar de TESSAREL_SMTP_SECURITY, que por omisión es auto;
+              auto: TLS desde el primer byte en el puerto 465, si no STARTTLS cuando se
+              ofrece, exigido cuando sale una contraseña o un token;
+              starttls: STARTTLS exigido; tls: TLS desde el primer byte en cualquier puerto;
+              none: sin TLS, y sin contraseña ni token salvo a esta máquina
+  --quiet     sin líneas de pasos ni progreso de la subida; los fallos se siguen indicando
+  --check     conectar, saludar, iniciar TLS, iniciar sesión si se da --user, y salir:
+              una línea por paso en la salida de errores; no se envía nada. Acepta
+              también la línea de envío completa: sus direcciones y el archivo del
+              incidente se comprueban como en un envío, y se prueba la misma conexión
+  códigos de salida: 0 enviado (comprobado), 1 sin tabla de recibo, 2 entrada no válida,
+  3 servidor no alcanzado, 4 sin TLS, 5 inicio de sesión fallido, 6 destinatario rechazado,
+  7 mensaje rechazado, 8 otro fallo
+</translation>
+    </message>
     <message id="57344">
         <source>Incident Report</source>
         <translation>Informe del incidente</translation>

@@ -211,6 +211,166 @@
         <source>Save...</source>
         <translation>Enregistrer...</translation>
     </message>
+    <message id="504">
+        <source>usage: tessarel COMMAND ...
+  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            open the report window
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            save the report as PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            one PDF per incident; - reads
+                                            the incidents from stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            send the report over SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            check the SMTP server, send nothing
+  --version                                 the tool's and the library's version
+  (tessarel COMMAND --help: that command's options; tessarel mail --help: also
+   the sign-in and TLS choices)
+</source>
+        <translation>usage : tessarel COMMANDE ...
+  compose INCIDENT.json [-o OUT] [--utf8]   composer la page du rapport
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            ouvrir la fenêtre du rapport
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            enregistrer le rapport en PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            un PDF par incident ; - lit
+                                            les incidents sur stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            envoyer le rapport par SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            vérifier le serveur SMTP, ne rien envoyer
+  --version                                 la version de l'outil et de la bibliothèque
+  (tessarel COMMANDE --help : les options de cette commande ; tessarel mail --help :
+   aussi les choix de connexion et de TLS)
+</translation>
+    </message>
+    <message id="505">
+        <source>usage: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  writes the report page to OUT, else to standard output: UTF-16LE without a
+  byte-order mark, as the report file holds it, or UTF-8 with --utf8
+  exit codes: 0 composed, 1 no receipt table in the template, 2 bad input
+</source>
+        <translation>usage : tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  écrit la page du rapport dans OUT, sinon sur la sortie standard : en UTF-16LE sans
+  marque d'ordre des octets, comme le fichier du rapport, ou en UTF-8 avec --utf8
+  codes de sortie : 0 composé, 1 pas de tableau de ticket dans le modèle, 2 entrée invalide
+</translation>
+    </message>
+    <message id="506">
+        <source>usage: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  opens the report window; with an SMTP option its "Email..." sends through that
+  server, else its compose dialog asks for the SMTP settings
+  the SMTP password is read from TESSAREL_SMTP_PASSWORD
+  --verbose: the web engine's own messages too
+</source>
+        <translation>usage : tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  ouvre la fenêtre du rapport ; avec une option SMTP, son « Courriel... » envoie par
+  ce serveur, sinon sa boîte de rédaction demande les paramètres SMTP
+  le mot de passe SMTP est lu dans TESSAREL_SMTP_PASSWORD
+  --verbose : aussi les messages propres du moteur web
+</translation>
+    </message>
+    <message id="507">
+        <source>usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  one PDF per incident in DIR with several incidents or -o ending in /: A.json
+  becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)
+  with - as the only incident, the incidents' paths are read from standard input,
+  one a line
+  --timeout   the limit for loading the page and for writing the PDF, each
+              (1 to 3600 seconds; default 60)
+  --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)
+  --quiet     no step lines and no progress bar; failures are still told
+  --verbose   the web engine's own messages too
+  exit codes: 0 written, 1 no receipt table in the template, 2 bad input,
+  3 not rendered or not written; several incidents: the highest of theirs
+</source>
+        <translation>usage : tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  un PDF par incident dans DIR avec plusieurs incidents ou un -o finissant par / :
+  A.json devient DIR/A.pdf ; DIR/ est créé s'il n'existe pas (pas son parent)
+  avec - comme seul incident, les chemins des incidents sont lus sur l'entrée
+  standard, un par ligne
+  --timeout   la limite pour charger la page et pour écrire le PDF, chacune
+              (1 à 3600 secondes ; 60 par défaut)
+  --jobs      pages rendues à la fois (1 à 64 ; par défaut : les cœurs, 4 au plus)
+  --quiet     ni lignes d'étapes ni barre de progression ; les échecs restent signalés
+  --verbose   aussi les messages propres du moteur web
+  codes de sortie : 0 écrit, 1 pas de tableau de ticket dans le modèle, 2 entrée invalide,
+  3 non rendu ou non écrit ; plusieurs incidents : le plus élevé des leurs
+</translation>
+    </message>
+    <message id="508">
+        <source>usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line
+  from standard input
+  --oauth2    sign in with a bearer token (OAUTHBEARER or XOAUTH2) instead of a
+              password: TESSAREL_SMTP_OAUTH2_TOKEN, else the first line printed by
+              TESSAREL_SMTP_TOKEN_COMMAND, a program with arguments split like a
+              shell would, run without one, for each send, within 30 s, e.g.
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  instead of TESSAREL_SMTP_SECURITY, which defaults to auto;
+              auto: TLS from the first byte on port 465, else STARTTLS when
+              offered, demanded when a password or token goes out;
+              starttls: STARTTLS demanded; tls: TLS from the first byte on any port;
+              none: no TLS, and no password or token except to this machine
+  --quiet     no step lines and no upload progress; failures are still told
+  --check     connect, greet, start TLS, sign in when --user is given, and quit:
+              one line a step on standard error; nothing is sent. Takes the
+              whole send line too: its addresses and incident file are checked
+              as a send checks them, and the same connection is tried
+  exit codes: 0 sent (checked), 1 no receipt table, 2 bad input, 3 server not
+  reached, 4 no TLS, 5 sign-in failed, 6 recipient refused, 7 message refused,
+  8 other failure
+</source>
+        <translation>usage : tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  avec --user, le mot de passe est lu dans TESSAREL_SMTP_PASSWORD, sinon une ligne
+  sur l'entrée standard
+  --oauth2    connexion par jeton porteur (OAUTHBEARER ou XOAUTH2) au lieu d'un mot
+              de passe : TESSAREL_SMTP_OAUTH2_TOKEN, sinon la première ligne affichée par
+              TESSAREL_SMTP_TOKEN_COMMAND, un programme avec des arguments découpés comme
+              le ferait un shell, lancé sans shell, à chaque envoi, en 30 s au plus, p. ex.
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  au lieu de TESSAREL_SMTP_SECURITY, qui vaut auto par défaut ;
+              auto : TLS dès le premier octet sur le port 465, sinon STARTTLS s'il est
+              proposé, exigé quand un mot de passe ou un jeton est envoyé ;
+              starttls : STARTTLS exigé ; tls : TLS dès le premier octet sur tout port ;
+              none : pas de TLS, ni mot de passe ni jeton sauf vers cette machine
+  --quiet     ni lignes d'étapes ni progression de l'envoi ; les échecs restent signalés
+  --check     se connecter, saluer, démarrer TLS, s'identifier si --user est donné, et
+              quitter : une ligne par étape sur la sortie d'erreur ; rien n'est envoyé.
+              Accepte aussi toute la ligne d'envoi : ses adresses et le fichier
+              d'incident sont vérifiés comme pour un envoi, et la même connexion est tentée
+  codes de sortie : 0 envoyé (vérifié), 1 pas de tableau de ticket, 2 entrée invalide,
+  3 serveur injoignable, 4 pas de TLS, 5 échec de connexion, 6 destinataire refusé,
+  7 message refusé, 8 autre échec
+</translation>
+    </message>
     <message id="57344">
         <source>Incident Report</source>
         <translation>Rapport d'incident</translation>

@@ -211,6 +211,162 @@
         <source>Save...</source>
         <translation>שמירה...</translation>
     </message>
+    <message id="504">
+        <source>usage: tessarel COMMAND ...
+  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            open the report window
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            save the report as PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            one PDF per incident; - reads
+                                            the incidents from stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            send the report over SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            check the SMTP server, send nothing
+  --version                                 the tool's and the library's version
+  (tessarel COMMAND --help: that command's options; tessarel mail --help: also
+   the sign-in and TLS choices)
+</source>
+        <translation>שימוש: tessarel COMMAND ...
+  compose INCIDENT.json [-o OUT] [--utf8]   הרכבת דף הדוח
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            פתיחת חלון הדוח
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            שמירת הדוח כ-PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            קובץ PDF לכל אירוע; - קורא
+                                            את האירועים מ-stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            שליחת הדוח ב-SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            בדיקת שרת ה-SMTP, בלי לשלוח דבר
+  --version                                 הגרסה של הכלי ושל הספרייה
+  (tessarel COMMAND --help: האפשרויות של הפקודה; tessarel mail --help: גם
+   אפשרויות הכניסה וה-TLS)
+</translation>
+    </message>
+    <message id="505">
+        <source>usage: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  writes the report page to OUT, else to standard output: UTF-16LE without a
+  byte-order mark, as the report file holds it, or UTF-8 with --utf8
+  exit codes: 0 composed, 1 no receipt table in the template, 2 bad input
+</source>
+        <translation>שימוש: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  כותב את דף הדוח ל-OUT, אחרת לפלט התקני: UTF-16LE בלי סימן סדר בתים, כפי
+  שקובץ הדוח מחזיק אותו, או UTF-8 עם --utf8
+  קודי יציאה: 0 הורכב, 1 אין טבלת קבלה בתבנית, 2 קלט שגוי
+</translation>
+    </message>
+    <message id="506">
+        <source>usage: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  opens the report window; with an SMTP option its "Email..." sends through that
+  server, else its compose dialog asks for the SMTP settings
+  the SMTP password is read from TESSAREL_SMTP_PASSWORD
+  --verbose: the web engine's own messages too
+</source>
+        <translation>שימוש: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  פותח את חלון הדוח; עם אפשרות SMTP, כפתור "דוא"ל..." שולח דרך השרת הזה, אחרת
+  חלון החיבור שלו מבקש את הגדרות ה-SMTP
+  סיסמת ה-SMTP נקראת מ-TESSAREL_SMTP_PASSWORD
+  --verbose: גם ההודעות של מנוע הדפדפן עצמו
+</translation>
+    </message>
+    <message id="507">
+        <source>usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  one PDF per incident in DIR with several incidents or -o ending in /: A.json
+  becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)
+  with - as the only incident, the incidents' paths are read from standard input,
+  one a line
+  --timeout   the limit for loading the page and for writing the PDF, each
+              (1 to 3600 seconds; default 60)
+  --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)
+  --quiet     no step lines and no progress bar; failures are still told
+  --verbose   the web engine's own messages too
+  exit codes: 0 written, 1 no receipt table in the template, 2 bad input,
+  3 not rendered or not written; several incidents: the highest of theirs
+</source>
+        <translation>שימוש: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  קובץ PDF לכל אירוע ב-DIR כשיש כמה אירועים או כש-o- מסתיים ב-/: A.json
+  הופך ל-DIR/A.pdf; DIR/ נוצרת כשאינה קיימת (לא התיקייה שמעליה)
+  עם - כאירוע היחיד, נתיבי האירועים נקראים מהקלט התקני, אחד בכל שורה
+  --timeout   המגבלה לטעינת הדף ולכתיבת ה-PDF, לכל אחד
+              (1 עד 3600 שניות; ברירת המחדל 60)
+  --jobs      דפים שמעובדים בבת אחת (1 עד 64; ברירת המחדל: מספר הליבות, לכל היותר 4)
+  --quiet     בלי שורות שלבים ובלי פס התקדמות; כשלים עדיין מדווחים
+  --verbose   גם ההודעות של מנוע הדפדפן עצמו
+  קודי יציאה: 0 נכתב, 1 אין טבלת קבלה בתבנית, 2 קלט שגוי,
+  3 לא עובד או לא נכתב; כמה אירועים: הגבוה מביניהם
+</translation>
+    </message>
+    <message id="508">
+        <source>usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line
+  from standard input
+  --oauth2    sign in with a bearer token (OAUTHBEARER or XOAUTH2) instead of a
+              password: TESSAREL_SMTP_OAUTH2_TOKEN, else the first line printed by
+              TESSAREL_SMTP_TOKEN_COMMAND, a program with arguments split like a
+              shell would, run without one, for each send, within 30 s, e.g.
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  instead of TESSAREL_SMTP_SECURITY, which defaults to auto;
+              auto: TLS from the first byte on port 465, else STARTTLS when
+              offered, demanded when a password or token goes out;
+              starttls: STARTTLS demanded; tls: TLS from the first byte on any port;
+              none: no TLS, and no password or token except to this machine
+  --quiet     no step lines and no upload progress; failures are still told
+  --check     connect, greet, start TLS, sign in when --user is given, and quit:
+              one line a step on standard error; nothing is sent. Takes the
+              whole send line too: its addresses and incident file are checked
+              as a send checks them, and the same connection is tried
+  exit codes: 0 sent (checked), 1 no receipt table, 2 bad input, 3 server not
+  reached, 4 no TLS, 5 sign-in failed, 6 recipient refused, 7 message refused,
+  8 other failure
+</source>
+        <translation>שימוש: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  עם --user הסיסמה נקראת מ-TESSAREL_SMTP_PASSWORD, אחרת שורה אחת מהקלט התקני
+  --oauth2    כניסה באסימון נושא (OAUTHBEARER או XOAUTH2) במקום סיסמה:
+              TESSAREL_SMTP_OAUTH2_TOKEN, אחרת השורה הראשונה שמדפיס
+              TESSAREL_SMTP_TOKEN_COMMAND, תוכנית עם ארגומנטים המופרדים כמו במעטפת,
+              שמורצת בלי מעטפת, בכל שליחה, תוך 30 שניות, למשל
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  במקום TESSAREL_SMTP_SECURITY, שברירת המחדל שלו היא auto;
+              auto: TLS מהבית הראשון בפורט 465, אחרת STARTTLS כשמוצע, חובה
+              כשנשלחים סיסמה או אסימון;
+              starttls: STARTTLS חובה; tls: TLS מהבית הראשון בכל פורט;
+              none: בלי TLS, ובלי סיסמה או אסימון אלא למחשב הזה
+  --quiet     בלי שורות שלבים ובלי התקדמות ההעלאה; כשלים עדיין מדווחים
+  --check     התחברות, ברכה, הפעלת TLS, כניסה כשניתן --user, ויציאה: שורה לכל
+              שלב בפלט השגיאות; דבר אינו נשלח. מקבל גם את שורת השליחה כולה:
+              הכתובות וקובץ האירוע נבדקים כמו בשליחה, ונעשה ניסיון באותו חיבור
+  קודי יציאה: 0 נשלח (נבדק), 1 אין טבלת קבלה, 2 קלט שגוי, 3 השרת לא הושג,
+  4 אין TLS, 5 הכניסה נכשלה, 6 נמען נדחה, 7 ההודעה נדחתה, 8 כשל אחר
+</translation>
+    </message>
     <message id="57344">
         <source>Incident Report</source>
         <translation>דוח אירוע</translation>

@@ -211,6 +211,167 @@
         <source>Save...</source>
         <translation>Salva...</translation>
     </message>
+    <message id="504">
+        <source>usage: tessarel COMMAND ...
+  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            open the report window
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            save the report as PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            one PDF per incident; - reads
+                                            the incidents from stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            send the report over SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            check the SMTP server, send nothing
+  --version                                 the tool's and the library's version
+  (tessarel COMMAND --help: that command's options; tessarel mail --help: also
+   the sign-in and TLS choices)
+</source>
+        <translation>uso: tessarel COMANDO ...
+  compose INCIDENT.json [-o OUT] [--utf8]   comporre la pagina del rapporto
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            aprire la finestra del rapporto
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            salvare il rapporto come PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            un PDF per incidente; - legge
+                                            gli incidenti da stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            inviare il rapporto via SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            verificare il server SMTP, non inviare nulla
+  --version                                 la versione dello strumento e della libreria
+  (tessarel COMANDO --help: le opzioni di quel comando; tessarel mail --help: anche
+   le scelte di accesso e di TLS)
+</translation>
+    </message>
+    <message id="505">
+        <source>usage: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  writes the report page to OUT, else to standard output: UTF-16LE without a
+  byte-order mark, as the report file holds it, or UTF-8 with --utf8
+  exit codes: 0 composed, 1 no receipt table in the template, 2 bad input
+</source>
+        <translation>uso: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  scrive la pagina del rapporto in OUT, altrimenti sull'output standard: UTF-16LE senza
+  byte-order mark, come la contiene il file del rapporto, o UTF-8 con --utf8
+  codici di uscita: 0 composto, 1 nessuna tabella dello scontrino nel modello, 2 input non valido
+</translation>
+    </message>
+    <message id="506">
+        <source>usage: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  opens the report window; with an SMTP option its "Email..." sends through that
+  server, else its compose dialog asks for the SMTP settings
+  the SMTP password is read from TESSAREL_SMTP_PASSWORD
+  --verbose: the web engine's own messages too
+</source>
+        <translation>uso: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  apre la finestra del rapporto; con un'opzione SMTP il suo "E-mail..." invia tramite
+  quel server, altrimenti la sua finestra di composizione chiede le impostazioni SMTP
+  la password SMTP viene letta da TESSAREL_SMTP_PASSWORD
+  --verbose: anche i messaggi propri del motore web
+</translation>
+    </message>
+    <message id="507">
+        <source>usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  one PDF per incident in DIR with several incidents or -o ending in /: A.json
+  becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)
+  with - as the only incident, the incidents' paths are read from standard input,
+  one a line
+  --timeout   the limit for loading the page and for writing the PDF, each
+              (1 to 3600 seconds; default 60)
+  --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)
+  --quiet     no step lines and no progress bar; failures are still told
+  --verbose   the web engine's own messages too
+  exit codes: 0 written, 1 no receipt table in the template, 2 bad input,
+  3 not rendered or not written; several incidents: the highest of theirs
+</source>
+        <translation>uso: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  un PDF per incidente in DIR con più incidenti o con -o che finisce con /: A.json
+  diventa DIR/A.pdf; DIR/ viene creata se non esiste (non la cartella superiore)
+  con - come unico incidente, i percorsi degli incidenti si leggono dall'input
+  standard, uno per riga
+  --timeout   il limite per caricare la pagina e per scrivere il PDF, ciascuno
+              (da 1 a 3600 secondi; predefinito 60)
+  --jobs      pagine generate alla volta (da 1 a 64; predefinito: i core, al massimo 4)
+  --quiet     niente righe dei passaggi né barra di avanzamento; gli errori si segnalano comunque
+  --verbose   anche i messaggi propri del motore web
+  codici di uscita: 0 scritto, 1 nessuna tabella dello scontrino nel modello, 2 input non
+  valido, 3 non generato o non scritto; più incidenti: il più alto fra i loro
+</translation>
+    </message>
+    <message id="508">
+        <source>usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line
+  from standard input
+  --oauth2    sign in with a bearer token (OAUTHBEARER or XOAUTH2) instead of a
+              password: TESSAREL_SMTP_OAUTH2_TOKEN, else the first line printed by
+              TESSAREL_SMTP_TOKEN_COMMAND, a program with arguments split like a
+              shell would, run without one, for each send, within 30 s, e.g.
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  instead of TESSAREL_SMTP_SECURITY, which defaults to auto;
+              auto: TLS from the first byte on port 465, else STARTTLS when
+              offered, demanded when a password or token goes out;
+              starttls: STARTTLS demanded; tls: TLS from the first byte on any port;
+              none: no TLS, and no password or token except to this machine
+  --quiet     no step lines and no upload progress; failures are still told
+  --check     connect, greet, start TLS, sign in when --user is given, and quit:
+              one line a step on standard error; nothing is sent. Takes the
+              whole send line too: its addresses and incident file are checked
+              as a send checks them, and the same connection is tried
+  exit codes: 0 sent (checked), 1 no receipt table, 2 bad input, 3 server not
+  reached, 4 no TLS, 5 sign-in failed, 6 recipient refused, 7 message refused,
+  8 other failure
+</source>
+        <translation>uso: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  con --user la password viene letta da TESSAREL_SMTP_PASSWORD, altrimenti una riga
+  dall'input standard
+  --oauth2    accedere con un token bearer (OAUTHBEARER o XOAUTH2) invece di una
+              password: TESSAREL_SMTP_OAUTH2_TOKEN, altrimenti la prima riga stampata da
+              TESSAREL_SMTP_TOKEN_COMMAND, un programma con argomenti divisi come farebbe
+              una shell, eseguito senza shell, a ogni invio, entro 30 s, per esempio
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  invece di TESSAREL_SMTP_SECURITY, che vale auto per impostazione predefinita;
+              auto: TLS dal primo byte sulla porta 465, altrimenti STARTTLS se offerto,
+              obbligatorio quando esce una password o un token;
+              starttls: STARTTLS obbligatorio; tls: TLS dal primo byte su ogni porta;
+              none: niente TLS, e nessuna password o token se non verso questa macchina
+  --quiet     niente righe dei passaggi né avanzamento del caricamento; gli errori si
+              segnalano comunque
+  --check     connettersi, salutare, avviare TLS, accedere se è dato --user, e uscire:
+              una riga per passaggio sull'errore standard; non si invia nulla. Accetta
+              anche l'intera riga di invio: i suoi indirizzi e il file dell'incidente
+              sono verificati come in un invio, e si prova la stessa connessione
+  codici di uscita: 0 inviato (verificato), 1 nessuna tabella dello scontrino, 2 input non
+  valido, 3 server non raggiunto, 4 niente TLS, 5 accesso non riuscito, 6 destinatario
+  rifiutato, 7 messaggio rifiutato, 8 altro errore
+</translation>
+    </message>
     <message id="57344">
         <source>Incident Report</source>
         <translation>Rapporto dell'incidente</translation>

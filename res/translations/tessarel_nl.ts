@@ -211,6 +211,169 @@
         <source>Save...</source>
         <translation>Opslaan...</translation>
     </message>
+    <message id="504">
+        <source>usage: tessarel COMMAND ...
+  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            open the report window
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            save the report as PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            one PDF per incident; - reads
+                                            the incidents from stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            send the report over SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            check the SMTP server, send nothing
+  --version                                 the tool's and the library's version
+  (tessarel COMMAND --help: that command's options; tessarel mail --help: also
+   the sign-in and TLS choices)
+</source>
+        <translation>gebruik: tessarel OPDRACHT ...
+  compose INCIDENT.json [-o OUT] [--utf8]   de rapportpagina samenstellen
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            het rapportvenster openen
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            het rapport als PDF opslaan
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            één PDF per incident; - leest
+                                            de incidenten van stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            het rapport via SMTP verzenden
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            de SMTP-server controleren, niets verzenden
+  --version                                 de versie van het programma en de bibliotheek
+  (tessarel OPDRACHT --help: de opties van die opdracht; tessarel mail --help: ook
+   de keuzes voor aanmelden en TLS)
+</translation>
+    </message>
+    <message id="505">
+        <source>usage: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  writes the report page to OUT, else to standard output: UTF-16LE without a
+  byte-order mark, as the report file holds it, or UTF-8 with --utf8
+  exit codes: 0 composed, 1 no receipt table in the template, 2 bad input
+</source>
+        <translation>gebruik: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  schrijft de rapportpagina naar OUT, anders naar de standaarduitvoer: UTF-16LE zonder
+  byte-order mark, zoals het rapportbestand hem bevat, of UTF-8 met --utf8
+  afsluitcodes: 0 samengesteld, 1 geen bontabel in de sjabloon, 2 ongeldige invoer
+</translation>
+    </message>
+    <message id="506">
+        <source>usage: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  opens the report window; with an SMTP option its "Email..." sends through that
+  server, else its compose dialog asks for the SMTP settings
+  the SMTP password is read from TESSAREL_SMTP_PASSWORD
+  --verbose: the web engine's own messages too
+</source>
+        <translation>gebruik: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  opent het rapportvenster; met een SMTP-optie verzendt zijn "E-mail..." via die
+  server, anders vraagt zijn opstelvenster om de SMTP-instellingen
+  het SMTP-wachtwoord wordt gelezen uit TESSAREL_SMTP_PASSWORD
+  --verbose: ook de eigen meldingen van de webengine
+</translation>
+    </message>
+    <message id="507">
+        <source>usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  one PDF per incident in DIR with several incidents or -o ending in /: A.json
+  becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)
+  with - as the only incident, the incidents' paths are read from standard input,
+  one a line
+  --timeout   the limit for loading the page and for writing the PDF, each
+              (1 to 3600 seconds; default 60)
+  --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)
+  --quiet     no step lines and no progress bar; failures are still told
+  --verbose   the web engine's own messages too
+  exit codes: 0 written, 1 no receipt table in the template, 2 bad input,
+  3 not rendered or not written; several incidents: the highest of theirs
+</source>
+        <translation>gebruik: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  één PDF per incident in DIR bij meerdere incidenten of een -o die op / eindigt:
+  A.json wordt DIR/A.pdf; DIR/ wordt gemaakt als hij niet bestaat (niet zijn ouder)
+  met - als enig incident worden de paden van de incidenten van de standaardinvoer
+  gelezen, één per regel
+  --timeout   de limiet voor het laden van de pagina en voor het schrijven van de PDF,
+              elk (1 tot 3600 seconden; standaard 60)
+  --jobs      pagina's die tegelijk worden gerenderd (1 tot 64; standaard: de kernen,
+              hoogstens 4)
+  --quiet     geen stapregels en geen voortgangsbalk; fouten worden nog steeds gemeld
+  --verbose   ook de eigen meldingen van de webengine
+  afsluitcodes: 0 geschreven, 1 geen bontabel in de sjabloon, 2 ongeldige invoer,
+  3 niet gerenderd of niet geschreven; meerdere incidenten: de hoogste van hen
+</translation>
+    </message>
+    <message id="508">
+        <source>usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line
+  from standard input
+  --oauth2    sign in with a bearer token (OAUTHBEARER or XOAUTH2) instead of a
+              password: TESSAREL_SMTP_OAUTH2_TOKEN, else the first line printed by
+              TESSAREL_SMTP_TOKEN_COMMAND, a program with arguments split like a
+              shell would, run without one, for each send, within 30 s, e.g.
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  instead of TESSAREL_SMTP_SECURITY, which defaults to auto;
+              auto: TLS from the first byte on port 465, else STARTTLS when
+              offered, demanded when a password or token goes out;
+              starttls: STARTTLS demanded; tls: TLS from the first byte on any port;
+              none: no TLS, and no password or token except to this machine
+  --quiet     no step lines and no upload progress; failures are still told
+  --check     connect, greet, start TLS, sign in when --user is given, and quit:
+              one line a step on standard error; nothing is sent. Takes the
+              whole send line too: its addresses and incident file are checked
+              as a send checks them, and the same connection is tried
+  exit codes: 0 sent (checked), 1 no receipt table, 2 bad input, 3 server not
+  reached, 4 no TLS, 5 sign-in failed, 6 recipient refused, 7 message refused,
+  8 other failure
+</source>
+        <translation>gebruik: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  met --user wordt het wachtwoord gelezen uit TESSAREL_SMTP_PASSWORD, anders één
+  regel van de standaardinvoer
+  --oauth2    aanmelden met een bearer-token (OAUTHBEARER of XOAUTH2) in plaats van een
+              wachtwoord: TESSAREL_SMTP_OAUTH2_TOKEN, anders de eerste regel die
+              TESSAREL_SMTP_TOKEN_COMMAND afdrukt, een programma met argumenten gesplitst
+              zoals een shell dat doet, zonder shell gestart, bij elke verzending, binnen
+              30 s, bijvoorbeeld
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  in plaats van TESSAREL_SMTP_SECURITY, standaard auto;
+              auto: TLS vanaf de eerste byte op poort 465, anders STARTTLS als het wordt
+              aangeboden, vereist wanneer een wachtwoord of token wordt verzonden;
+              starttls: STARTTLS vereist; tls: TLS vanaf de eerste byte op elke poort;
+              none: geen TLS, en geen wachtwoord of token behalve naar deze computer
+  --quiet     geen stapregels en geen uploadvoortgang; fouten worden nog steeds gemeld
+  --check     verbinden, begroeten, TLS starten, aanmelden als --user is gegeven, en
+              stoppen: één regel per stap op de standaardfoutuitvoer; er wordt niets
+              verzonden. Neemt ook de hele verzendregel: de adressen en het
+              incidentbestand worden gecontroleerd zoals bij verzenden, en dezelfde
+              verbinding wordt geprobeerd
+  afsluitcodes: 0 verzonden (gecontroleerd), 1 geen bontabel, 2 ongeldige invoer,
+  3 server niet bereikt, 4 geen TLS, 5 aanmelden mislukt, 6 ontvanger geweigerd,
+  7 bericht geweigerd, 8 andere fout
+</translation>
+    </message>
     <message id="57344">
         <source>Incident Report</source>
         <translation>Incidentrapport</translation>

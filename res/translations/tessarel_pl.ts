@@ -211,6 +211,166 @@
         <source>Save...</source>
         <translation>Zapisz...</translation>
     </message>
+    <message id="504">
+        <source>usage: tessarel COMMAND ...
+  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            open the report window
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            save the report as PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            one PDF per incident; - reads
+                                            the incidents from stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            send the report over SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            check the SMTP server, send nothing
+  --version                                 the tool's and the library's version
+  (tessarel COMMAND --help: that command's options; tessarel mail --help: also
+   the sign-in and TLS choices)
+</source>
+        <translation>użycie: tessarel POLECENIE ...
+  compose INCIDENT.json [-o OUT] [--utf8]   złożenie strony raportu
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            otwarcie okna raportu
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            zapisanie raportu jako PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            jeden PDF na zdarzenie; - czyta
+                                            zdarzenia ze stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            wysłanie raportu przez SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            sprawdzenie serwera SMTP bez wysyłania
+  --version                                 wersja narzędzia i biblioteki
+  (tessarel POLECENIE --help: opcje tego polecenia; tessarel mail --help: także
+   wybór logowania i TLS)
+</translation>
+    </message>
+    <message id="505">
+        <source>usage: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  writes the report page to OUT, else to standard output: UTF-16LE without a
+  byte-order mark, as the report file holds it, or UTF-8 with --utf8
+  exit codes: 0 composed, 1 no receipt table in the template, 2 bad input
+</source>
+        <translation>użycie: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  zapisuje stronę raportu do OUT, w przeciwnym razie na standardowe wyjście: UTF-16LE
+  bez znacznika kolejności bajtów, jak w pliku raportu, albo UTF-8 z --utf8
+  kody wyjścia: 0 złożono, 1 brak tabeli paragonu w szablonie, 2 błędne dane wejściowe
+</translation>
+    </message>
+    <message id="506">
+        <source>usage: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  opens the report window; with an SMTP option its "Email..." sends through that
+  server, else its compose dialog asks for the SMTP settings
+  the SMTP password is read from TESSAREL_SMTP_PASSWORD
+  --verbose: the web engine's own messages too
+</source>
+        <translation>użycie: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  otwiera okno raportu; z opcją SMTP jego „E-mail...” wysyła przez ten serwer,
+  w przeciwnym razie okno tworzenia wiadomości pyta o ustawienia SMTP
+  hasło SMTP jest czytane z TESSAREL_SMTP_PASSWORD
+  --verbose: także własne komunikaty silnika WWW
+</translation>
+    </message>
+    <message id="507">
+        <source>usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  one PDF per incident in DIR with several incidents or -o ending in /: A.json
+  becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)
+  with - as the only incident, the incidents' paths are read from standard input,
+  one a line
+  --timeout   the limit for loading the page and for writing the PDF, each
+              (1 to 3600 seconds; default 60)
+  --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)
+  --quiet     no step lines and no progress bar; failures are still told
+  --verbose   the web engine's own messages too
+  exit codes: 0 written, 1 no receipt table in the template, 2 bad input,
+  3 not rendered or not written; several incidents: the highest of theirs
+</source>
+        <translation>użycie: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  jeden PDF na zdarzenie w DIR przy kilku zdarzeniach lub gdy -o kończy się na /:
+  A.json staje się DIR/A.pdf; DIR/ jest tworzony, gdy go nie ma (nie jego rodzic)
+  z - jako jedynym zdarzeniem ścieżki zdarzeń są czytane ze standardowego wejścia,
+  po jednej w wierszu
+  --timeout   limit na wczytanie strony i na zapis PDF, każdy z osobna
+              (od 1 do 3600 sekund; domyślnie 60)
+  --jobs      strony renderowane naraz (od 1 do 64; domyślnie: liczba rdzeni, najwyżej 4)
+  --quiet     bez wierszy kroków i paska postępu; błędy są nadal zgłaszane
+  --verbose   także własne komunikaty silnika WWW
+  kody wyjścia: 0 zapisano, 1 brak tabeli paragonu w szablonie, 2 błędne dane wejściowe,
+  3 nie wyrenderowano lub nie zapisano; kilka zdarzeń: najwyższy z ich kodów
+</translation>
+    </message>
+    <message id="508">
+        <source>usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line
+  from standard input
+  --oauth2    sign in with a bearer token (OAUTHBEARER or XOAUTH2) instead of a
+              password: TESSAREL_SMTP_OAUTH2_TOKEN, else the first line printed by
+              TESSAREL_SMTP_TOKEN_COMMAND, a program with arguments split like a
+              shell would, run without one, for each send, within 30 s, e.g.
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  instead of TESSAREL_SMTP_SECURITY, which defaults to auto;
+              auto: TLS from the first byte on port 465, else STARTTLS when
+              offered, demanded when a password or token goes out;
+              starttls: STARTTLS demanded; tls: TLS from the first byte on any port;
+              none: no TLS, and no password or token except to this machine
+  --quiet     no step lines and no upload progress; failures are still told
+  --check     connect, greet, start TLS, sign in when --user is given, and quit:
+              one line a step on standard error; nothing is sent. Takes the
+              whole send line too: its addresses and incident file are checked
+              as a send checks them, and the same connection is tried
+  exit codes: 0 sent (checked), 1 no receipt table, 2 bad input, 3 server not
+  reached, 4 no TLS, 5 sign-in failed, 6 recipient refused, 7 message refused,
+  8 other failure
+</source>
+        <translation>użycie: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  z --user hasło jest czytane z TESSAREL_SMTP_PASSWORD, w przeciwnym razie jeden
+  wiersz ze standardowego wejścia
+  --oauth2    logowanie tokenem okaziciela (OAUTHBEARER lub XOAUTH2) zamiast hasła:
+              TESSAREL_SMTP_OAUTH2_TOKEN, w przeciwnym razie pierwszy wiersz wypisany
+              przez TESSAREL_SMTP_TOKEN_COMMAND, program z argumentami podzielonymi jak
+              w powłoce, uruchamiany bez niej, przy każdym wysłaniu, w ciągu 30 s, np.
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  zamiast TESSAREL_SMTP_SECURITY, domyślnie auto;
+              auto: TLS od pierwszego bajtu na porcie 465, w przeciwnym razie STARTTLS,
+              gdy jest oferowany, wymagany, gdy wysyłane jest hasło lub token;
+              starttls: STARTTLS wymagany; tls: TLS od pierwszego bajtu na każdym porcie;
+              none: bez TLS i bez hasła lub tokenu, chyba że do tego komputera
+  --quiet     bez wierszy kroków i postępu wysyłania; błędy są nadal zgłaszane
+  --check     połączenie, powitanie, start TLS, logowanie, gdy podano --user, i koniec:
+              jeden wiersz na krok na standardowym wyjściu błędów; nic nie jest
+              wysyłane. Przyjmuje też cały wiersz wysyłania: jego adresy i plik
+              zdarzenia są sprawdzane jak przy wysyłaniu i próbowane jest to samo połączenie
+  kody wyjścia: 0 wysłano (sprawdzono), 1 brak tabeli paragonu, 2 błędne dane wejściowe,
+  3 serwer nieosiągalny, 4 brak TLS, 5 logowanie nieudane, 6 odbiorca odrzucony,
+  7 wiadomość odrzucona, 8 inny błąd
+</translation>
+    </message>
     <message id="57344">
         <source>Incident Report</source>
         <translation>Raport zdarzenia</translation>

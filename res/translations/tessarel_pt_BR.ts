@@ -211,6 +211,166 @@
         <source>Save...</source>
         <translation>Salvar...</translation>
     </message>
+    <message id="504">
+        <source>usage: tessarel COMMAND ...
+  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            open the report window
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            save the report as PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            one PDF per incident; - reads
+                                            the incidents from stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            send the report over SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            check the SMTP server, send nothing
+  --version                                 the tool's and the library's version
+  (tessarel COMMAND --help: that command's options; tessarel mail --help: also
+   the sign-in and TLS choices)
+</source>
+        <translation>uso: tessarel COMANDO ...
+  compose INCIDENT.json [-o OUT] [--utf8]   compor a página do relatório
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            abrir a janela do relatório
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            salvar o relatório como PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            um PDF por incidente; - lê
+                                            os incidentes da stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            enviar o relatório por SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            verificar o servidor SMTP, sem enviar nada
+  --version                                 a versão da ferramenta e da biblioteca
+  (tessarel COMANDO --help: as opções desse comando; tessarel mail --help: também
+   as escolhas de login e de TLS)
+</translation>
+    </message>
+    <message id="505">
+        <source>usage: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  writes the report page to OUT, else to standard output: UTF-16LE without a
+  byte-order mark, as the report file holds it, or UTF-8 with --utf8
+  exit codes: 0 composed, 1 no receipt table in the template, 2 bad input
+</source>
+        <translation>uso: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  grava a página do relatório em OUT, senão na saída padrão: UTF-16LE sem marca de
+  ordem de bytes, como o arquivo do relatório a guarda, ou UTF-8 com --utf8
+  códigos de saída: 0 composto, 1 sem tabela de recibo no modelo, 2 entrada inválida
+</translation>
+    </message>
+    <message id="506">
+        <source>usage: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  opens the report window; with an SMTP option its "Email..." sends through that
+  server, else its compose dialog asks for the SMTP settings
+  the SMTP password is read from TESSAREL_SMTP_PASSWORD
+  --verbose: the web engine's own messages too
+</source>
+        <translation>uso: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  abre a janela do relatório; com uma opção SMTP, seu "E-mail..." envia por esse
+  servidor, senão sua caixa de composição pede as configurações SMTP
+  a senha SMTP é lida de TESSAREL_SMTP_PASSWORD
+  --verbose: também as mensagens próprias do mecanismo web
+</translation>
+    </message>
+    <message id="507">
+        <source>usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  one PDF per incident in DIR with several incidents or -o ending in /: A.json
+  becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)
+  with - as the only incident, the incidents' paths are read from standard input,
+  one a line
+  --timeout   the limit for loading the page and for writing the PDF, each
+              (1 to 3600 seconds; default 60)
+  --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)
+  --quiet     no step lines and no progress bar; failures are still told
+  --verbose   the web engine's own messages too
+  exit codes: 0 written, 1 no receipt table in the template, 2 bad input,
+  3 not rendered or not written; several incidents: the highest of theirs
+</source>
+        <translation>uso: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  um PDF por incidente em DIR com vários incidentes ou com -o terminando em /: A.json
+  vira DIR/A.pdf; DIR/ é criada quando não existe (não a pasta acima dela)
+  com - como único incidente, os caminhos dos incidentes são lidos da entrada
+  padrão, um por linha
+  --timeout   o limite para carregar a página e para gravar o PDF, cada um
+              (1 a 3600 segundos; padrão 60)
+  --jobs      páginas renderizadas ao mesmo tempo (1 a 64; padrão: os núcleos, no máximo 4)
+  --quiet     sem linhas de etapas e sem barra de progresso; as falhas continuam informadas
+  --verbose   também as mensagens próprias do mecanismo web
+  códigos de saída: 0 gravado, 1 sem tabela de recibo no modelo, 2 entrada inválida,
+  3 não renderizado ou não gravado; vários incidentes: o maior deles
+</translation>
+    </message>
+    <message id="508">
+        <source>usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line
+  from standard input
+  --oauth2    sign in with a bearer token (OAUTHBEARER or XOAUTH2) instead of a
+              password: TESSAREL_SMTP_OAUTH2_TOKEN, else the first line printed by
+              TESSAREL_SMTP_TOKEN_COMMAND, a program with arguments split like a
+              shell would, run without one, for each send, within 30 s, e.g.
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  instead of TESSAREL_SMTP_SECURITY, which defaults to auto;
+              auto: TLS from the first byte on port 465, else STARTTLS when
+              offered, demanded when a password or token goes out;
+              starttls: STARTTLS demanded; tls: TLS from the first byte on any port;
+              none: no TLS, and no password or token except to this machine
+  --quiet     no step lines and no upload progress; failures are still told
+  --check     connect, greet, start TLS, sign in when --user is given, and quit:
+              one line a step on standard error; nothing is sent. Takes the
+              whole send line too: its addresses and incident file are checked
+              as a send checks them, and the same connection is tried
+  exit codes: 0 sent (checked), 1 no receipt table, 2 bad input, 3 server not
+  reached, 4 no TLS, 5 sign-in failed, 6 recipient refused, 7 message refused,
+  8 other failure
+</source>
+        <translation>uso: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  com --user a senha é lida de TESSAREL_SMTP_PASSWORD, senão uma linha da entrada
+  padrão
+  --oauth2    entrar com um token de portador (OAUTHBEARER ou XOAUTH2) em vez de uma
+              senha: TESSAREL_SMTP_OAUTH2_TOKEN, senão a primeira linha impressa por
+              TESSAREL_SMTP_TOKEN_COMMAND, um programa com argumentos separados como um
+              shell faria, executado sem shell, a cada envio, em até 30 s, por exemplo
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  em vez de TESSAREL_SMTP_SECURITY, cujo padrão é auto;
+              auto: TLS desde o primeiro byte na porta 465, senão STARTTLS quando
+              oferecido, exigido quando sai uma senha ou um token;
+              starttls: STARTTLS exigido; tls: TLS desde o primeiro byte em qualquer porta;
+              none: sem TLS, e sem senha nem token exceto para esta máquina
+  --quiet     sem linhas de etapas e sem progresso do envio; as falhas continuam informadas
+  --check     conectar, saudar, iniciar TLS, entrar quando --user é dado, e sair: uma
+              linha por etapa na saída de erro; nada é enviado. Aceita também a linha de
+              envio inteira: seus endereços e o arquivo do incidente são verificados
+              como num envio, e a mesma conexão é tentada
+  códigos de saída: 0 enviado (verificado), 1 sem tabela de recibo, 2 entrada inválida,
+  3 servidor não alcançado, 4 sem TLS, 5 falha no login, 6 destinatário recusado,
+  7 mensagem recusada, 8 outra falha
+</translation>
+    </message>
     <message id="57344">
         <source>Incident Report</source>
         <translation>Relatório de incidente</translation>

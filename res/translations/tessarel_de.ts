@@ -1,0 +1,507 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>tessarel</name>
+    <message id="132">
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message id="162">
+        <source>Frame Time</source>
+        <translation>Zeitpunkt des Bildes</translation>
+    </message>
+    <message id="163">
+        <source>Transaction Time</source>
+        <translation>Zeitpunkt der Transaktion</translation>
+    </message>
+    <message id="164">
+        <source>Image</source>
+        <translation>Bild</translation>
+    </message>
+    <message id="165">
+        <source>NO IMAGE IS FOUND FOR THE CURRENT RECEIPT</source>
+        <translation>FÜR DEN AKTUELLEN BELEG WURDE KEIN BILD GEFUNDEN</translation>
+    </message>
+    <message id="166">
+        <source>Incident Date</source>
+        <translation>Datum des Vorfalls</translation>
+    </message>
+    <message id="167">
+        <source>Receipt</source>
+        <translation>Beleg</translation>
+    </message>
+    <message id="183">
+        <source>The incident report has been successfully sent.</source>
+        <translation>Der Vorfallbericht wurde erfolgreich gesendet.</translation>
+    </message>
+    <message id="184">
+        <source>Could not send e-mail.
+ %s</source>
+        <translation>E-Mail konnte nicht gesendet werden.
+ %s</translation>
+    </message>
+    <message id="185">
+        <source>User canceled.</source>
+        <translation>Vom Benutzer abgebrochen.</translation>
+    </message>
+    <message id="186">
+        <source>Could not connect to the Internet</source>
+        <translation>Keine Verbindung zum Internet</translation>
+    </message>
+    <message id="187">
+        <source>Please setup your e-mail account and try again.</source>
+        <translation>Bitte richten Sie Ihr E-Mail-Konto ein und versuchen Sie es erneut.</translation>
+    </message>
+    <message id="188">
+        <source>The mail transport could not send the message.</source>
+        <translation>Der Mail-Transport konnte die Nachricht nicht senden.</translation>
+    </message>
+    <message id="189">
+        <source>Could not send e-mail.</source>
+        <translation>E-Mail konnte nicht gesendet werden.</translation>
+    </message>
+    <message id="190">
+        <source>Please enter an e-mail address in the To field and try again.</source>
+        <translation>Bitte geben Sie im Feld „An“ eine E-Mail-Adresse ein und versuchen Sie es erneut.</translation>
+    </message>
+    <message id="201">
+        <source>The SMTP server %s refused %s: %s</source>
+        <translation>Der SMTP-Server %s hat %s abgelehnt: %s</translation>
+    </message>
+    <message id="202">
+        <source>Could not connect to the SMTP server %s: %s.</source>
+        <translation>Keine Verbindung zum SMTP-Server %s: %s.</translation>
+    </message>
+    <message id="203">
+        <source>Sending to the SMTP server %s failed: %s</source>
+        <translation>Senden an den SMTP-Server %s fehlgeschlagen: %s</translation>
+    </message>
+    <message id="204">
+        <source>The SMTP server %s does not offer encryption (STARTTLS); the password is sent only over an encrypted connection.</source>
+        <translation>Der SMTP-Server %s bietet keine Verschlüsselung (STARTTLS) an; das Passwort wird nur über eine verschlüsselte Verbindung gesendet.</translation>
+    </message>
+    <message id="205">
+        <source>The SMTP server %s refused encryption (STARTTLS): %s; the password is sent only over an encrypted connection.</source>
+        <translation>Der SMTP-Server %s hat die Verschlüsselung (STARTTLS) abgelehnt: %s; das Passwort wird nur über eine verschlüsselte Verbindung gesendet.</translation>
+    </message>
+    <message id="206">
+        <source>The SMTP server %s may have accepted the mail: %s. It was not sent again.</source>
+        <translation>Der SMTP-Server %s hat die Mail möglicherweise angenommen: %s. Sie wurde nicht erneut gesendet.</translation>
+    </message>
+    <message id="207">
+        <source>The send was canceled before the message reached the SMTP server %s; nothing was sent.</source>
+        <translation>Das Senden wurde abgebrochen, bevor die Nachricht den SMTP-Server %s erreichte; es wurde nichts gesendet.</translation>
+    </message>
+    <message id="208">
+        <source>"%s" is neither an e-mail address nor a name in the address book; nothing was sent.</source>
+        <translation>„%s“ ist weder eine E-Mail-Adresse noch ein Name im Adressbuch; es wurde nichts gesendet.</translation>
+    </message>
+    <message id="209">
+        <source>The local mail transport %s failed: %s.</source>
+        <translation>Der lokale Mail-Transport %s ist fehlgeschlagen: %s.</translation>
+    </message>
+    <message id="210">
+        <source>%s
+ Then the mail transport was tried: %s</source>
+        <translation>%s
+ Danach wurde der Mail-Transport versucht: %s</translation>
+    </message>
+    <message id="211">
+        <source>The mail transport refused the message (error %u).</source>
+        <translation>Der Mail-Transport hat die Nachricht abgelehnt (Fehler %u).</translation>
+    </message>
+    <message id="212">
+        <source>Sending the incident report to the SMTP server %s (%s)...</source>
+        <translation>Der Vorfallbericht wird an den SMTP-Server %s (%s) gesendet...</translation>
+    </message>
+    <message id="213">
+        <source>Handing the incident report to the local mail transport %s...</source>
+        <translation>Der Vorfallbericht wird an den lokalen Mail-Transport %s übergeben...</translation>
+    </message>
+    <message id="214">
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message id="215">
+        <source>Canceling the send to the SMTP server %s...</source>
+        <translation>Das Senden an den SMTP-Server %s wird abgebrochen...</translation>
+    </message>
+    <message id="216">
+        <source>it did not confirm the message in time</source>
+        <translation>er hat die Nachricht nicht rechtzeitig bestätigt</translation>
+    </message>
+    <message id="217">
+        <source>the connection ended before it confirmed the message</source>
+        <translation>die Verbindung endete, bevor er die Nachricht bestätigte</translation>
+    </message>
+    <message id="218">
+        <source>the send was canceled after the message had reached it</source>
+        <translation>das Senden wurde abgebrochen, nachdem die Nachricht ihn erreicht hatte</translation>
+    </message>
+    <message id="219">
+        <source>The connection to the SMTP server %s ended at step %s, before the message was handed over.</source>
+        <translation>Die Verbindung zum SMTP-Server %s endete beim Schritt %s, bevor die Nachricht übergeben war.</translation>
+    </message>
+    <message id="220">
+        <source>the session</source>
+        <translation>die Sitzung</translation>
+    </message>
+    <message id="221">
+        <source>the greeting of this machine (EHLO)</source>
+        <translation>die Begrüßung dieses Rechners (EHLO)</translation>
+    </message>
+    <message id="222">
+        <source>encryption (STARTTLS)</source>
+        <translation>die Verschlüsselung (STARTTLS)</translation>
+    </message>
+    <message id="223">
+        <source>the login</source>
+        <translation>die Anmeldung</translation>
+    </message>
+    <message id="224">
+        <source>the sender</source>
+        <translation>den Absender</translation>
+    </message>
+    <message id="225">
+        <source>a recipient</source>
+        <translation>einen Empfänger</translation>
+    </message>
+    <message id="226">
+        <source>the message</source>
+        <translation>die Nachricht</translation>
+    </message>
+    <message id="227">
+        <source>The SMTP server %s did not answer in time at step %s, before the message was handed over.</source>
+        <translation>Der SMTP-Server %s hat beim Schritt %s nicht rechtzeitig geantwortet, bevor die Nachricht übergeben war.</translation>
+    </message>
+    <message id="228">
+        <source>The local mail transport %s may have taken the mail: %s. It was not sent again.</source>
+        <translation>Der lokale Mail-Transport %s hat die Mail möglicherweise übernommen: %s. Sie wurde nicht erneut gesendet.</translation>
+    </message>
+    <message id="229">
+        <source>Saved to %s</source>
+        <translation>Gespeichert unter %s</translation>
+    </message>
+    <message id="245">
+        <source>The private temporary folder %s %s, so it is not used: this report keeps its files in a fresh private folder, %s</source>
+        <translation>Der private temporäre Ordner %s %s und wird daher nicht verwendet: Dieser Bericht legt seine Dateien in einem neuen privaten Ordner ab, %s</translation>
+    </message>
+    <message id="246">
+        <source>The template's receipt row (&lt;TR id="TRRow"&gt;) has no CR LF line end and three tabs before its &lt;/TR&gt;, so the receipt cell lands inside the row's markup; keep that line as in samples/template.htm</source>
+        <translation>Die Belegzeile der Vorlage (&lt;TR id="TRRow"&gt;) hat kein CR-LF-Zeilenende und keine drei Tabulatoren vor ihrem &lt;/TR&gt;, sodass die Belegzelle im Markup der Zeile landet; lassen Sie diese Zeile wie in samples/template.htm</translation>
+    </message>
+    <message id="247">
+        <source>The template passed is the name of a file, %s, not HTML: a template is passed as its text (the file's contents), never as its path</source>
+        <translation>Die übergebene Vorlage ist der Name einer Datei, %s, kein HTML: Eine Vorlage wird als ihr Text (der Inhalt der Datei) übergeben, nie als ihr Pfad</translation>
+    </message>
+    <message id="500">
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message id="501">
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
+    </message>
+    <message id="502">
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message id="503">
+        <source>Save...</source>
+        <translation>Speichern...</translation>
+    </message>
+    <message id="504">
+        <source>usage: tessarel COMMAND ...
+  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            open the report window
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            save the report as PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            one PDF per incident; - reads
+                                            the incidents from stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            send the report over SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            check the SMTP server, send nothing
+  --version                                 the tool's and the library's version
+  (tessarel COMMAND --help: that command's options; tessarel mail --help: also
+   the sign-in and TLS choices)
+</source>
+        <translation>Aufruf: tessarel BEFEHL ...
+  compose INCIDENT.json [-o OUT] [--utf8]   die Berichtsseite zusammensetzen
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            das Berichtsfenster öffnen
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            den Bericht als PDF speichern
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            ein PDF je Vorfall; - liest
+                                            die Vorfälle von stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            den Bericht über SMTP senden
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            den SMTP-Server prüfen, nichts senden
+  --version                                 die Version des Werkzeugs und der Bibliothek
+  (tessarel BEFEHL --help: die Optionen dieses Befehls; tessarel mail --help:
+   auch die Anmelde- und TLS-Auswahl)
+</translation>
+    </message>
+    <message id="505">
+        <source>usage: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  writes the report page to OUT, else to standard output: UTF-16LE without a
+  byte-order mark, as the report file holds it, or UTF-8 with --utf8
+  exit codes: 0 composed, 1 no receipt table in the template, 2 bad input
+</source>
+        <translation>Aufruf: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  schreibt die Berichtsseite nach OUT, sonst auf die Standardausgabe: UTF-16LE
+  ohne Byte-Order-Mark, wie die Berichtsdatei sie enthält, oder UTF-8 mit --utf8
+  Exit-Codes: 0 zusammengesetzt, 1 keine Belegtabelle in der Vorlage, 2 ungültige Eingabe
+</translation>
+    </message>
+    <message id="506">
+        <source>usage: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  opens the report window; with an SMTP option its "Email..." sends through that
+  server, else its compose dialog asks for the SMTP settings
+  the SMTP password is read from TESSAREL_SMTP_PASSWORD
+  --verbose: the web engine's own messages too
+</source>
+        <translation>Aufruf: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  öffnet das Berichtsfenster; mit einer SMTP-Option sendet sein „E-Mail...“ über
+  diesen Server, sonst fragt sein Dialog zum Verfassen nach den SMTP-Einstellungen
+  das SMTP-Passwort wird aus TESSAREL_SMTP_PASSWORD gelesen
+  --verbose: auch die eigenen Meldungen der Web-Engine
+</translation>
+    </message>
+    <message id="507">
+        <source>usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  one PDF per incident in DIR with several incidents or -o ending in /: A.json
+  becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)
+  with - as the only incident, the incidents' paths are read from standard input,
+  one a line
+  --timeout   the limit for loading the page and for writing the PDF, each
+              (1 to 3600 seconds; default 60)
+  --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)
+  --quiet     no step lines and no progress bar; failures are still told
+  --verbose   the web engine's own messages too
+  exit codes: 0 written, 1 no receipt table in the template, 2 bad input,
+  3 not rendered or not written; several incidents: the highest of theirs
+</source>
+        <translation>Aufruf: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  ein PDF je Vorfall in DIR bei mehreren Vorfällen oder wenn -o auf / endet: aus
+  A.json wird DIR/A.pdf; DIR/ wird angelegt, wenn es fehlt (nicht sein Elternordner)
+  mit - als einzigem Vorfall werden die Pfade der Vorfälle von der Standardeingabe
+  gelesen, einer je Zeile
+  --timeout   die Frist für das Laden der Seite und für das Schreiben des PDF, je
+              (1 bis 3600 Sekunden; Standard 60)
+  --jobs      gleichzeitig gerenderte Seiten (1 bis 64; Standard: die Kerne, höchstens 4)
+  --quiet     keine Schrittzeilen und kein Fortschrittsbalken; Fehler werden weiter gemeldet
+  --verbose   auch die eigenen Meldungen der Web-Engine
+  Exit-Codes: 0 geschrieben, 1 keine Belegtabelle in der Vorlage, 2 ungültige Eingabe,
+  3 nicht gerendert oder nicht geschrieben; mehrere Vorfälle: der höchste von ihnen
+</translation>
+    </message>
+    <message id="508">
+        <source>usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line
+  from standard input
+  --oauth2    sign in with a bearer token (OAUTHBEARER or XOAUTH2) instead of a
+              password: TESSAREL_SMTP_OAUTH2_TOKEN, else the first line printed by
+              TESSAREL_SMTP_TOKEN_COMMAND, a program with arguments split like a
+              shell would, run without one, for each send, within 30 s, e.g.
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  instead of TESSAREL_SMTP_SECURITY, which defaults to auto;
+              auto: TLS from the first byte on port 465, else STARTTLS when
+              offered, demanded when a password or token goes out;
+              starttls: STARTTLS demanded; tls: TLS from the first byte on any port;
+              none: no TLS, and no password or token except to this machine
+  --quiet     no step lines and no upload progress; failures are still told
+  --check     connect, greet, start TLS, sign in when --user is given, and quit:
+              one line a step on standard error; nothing is sent. Takes the
+              whole send line too: its addresses and incident file are checked
+              as a send checks them, and the same connection is tried
+  exit codes: 0 sent (checked), 1 no receipt table, 2 bad input, 3 server not
+  reached, 4 no TLS, 5 sign-in failed, 6 recipient refused, 7 message refused,
+  8 other failure
+</source>
+        <translation>Aufruf: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  mit --user wird das Passwort aus TESSAREL_SMTP_PASSWORD gelesen, sonst eine Zeile
+  von der Standardeingabe
+  --oauth2    Anmeldung mit einem Bearer-Token (OAUTHBEARER oder XOAUTH2) statt eines
+              Passworts: TESSAREL_SMTP_OAUTH2_TOKEN, sonst die erste Zeile, die
+              TESSAREL_SMTP_TOKEN_COMMAND ausgibt, ein Programm mit Argumenten, getrennt
+              wie von einer Shell, ohne Shell ausgeführt, bei jedem Senden, binnen 30 s, z. B.
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  statt TESSAREL_SMTP_SECURITY, dessen Standard auto ist;
+              auto: TLS ab dem ersten Byte auf Port 465, sonst STARTTLS, wenn
+              angeboten, verlangt, wenn ein Passwort oder Token gesendet wird;
+              starttls: STARTTLS verlangt; tls: TLS ab dem ersten Byte auf jedem Port;
+              none: kein TLS und kein Passwort oder Token außer an diesen Rechner
+  --quiet     keine Schrittzeilen und kein Upload-Fortschritt; Fehler werden weiter gemeldet
+  --check     verbinden, begrüßen, TLS starten, anmelden, wenn --user gegeben ist, und
+              beenden: eine Zeile je Schritt auf der Standardfehlerausgabe; es wird nichts
+              gesendet. Nimmt auch die ganze Sendezeile: ihre Adressen und die
+              Vorfalldatei werden geprüft wie beim Senden, und dieselbe Verbindung wird versucht
+  Exit-Codes: 0 gesendet (geprüft), 1 keine Belegtabelle, 2 ungültige Eingabe, 3 Server
+  nicht erreicht, 4 kein TLS, 5 Anmeldung fehlgeschlagen, 6 Empfänger abgelehnt,
+  7 Nachricht abgelehnt, 8 anderer Fehler
+</translation>
+    </message>
+    <message id="57344">
+        <source>Incident Report</source>
+        <translation>Vorfallbericht</translation>
+    </message>
+    <message id="61556">
+        <source>Camera</source>
+        <translation>Kamera</translation>
+    </message>
+    <message id="61565">
+        <source>Site Number</source>
+        <translation>Filialnummer</translation>
+    </message>
+    <message id="61571">
+        <source>Site Name</source>
+        <translation>Filialname</translation>
+    </message>
+    <message id="61575">
+        <source>Transaction</source>
+        <translation>Transaktion</translation>
+    </message>
+    <message id="61638">
+        <source>Incident Report</source>
+        <translation>Vorfallbericht</translation>
+    </message>
+    <message id="61639">
+        <source>Terminal</source>
+        <translation>Kasse</translation>
+    </message>
+    <message id="61640">
+        <source>Please enter the outgoing mail SMTP server to use when sending e-mail.</source>
+        <translation>Bitte geben Sie den SMTP-Server für ausgehende Mail ein, über den E-Mails gesendet werden.</translation>
+    </message>
+    <message id="61641">
+        <source>Please enter the user name of the account to use when sending e-mail.</source>
+        <translation>Bitte geben Sie den Benutzernamen des Kontos ein, über das E-Mails gesendet werden.</translation>
+    </message>
+    <message id="61642">
+        <source>Please enter the e-mail address to send the incident report from.</source>
+        <translation>Bitte geben Sie die E-Mail-Adresse ein, von der der Vorfallbericht gesendet wird.</translation>
+    </message>
+    <message id="dlg332.caption">
+        <source>E-mail Incident Report</source>
+        <translation>Vorfallbericht per E-Mail senden</translation>
+    </message>
+    <message id="dlg332.1">
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message id="dlg332.3">
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message id="dlg332.6">
+        <source>SMTP Settings</source>
+        <translation>SMTP-Einstellungen</translation>
+    </message>
+    <message id="dlg332.7">
+        <source>Use the default SMTP server</source>
+        <translation>Standard-SMTP-Server verwenden</translation>
+    </message>
+    <message id="dlg332.8">
+        <source>Use the following SMTP server:</source>
+        <translation>Folgenden SMTP-Server verwenden:</translation>
+    </message>
+    <message id="dlg332.11">
+        <source>SMTP server requires outgoing authentication</source>
+        <translation>SMTP-Server erfordert Authentifizierung für ausgehende Mail</translation>
+    </message>
+    <message id="dlg332.14">
+        <source>Send</source>
+        <translation>Senden</translation>
+    </message>
+    <message id="dlg332.15">
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message id="dlg332.16">
+        <source>To:</source>
+        <translation>An:</translation>
+    </message>
+    <message id="dlg332.17">
+        <source>Cc:</source>
+        <translation>Cc:</translation>
+    </message>
+    <message id="dlg332.18">
+        <source>Subject:</source>
+        <translation>Betreff:</translation>
+    </message>
+    <message id="dlg332.19">
+        <source>Content:</source>
+        <translation>Inhalt:</translation>
+    </message>
+    <message id="dlg332.20">
+        <source>SMTP Server:</source>
+        <translation>SMTP-Server:</translation>
+    </message>
+    <message id="dlg332.21">
+        <source>User Name:</source>
+        <translation>Benutzername:</translation>
+    </message>
+    <message id="dlg332.22">
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message id="dlg332.23">
+        <source>Sender E-mail Address:</source>
+        <translation>Absender-E-Mail-Adresse:</translation>
+    </message>
+    <message id="dlg335.caption">
+        <source>Incident Report</source>
+        <translation>Vorfallbericht</translation>
+    </message>
+    <message id="dlg335.0">
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message id="dlg335.1">
+        <source>Print Preview...</source>
+        <translation>Druckvorschau...</translation>
+    </message>
+    <message id="dlg335.2">
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message id="dlg335.3">
+        <source>Save...</source>
+        <translation>Speichern...</translation>
+    </message>
+    <message id="dlg335.4">
+        <source>Email...</source>
+        <translation>E-Mail...</translation>
+    </message>
+</context>
+</TS>

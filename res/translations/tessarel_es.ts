@@ -1,0 +1,507 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es" sourcelanguage="en">
+<context>
+    <name>tessarel</name>
+    <message id="132">
+        <source>Description</source>
+        <translation>Descripción</translation>
+    </message>
+    <message id="162">
+        <source>Frame Time</source>
+        <translation>Hora del fotograma</translation>
+    </message>
+    <message id="163">
+        <source>Transaction Time</source>
+        <translation>Hora de la transacción</translation>
+    </message>
+    <message id="164">
+        <source>Image</source>
+        <translation>Imagen</translation>
+    </message>
+    <message id="165">
+        <source>NO IMAGE IS FOUND FOR THE CURRENT RECEIPT</source>
+        <translation>NO SE ENCONTRÓ NINGUNA IMAGEN PARA EL RECIBO ACTUAL</translation>
+    </message>
+    <message id="166">
+        <source>Incident Date</source>
+        <translation>Fecha del incidente</translation>
+    </message>
+    <message id="167">
+        <source>Receipt</source>
+        <translation>Recibo</translation>
+    </message>
+    <message id="183">
+        <source>The incident report has been successfully sent.</source>
+        <translation>El informe del incidente se ha enviado correctamente.</translation>
+    </message>
+    <message id="184">
+        <source>Could not send e-mail.
+ %s</source>
+        <translation>No se pudo enviar el correo electrónico.
+ %s</translation>
+    </message>
+    <message id="185">
+        <source>User canceled.</source>
+        <translation>Cancelado por el usuario.</translation>
+    </message>
+    <message id="186">
+        <source>Could not connect to the Internet</source>
+        <translation>No se pudo conectar a Internet</translation>
+    </message>
+    <message id="187">
+        <source>Please setup your e-mail account and try again.</source>
+        <translation>Configure su cuenta de correo electrónico e inténtelo de nuevo.</translation>
+    </message>
+    <message id="188">
+        <source>The mail transport could not send the message.</source>
+        <translation>El transporte de correo no pudo enviar el mensaje.</translation>
+    </message>
+    <message id="189">
+        <source>Could not send e-mail.</source>
+        <translation>No se pudo enviar el correo electrónico.</translation>
+    </message>
+    <message id="190">
+        <source>Please enter an e-mail address in the To field and try again.</source>
+        <translation>Escriba una dirección de correo electrónico en el campo Para e inténtelo de nuevo.</translation>
+    </message>
+    <message id="201">
+        <source>The SMTP server %s refused %s: %s</source>
+        <translation>El servidor SMTP %s rechazó %s: %s</translation>
+    </message>
+    <message id="202">
+        <source>Could not connect to the SMTP server %s: %s.</source>
+        <translation>No se pudo conectar al servidor SMTP %s: %s.</translation>
+    </message>
+    <message id="203">
+        <source>Sending to the SMTP server %s failed: %s</source>
+        <translation>Falló el envío al servidor SMTP %s: %s</translation>
+    </message>
+    <message id="204">
+        <source>The SMTP server %s does not offer encryption (STARTTLS); the password is sent only over an encrypted connection.</source>
+        <translation>El servidor SMTP %s no ofrece cifrado (STARTTLS); la contraseña solo se envía por una conexión cifrada.</translation>
+    </message>
+    <message id="205">
+        <source>The SMTP server %s refused encryption (STARTTLS): %s; the password is sent only over an encrypted connection.</source>
+        <translation>El servidor SMTP %s rechazó el cifrado (STARTTLS): %s; la contraseña solo se envía por una conexión cifrada.</translation>
+    </message>
+    <message id="206">
+        <source>The SMTP server %s may have accepted the mail: %s. It was not sent again.</source>
+        <translation>Es posible que el servidor SMTP %s haya aceptado el correo: %s. No se volvió a enviar.</translation>
+    </message>
+    <message id="207">
+        <source>The send was canceled before the message reached the SMTP server %s; nothing was sent.</source>
+        <translation>El envío se canceló antes de que el mensaje llegara al servidor SMTP %s; no se envió nada.</translation>
+    </message>
+    <message id="208">
+        <source>"%s" is neither an e-mail address nor a name in the address book; nothing was sent.</source>
+        <translation>"%s" no es una dirección de correo electrónico ni un nombre de la libreta de direcciones; no se envió nada.</translation>
+    </message>
+    <message id="209">
+        <source>The local mail transport %s failed: %s.</source>
+        <translation>El transporte de correo local %s falló: %s.</translation>
+    </message>
+    <message id="210">
+        <source>%s
+ Then the mail transport was tried: %s</source>
+        <translation>%s
+ Después se intentó con el transporte de correo: %s</translation>
+    </message>
+    <message id="211">
+        <source>The mail transport refused the message (error %u).</source>
+        <translation>El transporte de correo rechazó el mensaje (error %u).</translation>
+    </message>
+    <message id="212">
+        <source>Sending the incident report to the SMTP server %s (%s)...</source>
+        <translation>Enviando el informe del incidente al servidor SMTP %s (%s)...</translation>
+    </message>
+    <message id="213">
+        <source>Handing the incident report to the local mail transport %s...</source>
+        <translation>Entregando el informe del incidente al transporte de correo local %s...</translation>
+    </message>
+    <message id="214">
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message id="215">
+        <source>Canceling the send to the SMTP server %s...</source>
+        <translation>Cancelando el envío al servidor SMTP %s...</translation>
+    </message>
+    <message id="216">
+        <source>it did not confirm the message in time</source>
+        <translation>no confirmó el mensaje a tiempo</translation>
+    </message>
+    <message id="217">
+        <source>the connection ended before it confirmed the message</source>
+        <translation>la conexión terminó antes de que confirmara el mensaje</translation>
+    </message>
+    <message id="218">
+        <source>the send was canceled after the message had reached it</source>
+        <translation>el envío se canceló después de que el mensaje lo alcanzara</translation>
+    </message>
+    <message id="219">
+        <source>The connection to the SMTP server %s ended at step %s, before the message was handed over.</source>
+        <translation>La conexión con el servidor SMTP %s terminó en el paso %s, antes de entregar el mensaje.</translation>
+    </message>
+    <message id="220">
+        <source>the session</source>
+        <translation>la sesión</translation>
+    </message>
+    <message id="221">
+        <source>the greeting of this machine (EHLO)</source>
+        <translation>el saludo de este equipo (EHLO)</translation>
+    </message>
+    <message id="222">
+        <source>encryption (STARTTLS)</source>
+        <translation>el cifrado (STARTTLS)</translation>
+    </message>
+    <message id="223">
+        <source>the login</source>
+        <translation>el inicio de sesión</translation>
+    </message>
+    <message id="224">
+        <source>the sender</source>
+        <translation>el remitente</translation>
+    </message>
+    <message id="225">
+        <source>a recipient</source>
+        <translation>un destinatario</translation>
+    </message>
+    <message id="226">
+        <source>the message</source>
+        <translation>el mensaje</translation>
+    </message>
+    <message id="227">
+        <source>The SMTP server %s did not answer in time at step %s, before the message was handed over.</source>
+        <translation>El servidor SMTP %s no respondió a tiempo en el paso %s, antes de entregar el mensaje.</translation>
+    </message>
+    <message id="228">
+        <source>The local mail transport %s may have taken the mail: %s. It was not sent again.</source>
+        <translation>Es posible que el transporte de correo local %s haya tomado el correo: %s. No se volvió a enviar.</translation>
+    </message>
+    <message id="229">
+        <source>Saved to %s</source>
+        <translation>Guardado en %s</translation>
+    </message>
+    <message id="245">
+        <source>The private temporary folder %s %s, so it is not used: this report keeps its files in a fresh private folder, %s</source>
+        <translation>La carpeta temporal privada %s %s, por lo que no se usa: este informe guarda sus archivos en una carpeta privada nueva, %s</translation>
+    </message>
+    <message id="246">
+        <source>The template's receipt row (&lt;TR id="TRRow"&gt;) has no CR LF line end and three tabs before its &lt;/TR&gt;, so the receipt cell lands inside the row's markup; keep that line as in samples/template.htm</source>
+        <translation>La fila del recibo de la plantilla (&lt;TR id="TRRow"&gt;) no tiene un fin de línea CR LF y tres tabulaciones antes de su &lt;/TR&gt;, por lo que la celda del recibo queda dentro del marcado de la fila; mantenga esa línea como en samples/template.htm</translation>
+    </message>
+    <message id="247">
+        <source>The template passed is the name of a file, %s, not HTML: a template is passed as its text (the file's contents), never as its path</source>
+        <translation>La plantilla pasada es el nombre de un archivo, %s, no HTML: una plantilla se pasa como su texto (el contenido del archivo), nunca como su ruta</translation>
+    </message>
+    <message id="500">
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message id="501">
+        <source>Select All</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message id="502">
+        <source>Print</source>
+        <translation>Imprimir</translation>
+    </message>
+    <message id="503">
+        <source>Save...</source>
+        <translation>Guardar...</translation>
+    </message>
+    <message id="504">
+        <source>usage: tessarel COMMAND ...
+  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            open the report window
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            save the report as PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            one PDF per incident; - reads
+                                            the incidents from stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            send the report over SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            check the SMTP server, send nothing
+  --version                                 the tool's and the library's version
+  (tessarel COMMAND --help: that command's options; tessarel mail --help: also
+   the sign-in and TLS choices)
+</source>
+        <translation>uso: tessarel ORDEN ...
+  compose INCIDENT.json [-o OUT] [--utf8]   componer la página del informe
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            abrir la ventana del informe
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            guardar el informe como PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            un PDF por incidente; - lee
+                                            los incidentes de stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            enviar el informe por SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            comprobar el servidor SMTP, no enviar nada
+  --version                                 la versión de la herramienta y de la biblioteca
+  (tessarel ORDEN --help: las opciones de esa orden; tessarel mail --help: también
+   las opciones de inicio de sesión y de TLS)
+</translation>
+    </message>
+    <message id="505">
+        <source>usage: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  writes the report page to OUT, else to standard output: UTF-16LE without a
+  byte-order mark, as the report file holds it, or UTF-8 with --utf8
+  exit codes: 0 composed, 1 no receipt table in the template, 2 bad input
+</source>
+        <translation>uso: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  escribe la página del informe en OUT, si no en la salida estándar: UTF-16LE sin
+  marca de orden de bytes, como la guarda el archivo del informe, o UTF-8 con --utf8
+  códigos de salida: 0 compuesto, 1 sin tabla de recibo en la plantilla, 2 entrada no válida
+</translation>
+    </message>
+    <message id="506">
+        <source>usage: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  opens the report window; with an SMTP option its "Email..." sends through that
+  server, else its compose dialog asks for the SMTP settings
+  the SMTP password is read from TESSAREL_SMTP_PASSWORD
+  --verbose: the web engine's own messages too
+</source>
+        <translation>uso: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  abre la ventana del informe; con una opción SMTP, su "Correo..." envía por ese
+  servidor; si no, su diálogo de redacción pide la configuración SMTP
+  la contraseña SMTP se lee de TESSAREL_SMTP_PASSWORD
+  --verbose: también los mensajes propios del motor web
+</translation>
+    </message>
+    <message id="507">
+        <source>usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  one PDF per incident in DIR with several incidents or -o ending in /: A.json
+  becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)
+  with - as the only incident, the incidents' paths are read from standard input,
+  one a line
+  --timeout   the limit for loading the page and for writing the PDF, each
+              (1 to 3600 seconds; default 60)
+  --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)
+  --quiet     no step lines and no progress bar; failures are still told
+  --verbose   the web engine's own messages too
+  exit codes: 0 written, 1 no receipt table in the template, 2 bad input,
+  3 not rendered or not written; several incidents: the highest of theirs
+</source>
+        <translation>uso: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  un PDF por incidente en DIR con varios incidentes o con -o terminado en /: A.json
+  pasa a ser DIR/A.pdf; DIR/ se crea si no existe (no su carpeta superior)
+  con - como único incidente, las rutas de los incidentes se leen de la entrada
+  estándar, una por línea
+  --timeout   el límite para cargar la página y para escribir el PDF, cada uno
+              (1 a 3600 segundos; 60 por omisión)
+  --jobs      páginas generadas a la vez (1 a 64; por omisión: los núcleos, 4 como máximo)
+  --quiet     sin líneas de pasos ni barra de progreso; los fallos se siguen indicando
+  --verbose   también los mensajes propios del motor web
+  códigos de salida: 0 escrito, 1 sin tabla de recibo en la plantilla, 2 entrada no válida,
+  3 no generado o no escrito; varios incidentes: el más alto de ellos
+</translation>
+    </message>
+    <message id="508">
+        <source>usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line
+  from standard input
+  --oauth2    sign in with a bearer token (OAUTHBEARER or XOAUTH2) instead of a
+              password: TESSAREL_SMTP_OAUTH2_TOKEN, else the first line printed by
+              TESSAREL_SMTP_TOKEN_COMMAND, a program with arguments split like a
+              shell would, run without one, for each send, within 30 s, e.g.
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  instead of TESSAREL_SMTP_SECURITY, which defaults to auto;
+              auto: TLS from the first byte on port 465, else STARTTLS when
+              offered, demanded when a password or token goes out;
+              starttls: STARTTLS demanded; tls: TLS from the first byte on any port;
+              none: no TLS, and no password or token except to this machine
+  --quiet     no step lines and no upload progress; failures are still told
+  --check     connect, greet, start TLS, sign in when --user is given, and quit:
+              one line a step on standard error; nothing is sent. Takes the
+              whole send line too: its addresses and incident file are checked
+              as a send checks them, and the same connection is tried
+  exit codes: 0 sent (checked), 1 no receipt table, 2 bad input, 3 server not
+  reached, 4 no TLS, 5 sign-in failed, 6 recipient refused, 7 message refused,
+  8 other failure
+</source>
+        <translation>uso: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  con --user la contraseña se lee de TESSAREL_SMTP_PASSWORD, si no una línea de la
+  entrada estándar
+  --oauth2    iniciar sesión con un token de portador (OAUTHBEARER o XOAUTH2) en lugar
+              de una contraseña: TESSAREL_SMTP_OAUTH2_TOKEN, si no la primera línea que
+              imprime TESSAREL_SMTP_TOKEN_COMMAND, un programa con argumentos separados
+              como lo haría un shell, ejecutado sin él, en cada envío, en 30 s, p. ej.
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  en lugar de TESSAREL_SMTP_SECURITY, que por omisión es auto;
+              auto: TLS desde el primer byte en el puerto 465, si no STARTTLS cuando se
+              ofrece, exigido cuando sale una contraseña o un token;
+              starttls: STARTTLS exigido; tls: TLS desde el primer byte en cualquier puerto;
+              none: sin TLS, y sin contraseña ni token salvo a esta máquina
+  --quiet     sin líneas de pasos ni progreso de la subida; los fallos se siguen indicando
+  --check     conectar, saludar, iniciar TLS, iniciar sesión si se da --user, y salir:
+              una línea por paso en la salida de errores; no se envía nada. Acepta
+              también la línea de envío completa: sus direcciones y el archivo del
+              incidente se comprueban como en un envío, y se prueba la misma conexión
+  códigos de salida: 0 enviado (comprobado), 1 sin tabla de recibo, 2 entrada no válida,
+  3 servidor no alcanzado, 4 sin TLS, 5 inicio de sesión fallido, 6 destinatario rechazado,
+  7 mensaje rechazado, 8 otro fallo
+</translation>
+    </message>
+    <message id="57344">
+        <source>Incident Report</source>
+        <translation>Informe del incidente</translation>
+    </message>
+    <message id="61556">
+        <source>Camera</source>
+        <translation>Cámara</translation>
+    </message>
+    <message id="61565">
+        <source>Site Number</source>
+        <translation>Número de tienda</translation>
+    </message>
+    <message id="61571">
+        <source>Site Name</source>
+        <translation>Nombre de la tienda</translation>
+    </message>
+    <message id="61575">
+        <source>Transaction</source>
+        <translation>Transacción</translation>
+    </message>
+    <message id="61638">
+        <source>Incident Report</source>
+        <translation>Informe del incidente</translation>
+    </message>
+    <message id="61639">
+        <source>Terminal</source>
+        <translation>Terminal</translation>
+    </message>
+    <message id="61640">
+        <source>Please enter the outgoing mail SMTP server to use when sending e-mail.</source>
+        <translation>Escriba el servidor SMTP de correo saliente que se usará para enviar correo electrónico.</translation>
+    </message>
+    <message id="61641">
+        <source>Please enter the user name of the account to use when sending e-mail.</source>
+        <translation>Escriba el nombre de usuario de la cuenta que se usará para enviar correo electrónico.</translation>
+    </message>
+    <message id="61642">
+        <source>Please enter the e-mail address to send the incident report from.</source>
+        <translation>Escriba la dirección de correo electrónico desde la que se enviará el informe del incidente.</translation>
+    </message>
+    <message id="dlg332.caption">
+        <source>E-mail Incident Report</source>
+        <translation>Enviar el informe del incidente por correo</translation>
+    </message>
+    <message id="dlg332.1">
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message id="dlg332.3">
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message id="dlg332.6">
+        <source>SMTP Settings</source>
+        <translation>Configuración SMTP</translation>
+    </message>
+    <message id="dlg332.7">
+        <source>Use the default SMTP server</source>
+        <translation>Usar el servidor SMTP predeterminado</translation>
+    </message>
+    <message id="dlg332.8">
+        <source>Use the following SMTP server:</source>
+        <translation>Usar el siguiente servidor SMTP:</translation>
+    </message>
+    <message id="dlg332.11">
+        <source>SMTP server requires outgoing authentication</source>
+        <translation>El servidor SMTP requiere autenticación de salida</translation>
+    </message>
+    <message id="dlg332.14">
+        <source>Send</source>
+        <translation>Enviar</translation>
+    </message>
+    <message id="dlg332.15">
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message id="dlg332.16">
+        <source>To:</source>
+        <translation>Para:</translation>
+    </message>
+    <message id="dlg332.17">
+        <source>Cc:</source>
+        <translation>CC:</translation>
+    </message>
+    <message id="dlg332.18">
+        <source>Subject:</source>
+        <translation>Asunto:</translation>
+    </message>
+    <message id="dlg332.19">
+        <source>Content:</source>
+        <translation>Contenido:</translation>
+    </message>
+    <message id="dlg332.20">
+        <source>SMTP Server:</source>
+        <translation>Servidor SMTP:</translation>
+    </message>
+    <message id="dlg332.21">
+        <source>User Name:</source>
+        <translation>Nombre de usuario:</translation>
+    </message>
+    <message id="dlg332.22">
+        <source>Password:</source>
+        <translation>Contraseña:</translation>
+    </message>
+    <message id="dlg332.23">
+        <source>Sender E-mail Address:</source>
+        <translation>Dirección de correo del remitente:</translation>
+    </message>
+    <message id="dlg335.caption">
+        <source>Incident Report</source>
+        <translation>Informe del incidente</translation>
+    </message>
+    <message id="dlg335.0">
+        <source>Close</source>
+        <translation>Cerrar</translation>
+    </message>
+    <message id="dlg335.1">
+        <source>Print Preview...</source>
+        <translation>Vista previa...</translation>
+    </message>
+    <message id="dlg335.2">
+        <source>Print</source>
+        <translation>Imprimir</translation>
+    </message>
+    <message id="dlg335.3">
+        <source>Save...</source>
+        <translation>Guardar...</translation>
+    </message>
+    <message id="dlg335.4">
+        <source>Email...</source>
+        <translation>Correo...</translation>
+    </message>
+</context>
+</TS>

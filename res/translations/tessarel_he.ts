@@ -1,0 +1,503 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="he" sourcelanguage="en">
+<context>
+    <name>tessarel</name>
+    <message id="132">
+        <source>Description</source>
+        <translation>תיאור</translation>
+    </message>
+    <message id="162">
+        <source>Frame Time</source>
+        <translation>שעת התמונה</translation>
+    </message>
+    <message id="163">
+        <source>Transaction Time</source>
+        <translation>שעת העסקה</translation>
+    </message>
+    <message id="164">
+        <source>Image</source>
+        <translation>תמונה</translation>
+    </message>
+    <message id="165">
+        <source>NO IMAGE IS FOUND FOR THE CURRENT RECEIPT</source>
+        <translation>לא נמצאה תמונה עבור הקבלה הנוכחית</translation>
+    </message>
+    <message id="166">
+        <source>Incident Date</source>
+        <translation>תאריך האירוע</translation>
+    </message>
+    <message id="167">
+        <source>Receipt</source>
+        <translation>קבלה</translation>
+    </message>
+    <message id="183">
+        <source>The incident report has been successfully sent.</source>
+        <translation>דוח האירוע נשלח בהצלחה.</translation>
+    </message>
+    <message id="184">
+        <source>Could not send e-mail.
+ %s</source>
+        <translation>לא ניתן לשלוח את הדוא"ל.
+ %s</translation>
+    </message>
+    <message id="185">
+        <source>User canceled.</source>
+        <translation>בוטל על ידי המשתמש.</translation>
+    </message>
+    <message id="186">
+        <source>Could not connect to the Internet</source>
+        <translation>לא ניתן להתחבר לאינטרנט</translation>
+    </message>
+    <message id="187">
+        <source>Please setup your e-mail account and try again.</source>
+        <translation>נא להגדיר את חשבון הדוא"ל ולנסות שוב.</translation>
+    </message>
+    <message id="188">
+        <source>The mail transport could not send the message.</source>
+        <translation>שירות העברת הדואר לא הצליח לשלוח את ההודעה.</translation>
+    </message>
+    <message id="189">
+        <source>Could not send e-mail.</source>
+        <translation>לא ניתן לשלוח את הדוא"ל.</translation>
+    </message>
+    <message id="190">
+        <source>Please enter an e-mail address in the To field and try again.</source>
+        <translation>נא להזין כתובת דוא"ל בשדה אל ולנסות שוב.</translation>
+    </message>
+    <message id="201">
+        <source>The SMTP server %s refused %s: %s</source>
+        <translation>שרת ה-SMTP‏ %s דחה את %s: %s</translation>
+    </message>
+    <message id="202">
+        <source>Could not connect to the SMTP server %s: %s.</source>
+        <translation>לא ניתן להתחבר לשרת ה-SMTP‏ %s: %s.</translation>
+    </message>
+    <message id="203">
+        <source>Sending to the SMTP server %s failed: %s</source>
+        <translation>השליחה לשרת ה-SMTP‏ %s נכשלה: %s</translation>
+    </message>
+    <message id="204">
+        <source>The SMTP server %s does not offer encryption (STARTTLS); the password is sent only over an encrypted connection.</source>
+        <translation>שרת ה-SMTP‏ %s אינו מציע הצפנה (STARTTLS); הסיסמה נשלחת רק בחיבור מוצפן.</translation>
+    </message>
+    <message id="205">
+        <source>The SMTP server %s refused encryption (STARTTLS): %s; the password is sent only over an encrypted connection.</source>
+        <translation>שרת ה-SMTP‏ %s דחה הצפנה (STARTTLS): %s; הסיסמה נשלחת רק בחיבור מוצפן.</translation>
+    </message>
+    <message id="206">
+        <source>The SMTP server %s may have accepted the mail: %s. It was not sent again.</source>
+        <translation>ייתכן ששרת ה-SMTP‏ %s קיבל את הדואר: %s. הוא לא נשלח שוב.</translation>
+    </message>
+    <message id="207">
+        <source>The send was canceled before the message reached the SMTP server %s; nothing was sent.</source>
+        <translation>השליחה בוטלה לפני שההודעה הגיעה לשרת ה-SMTP‏ %s; דבר לא נשלח.</translation>
+    </message>
+    <message id="208">
+        <source>"%s" is neither an e-mail address nor a name in the address book; nothing was sent.</source>
+        <translation>"%s" אינו כתובת דוא"ל ואינו שם בפנקס הכתובות; דבר לא נשלח.</translation>
+    </message>
+    <message id="209">
+        <source>The local mail transport %s failed: %s.</source>
+        <translation>שירות העברת הדואר המקומי %s נכשל: %s.</translation>
+    </message>
+    <message id="210">
+        <source>%s
+ Then the mail transport was tried: %s</source>
+        <translation>%s
+ לאחר מכן נוסה שירות העברת הדואר: %s</translation>
+    </message>
+    <message id="211">
+        <source>The mail transport refused the message (error %u).</source>
+        <translation>שירות העברת הדואר דחה את ההודעה (שגיאה %u).</translation>
+    </message>
+    <message id="212">
+        <source>Sending the incident report to the SMTP server %s (%s)...</source>
+        <translation>שולח את דוח האירוע לשרת ה-SMTP‏ %s (%s)...</translation>
+    </message>
+    <message id="213">
+        <source>Handing the incident report to the local mail transport %s...</source>
+        <translation>מעביר את דוח האירוע לשירות העברת הדואר המקומי %s...</translation>
+    </message>
+    <message id="214">
+        <source>Cancel</source>
+        <translation>ביטול</translation>
+    </message>
+    <message id="215">
+        <source>Canceling the send to the SMTP server %s...</source>
+        <translation>מבטל את השליחה לשרת ה-SMTP‏ %s...</translation>
+    </message>
+    <message id="216">
+        <source>it did not confirm the message in time</source>
+        <translation>הוא לא אישר את ההודעה בזמן</translation>
+    </message>
+    <message id="217">
+        <source>the connection ended before it confirmed the message</source>
+        <translation>החיבור הסתיים לפני שהוא אישר את ההודעה</translation>
+    </message>
+    <message id="218">
+        <source>the send was canceled after the message had reached it</source>
+        <translation>השליחה בוטלה לאחר שההודעה הגיעה אליו</translation>
+    </message>
+    <message id="219">
+        <source>The connection to the SMTP server %s ended at step %s, before the message was handed over.</source>
+        <translation>החיבור לשרת ה-SMTP‏ %s הסתיים בשלב %s, לפני שההודעה נמסרה.</translation>
+    </message>
+    <message id="220">
+        <source>the session</source>
+        <translation>ההפעלה</translation>
+    </message>
+    <message id="221">
+        <source>the greeting of this machine (EHLO)</source>
+        <translation>הברכה של מחשב זה (EHLO)</translation>
+    </message>
+    <message id="222">
+        <source>encryption (STARTTLS)</source>
+        <translation>ההצפנה (STARTTLS)</translation>
+    </message>
+    <message id="223">
+        <source>the login</source>
+        <translation>הכניסה</translation>
+    </message>
+    <message id="224">
+        <source>the sender</source>
+        <translation>השולח</translation>
+    </message>
+    <message id="225">
+        <source>a recipient</source>
+        <translation>נמען</translation>
+    </message>
+    <message id="226">
+        <source>the message</source>
+        <translation>ההודעה</translation>
+    </message>
+    <message id="227">
+        <source>The SMTP server %s did not answer in time at step %s, before the message was handed over.</source>
+        <translation>שרת ה-SMTP‏ %s לא ענה בזמן בשלב %s, לפני שההודעה נמסרה.</translation>
+    </message>
+    <message id="228">
+        <source>The local mail transport %s may have taken the mail: %s. It was not sent again.</source>
+        <translation>ייתכן ששירות העברת הדואר המקומי %s קיבל את הדואר: %s. הוא לא נשלח שוב.</translation>
+    </message>
+    <message id="229">
+        <source>Saved to %s</source>
+        <translation>נשמר ב-%s</translation>
+    </message>
+    <message id="245">
+        <source>The private temporary folder %s %s, so it is not used: this report keeps its files in a fresh private folder, %s</source>
+        <translation>התיקייה הזמנית הפרטית %s %s, ולכן אין בה שימוש: דוח זה שומר את קבציו בתיקייה פרטית חדשה, %s</translation>
+    </message>
+    <message id="246">
+        <source>The template's receipt row (&lt;TR id="TRRow"&gt;) has no CR LF line end and three tabs before its &lt;/TR&gt;, so the receipt cell lands inside the row's markup; keep that line as in samples/template.htm</source>
+        <translation>שורת הקבלה של התבנית (&lt;TR id="TRRow"&gt;) אינה מסתיימת ב-CR LF ושלושה טאבים לפני ה-&lt;/TR&gt; שלה, ולכן תא הקבלה נופל בתוך הסימון של השורה; יש להשאיר שורה זו כמו ב-samples/template.htm</translation>
+    </message>
+    <message id="247">
+        <source>The template passed is the name of a file, %s, not HTML: a template is passed as its text (the file's contents), never as its path</source>
+        <translation>התבנית שהועברה היא שם של קובץ, %s, ולא HTML: תבנית מועברת כטקסט שלה (תוכן הקובץ), ולעולם לא כנתיב שלה</translation>
+    </message>
+    <message id="500">
+        <source>Copy</source>
+        <translation>העתקה</translation>
+    </message>
+    <message id="501">
+        <source>Select All</source>
+        <translation>בחירת הכול</translation>
+    </message>
+    <message id="502">
+        <source>Print</source>
+        <translation>הדפסה</translation>
+    </message>
+    <message id="503">
+        <source>Save...</source>
+        <translation>שמירה...</translation>
+    </message>
+    <message id="504">
+        <source>usage: tessarel COMMAND ...
+  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            open the report window
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            save the report as PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            one PDF per incident; - reads
+                                            the incidents from stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            send the report over SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            check the SMTP server, send nothing
+  --version                                 the tool's and the library's version
+  (tessarel COMMAND --help: that command's options; tessarel mail --help: also
+   the sign-in and TLS choices)
+</source>
+        <translation>שימוש: tessarel COMMAND ...
+  compose INCIDENT.json [-o OUT] [--utf8]   הרכבת דף הדוח
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            פתיחת חלון הדוח
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            שמירת הדוח כ-PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            קובץ PDF לכל אירוע; - קורא
+                                            את האירועים מ-stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            שליחת הדוח ב-SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            בדיקת שרת ה-SMTP, בלי לשלוח דבר
+  --version                                 הגרסה של הכלי ושל הספרייה
+  (tessarel COMMAND --help: האפשרויות של הפקודה; tessarel mail --help: גם
+   אפשרויות הכניסה וה-TLS)
+</translation>
+    </message>
+    <message id="505">
+        <source>usage: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  writes the report page to OUT, else to standard output: UTF-16LE without a
+  byte-order mark, as the report file holds it, or UTF-8 with --utf8
+  exit codes: 0 composed, 1 no receipt table in the template, 2 bad input
+</source>
+        <translation>שימוש: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  כותב את דף הדוח ל-OUT, אחרת לפלט התקני: UTF-16LE בלי סימן סדר בתים, כפי
+  שקובץ הדוח מחזיק אותו, או UTF-8 עם --utf8
+  קודי יציאה: 0 הורכב, 1 אין טבלת קבלה בתבנית, 2 קלט שגוי
+</translation>
+    </message>
+    <message id="506">
+        <source>usage: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  opens the report window; with an SMTP option its "Email..." sends through that
+  server, else its compose dialog asks for the SMTP settings
+  the SMTP password is read from TESSAREL_SMTP_PASSWORD
+  --verbose: the web engine's own messages too
+</source>
+        <translation>שימוש: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  פותח את חלון הדוח; עם אפשרות SMTP, כפתור "דוא"ל..." שולח דרך השרת הזה, אחרת
+  חלון החיבור שלו מבקש את הגדרות ה-SMTP
+  סיסמת ה-SMTP נקראת מ-TESSAREL_SMTP_PASSWORD
+  --verbose: גם ההודעות של מנוע הדפדפן עצמו
+</translation>
+    </message>
+    <message id="507">
+        <source>usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  one PDF per incident in DIR with several incidents or -o ending in /: A.json
+  becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)
+  with - as the only incident, the incidents' paths are read from standard input,
+  one a line
+  --timeout   the limit for loading the page and for writing the PDF, each
+              (1 to 3600 seconds; default 60)
+  --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)
+  --quiet     no step lines and no progress bar; failures are still told
+  --verbose   the web engine's own messages too
+  exit codes: 0 written, 1 no receipt table in the template, 2 bad input,
+  3 not rendered or not written; several incidents: the highest of theirs
+</source>
+        <translation>שימוש: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  קובץ PDF לכל אירוע ב-DIR כשיש כמה אירועים או כש-o- מסתיים ב-/: A.json
+  הופך ל-DIR/A.pdf; DIR/ נוצרת כשאינה קיימת (לא התיקייה שמעליה)
+  עם - כאירוע היחיד, נתיבי האירועים נקראים מהקלט התקני, אחד בכל שורה
+  --timeout   המגבלה לטעינת הדף ולכתיבת ה-PDF, לכל אחד
+              (1 עד 3600 שניות; ברירת המחדל 60)
+  --jobs      דפים שמעובדים בבת אחת (1 עד 64; ברירת המחדל: מספר הליבות, לכל היותר 4)
+  --quiet     בלי שורות שלבים ובלי פס התקדמות; כשלים עדיין מדווחים
+  --verbose   גם ההודעות של מנוע הדפדפן עצמו
+  קודי יציאה: 0 נכתב, 1 אין טבלת קבלה בתבנית, 2 קלט שגוי,
+  3 לא עובד או לא נכתב; כמה אירועים: הגבוה מביניהם
+</translation>
+    </message>
+    <message id="508">
+        <source>usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line
+  from standard input
+  --oauth2    sign in with a bearer token (OAUTHBEARER or XOAUTH2) instead of a
+              password: TESSAREL_SMTP_OAUTH2_TOKEN, else the first line printed by
+              TESSAREL_SMTP_TOKEN_COMMAND, a program with arguments split like a
+              shell would, run without one, for each send, within 30 s, e.g.
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  instead of TESSAREL_SMTP_SECURITY, which defaults to auto;
+              auto: TLS from the first byte on port 465, else STARTTLS when
+              offered, demanded when a password or token goes out;
+              starttls: STARTTLS demanded; tls: TLS from the first byte on any port;
+              none: no TLS, and no password or token except to this machine
+  --quiet     no step lines and no upload progress; failures are still told
+  --check     connect, greet, start TLS, sign in when --user is given, and quit:
+              one line a step on standard error; nothing is sent. Takes the
+              whole send line too: its addresses and incident file are checked
+              as a send checks them, and the same connection is tried
+  exit codes: 0 sent (checked), 1 no receipt table, 2 bad input, 3 server not
+  reached, 4 no TLS, 5 sign-in failed, 6 recipient refused, 7 message refused,
+  8 other failure
+</source>
+        <translation>שימוש: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  עם --user הסיסמה נקראת מ-TESSAREL_SMTP_PASSWORD, אחרת שורה אחת מהקלט התקני
+  --oauth2    כניסה באסימון נושא (OAUTHBEARER או XOAUTH2) במקום סיסמה:
+              TESSAREL_SMTP_OAUTH2_TOKEN, אחרת השורה הראשונה שמדפיס
+              TESSAREL_SMTP_TOKEN_COMMAND, תוכנית עם ארגומנטים המופרדים כמו במעטפת,
+              שמורצת בלי מעטפת, בכל שליחה, תוך 30 שניות, למשל
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  במקום TESSAREL_SMTP_SECURITY, שברירת המחדל שלו היא auto;
+              auto: TLS מהבית הראשון בפורט 465, אחרת STARTTLS כשמוצע, חובה
+              כשנשלחים סיסמה או אסימון;
+              starttls: STARTTLS חובה; tls: TLS מהבית הראשון בכל פורט;
+              none: בלי TLS, ובלי סיסמה או אסימון אלא למחשב הזה
+  --quiet     בלי שורות שלבים ובלי התקדמות ההעלאה; כשלים עדיין מדווחים
+  --check     התחברות, ברכה, הפעלת TLS, כניסה כשניתן --user, ויציאה: שורה לכל
+              שלב בפלט השגיאות; דבר אינו נשלח. מקבל גם את שורת השליחה כולה:
+              הכתובות וקובץ האירוע נבדקים כמו בשליחה, ונעשה ניסיון באותו חיבור
+  קודי יציאה: 0 נשלח (נבדק), 1 אין טבלת קבלה, 2 קלט שגוי, 3 השרת לא הושג,
+  4 אין TLS, 5 הכניסה נכשלה, 6 נמען נדחה, 7 ההודעה נדחתה, 8 כשל אחר
+</translation>
+    </message>
+    <message id="57344">
+        <source>Incident Report</source>
+        <translation>דוח אירוע</translation>
+    </message>
+    <message id="61556">
+        <source>Camera</source>
+        <translation>מצלמה</translation>
+    </message>
+    <message id="61565">
+        <source>Site Number</source>
+        <translation>מספר סניף</translation>
+    </message>
+    <message id="61571">
+        <source>Site Name</source>
+        <translation>שם הסניף</translation>
+    </message>
+    <message id="61575">
+        <source>Transaction</source>
+        <translation>עסקה</translation>
+    </message>
+    <message id="61638">
+        <source>Incident Report</source>
+        <translation>דוח אירוע</translation>
+    </message>
+    <message id="61639">
+        <source>Terminal</source>
+        <translation>קופה</translation>
+    </message>
+    <message id="61640">
+        <source>Please enter the outgoing mail SMTP server to use when sending e-mail.</source>
+        <translation>נא להזין את שרת ה-SMTP לדואר יוצא שישמש לשליחת דוא"ל.</translation>
+    </message>
+    <message id="61641">
+        <source>Please enter the user name of the account to use when sending e-mail.</source>
+        <translation>נא להזין את שם המשתמש של החשבון שישמש לשליחת דוא"ל.</translation>
+    </message>
+    <message id="61642">
+        <source>Please enter the e-mail address to send the incident report from.</source>
+        <translation>נא להזין את כתובת הדוא"ל שממנה יישלח דוח האירוע.</translation>
+    </message>
+    <message id="dlg332.caption">
+        <source>E-mail Incident Report</source>
+        <translation>שליחת דוח האירוע בדוא"ל</translation>
+    </message>
+    <message id="dlg332.1">
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message id="dlg332.3">
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message id="dlg332.6">
+        <source>SMTP Settings</source>
+        <translation>הגדרות SMTP</translation>
+    </message>
+    <message id="dlg332.7">
+        <source>Use the default SMTP server</source>
+        <translation>שימוש בשרת ה-SMTP ברירת המחדל</translation>
+    </message>
+    <message id="dlg332.8">
+        <source>Use the following SMTP server:</source>
+        <translation>שימוש בשרת ה-SMTP הבא:</translation>
+    </message>
+    <message id="dlg332.11">
+        <source>SMTP server requires outgoing authentication</source>
+        <translation>שרת ה-SMTP דורש אימות לדואר יוצא</translation>
+    </message>
+    <message id="dlg332.14">
+        <source>Send</source>
+        <translation>שליחה</translation>
+    </message>
+    <message id="dlg332.15">
+        <source>Cancel</source>
+        <translation>ביטול</translation>
+    </message>
+    <message id="dlg332.16">
+        <source>To:</source>
+        <translation>אל:</translation>
+    </message>
+    <message id="dlg332.17">
+        <source>Cc:</source>
+        <translation>עותק:</translation>
+    </message>
+    <message id="dlg332.18">
+        <source>Subject:</source>
+        <translation>נושא:</translation>
+    </message>
+    <message id="dlg332.19">
+        <source>Content:</source>
+        <translation>תוכן:</translation>
+    </message>
+    <message id="dlg332.20">
+        <source>SMTP Server:</source>
+        <translation>שרת SMTP:</translation>
+    </message>
+    <message id="dlg332.21">
+        <source>User Name:</source>
+        <translation>שם משתמש:</translation>
+    </message>
+    <message id="dlg332.22">
+        <source>Password:</source>
+        <translation>סיסמה:</translation>
+    </message>
+    <message id="dlg332.23">
+        <source>Sender E-mail Address:</source>
+        <translation>כתובת הדוא"ל של השולח:</translation>
+    </message>
+    <message id="dlg335.caption">
+        <source>Incident Report</source>
+        <translation>דוח אירוע</translation>
+    </message>
+    <message id="dlg335.0">
+        <source>Close</source>
+        <translation>סגירה</translation>
+    </message>
+    <message id="dlg335.1">
+        <source>Print Preview...</source>
+        <translation>תצוגה לפני הדפסה...</translation>
+    </message>
+    <message id="dlg335.2">
+        <source>Print</source>
+        <translation>הדפסה</translation>
+    </message>
+    <message id="dlg335.3">
+        <source>Save...</source>
+        <translation>שמירה...</translation>
+    </message>
+    <message id="dlg335.4">
+        <source>Email...</source>
+        <translation>דוא"ל...</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,510 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="nl" sourcelanguage="en">
+<context>
+    <name>tessarel</name>
+    <message id="132">
+        <source>Description</source>
+        <translation>Beschrijving</translation>
+    </message>
+    <message id="162">
+        <source>Frame Time</source>
+        <translation>Tijd van het beeld</translation>
+    </message>
+    <message id="163">
+        <source>Transaction Time</source>
+        <translation>Tijd van de transactie</translation>
+    </message>
+    <message id="164">
+        <source>Image</source>
+        <translation>Afbeelding</translation>
+    </message>
+    <message id="165">
+        <source>NO IMAGE IS FOUND FOR THE CURRENT RECEIPT</source>
+        <translation>GEEN AFBEELDING GEVONDEN VOOR DE HUIDIGE BON</translation>
+    </message>
+    <message id="166">
+        <source>Incident Date</source>
+        <translation>Datum van het incident</translation>
+    </message>
+    <message id="167">
+        <source>Receipt</source>
+        <translation>Bon</translation>
+    </message>
+    <message id="183">
+        <source>The incident report has been successfully sent.</source>
+        <translation>Het incidentrapport is verzonden.</translation>
+    </message>
+    <message id="184">
+        <source>Could not send e-mail.
+ %s</source>
+        <translation>Kan de e-mail niet verzenden.
+ %s</translation>
+    </message>
+    <message id="185">
+        <source>User canceled.</source>
+        <translation>Geannuleerd door de gebruiker.</translation>
+    </message>
+    <message id="186">
+        <source>Could not connect to the Internet</source>
+        <translation>Kan geen verbinding maken met internet</translation>
+    </message>
+    <message id="187">
+        <source>Please setup your e-mail account and try again.</source>
+        <translation>Stel uw e-mailaccount in en probeer het opnieuw.</translation>
+    </message>
+    <message id="188">
+        <source>The mail transport could not send the message.</source>
+        <translation>Het e-mailtransport kon het bericht niet verzenden.</translation>
+    </message>
+    <message id="189">
+        <source>Could not send e-mail.</source>
+        <translation>Kan de e-mail niet verzenden.</translation>
+    </message>
+    <message id="190">
+        <source>Please enter an e-mail address in the To field and try again.</source>
+        <translation>Voer een e-mailadres in het veld Aan in en probeer het opnieuw.</translation>
+    </message>
+    <message id="201">
+        <source>The SMTP server %s refused %s: %s</source>
+        <translation>De SMTP-server %s heeft %s geweigerd: %s</translation>
+    </message>
+    <message id="202">
+        <source>Could not connect to the SMTP server %s: %s.</source>
+        <translation>Kan geen verbinding maken met de SMTP-server %s: %s.</translation>
+    </message>
+    <message id="203">
+        <source>Sending to the SMTP server %s failed: %s</source>
+        <translation>Verzenden naar de SMTP-server %s is mislukt: %s</translation>
+    </message>
+    <message id="204">
+        <source>The SMTP server %s does not offer encryption (STARTTLS); the password is sent only over an encrypted connection.</source>
+        <translation>De SMTP-server %s biedt geen versleuteling (STARTTLS); het wachtwoord wordt alleen via een versleutelde verbinding verzonden.</translation>
+    </message>
+    <message id="205">
+        <source>The SMTP server %s refused encryption (STARTTLS): %s; the password is sent only over an encrypted connection.</source>
+        <translation>De SMTP-server %s heeft versleuteling (STARTTLS) geweigerd: %s; het wachtwoord wordt alleen via een versleutelde verbinding verzonden.</translation>
+    </message>
+    <message id="206">
+        <source>The SMTP server %s may have accepted the mail: %s. It was not sent again.</source>
+        <translation>De SMTP-server %s heeft de e-mail mogelijk aangenomen: %s. Hij is niet opnieuw verzonden.</translation>
+    </message>
+    <message id="207">
+        <source>The send was canceled before the message reached the SMTP server %s; nothing was sent.</source>
+        <translation>Het verzenden is geannuleerd voordat het bericht de SMTP-server %s bereikte; er is niets verzonden.</translation>
+    </message>
+    <message id="208">
+        <source>"%s" is neither an e-mail address nor a name in the address book; nothing was sent.</source>
+        <translation>"%s" is geen e-mailadres en geen naam in het adresboek; er is niets verzonden.</translation>
+    </message>
+    <message id="209">
+        <source>The local mail transport %s failed: %s.</source>
+        <translation>Het lokale e-mailtransport %s is mislukt: %s.</translation>
+    </message>
+    <message id="210">
+        <source>%s
+ Then the mail transport was tried: %s</source>
+        <translation>%s
+ Daarna is het e-mailtransport geprobeerd: %s</translation>
+    </message>
+    <message id="211">
+        <source>The mail transport refused the message (error %u).</source>
+        <translation>Het e-mailtransport heeft het bericht geweigerd (fout %u).</translation>
+    </message>
+    <message id="212">
+        <source>Sending the incident report to the SMTP server %s (%s)...</source>
+        <translation>Het incidentrapport wordt naar de SMTP-server %s (%s) verzonden...</translation>
+    </message>
+    <message id="213">
+        <source>Handing the incident report to the local mail transport %s...</source>
+        <translation>Het incidentrapport wordt aan het lokale e-mailtransport %s overgedragen...</translation>
+    </message>
+    <message id="214">
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message id="215">
+        <source>Canceling the send to the SMTP server %s...</source>
+        <translation>Het verzenden naar de SMTP-server %s wordt geannuleerd...</translation>
+    </message>
+    <message id="216">
+        <source>it did not confirm the message in time</source>
+        <translation>hij heeft het bericht niet op tijd bevestigd</translation>
+    </message>
+    <message id="217">
+        <source>the connection ended before it confirmed the message</source>
+        <translation>de verbinding werd verbroken voordat hij het bericht bevestigde</translation>
+    </message>
+    <message id="218">
+        <source>the send was canceled after the message had reached it</source>
+        <translation>het verzenden is geannuleerd nadat het bericht hem had bereikt</translation>
+    </message>
+    <message id="219">
+        <source>The connection to the SMTP server %s ended at step %s, before the message was handed over.</source>
+        <translation>De verbinding met de SMTP-server %s werd verbroken bij de stap %s, voordat het bericht was overgedragen.</translation>
+    </message>
+    <message id="220">
+        <source>the session</source>
+        <translation>de sessie</translation>
+    </message>
+    <message id="221">
+        <source>the greeting of this machine (EHLO)</source>
+        <translation>de begroeting van deze computer (EHLO)</translation>
+    </message>
+    <message id="222">
+        <source>encryption (STARTTLS)</source>
+        <translation>de versleuteling (STARTTLS)</translation>
+    </message>
+    <message id="223">
+        <source>the login</source>
+        <translation>het aanmelden</translation>
+    </message>
+    <message id="224">
+        <source>the sender</source>
+        <translation>de afzender</translation>
+    </message>
+    <message id="225">
+        <source>a recipient</source>
+        <translation>een ontvanger</translation>
+    </message>
+    <message id="226">
+        <source>the message</source>
+        <translation>het bericht</translation>
+    </message>
+    <message id="227">
+        <source>The SMTP server %s did not answer in time at step %s, before the message was handed over.</source>
+        <translation>De SMTP-server %s antwoordde niet op tijd bij de stap %s, voordat het bericht was overgedragen.</translation>
+    </message>
+    <message id="228">
+        <source>The local mail transport %s may have taken the mail: %s. It was not sent again.</source>
+        <translation>Het lokale e-mailtransport %s heeft de e-mail mogelijk aangenomen: %s. Hij is niet opnieuw verzonden.</translation>
+    </message>
+    <message id="229">
+        <source>Saved to %s</source>
+        <translation>Opgeslagen in %s</translation>
+    </message>
+    <message id="245">
+        <source>The private temporary folder %s %s, so it is not used: this report keeps its files in a fresh private folder, %s</source>
+        <translation>De privé tijdelijke map %s %s en wordt daarom niet gebruikt: dit rapport bewaart zijn bestanden in een nieuwe privémap, %s</translation>
+    </message>
+    <message id="246">
+        <source>The template's receipt row (&lt;TR id="TRRow"&gt;) has no CR LF line end and three tabs before its &lt;/TR&gt;, so the receipt cell lands inside the row's markup; keep that line as in samples/template.htm</source>
+        <translation>De bonregel van de sjabloon (&lt;TR id="TRRow"&gt;) heeft geen CR LF-regeleinde en drie tabs vóór zijn &lt;/TR&gt;, zodat de boncel in de opmaak van de regel terechtkomt; houd die regel zoals in samples/template.htm</translation>
+    </message>
+    <message id="247">
+        <source>The template passed is the name of a file, %s, not HTML: a template is passed as its text (the file's contents), never as its path</source>
+        <translation>De doorgegeven sjabloon is de naam van een bestand, %s, geen HTML: een sjabloon wordt doorgegeven als tekst (de inhoud van het bestand), nooit als pad</translation>
+    </message>
+    <message id="500">
+        <source>Copy</source>
+        <translation>Kopiëren</translation>
+    </message>
+    <message id="501">
+        <source>Select All</source>
+        <translation>Alles selecteren</translation>
+    </message>
+    <message id="502">
+        <source>Print</source>
+        <translation>Afdrukken</translation>
+    </message>
+    <message id="503">
+        <source>Save...</source>
+        <translation>Opslaan...</translation>
+    </message>
+    <message id="504">
+        <source>usage: tessarel COMMAND ...
+  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            open the report window
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            save the report as PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            one PDF per incident; - reads
+                                            the incidents from stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            send the report over SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            check the SMTP server, send nothing
+  --version                                 the tool's and the library's version
+  (tessarel COMMAND --help: that command's options; tessarel mail --help: also
+   the sign-in and TLS choices)
+</source>
+        <translation>gebruik: tessarel OPDRACHT ...
+  compose INCIDENT.json [-o OUT] [--utf8]   de rapportpagina samenstellen
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            het rapportvenster openen
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            het rapport als PDF opslaan
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            één PDF per incident; - leest
+                                            de incidenten van stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            het rapport via SMTP verzenden
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            de SMTP-server controleren, niets verzenden
+  --version                                 de versie van het programma en de bibliotheek
+  (tessarel OPDRACHT --help: de opties van die opdracht; tessarel mail --help: ook
+   de keuzes voor aanmelden en TLS)
+</translation>
+    </message>
+    <message id="505">
+        <source>usage: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  writes the report page to OUT, else to standard output: UTF-16LE without a
+  byte-order mark, as the report file holds it, or UTF-8 with --utf8
+  exit codes: 0 composed, 1 no receipt table in the template, 2 bad input
+</source>
+        <translation>gebruik: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  schrijft de rapportpagina naar OUT, anders naar de standaarduitvoer: UTF-16LE zonder
+  byte-order mark, zoals het rapportbestand hem bevat, of UTF-8 met --utf8
+  afsluitcodes: 0 samengesteld, 1 geen bontabel in de sjabloon, 2 ongeldige invoer
+</translation>
+    </message>
+    <message id="506">
+        <source>usage: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  opens the report window; with an SMTP option its "Email..." sends through that
+  server, else its compose dialog asks for the SMTP settings
+  the SMTP password is read from TESSAREL_SMTP_PASSWORD
+  --verbose: the web engine's own messages too
+</source>
+        <translation>gebruik: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  opent het rapportvenster; met een SMTP-optie verzendt zijn "E-mail..." via die
+  server, anders vraagt zijn opstelvenster om de SMTP-instellingen
+  het SMTP-wachtwoord wordt gelezen uit TESSAREL_SMTP_PASSWORD
+  --verbose: ook de eigen meldingen van de webengine
+</translation>
+    </message>
+    <message id="507">
+        <source>usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  one PDF per incident in DIR with several incidents or -o ending in /: A.json
+  becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)
+  with - as the only incident, the incidents' paths are read from standard input,
+  one a line
+  --timeout   the limit for loading the page and for writing the PDF, each
+              (1 to 3600 seconds; default 60)
+  --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)
+  --quiet     no step lines and no progress bar; failures are still told
+  --verbose   the web engine's own messages too
+  exit codes: 0 written, 1 no receipt table in the template, 2 bad input,
+  3 not rendered or not written; several incidents: the highest of theirs
+</source>
+        <translation>gebruik: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  één PDF per incident in DIR bij meerdere incidenten of een -o die op / eindigt:
+  A.json wordt DIR/A.pdf; DIR/ wordt gemaakt als hij niet bestaat (niet zijn ouder)
+  met - als enig incident worden de paden van de incidenten van de standaardinvoer
+  gelezen, één per regel
+  --timeout   de limiet voor het laden van de pagina en voor het schrijven van de PDF,
+              elk (1 tot 3600 seconden; standaard 60)
+  --jobs      pagina's die tegelijk worden gerenderd (1 tot 64; standaard: de kernen,
+              hoogstens 4)
+  --quiet     geen stapregels en geen voortgangsbalk; fouten worden nog steeds gemeld
+  --verbose   ook de eigen meldingen van de webengine
+  afsluitcodes: 0 geschreven, 1 geen bontabel in de sjabloon, 2 ongeldige invoer,
+  3 niet gerenderd of niet geschreven; meerdere incidenten: de hoogste van hen
+</translation>
+    </message>
+    <message id="508">
+        <source>usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line
+  from standard input
+  --oauth2    sign in with a bearer token (OAUTHBEARER or XOAUTH2) instead of a
+              password: TESSAREL_SMTP_OAUTH2_TOKEN, else the first line printed by
+              TESSAREL_SMTP_TOKEN_COMMAND, a program with arguments split like a
+              shell would, run without one, for each send, within 30 s, e.g.
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  instead of TESSAREL_SMTP_SECURITY, which defaults to auto;
+              auto: TLS from the first byte on port 465, else STARTTLS when
+              offered, demanded when a password or token goes out;
+              starttls: STARTTLS demanded; tls: TLS from the first byte on any port;
+              none: no TLS, and no password or token except to this machine
+  --quiet     no step lines and no upload progress; failures are still told
+  --check     connect, greet, start TLS, sign in when --user is given, and quit:
+              one line a step on standard error; nothing is sent. Takes the
+              whole send line too: its addresses and incident file are checked
+              as a send checks them, and the same connection is tried
+  exit codes: 0 sent (checked), 1 no receipt table, 2 bad input, 3 server not
+  reached, 4 no TLS, 5 sign-in failed, 6 recipient refused, 7 message refused,
+  8 other failure
+</source>
+        <translation>gebruik: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  met --user wordt het wachtwoord gelezen uit TESSAREL_SMTP_PASSWORD, anders één
+  regel van de standaardinvoer
+  --oauth2    aanmelden met een bearer-token (OAUTHBEARER of XOAUTH2) in plaats van een
+              wachtwoord: TESSAREL_SMTP_OAUTH2_TOKEN, anders de eerste regel die
+              TESSAREL_SMTP_TOKEN_COMMAND afdrukt, een programma met argumenten gesplitst
+              zoals een shell dat doet, zonder shell gestart, bij elke verzending, binnen
+              30 s, bijvoorbeeld
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  in plaats van TESSAREL_SMTP_SECURITY, standaard auto;
+              auto: TLS vanaf de eerste byte op poort 465, anders STARTTLS als het wordt
+              aangeboden, vereist wanneer een wachtwoord of token wordt verzonden;
+              starttls: STARTTLS vereist; tls: TLS vanaf de eerste byte op elke poort;
+              none: geen TLS, en geen wachtwoord of token behalve naar deze computer
+  --quiet     geen stapregels en geen uploadvoortgang; fouten worden nog steeds gemeld
+  --check     verbinden, begroeten, TLS starten, aanmelden als --user is gegeven, en
+              stoppen: één regel per stap op de standaardfoutuitvoer; er wordt niets
+              verzonden. Neemt ook de hele verzendregel: de adressen en het
+              incidentbestand worden gecontroleerd zoals bij verzenden, en dezelfde
+              verbinding wordt geprobeerd
+  afsluitcodes: 0 verzonden (gecontroleerd), 1 geen bontabel, 2 ongeldige invoer,
+  3 server niet bereikt, 4 geen TLS, 5 aanmelden mislukt, 6 ontvanger geweigerd,
+  7 bericht geweigerd, 8 andere fout
+</translation>
+    </message>
+    <message id="57344">
+        <source>Incident Report</source>
+        <translation>Incidentrapport</translation>
+    </message>
+    <message id="61556">
+        <source>Camera</source>
+        <translation>Camera</translation>
+    </message>
+    <message id="61565">
+        <source>Site Number</source>
+        <translation>Filiaalnummer</translation>
+    </message>
+    <message id="61571">
+        <source>Site Name</source>
+        <translation>Filiaalnaam</translation>
+    </message>
+    <message id="61575">
+        <source>Transaction</source>
+        <translation>Transactie</translation>
+    </message>
+    <message id="61638">
+        <source>Incident Report</source>
+        <translation>Incidentrapport</translation>
+    </message>
+    <message id="61639">
+        <source>Terminal</source>
+        <translation>Kassa</translation>
+    </message>
+    <message id="61640">
+        <source>Please enter the outgoing mail SMTP server to use when sending e-mail.</source>
+        <translation>Voer de SMTP-server voor uitgaande e-mail in die voor het verzenden wordt gebruikt.</translation>
+    </message>
+    <message id="61641">
+        <source>Please enter the user name of the account to use when sending e-mail.</source>
+        <translation>Voer de gebruikersnaam in van het account dat voor het verzenden wordt gebruikt.</translation>
+    </message>
+    <message id="61642">
+        <source>Please enter the e-mail address to send the incident report from.</source>
+        <translation>Voer het e-mailadres in waarvandaan het incidentrapport wordt verzonden.</translation>
+    </message>
+    <message id="dlg332.caption">
+        <source>E-mail Incident Report</source>
+        <translation>Incidentrapport e-mailen</translation>
+    </message>
+    <message id="dlg332.1">
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message id="dlg332.3">
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message id="dlg332.6">
+        <source>SMTP Settings</source>
+        <translation>SMTP-instellingen</translation>
+    </message>
+    <message id="dlg332.7">
+        <source>Use the default SMTP server</source>
+        <translation>De standaard-SMTP-server gebruiken</translation>
+    </message>
+    <message id="dlg332.8">
+        <source>Use the following SMTP server:</source>
+        <translation>De volgende SMTP-server gebruiken:</translation>
+    </message>
+    <message id="dlg332.11">
+        <source>SMTP server requires outgoing authentication</source>
+        <translation>SMTP-server vereist verificatie voor uitgaande e-mail</translation>
+    </message>
+    <message id="dlg332.14">
+        <source>Send</source>
+        <translation>Verzenden</translation>
+    </message>
+    <message id="dlg332.15">
+        <source>Cancel</source>
+        <translation>Annuleren</translation>
+    </message>
+    <message id="dlg332.16">
+        <source>To:</source>
+        <translation>Aan:</translation>
+    </message>
+    <message id="dlg332.17">
+        <source>Cc:</source>
+        <translation>Cc:</translation>
+    </message>
+    <message id="dlg332.18">
+        <source>Subject:</source>
+        <translation>Onderwerp:</translation>
+    </message>
+    <message id="dlg332.19">
+        <source>Content:</source>
+        <translation>Inhoud:</translation>
+    </message>
+    <message id="dlg332.20">
+        <source>SMTP Server:</source>
+        <translation>SMTP-server:</translation>
+    </message>
+    <message id="dlg332.21">
+        <source>User Name:</source>
+        <translation>Gebruikersnaam:</translation>
+    </message>
+    <message id="dlg332.22">
+        <source>Password:</source>
+        <translation>Wachtwoord:</translation>
+    </message>
+    <message id="dlg332.23">
+        <source>Sender E-mail Address:</source>
+        <translation>E-mailadres van de afzender:</translation>
+    </message>
+    <message id="dlg335.caption">
+        <source>Incident Report</source>
+        <translation>Incidentrapport</translation>
+    </message>
+    <message id="dlg335.0">
+        <source>Close</source>
+        <translation>Sluiten</translation>
+    </message>
+    <message id="dlg335.1">
+        <source>Print Preview...</source>
+        <translation>Afdrukvoorbeeld...</translation>
+    </message>
+    <message id="dlg335.2">
+        <source>Print</source>
+        <translation>Afdrukken</translation>
+    </message>
+    <message id="dlg335.3">
+        <source>Save...</source>
+        <translation>Opslaan...</translation>
+    </message>
+    <message id="dlg335.4">
+        <source>Email...</source>
+        <translation>E-mail...</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,507 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="pt_BR" sourcelanguage="en">
+<context>
+    <name>tessarel</name>
+    <message id="132">
+        <source>Description</source>
+        <translation>Descrição</translation>
+    </message>
+    <message id="162">
+        <source>Frame Time</source>
+        <translation>Hora do quadro</translation>
+    </message>
+    <message id="163">
+        <source>Transaction Time</source>
+        <translation>Hora da transação</translation>
+    </message>
+    <message id="164">
+        <source>Image</source>
+        <translation>Imagem</translation>
+    </message>
+    <message id="165">
+        <source>NO IMAGE IS FOUND FOR THE CURRENT RECEIPT</source>
+        <translation>NENHUMA IMAGEM ENCONTRADA PARA O RECIBO ATUAL</translation>
+    </message>
+    <message id="166">
+        <source>Incident Date</source>
+        <translation>Data do incidente</translation>
+    </message>
+    <message id="167">
+        <source>Receipt</source>
+        <translation>Recibo</translation>
+    </message>
+    <message id="183">
+        <source>The incident report has been successfully sent.</source>
+        <translation>O relatório de incidente foi enviado com sucesso.</translation>
+    </message>
+    <message id="184">
+        <source>Could not send e-mail.
+ %s</source>
+        <translation>Não foi possível enviar o e-mail.
+ %s</translation>
+    </message>
+    <message id="185">
+        <source>User canceled.</source>
+        <translation>Cancelado pelo usuário.</translation>
+    </message>
+    <message id="186">
+        <source>Could not connect to the Internet</source>
+        <translation>Não foi possível conectar à Internet</translation>
+    </message>
+    <message id="187">
+        <source>Please setup your e-mail account and try again.</source>
+        <translation>Configure sua conta de e-mail e tente novamente.</translation>
+    </message>
+    <message id="188">
+        <source>The mail transport could not send the message.</source>
+        <translation>O transporte de e-mail não conseguiu enviar a mensagem.</translation>
+    </message>
+    <message id="189">
+        <source>Could not send e-mail.</source>
+        <translation>Não foi possível enviar o e-mail.</translation>
+    </message>
+    <message id="190">
+        <source>Please enter an e-mail address in the To field and try again.</source>
+        <translation>Digite um endereço de e-mail no campo Para e tente novamente.</translation>
+    </message>
+    <message id="201">
+        <source>The SMTP server %s refused %s: %s</source>
+        <translation>O servidor SMTP %s recusou %s: %s</translation>
+    </message>
+    <message id="202">
+        <source>Could not connect to the SMTP server %s: %s.</source>
+        <translation>Não foi possível conectar ao servidor SMTP %s: %s.</translation>
+    </message>
+    <message id="203">
+        <source>Sending to the SMTP server %s failed: %s</source>
+        <translation>O envio ao servidor SMTP %s falhou: %s</translation>
+    </message>
+    <message id="204">
+        <source>The SMTP server %s does not offer encryption (STARTTLS); the password is sent only over an encrypted connection.</source>
+        <translation>O servidor SMTP %s não oferece criptografia (STARTTLS); a senha só é enviada por uma conexão criptografada.</translation>
+    </message>
+    <message id="205">
+        <source>The SMTP server %s refused encryption (STARTTLS): %s; the password is sent only over an encrypted connection.</source>
+        <translation>O servidor SMTP %s recusou a criptografia (STARTTLS): %s; a senha só é enviada por uma conexão criptografada.</translation>
+    </message>
+    <message id="206">
+        <source>The SMTP server %s may have accepted the mail: %s. It was not sent again.</source>
+        <translation>O servidor SMTP %s pode ter aceitado o e-mail: %s. Ele não foi enviado novamente.</translation>
+    </message>
+    <message id="207">
+        <source>The send was canceled before the message reached the SMTP server %s; nothing was sent.</source>
+        <translation>O envio foi cancelado antes de a mensagem chegar ao servidor SMTP %s; nada foi enviado.</translation>
+    </message>
+    <message id="208">
+        <source>"%s" is neither an e-mail address nor a name in the address book; nothing was sent.</source>
+        <translation>"%s" não é um endereço de e-mail nem um nome do catálogo de endereços; nada foi enviado.</translation>
+    </message>
+    <message id="209">
+        <source>The local mail transport %s failed: %s.</source>
+        <translation>O transporte de e-mail local %s falhou: %s.</translation>
+    </message>
+    <message id="210">
+        <source>%s
+ Then the mail transport was tried: %s</source>
+        <translation>%s
+ Em seguida, o transporte de e-mail foi tentado: %s</translation>
+    </message>
+    <message id="211">
+        <source>The mail transport refused the message (error %u).</source>
+        <translation>O transporte de e-mail recusou a mensagem (erro %u).</translation>
+    </message>
+    <message id="212">
+        <source>Sending the incident report to the SMTP server %s (%s)...</source>
+        <translation>Enviando o relatório de incidente ao servidor SMTP %s (%s)...</translation>
+    </message>
+    <message id="213">
+        <source>Handing the incident report to the local mail transport %s...</source>
+        <translation>Entregando o relatório de incidente ao transporte de e-mail local %s...</translation>
+    </message>
+    <message id="214">
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message id="215">
+        <source>Canceling the send to the SMTP server %s...</source>
+        <translation>Cancelando o envio ao servidor SMTP %s...</translation>
+    </message>
+    <message id="216">
+        <source>it did not confirm the message in time</source>
+        <translation>ele não confirmou a mensagem a tempo</translation>
+    </message>
+    <message id="217">
+        <source>the connection ended before it confirmed the message</source>
+        <translation>a conexão terminou antes de ele confirmar a mensagem</translation>
+    </message>
+    <message id="218">
+        <source>the send was canceled after the message had reached it</source>
+        <translation>o envio foi cancelado depois de a mensagem chegar a ele</translation>
+    </message>
+    <message id="219">
+        <source>The connection to the SMTP server %s ended at step %s, before the message was handed over.</source>
+        <translation>A conexão com o servidor SMTP %s terminou na etapa %s, antes de a mensagem ser entregue.</translation>
+    </message>
+    <message id="220">
+        <source>the session</source>
+        <translation>a sessão</translation>
+    </message>
+    <message id="221">
+        <source>the greeting of this machine (EHLO)</source>
+        <translation>a saudação desta máquina (EHLO)</translation>
+    </message>
+    <message id="222">
+        <source>encryption (STARTTLS)</source>
+        <translation>a criptografia (STARTTLS)</translation>
+    </message>
+    <message id="223">
+        <source>the login</source>
+        <translation>o login</translation>
+    </message>
+    <message id="224">
+        <source>the sender</source>
+        <translation>o remetente</translation>
+    </message>
+    <message id="225">
+        <source>a recipient</source>
+        <translation>um destinatário</translation>
+    </message>
+    <message id="226">
+        <source>the message</source>
+        <translation>a mensagem</translation>
+    </message>
+    <message id="227">
+        <source>The SMTP server %s did not answer in time at step %s, before the message was handed over.</source>
+        <translation>O servidor SMTP %s não respondeu a tempo na etapa %s, antes de a mensagem ser entregue.</translation>
+    </message>
+    <message id="228">
+        <source>The local mail transport %s may have taken the mail: %s. It was not sent again.</source>
+        <translation>O transporte de e-mail local %s pode ter recebido o e-mail: %s. Ele não foi enviado novamente.</translation>
+    </message>
+    <message id="229">
+        <source>Saved to %s</source>
+        <translation>Salvo em %s</translation>
+    </message>
+    <message id="245">
+        <source>The private temporary folder %s %s, so it is not used: this report keeps its files in a fresh private folder, %s</source>
+        <translation>A pasta temporária privada %s %s, por isso não é usada: este relatório guarda seus arquivos em uma nova pasta privada, %s</translation>
+    </message>
+    <message id="246">
+        <source>The template's receipt row (&lt;TR id="TRRow"&gt;) has no CR LF line end and three tabs before its &lt;/TR&gt;, so the receipt cell lands inside the row's markup; keep that line as in samples/template.htm</source>
+        <translation>A linha de recibo do modelo (&lt;TR id="TRRow"&gt;) não tem fim de linha CR LF e três tabulações antes do seu &lt;/TR&gt;, então a célula do recibo fica dentro da marcação da linha; mantenha essa linha como em samples/template.htm</translation>
+    </message>
+    <message id="247">
+        <source>The template passed is the name of a file, %s, not HTML: a template is passed as its text (the file's contents), never as its path</source>
+        <translation>O modelo passado é o nome de um arquivo, %s, não HTML: um modelo é passado como texto (o conteúdo do arquivo), nunca como caminho</translation>
+    </message>
+    <message id="500">
+        <source>Copy</source>
+        <translation>Copiar</translation>
+    </message>
+    <message id="501">
+        <source>Select All</source>
+        <translation>Selecionar tudo</translation>
+    </message>
+    <message id="502">
+        <source>Print</source>
+        <translation>Imprimir</translation>
+    </message>
+    <message id="503">
+        <source>Save...</source>
+        <translation>Salvar...</translation>
+    </message>
+    <message id="504">
+        <source>usage: tessarel COMMAND ...
+  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            open the report window
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            save the report as PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            one PDF per incident; - reads
+                                            the incidents from stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            send the report over SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            check the SMTP server, send nothing
+  --version                                 the tool's and the library's version
+  (tessarel COMMAND --help: that command's options; tessarel mail --help: also
+   the sign-in and TLS choices)
+</source>
+        <translation>uso: tessarel COMANDO ...
+  compose INCIDENT.json [-o OUT] [--utf8]   compor a página do relatório
+  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+                                            abrir a janela do relatório
+  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+                                            salvar o relatório como PDF
+  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+                                            um PDF por incidente; - lê
+                                            os incidentes da stdin
+  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]
+                                            enviar o relatório por SMTP
+  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security MODE]
+                                            verificar o servidor SMTP, sem enviar nada
+  --version                                 a versão da ferramenta e da biblioteca
+  (tessarel COMANDO --help: as opções desse comando; tessarel mail --help: também
+   as escolhas de login e de TLS)
+</translation>
+    </message>
+    <message id="505">
+        <source>usage: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  writes the report page to OUT, else to standard output: UTF-16LE without a
+  byte-order mark, as the report file holds it, or UTF-8 with --utf8
+  exit codes: 0 composed, 1 no receipt table in the template, 2 bad input
+</source>
+        <translation>uso: tessarel compose INCIDENT.json [-o OUT] [--utf8]
+  grava a página do relatório em OUT, senão na saída padrão: UTF-16LE sem marca de
+  ordem de bytes, como o arquivo do relatório a guarda, ou UTF-8 com --utf8
+  códigos de saída: 0 composto, 1 sem tabela de recibo no modelo, 2 entrada inválida
+</translation>
+    </message>
+    <message id="506">
+        <source>usage: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  opens the report window; with an SMTP option its "Email..." sends through that
+  server, else its compose dialog asks for the SMTP settings
+  the SMTP password is read from TESSAREL_SMTP_PASSWORD
+  --verbose: the web engine's own messages too
+</source>
+        <translation>uso: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]
+       [--user NAME] [--authenticate] [--verbose]
+  abre a janela do relatório; com uma opção SMTP, seu "E-mail..." envia por esse
+  servidor, senão sua caixa de composição pede as configurações SMTP
+  a senha SMTP é lida de TESSAREL_SMTP_PASSWORD
+  --verbose: também as mensagens próprias do mecanismo web
+</translation>
+    </message>
+    <message id="507">
+        <source>usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  one PDF per incident in DIR with several incidents or -o ending in /: A.json
+  becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)
+  with - as the only incident, the incidents' paths are read from standard input,
+  one a line
+  --timeout   the limit for loading the page and for writing the PDF, each
+              (1 to 3600 seconds; default 60)
+  --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)
+  --quiet     no step lines and no progress bar; failures are still told
+  --verbose   the web engine's own messages too
+  exit codes: 0 written, 1 no receipt table in the template, 2 bad input,
+  3 not rendered or not written; several incidents: the highest of theirs
+</source>
+        <translation>uso: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
+       [--verbose]
+  um PDF por incidente em DIR com vários incidentes ou com -o terminando em /: A.json
+  vira DIR/A.pdf; DIR/ é criada quando não existe (não a pasta acima dela)
+  com - como único incidente, os caminhos dos incidentes são lidos da entrada
+  padrão, um por linha
+  --timeout   o limite para carregar a página e para gravar o PDF, cada um
+              (1 a 3600 segundos; padrão 60)
+  --jobs      páginas renderizadas ao mesmo tempo (1 a 64; padrão: os núcleos, no máximo 4)
+  --quiet     sem linhas de etapas e sem barra de progresso; as falhas continuam informadas
+  --verbose   também as mensagens próprias do mecanismo web
+  códigos de saída: 0 gravado, 1 sem tabela de recibo no modelo, 2 entrada inválida,
+  3 não renderizado ou não gravado; vários incidentes: o maior deles
+</translation>
+    </message>
+    <message id="508">
+        <source>usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line
+  from standard input
+  --oauth2    sign in with a bearer token (OAUTHBEARER or XOAUTH2) instead of a
+              password: TESSAREL_SMTP_OAUTH2_TOKEN, else the first line printed by
+              TESSAREL_SMTP_TOKEN_COMMAND, a program with arguments split like a
+              shell would, run without one, for each send, within 30 s, e.g.
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  instead of TESSAREL_SMTP_SECURITY, which defaults to auto;
+              auto: TLS from the first byte on port 465, else STARTTLS when
+              offered, demanded when a password or token goes out;
+              starttls: STARTTLS demanded; tls: TLS from the first byte on any port;
+              none: no TLS, and no password or token except to this machine
+  --quiet     no step lines and no upload progress; failures are still told
+  --check     connect, greet, start TLS, sign in when --user is given, and quit:
+              one line a step on standard error; nothing is sent. Takes the
+              whole send line too: its addresses and incident file are checked
+              as a send checks them, and the same connection is tried
+  exit codes: 0 sent (checked), 1 no receipt table, 2 bad input, 3 server not
+  reached, 4 no TLS, 5 sign-in failed, 6 recipient refused, 7 message refused,
+  8 other failure
+</source>
+        <translation>uso: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
+       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
+       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+       [--quiet]
+       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
+       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
+  com --user a senha é lida de TESSAREL_SMTP_PASSWORD, senão uma linha da entrada
+  padrão
+  --oauth2    entrar com um token de portador (OAUTHBEARER ou XOAUTH2) em vez de uma
+              senha: TESSAREL_SMTP_OAUTH2_TOKEN, senão a primeira linha impressa por
+              TESSAREL_SMTP_TOKEN_COMMAND, um programa com argumentos separados como um
+              shell faria, executado sem shell, a cada envio, em até 30 s, por exemplo
+              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'
+  --security  em vez de TESSAREL_SMTP_SECURITY, cujo padrão é auto;
+              auto: TLS desde o primeiro byte na porta 465, senão STARTTLS quando
+              oferecido, exigido quando sai uma senha ou um token;
+              starttls: STARTTLS exigido; tls: TLS desde o primeiro byte em qualquer porta;
+              none: sem TLS, e sem senha nem token exceto para esta máquina
+  --quiet     sem linhas de etapas e sem progresso do envio; as falhas continuam informadas
+  --check     conectar, saudar, iniciar TLS, entrar quando --user é dado, e sair: uma
+              linha por etapa na saída de erro; nada é enviado. Aceita também a linha de
+              envio inteira: seus endereços e o arquivo do incidente são verificados
+              como num envio, e a mesma conexão é tentada
+  códigos de saída: 0 enviado (verificado), 1 sem tabela de recibo, 2 entrada inválida,
+  3 servidor não alcançado, 4 sem TLS, 5 falha no login, 6 destinatário recusado,
+  7 mensagem recusada, 8 outra falha
+</translation>
+    </message>
+    <message id="57344">
+        <source>Incident Report</source>
+        <translation>Relatório de incidente</translation>
+    </message>
+    <message id="61556">
+        <source>Camera</source>
+        <translation>Câmera</translation>
+    </message>
+    <message id="61565">
+        <source>Site Number</source>
+        <translation>Número da loja</translation>
+    </message>
+    <message id="61571">
+        <source>Site Name</source>
+        <translation>Nome da loja</translation>
+    </message>
+    <message id="61575">
+        <source>Transaction</source>
+        <translation>Transação</translation>
+    </message>
+    <message id="61638">
+        <source>Incident Report</source>
+        <translation>Relatório de incidente</translation>
+    </message>
+    <message id="61639">
+        <source>Terminal</source>
+        <translation>Terminal</translation>
+    </message>
+    <message id="61640">
+        <source>Please enter the outgoing mail SMTP server to use when sending e-mail.</source>
+        <translation>Digite o servidor SMTP de saída a ser usado para enviar e-mails.</translation>
+    </message>
+    <message id="61641">
+        <source>Please enter the user name of the account to use when sending e-mail.</source>
+        <translation>Digite o nome de usuário da conta a ser usada para enviar e-mails.</translation>
+    </message>
+    <message id="61642">
+        <source>Please enter the e-mail address to send the incident report from.</source>
+        <translation>Digite o endereço de e-mail do qual o relatório de incidente será enviado.</translation>
+    </message>
+    <message id="dlg332.caption">
+        <source>E-mail Incident Report</source>
+        <translation>Enviar relatório de incidente por e-mail</translation>
+    </message>
+    <message id="dlg332.1">
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message id="dlg332.3">
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message id="dlg332.6">
+        <source>SMTP Settings</source>
+        <translation>Configurações SMTP</translation>
+    </message>
+    <message id="dlg332.7">
+        <source>Use the default SMTP server</source>
+        <translation>Usar o servidor SMTP padrão</translation>
+    </message>
+    <message id="dlg332.8">
+        <source>Use the following SMTP server:</source>
+        <translation>Usar o seguinte servidor SMTP:</translation>
+    </message>
+    <message id="dlg332.11">
+        <source>SMTP server requires outgoing authentication</source>
+        <translation>O servidor SMTP requer autenticação de saída</translation>
+    </message>
+    <message id="dlg332.14">
+        <source>Send</source>
+        <translation>Enviar</translation>
+    </message>
+    <message id="dlg332.15">
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message id="dlg332.16">
+        <source>To:</source>
+        <translation>Para:</translation>
+    </message>
+    <message id="dlg332.17">
+        <source>Cc:</source>
+        <translation>Cc:</translation>
+    </message>
+    <message id="dlg332.18">
+        <source>Subject:</source>
+        <translation>Assunto:</translation>
+    </message>
+    <message id="dlg332.19">
+        <source>Content:</source>
+        <translation>Conteúdo:</translation>
+    </message>
+    <message id="dlg332.20">
+        <source>SMTP Server:</source>
+        <translation>Servidor SMTP:</translation>
+    </message>
+    <message id="dlg332.21">
+        <source>User Name:</source>
+        <translation>Nome de usuário:</translation>
+    </message>
+    <message id="dlg332.22">
+        <source>Password:</source>
+        <translation>Senha:</translation>
+    </message>
+    <message id="dlg332.23">
+        <source>Sender E-mail Address:</source>
+        <translation>Endereço de e-mail do remetente:</translation>
+    </message>
+    <message id="dlg335.caption">
+        <source>Incident Report</source>
+        <translation>Relatório de incidente</translation>
+    </message>
+    <message id="dlg335.0">
+        <source>Close</source>
+        <translation>Fechar</translation>
+    </message>
+    <message id="dlg335.1">
+        <source>Print Preview...</source>
+        <translation>Visualizar impressão...</translation>
+    </message>
+    <message id="dlg335.2">
+        <source>Print</source>
+        <translation>Imprimir</translation>
+    </message>
+    <message id="dlg335.3">
+        <source>Save...</source>
+        <translation>Salvar...</translation>
+    </message>
+    <message id="dlg335.4">
+        <source>Email...</source>
+        <translation>E-mail...</translation>
+    </message>
+</context>
+</TS>

@@ -184,8 +184,9 @@ constexpr Entry kStrings[] = {
      u"  --verbose: the web engine's own messages too\n"},
     {IDS_USAGE_PDF,
      u"usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]\n"
+     u"       [--allow-missing-frame]\n"
      u"       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]\n"
-     u"       [--verbose]\n"
+     u"       [--verbose] [--allow-missing-frame]\n"
      u"  one PDF per incident in DIR with several incidents or -o ending in /: A.json\n"
      u"  becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)\n"
      u"  with - as the only incident, the incidents' paths are read from standard input,\n"
@@ -195,13 +196,15 @@ constexpr Entry kStrings[] = {
      u"  --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)\n"
      u"  --quiet     no step lines and no progress bar; failures are still told\n"
      u"  --verbose   the web engine's own messages too\n"
+     u"  --allow-missing-frame  write the PDF when the camera frame cannot be read,\n"
+     u"              saying so on standard error (else that is bad input, exit 2)\n"
      u"  exit codes: 0 written, 1 no receipt table in the template, 2 bad input,\n"
      u"  3 not rendered or not written; several incidents: the highest of theirs\n"},
     {IDS_USAGE_MAIL,
      u"usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]\n"
      u"       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]\n"
      u"       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]\n"
-     u"       [--quiet]\n"
+     u"       [--quiet] [--allow-missing-frame]\n"
      u"       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]\n"
      u"       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]\n"
      u"  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line\n"
@@ -217,6 +220,8 @@ constexpr Entry kStrings[] = {
      u"              starttls: STARTTLS demanded; tls: TLS from the first byte on any port;\n"
      u"              none: no TLS, and no password or token except to this machine\n"
      u"  --quiet     no step lines and no upload progress; failures are still told\n"
+     u"  --allow-missing-frame  send the report when the camera frame cannot be read,\n"
+     u"              saying so on standard error (else that is bad input, exit 2)\n"
      u"  --check     connect, greet, start TLS, sign in when --user is given, and quit:\n"
      u"              one line a step on standard error; nothing is sent. Takes the\n"
      u"              whole send line too: its addresses and incident file are checked\n"

@@ -37,9 +37,9 @@
     </message>
     <message id="184">
         <source>Could not send e-mail.
- %s</source>
+%s</source>
         <translation>E-Mail konnte nicht gesendet werden.
- %s</translation>
+%s</translation>
     </message>
     <message id="185">
         <source>User canceled.</source>
@@ -66,28 +66,28 @@
         <translation>Bitte geben Sie im Feld „An“ eine E-Mail-Adresse ein und versuchen Sie es erneut.</translation>
     </message>
     <message id="201">
-        <source>The SMTP server %s refused %s: %s</source>
-        <translation>Der SMTP-Server %s hat %s abgelehnt: %s</translation>
+        <source>%s the SMTP server %s failed: it refused %s: %s</source>
+        <translation>%s dem SMTP-Server %s ist fehlgeschlagen: er hat %s abgelehnt: %s</translation>
     </message>
     <message id="202">
-        <source>Could not connect to the SMTP server %s: %s.</source>
-        <translation>Keine Verbindung zum SMTP-Server %s: %s.</translation>
+        <source>%s the SMTP server %s failed: %s.</source>
+        <translation>%s dem SMTP-Server %s ist fehlgeschlagen: %s.</translation>
     </message>
     <message id="203">
-        <source>Sending to the SMTP server %s failed: %s</source>
-        <translation>Senden an den SMTP-Server %s fehlgeschlagen: %s</translation>
+        <source>%s the SMTP server %s failed: %s</source>
+        <translation>%s dem SMTP-Server %s ist fehlgeschlagen: %s</translation>
     </message>
     <message id="204">
-        <source>The SMTP server %s does not offer encryption (STARTTLS); the password is sent only over an encrypted connection.</source>
-        <translation>Der SMTP-Server %s bietet keine Verschlüsselung (STARTTLS) an; das Passwort wird nur über eine verschlüsselte Verbindung gesendet.</translation>
+        <source>%s the SMTP server %s failed: it does not offer encryption (STARTTLS), and the password is sent only over an encrypted connection.</source>
+        <translation>%s dem SMTP-Server %s ist fehlgeschlagen: er bietet keine Verschlüsselung (STARTTLS) an, und das Passwort wird nur über eine verschlüsselte Verbindung gesendet.</translation>
     </message>
     <message id="205">
-        <source>The SMTP server %s refused encryption (STARTTLS): %s; the password is sent only over an encrypted connection.</source>
-        <translation>Der SMTP-Server %s hat die Verschlüsselung (STARTTLS) abgelehnt: %s; das Passwort wird nur über eine verschlüsselte Verbindung gesendet.</translation>
+        <source>%s the SMTP server %s failed: it refused encryption (STARTTLS): %s; the password is sent only over an encrypted connection.</source>
+        <translation>%s dem SMTP-Server %s ist fehlgeschlagen: er hat die Verschlüsselung (STARTTLS) abgelehnt: %s; das Passwort wird nur über eine verschlüsselte Verbindung gesendet.</translation>
     </message>
     <message id="206">
-        <source>The SMTP server %s may have accepted the mail: %s. It was not sent again.</source>
-        <translation>Der SMTP-Server %s hat die Mail möglicherweise angenommen: %s. Sie wurde nicht erneut gesendet.</translation>
+        <source>%s the SMTP server %s: it may have accepted the mail, but %s. It was not sent again.</source>
+        <translation>%s dem SMTP-Server %s: er hat die Mail möglicherweise angenommen, aber %s. Sie wurde nicht erneut gesendet.</translation>
     </message>
     <message id="207">
         <source>The send was canceled before the message reached the SMTP server %s; nothing was sent.</source>
@@ -98,22 +98,24 @@
         <translation>„%s“ ist weder eine E-Mail-Adresse noch ein Name im Adressbuch; es wurde nichts gesendet.</translation>
     </message>
     <message id="209">
-        <source>The local mail transport %s failed: %s.</source>
-        <translation>Der lokale Mail-Transport %s ist fehlgeschlagen: %s.</translation>
+        <source>Handing the mail to the local mail transport %s failed: %s.</source>
+        <translation>Die Übergabe der Mail an den lokalen Mail-Transport %s ist fehlgeschlagen: %s.</translation>
     </message>
     <message id="210">
         <source>%s
- Then the mail transport was tried: %s</source>
+Then the mail transport was tried: %s</source>
         <translation>%s
- Danach wurde der Mail-Transport versucht: %s</translation>
+Danach wurde der Mail-Transport versucht: %s</translation>
     </message>
     <message id="211">
         <source>The mail transport refused the message (error %u).</source>
         <translation>Der Mail-Transport hat die Nachricht abgelehnt (Fehler %u).</translation>
     </message>
     <message id="212">
-        <source>Sending the incident report to the SMTP server %s (%s)...</source>
-        <translation>Der Vorfallbericht wird an den SMTP-Server %s (%s) gesendet...</translation>
+        <source>Sending the incident report: %s the SMTP server %s...
+%s elapsed</source>
+        <translation>Der Vorfallsbericht wird gesendet: %s dem SMTP-Server %s...
+%s vergangen</translation>
     </message>
     <message id="213">
         <source>Handing the incident report to the local mail transport %s...</source>
@@ -140,8 +142,8 @@
         <translation>das Senden wurde abgebrochen, nachdem die Nachricht ihn erreicht hatte</translation>
     </message>
     <message id="219">
-        <source>The connection to the SMTP server %s ended at step %s, before the message was handed over.</source>
-        <translation>Die Verbindung zum SMTP-Server %s endete beim Schritt %s, bevor die Nachricht übergeben war.</translation>
+        <source>%s the SMTP server %s failed: the connection ended before the message was handed over.</source>
+        <translation>%s dem SMTP-Server %s ist fehlgeschlagen: die Verbindung endete, bevor die Nachricht übergeben war.</translation>
     </message>
     <message id="220">
         <source>the session</source>
@@ -172,12 +174,12 @@
         <translation>die Nachricht</translation>
     </message>
     <message id="227">
-        <source>The SMTP server %s did not answer in time at step %s, before the message was handed over.</source>
-        <translation>Der SMTP-Server %s hat beim Schritt %s nicht rechtzeitig geantwortet, bevor die Nachricht übergeben war.</translation>
+        <source>%s the SMTP server %s failed: it did not answer in time, and the message was not handed over.</source>
+        <translation>%s dem SMTP-Server %s ist fehlgeschlagen: er hat nicht rechtzeitig geantwortet, und die Nachricht wurde nicht übergeben.</translation>
     </message>
     <message id="228">
-        <source>The local mail transport %s may have taken the mail: %s. It was not sent again.</source>
-        <translation>Der lokale Mail-Transport %s hat die Mail möglicherweise übernommen: %s. Sie wurde nicht erneut gesendet.</translation>
+        <source>Handing the mail to the local mail transport %s: it may have taken the mail: %s. It was not sent again.</source>
+        <translation>Übergabe der Mail an den lokalen Mail-Transport %s: er hat die Mail möglicherweise angenommen: %s. Sie wurde nicht erneut gesendet.</translation>
     </message>
     <message id="229">
         <source>Saved to %s</source>
@@ -502,6 +504,82 @@
     <message id="dlg335.4">
         <source>Email...</source>
         <translation>E-Mail...</translation>
+    </message>
+    <message id="300">
+        <source>Page %u of %u</source>
+        <translation>Seite %u von %u</translation>
+    </message>
+    <message id="301">
+        <source>Printed %s</source>
+        <translation>Gedruckt %s</translation>
+    </message>
+    <message id="302">
+        <source>%s: %s</source>
+        <translation>%s: %s</translation>
+    </message>
+    <message id="303">
+        <source>  |  </source>
+        <translation>  |  </translation>
+    </message>
+    <message id="304">
+        <source> – </source>
+        <translation> – </translation>
+    </message>
+    <message id="305">
+        <source> </source>
+        <translation> </translation>
+    </message>
+    <message id="330">
+        <source>Sent to the printer %s as job %d</source>
+        <translation>An den Drucker %s als Auftrag %d gesendet</translation>
+    </message>
+    <message id="331">
+        <source>Not printed on %s: %s</source>
+        <translation>Nicht gedruckt auf %s: %s</translation>
+    </message>
+    <message id="332">
+        <source>Printed to %s</source>
+        <translation>Gedruckt in %s</translation>
+    </message>
+    <message id="333">
+        <source>Not printed: %s</source>
+        <translation>Nicht gedruckt: %s</translation>
+    </message>
+    <message id="334">
+        <source>Print Preview</source>
+        <translation>Druckvorschau</translation>
+    </message>
+    <message id="335">
+        <source>Page %d of %d</source>
+        <translation>Seite %d von %d</translation>
+    </message>
+    <message id="336">
+        <source>&amp;Print...</source>
+        <translation>&amp;Drucken...</translation>
+    </message>
+    <message id="337">
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message id="338">
+        <source>Fit &amp;width</source>
+        <translation>&amp;Breite anpassen</translation>
+    </message>
+    <message id="339">
+        <source>Fit p&amp;age</source>
+        <translation>&amp;Seite anpassen</translation>
+    </message>
+    <message id="340">
+        <source>Zoom &amp;in</source>
+        <translation>Ver&amp;größern</translation>
+    </message>
+    <message id="341">
+        <source>Zoom &amp;out</source>
+        <translation>Ver&amp;kleinern</translation>
+    </message>
+    <message id="342">
+        <source>Could not generate the print preview.</source>
+        <translation>Die Druckvorschau konnte nicht erstellt werden.</translation>
     </message>
 </context>
 </TS>

@@ -37,9 +37,9 @@
     </message>
     <message id="184">
         <source>Could not send e-mail.
- %s</source>
+%s</source>
         <translation>No se pudo enviar el correo electrónico.
- %s</translation>
+%s</translation>
     </message>
     <message id="185">
         <source>User canceled.</source>
@@ -66,28 +66,28 @@
         <translation>Escriba una dirección de correo electrónico en el campo Para e inténtelo de nuevo.</translation>
     </message>
     <message id="201">
-        <source>The SMTP server %s refused %s: %s</source>
-        <translation>El servidor SMTP %s rechazó %s: %s</translation>
+        <source>%s the SMTP server %s failed: it refused %s: %s</source>
+        <translation>%s el servidor SMTP %s ha fallado: rechazó %s: %s</translation>
     </message>
     <message id="202">
-        <source>Could not connect to the SMTP server %s: %s.</source>
-        <translation>No se pudo conectar al servidor SMTP %s: %s.</translation>
+        <source>%s the SMTP server %s failed: %s.</source>
+        <translation>%s el servidor SMTP %s ha fallado: %s.</translation>
     </message>
     <message id="203">
-        <source>Sending to the SMTP server %s failed: %s</source>
-        <translation>Falló el envío al servidor SMTP %s: %s</translation>
+        <source>%s the SMTP server %s failed: %s</source>
+        <translation>%s el servidor SMTP %s ha fallado: %s</translation>
     </message>
     <message id="204">
-        <source>The SMTP server %s does not offer encryption (STARTTLS); the password is sent only over an encrypted connection.</source>
-        <translation>El servidor SMTP %s no ofrece cifrado (STARTTLS); la contraseña solo se envía por una conexión cifrada.</translation>
+        <source>%s the SMTP server %s failed: it does not offer encryption (STARTTLS), and the password is sent only over an encrypted connection.</source>
+        <translation>%s el servidor SMTP %s ha fallado: no ofrece cifrado (STARTTLS), y la contraseña solo se envía por una conexión cifrada.</translation>
     </message>
     <message id="205">
-        <source>The SMTP server %s refused encryption (STARTTLS): %s; the password is sent only over an encrypted connection.</source>
-        <translation>El servidor SMTP %s rechazó el cifrado (STARTTLS): %s; la contraseña solo se envía por una conexión cifrada.</translation>
+        <source>%s the SMTP server %s failed: it refused encryption (STARTTLS): %s; the password is sent only over an encrypted connection.</source>
+        <translation>%s el servidor SMTP %s ha fallado: rechazó el cifrado (STARTTLS): %s; la contraseña solo se envía por una conexión cifrada.</translation>
     </message>
     <message id="206">
-        <source>The SMTP server %s may have accepted the mail: %s. It was not sent again.</source>
-        <translation>Es posible que el servidor SMTP %s haya aceptado el correo: %s. No se volvió a enviar.</translation>
+        <source>%s the SMTP server %s: it may have accepted the mail, but %s. It was not sent again.</source>
+        <translation>%s el servidor SMTP %s: puede que haya aceptado el correo, pero %s. No se ha vuelto a enviar.</translation>
     </message>
     <message id="207">
         <source>The send was canceled before the message reached the SMTP server %s; nothing was sent.</source>
@@ -98,22 +98,24 @@
         <translation>"%s" no es una dirección de correo electrónico ni un nombre de la libreta de direcciones; no se envió nada.</translation>
     </message>
     <message id="209">
-        <source>The local mail transport %s failed: %s.</source>
-        <translation>El transporte de correo local %s falló: %s.</translation>
+        <source>Handing the mail to the local mail transport %s failed: %s.</source>
+        <translation>La entrega del correo al transporte de correo local %s ha fallado: %s.</translation>
     </message>
     <message id="210">
         <source>%s
- Then the mail transport was tried: %s</source>
+Then the mail transport was tried: %s</source>
         <translation>%s
- Después se intentó con el transporte de correo: %s</translation>
+Después se intentó con el transporte de correo: %s</translation>
     </message>
     <message id="211">
         <source>The mail transport refused the message (error %u).</source>
         <translation>El transporte de correo rechazó el mensaje (error %u).</translation>
     </message>
     <message id="212">
-        <source>Sending the incident report to the SMTP server %s (%s)...</source>
-        <translation>Enviando el informe del incidente al servidor SMTP %s (%s)...</translation>
+        <source>Sending the incident report: %s the SMTP server %s...
+%s elapsed</source>
+        <translation>Enviando el informe del incidente: %s el servidor SMTP %s...
+%s transcurrido</translation>
     </message>
     <message id="213">
         <source>Handing the incident report to the local mail transport %s...</source>
@@ -140,8 +142,8 @@
         <translation>el envío se canceló después de que el mensaje lo alcanzara</translation>
     </message>
     <message id="219">
-        <source>The connection to the SMTP server %s ended at step %s, before the message was handed over.</source>
-        <translation>La conexión con el servidor SMTP %s terminó en el paso %s, antes de entregar el mensaje.</translation>
+        <source>%s the SMTP server %s failed: the connection ended before the message was handed over.</source>
+        <translation>%s el servidor SMTP %s ha fallado: la conexión terminó antes de entregar el mensaje.</translation>
     </message>
     <message id="220">
         <source>the session</source>
@@ -172,12 +174,12 @@
         <translation>el mensaje</translation>
     </message>
     <message id="227">
-        <source>The SMTP server %s did not answer in time at step %s, before the message was handed over.</source>
-        <translation>El servidor SMTP %s no respondió a tiempo en el paso %s, antes de entregar el mensaje.</translation>
+        <source>%s the SMTP server %s failed: it did not answer in time, and the message was not handed over.</source>
+        <translation>%s el servidor SMTP %s ha fallado: no respondió a tiempo y el mensaje no se entregó.</translation>
     </message>
     <message id="228">
-        <source>The local mail transport %s may have taken the mail: %s. It was not sent again.</source>
-        <translation>Es posible que el transporte de correo local %s haya tomado el correo: %s. No se volvió a enviar.</translation>
+        <source>Handing the mail to the local mail transport %s: it may have taken the mail: %s. It was not sent again.</source>
+        <translation>Entrega del correo al transporte de correo local %s: puede que haya tomado el correo: %s. No se ha vuelto a enviar.</translation>
     </message>
     <message id="229">
         <source>Saved to %s</source>
@@ -502,6 +504,82 @@
     <message id="dlg335.4">
         <source>Email...</source>
         <translation>Correo...</translation>
+    </message>
+    <message id="300">
+        <source>Page %u of %u</source>
+        <translation>Página %u de %u</translation>
+    </message>
+    <message id="301">
+        <source>Printed %s</source>
+        <translation>Impreso el %s</translation>
+    </message>
+    <message id="302">
+        <source>%s: %s</source>
+        <translation>%s: %s</translation>
+    </message>
+    <message id="303">
+        <source>  |  </source>
+        <translation>  |  </translation>
+    </message>
+    <message id="304">
+        <source> – </source>
+        <translation> – </translation>
+    </message>
+    <message id="305">
+        <source> </source>
+        <translation> </translation>
+    </message>
+    <message id="330">
+        <source>Sent to the printer %s as job %d</source>
+        <translation>Enviado a la impresora %s como trabajo %d</translation>
+    </message>
+    <message id="331">
+        <source>Not printed on %s: %s</source>
+        <translation>No impreso en %s: %s</translation>
+    </message>
+    <message id="332">
+        <source>Printed to %s</source>
+        <translation>Impreso en %s</translation>
+    </message>
+    <message id="333">
+        <source>Not printed: %s</source>
+        <translation>No impreso: %s</translation>
+    </message>
+    <message id="334">
+        <source>Print Preview</source>
+        <translation>Vista preliminar</translation>
+    </message>
+    <message id="335">
+        <source>Page %d of %d</source>
+        <translation>Página %d de %d</translation>
+    </message>
+    <message id="336">
+        <source>&amp;Print...</source>
+        <translation>&amp;Imprimir...</translation>
+    </message>
+    <message id="337">
+        <source>&amp;Close</source>
+        <translation>&amp;Cerrar</translation>
+    </message>
+    <message id="338">
+        <source>Fit &amp;width</source>
+        <translation>Ajustar al &amp;ancho</translation>
+    </message>
+    <message id="339">
+        <source>Fit p&amp;age</source>
+        <translation>Ajustar a la pá&amp;gina</translation>
+    </message>
+    <message id="340">
+        <source>Zoom &amp;in</source>
+        <translation>&amp;Acercar</translation>
+    </message>
+    <message id="341">
+        <source>Zoom &amp;out</source>
+        <translation>A&amp;lejar</translation>
+    </message>
+    <message id="342">
+        <source>Could not generate the print preview.</source>
+        <translation>No se pudo generar la vista preliminar.</translation>
     </message>
 </context>
 </TS>

@@ -37,9 +37,9 @@
     </message>
     <message id="184">
         <source>Could not send e-mail.
- %s</source>
+%s</source>
         <translation>Impossible d'envoyer le courriel.
- %s</translation>
+%s</translation>
     </message>
     <message id="185">
         <source>User canceled.</source>
@@ -66,28 +66,28 @@
         <translation>Veuillez saisir une adresse électronique dans le champ À et réessayer.</translation>
     </message>
     <message id="201">
-        <source>The SMTP server %s refused %s: %s</source>
-        <translation>Le serveur SMTP %s a refusé %s : %s</translation>
+        <source>%s the SMTP server %s failed: it refused %s: %s</source>
+        <translation>%s le serveur SMTP %s a échoué : il a refusé %s : %s</translation>
     </message>
     <message id="202">
-        <source>Could not connect to the SMTP server %s: %s.</source>
-        <translation>Impossible de se connecter au serveur SMTP %s : %s.</translation>
+        <source>%s the SMTP server %s failed: %s.</source>
+        <translation>%s le serveur SMTP %s a échoué : %s.</translation>
     </message>
     <message id="203">
-        <source>Sending to the SMTP server %s failed: %s</source>
-        <translation>L'envoi au serveur SMTP %s a échoué : %s</translation>
+        <source>%s the SMTP server %s failed: %s</source>
+        <translation>%s le serveur SMTP %s a échoué : %s</translation>
     </message>
     <message id="204">
-        <source>The SMTP server %s does not offer encryption (STARTTLS); the password is sent only over an encrypted connection.</source>
-        <translation>Le serveur SMTP %s ne propose pas de chiffrement (STARTTLS) ; le mot de passe n'est envoyé que sur une connexion chiffrée.</translation>
+        <source>%s the SMTP server %s failed: it does not offer encryption (STARTTLS), and the password is sent only over an encrypted connection.</source>
+        <translation>%s le serveur SMTP %s a échoué : il ne propose pas le chiffrement (STARTTLS), et le mot de passe n'est envoyé que sur une connexion chiffrée.</translation>
     </message>
     <message id="205">
-        <source>The SMTP server %s refused encryption (STARTTLS): %s; the password is sent only over an encrypted connection.</source>
-        <translation>Le serveur SMTP %s a refusé le chiffrement (STARTTLS) : %s ; le mot de passe n'est envoyé que sur une connexion chiffrée.</translation>
+        <source>%s the SMTP server %s failed: it refused encryption (STARTTLS): %s; the password is sent only over an encrypted connection.</source>
+        <translation>%s le serveur SMTP %s a échoué : il a refusé le chiffrement (STARTTLS) : %s ; le mot de passe n'est envoyé que sur une connexion chiffrée.</translation>
     </message>
     <message id="206">
-        <source>The SMTP server %s may have accepted the mail: %s. It was not sent again.</source>
-        <translation>Le serveur SMTP %s a peut-être accepté le courriel : %s. Il n'a pas été renvoyé.</translation>
+        <source>%s the SMTP server %s: it may have accepted the mail, but %s. It was not sent again.</source>
+        <translation>%s le serveur SMTP %s : il a peut-être accepté le courriel, mais %s. Il n'a pas été renvoyé.</translation>
     </message>
     <message id="207">
         <source>The send was canceled before the message reached the SMTP server %s; nothing was sent.</source>
@@ -98,22 +98,24 @@
         <translation>« %s » n'est ni une adresse électronique ni un nom du carnet d'adresses ; rien n'a été envoyé.</translation>
     </message>
     <message id="209">
-        <source>The local mail transport %s failed: %s.</source>
-        <translation>Le transport de courrier local %s a échoué : %s.</translation>
+        <source>Handing the mail to the local mail transport %s failed: %s.</source>
+        <translation>La remise du courriel au transport de courrier local %s a échoué : %s.</translation>
     </message>
     <message id="210">
         <source>%s
- Then the mail transport was tried: %s</source>
+Then the mail transport was tried: %s</source>
         <translation>%s
- Le transport de courrier a ensuite été essayé : %s</translation>
+Le transport de courrier a ensuite été essayé : %s</translation>
     </message>
     <message id="211">
         <source>The mail transport refused the message (error %u).</source>
         <translation>Le transport de courrier a refusé le message (erreur %u).</translation>
     </message>
     <message id="212">
-        <source>Sending the incident report to the SMTP server %s (%s)...</source>
-        <translation>Envoi du rapport d'incident au serveur SMTP %s (%s)...</translation>
+        <source>Sending the incident report: %s the SMTP server %s...
+%s elapsed</source>
+        <translation>Envoi du rapport d'incident : %s le serveur SMTP %s...
+%s écoulé</translation>
     </message>
     <message id="213">
         <source>Handing the incident report to the local mail transport %s...</source>
@@ -140,8 +142,8 @@
         <translation>l'envoi a été annulé après que le message l'a atteint</translation>
     </message>
     <message id="219">
-        <source>The connection to the SMTP server %s ended at step %s, before the message was handed over.</source>
-        <translation>La connexion au serveur SMTP %s s'est terminée à l'étape %s, avant la remise du message.</translation>
+        <source>%s the SMTP server %s failed: the connection ended before the message was handed over.</source>
+        <translation>%s le serveur SMTP %s a échoué : la connexion s'est terminée avant la remise du message.</translation>
     </message>
     <message id="220">
         <source>the session</source>
@@ -172,12 +174,12 @@
         <translation>le message</translation>
     </message>
     <message id="227">
-        <source>The SMTP server %s did not answer in time at step %s, before the message was handed over.</source>
-        <translation>Le serveur SMTP %s n'a pas répondu à temps à l'étape %s, avant la remise du message.</translation>
+        <source>%s the SMTP server %s failed: it did not answer in time, and the message was not handed over.</source>
+        <translation>%s le serveur SMTP %s a échoué : il n'a pas répondu à temps, et le message n'a pas été remis.</translation>
     </message>
     <message id="228">
-        <source>The local mail transport %s may have taken the mail: %s. It was not sent again.</source>
-        <translation>Le transport de courrier local %s a peut-être pris le courriel : %s. Il n'a pas été renvoyé.</translation>
+        <source>Handing the mail to the local mail transport %s: it may have taken the mail: %s. It was not sent again.</source>
+        <translation>Remise du courriel au transport de courrier local %s : il a peut-être pris le courriel : %s. Il n'a pas été renvoyé.</translation>
     </message>
     <message id="229">
         <source>Saved to %s</source>
@@ -502,6 +504,82 @@
     <message id="dlg335.4">
         <source>Email...</source>
         <translation>Courriel...</translation>
+    </message>
+    <message id="300">
+        <source>Page %u of %u</source>
+        <translation>Page %u sur %u</translation>
+    </message>
+    <message id="301">
+        <source>Printed %s</source>
+        <translation>Imprimé le %s</translation>
+    </message>
+    <message id="302">
+        <source>%s: %s</source>
+        <translation>%s : %s</translation>
+    </message>
+    <message id="303">
+        <source>  |  </source>
+        <translation>  |  </translation>
+    </message>
+    <message id="304">
+        <source> – </source>
+        <translation> – </translation>
+    </message>
+    <message id="305">
+        <source> </source>
+        <translation> </translation>
+    </message>
+    <message id="330">
+        <source>Sent to the printer %s as job %d</source>
+        <translation>Envoyé à l'imprimante %s comme tâche %d</translation>
+    </message>
+    <message id="331">
+        <source>Not printed on %s: %s</source>
+        <translation>Non imprimé sur %s : %s</translation>
+    </message>
+    <message id="332">
+        <source>Printed to %s</source>
+        <translation>Imprimé dans %s</translation>
+    </message>
+    <message id="333">
+        <source>Not printed: %s</source>
+        <translation>Non imprimé : %s</translation>
+    </message>
+    <message id="334">
+        <source>Print Preview</source>
+        <translation>Aperçu avant impression</translation>
+    </message>
+    <message id="335">
+        <source>Page %d of %d</source>
+        <translation>Page %d sur %d</translation>
+    </message>
+    <message id="336">
+        <source>&amp;Print...</source>
+        <translation>&amp;Imprimer...</translation>
+    </message>
+    <message id="337">
+        <source>&amp;Close</source>
+        <translation>&amp;Fermer</translation>
+    </message>
+    <message id="338">
+        <source>Fit &amp;width</source>
+        <translation>Ajuster à la &amp;largeur</translation>
+    </message>
+    <message id="339">
+        <source>Fit p&amp;age</source>
+        <translation>Ajuster à la p&amp;age</translation>
+    </message>
+    <message id="340">
+        <source>Zoom &amp;in</source>
+        <translation>Zoom &amp;avant</translation>
+    </message>
+    <message id="341">
+        <source>Zoom &amp;out</source>
+        <translation>Zoom a&amp;rrière</translation>
+    </message>
+    <message id="342">
+        <source>Could not generate the print preview.</source>
+        <translation>Impossible de générer l'aperçu avant impression.</translation>
     </message>
 </context>
 </TS>

@@ -37,9 +37,9 @@
     </message>
     <message id="184">
         <source>Could not send e-mail.
- %s</source>
+%s</source>
         <translation>לא ניתן לשלוח את הדוא"ל.
- %s</translation>
+%s</translation>
     </message>
     <message id="185">
         <source>User canceled.</source>
@@ -66,28 +66,28 @@
         <translation>נא להזין כתובת דוא"ל בשדה אל ולנסות שוב.</translation>
     </message>
     <message id="201">
-        <source>The SMTP server %s refused %s: %s</source>
-        <translation>שרת ה-SMTP‏ %s דחה את %s: %s</translation>
+        <source>%s the SMTP server %s failed: it refused %s: %s</source>
+        <translation>%s שרת ה-SMTP‏ %s נכשל: הוא דחה את %s: %s</translation>
     </message>
     <message id="202">
-        <source>Could not connect to the SMTP server %s: %s.</source>
-        <translation>לא ניתן להתחבר לשרת ה-SMTP‏ %s: %s.</translation>
+        <source>%s the SMTP server %s failed: %s.</source>
+        <translation>%s שרת ה-SMTP‏ %s נכשל: %s.</translation>
     </message>
     <message id="203">
-        <source>Sending to the SMTP server %s failed: %s</source>
-        <translation>השליחה לשרת ה-SMTP‏ %s נכשלה: %s</translation>
+        <source>%s the SMTP server %s failed: %s</source>
+        <translation>%s שרת ה-SMTP‏ %s נכשל: %s</translation>
     </message>
     <message id="204">
-        <source>The SMTP server %s does not offer encryption (STARTTLS); the password is sent only over an encrypted connection.</source>
-        <translation>שרת ה-SMTP‏ %s אינו מציע הצפנה (STARTTLS); הסיסמה נשלחת רק בחיבור מוצפן.</translation>
+        <source>%s the SMTP server %s failed: it does not offer encryption (STARTTLS), and the password is sent only over an encrypted connection.</source>
+        <translation>%s שרת ה-SMTP‏ %s נכשל: הוא אינו מציע הצפנה (STARTTLS), והסיסמה נשלחת רק בחיבור מוצפן.</translation>
     </message>
     <message id="205">
-        <source>The SMTP server %s refused encryption (STARTTLS): %s; the password is sent only over an encrypted connection.</source>
-        <translation>שרת ה-SMTP‏ %s דחה הצפנה (STARTTLS): %s; הסיסמה נשלחת רק בחיבור מוצפן.</translation>
+        <source>%s the SMTP server %s failed: it refused encryption (STARTTLS): %s; the password is sent only over an encrypted connection.</source>
+        <translation>%s שרת ה-SMTP‏ %s נכשל: הוא דחה את ההצפנה (STARTTLS): %s; הסיסמה נשלחת רק בחיבור מוצפן.</translation>
     </message>
     <message id="206">
-        <source>The SMTP server %s may have accepted the mail: %s. It was not sent again.</source>
-        <translation>ייתכן ששרת ה-SMTP‏ %s קיבל את הדואר: %s. הוא לא נשלח שוב.</translation>
+        <source>%s the SMTP server %s: it may have accepted the mail, but %s. It was not sent again.</source>
+        <translation>%s שרת ה-SMTP‏ %s: ייתכן שהוא קיבל את הדואר, אבל %s. הוא לא נשלח שוב.</translation>
     </message>
     <message id="207">
         <source>The send was canceled before the message reached the SMTP server %s; nothing was sent.</source>
@@ -98,22 +98,24 @@
         <translation>"%s" אינו כתובת דוא"ל ואינו שם בפנקס הכתובות; דבר לא נשלח.</translation>
     </message>
     <message id="209">
-        <source>The local mail transport %s failed: %s.</source>
-        <translation>שירות העברת הדואר המקומי %s נכשל: %s.</translation>
+        <source>Handing the mail to the local mail transport %s failed: %s.</source>
+        <translation>מסירת הדואר למעביר הדואר המקומי %s נכשלה: %s.</translation>
     </message>
     <message id="210">
         <source>%s
- Then the mail transport was tried: %s</source>
+Then the mail transport was tried: %s</source>
         <translation>%s
- לאחר מכן נוסה שירות העברת הדואר: %s</translation>
+לאחר מכן נוסה שירות העברת הדואר: %s</translation>
     </message>
     <message id="211">
         <source>The mail transport refused the message (error %u).</source>
         <translation>שירות העברת הדואר דחה את ההודעה (שגיאה %u).</translation>
     </message>
     <message id="212">
-        <source>Sending the incident report to the SMTP server %s (%s)...</source>
-        <translation>שולח את דוח האירוע לשרת ה-SMTP‏ %s (%s)...</translation>
+        <source>Sending the incident report: %s the SMTP server %s...
+%s elapsed</source>
+        <translation>שולח את דוח האירוע: %s שרת ה-SMTP‏ %s...
+חלפו %s</translation>
     </message>
     <message id="213">
         <source>Handing the incident report to the local mail transport %s...</source>
@@ -140,8 +142,8 @@
         <translation>השליחה בוטלה לאחר שההודעה הגיעה אליו</translation>
     </message>
     <message id="219">
-        <source>The connection to the SMTP server %s ended at step %s, before the message was handed over.</source>
-        <translation>החיבור לשרת ה-SMTP‏ %s הסתיים בשלב %s, לפני שההודעה נמסרה.</translation>
+        <source>%s the SMTP server %s failed: the connection ended before the message was handed over.</source>
+        <translation>%s שרת ה-SMTP‏ %s נכשל: החיבור הסתיים לפני שההודעה נמסרה.</translation>
     </message>
     <message id="220">
         <source>the session</source>
@@ -172,12 +174,12 @@
         <translation>ההודעה</translation>
     </message>
     <message id="227">
-        <source>The SMTP server %s did not answer in time at step %s, before the message was handed over.</source>
-        <translation>שרת ה-SMTP‏ %s לא ענה בזמן בשלב %s, לפני שההודעה נמסרה.</translation>
+        <source>%s the SMTP server %s failed: it did not answer in time, and the message was not handed over.</source>
+        <translation>%s שרת ה-SMTP‏ %s נכשל: הוא לא ענה בזמן, וההודעה לא נמסרה.</translation>
     </message>
     <message id="228">
-        <source>The local mail transport %s may have taken the mail: %s. It was not sent again.</source>
-        <translation>ייתכן ששירות העברת הדואר המקומי %s קיבל את הדואר: %s. הוא לא נשלח שוב.</translation>
+        <source>Handing the mail to the local mail transport %s: it may have taken the mail: %s. It was not sent again.</source>
+        <translation>מסירת הדואר למעביר הדואר המקומי %s: ייתכן שהוא קיבל את הדואר: %s. הוא לא נשלח שוב.</translation>
     </message>
     <message id="229">
         <source>Saved to %s</source>
@@ -498,6 +500,82 @@
     <message id="dlg335.4">
         <source>Email...</source>
         <translation>דוא"ל...</translation>
+    </message>
+    <message id="300">
+        <source>Page %u of %u</source>
+        <translation>עמוד %u מתוך %u</translation>
+    </message>
+    <message id="301">
+        <source>Printed %s</source>
+        <translation>הודפס %s</translation>
+    </message>
+    <message id="302">
+        <source>%s: %s</source>
+        <translation>%s: %s</translation>
+    </message>
+    <message id="303">
+        <source>  |  </source>
+        <translation>  |  </translation>
+    </message>
+    <message id="304">
+        <source> – </source>
+        <translation> – </translation>
+    </message>
+    <message id="305">
+        <source> </source>
+        <translation> </translation>
+    </message>
+    <message id="330">
+        <source>Sent to the printer %s as job %d</source>
+        <translation>נשלח למדפסת %s כעבודה %d</translation>
+    </message>
+    <message id="331">
+        <source>Not printed on %s: %s</source>
+        <translation>לא הודפס ב-%s: %s</translation>
+    </message>
+    <message id="332">
+        <source>Printed to %s</source>
+        <translation>הודפס אל %s</translation>
+    </message>
+    <message id="333">
+        <source>Not printed: %s</source>
+        <translation>לא הודפס: %s</translation>
+    </message>
+    <message id="334">
+        <source>Print Preview</source>
+        <translation>תצוגה מקדימה להדפסה</translation>
+    </message>
+    <message id="335">
+        <source>Page %d of %d</source>
+        <translation>עמוד %d מתוך %d</translation>
+    </message>
+    <message id="336">
+        <source>&amp;Print...</source>
+        <translation>&amp;הדפס...</translation>
+    </message>
+    <message id="337">
+        <source>&amp;Close</source>
+        <translation>&amp;סגור</translation>
+    </message>
+    <message id="338">
+        <source>Fit &amp;width</source>
+        <translation>התאם ל&amp;רוחב</translation>
+    </message>
+    <message id="339">
+        <source>Fit p&amp;age</source>
+        <translation>התאם ל&amp;עמוד</translation>
+    </message>
+    <message id="340">
+        <source>Zoom &amp;in</source>
+        <translation>הג&amp;דל</translation>
+    </message>
+    <message id="341">
+        <source>Zoom &amp;out</source>
+        <translation>הק&amp;טן</translation>
+    </message>
+    <message id="342">
+        <source>Could not generate the print preview.</source>
+        <translation>לא ניתן היה ליצור את התצוגה המקדימה להדפסה.</translation>
     </message>
 </context>
 </TS>

@@ -37,9 +37,9 @@
     </message>
     <message id="184">
         <source>Could not send e-mail.
- %s</source>
+%s</source>
         <translation>Impossibile inviare l'e-mail.
- %s</translation>
+%s</translation>
     </message>
     <message id="185">
         <source>User canceled.</source>
@@ -66,28 +66,28 @@
         <translation>Inserire un indirizzo e-mail nel campo A e riprovare.</translation>
     </message>
     <message id="201">
-        <source>The SMTP server %s refused %s: %s</source>
-        <translation>Il server SMTP %s ha rifiutato %s: %s</translation>
+        <source>%s the SMTP server %s failed: it refused %s: %s</source>
+        <translation>%s il server SMTP %s non è riuscito: ha rifiutato %s: %s</translation>
     </message>
     <message id="202">
-        <source>Could not connect to the SMTP server %s: %s.</source>
-        <translation>Impossibile connettersi al server SMTP %s: %s.</translation>
+        <source>%s the SMTP server %s failed: %s.</source>
+        <translation>%s il server SMTP %s non è riuscito: %s.</translation>
     </message>
     <message id="203">
-        <source>Sending to the SMTP server %s failed: %s</source>
-        <translation>Invio al server SMTP %s non riuscito: %s</translation>
+        <source>%s the SMTP server %s failed: %s</source>
+        <translation>%s il server SMTP %s non è riuscito: %s</translation>
     </message>
     <message id="204">
-        <source>The SMTP server %s does not offer encryption (STARTTLS); the password is sent only over an encrypted connection.</source>
-        <translation>Il server SMTP %s non offre la cifratura (STARTTLS); la password viene inviata solo su una connessione cifrata.</translation>
+        <source>%s the SMTP server %s failed: it does not offer encryption (STARTTLS), and the password is sent only over an encrypted connection.</source>
+        <translation>%s il server SMTP %s non è riuscito: non offre la cifratura (STARTTLS), e la password viene inviata solo su una connessione cifrata.</translation>
     </message>
     <message id="205">
-        <source>The SMTP server %s refused encryption (STARTTLS): %s; the password is sent only over an encrypted connection.</source>
-        <translation>Il server SMTP %s ha rifiutato la cifratura (STARTTLS): %s; la password viene inviata solo su una connessione cifrata.</translation>
+        <source>%s the SMTP server %s failed: it refused encryption (STARTTLS): %s; the password is sent only over an encrypted connection.</source>
+        <translation>%s il server SMTP %s non è riuscito: ha rifiutato la cifratura (STARTTLS): %s; la password viene inviata solo su una connessione cifrata.</translation>
     </message>
     <message id="206">
-        <source>The SMTP server %s may have accepted the mail: %s. It was not sent again.</source>
-        <translation>Il server SMTP %s potrebbe aver accettato la posta: %s. Non è stata inviata di nuovo.</translation>
+        <source>%s the SMTP server %s: it may have accepted the mail, but %s. It was not sent again.</source>
+        <translation>%s il server SMTP %s: potrebbe aver accettato la mail, ma %s. Non è stata inviata di nuovo.</translation>
     </message>
     <message id="207">
         <source>The send was canceled before the message reached the SMTP server %s; nothing was sent.</source>
@@ -98,22 +98,24 @@
         <translation>"%s" non è né un indirizzo e-mail né un nome della rubrica; non è stato inviato nulla.</translation>
     </message>
     <message id="209">
-        <source>The local mail transport %s failed: %s.</source>
-        <translation>Il trasporto locale della posta %s non è riuscito: %s.</translation>
+        <source>Handing the mail to the local mail transport %s failed: %s.</source>
+        <translation>La consegna della mail al trasporto di posta locale %s non è riuscita: %s.</translation>
     </message>
     <message id="210">
         <source>%s
- Then the mail transport was tried: %s</source>
+Then the mail transport was tried: %s</source>
         <translation>%s
- Poi è stato provato il trasporto della posta: %s</translation>
+Poi è stato provato il trasporto della posta: %s</translation>
     </message>
     <message id="211">
         <source>The mail transport refused the message (error %u).</source>
         <translation>Il trasporto della posta ha rifiutato il messaggio (errore %u).</translation>
     </message>
     <message id="212">
-        <source>Sending the incident report to the SMTP server %s (%s)...</source>
-        <translation>Invio del rapporto dell'incidente al server SMTP %s (%s)...</translation>
+        <source>Sending the incident report: %s the SMTP server %s...
+%s elapsed</source>
+        <translation>Invio del rapporto sull'incidente: %s il server SMTP %s...
+%s trascorso</translation>
     </message>
     <message id="213">
         <source>Handing the incident report to the local mail transport %s...</source>
@@ -140,8 +142,8 @@
         <translation>l'invio è stato annullato dopo che il messaggio lo aveva raggiunto</translation>
     </message>
     <message id="219">
-        <source>The connection to the SMTP server %s ended at step %s, before the message was handed over.</source>
-        <translation>La connessione al server SMTP %s è terminata al passaggio %s, prima della consegna del messaggio.</translation>
+        <source>%s the SMTP server %s failed: the connection ended before the message was handed over.</source>
+        <translation>%s il server SMTP %s non è riuscito: la connessione si è chiusa prima della consegna del messaggio.</translation>
     </message>
     <message id="220">
         <source>the session</source>
@@ -172,12 +174,12 @@
         <translation>il messaggio</translation>
     </message>
     <message id="227">
-        <source>The SMTP server %s did not answer in time at step %s, before the message was handed over.</source>
-        <translation>Il server SMTP %s non ha risposto in tempo al passaggio %s, prima della consegna del messaggio.</translation>
+        <source>%s the SMTP server %s failed: it did not answer in time, and the message was not handed over.</source>
+        <translation>%s il server SMTP %s non è riuscito: non ha risposto in tempo e il messaggio non è stato consegnato.</translation>
     </message>
     <message id="228">
-        <source>The local mail transport %s may have taken the mail: %s. It was not sent again.</source>
-        <translation>Il trasporto locale della posta %s potrebbe aver preso la posta: %s. Non è stata inviata di nuovo.</translation>
+        <source>Handing the mail to the local mail transport %s: it may have taken the mail: %s. It was not sent again.</source>
+        <translation>Consegna della mail al trasporto di posta locale %s: potrebbe aver preso la mail: %s. Non è stata inviata di nuovo.</translation>
     </message>
     <message id="229">
         <source>Saved to %s</source>
@@ -503,6 +505,82 @@
     <message id="dlg335.4">
         <source>Email...</source>
         <translation>E-mail...</translation>
+    </message>
+    <message id="300">
+        <source>Page %u of %u</source>
+        <translation>Pagina %u di %u</translation>
+    </message>
+    <message id="301">
+        <source>Printed %s</source>
+        <translation>Stampato il %s</translation>
+    </message>
+    <message id="302">
+        <source>%s: %s</source>
+        <translation>%s: %s</translation>
+    </message>
+    <message id="303">
+        <source>  |  </source>
+        <translation>  |  </translation>
+    </message>
+    <message id="304">
+        <source> – </source>
+        <translation> – </translation>
+    </message>
+    <message id="305">
+        <source> </source>
+        <translation> </translation>
+    </message>
+    <message id="330">
+        <source>Sent to the printer %s as job %d</source>
+        <translation>Inviato alla stampante %s come lavoro %d</translation>
+    </message>
+    <message id="331">
+        <source>Not printed on %s: %s</source>
+        <translation>Non stampato su %s: %s</translation>
+    </message>
+    <message id="332">
+        <source>Printed to %s</source>
+        <translation>Stampato in %s</translation>
+    </message>
+    <message id="333">
+        <source>Not printed: %s</source>
+        <translation>Non stampato: %s</translation>
+    </message>
+    <message id="334">
+        <source>Print Preview</source>
+        <translation>Anteprima di stampa</translation>
+    </message>
+    <message id="335">
+        <source>Page %d of %d</source>
+        <translation>Pagina %d di %d</translation>
+    </message>
+    <message id="336">
+        <source>&amp;Print...</source>
+        <translation>&amp;Stampa...</translation>
+    </message>
+    <message id="337">
+        <source>&amp;Close</source>
+        <translation>&amp;Chiudi</translation>
+    </message>
+    <message id="338">
+        <source>Fit &amp;width</source>
+        <translation>Adatta alla &amp;larghezza</translation>
+    </message>
+    <message id="339">
+        <source>Fit p&amp;age</source>
+        <translation>Adatta alla p&amp;agina</translation>
+    </message>
+    <message id="340">
+        <source>Zoom &amp;in</source>
+        <translation>&amp;Ingrandisci</translation>
+    </message>
+    <message id="341">
+        <source>Zoom &amp;out</source>
+        <translation>&amp;Riduci</translation>
+    </message>
+    <message id="342">
+        <source>Could not generate the print preview.</source>
+        <translation>Impossibile generare l'anteprima di stampa.</translation>
     </message>
 </context>
 </TS>

@@ -37,9 +37,9 @@
     </message>
     <message id="184">
         <source>Could not send e-mail.
- %s</source>
+%s</source>
         <translation>Kan de e-mail niet verzenden.
- %s</translation>
+%s</translation>
     </message>
     <message id="185">
         <source>User canceled.</source>
@@ -66,28 +66,28 @@
         <translation>Voer een e-mailadres in het veld Aan in en probeer het opnieuw.</translation>
     </message>
     <message id="201">
-        <source>The SMTP server %s refused %s: %s</source>
-        <translation>De SMTP-server %s heeft %s geweigerd: %s</translation>
+        <source>%s the SMTP server %s failed: it refused %s: %s</source>
+        <translation>%s de SMTP-server %s is mislukt: hij weigerde %s: %s</translation>
     </message>
     <message id="202">
-        <source>Could not connect to the SMTP server %s: %s.</source>
-        <translation>Kan geen verbinding maken met de SMTP-server %s: %s.</translation>
+        <source>%s the SMTP server %s failed: %s.</source>
+        <translation>%s de SMTP-server %s is mislukt: %s.</translation>
     </message>
     <message id="203">
-        <source>Sending to the SMTP server %s failed: %s</source>
-        <translation>Verzenden naar de SMTP-server %s is mislukt: %s</translation>
+        <source>%s the SMTP server %s failed: %s</source>
+        <translation>%s de SMTP-server %s is mislukt: %s</translation>
     </message>
     <message id="204">
-        <source>The SMTP server %s does not offer encryption (STARTTLS); the password is sent only over an encrypted connection.</source>
-        <translation>De SMTP-server %s biedt geen versleuteling (STARTTLS); het wachtwoord wordt alleen via een versleutelde verbinding verzonden.</translation>
+        <source>%s the SMTP server %s failed: it does not offer encryption (STARTTLS), and the password is sent only over an encrypted connection.</source>
+        <translation>%s de SMTP-server %s is mislukt: hij biedt geen versleuteling (STARTTLS) aan, en het wachtwoord wordt alleen via een versleutelde verbinding verzonden.</translation>
     </message>
     <message id="205">
-        <source>The SMTP server %s refused encryption (STARTTLS): %s; the password is sent only over an encrypted connection.</source>
-        <translation>De SMTP-server %s heeft versleuteling (STARTTLS) geweigerd: %s; het wachtwoord wordt alleen via een versleutelde verbinding verzonden.</translation>
+        <source>%s the SMTP server %s failed: it refused encryption (STARTTLS): %s; the password is sent only over an encrypted connection.</source>
+        <translation>%s de SMTP-server %s is mislukt: hij weigerde versleuteling (STARTTLS): %s; het wachtwoord wordt alleen via een versleutelde verbinding verzonden.</translation>
     </message>
     <message id="206">
-        <source>The SMTP server %s may have accepted the mail: %s. It was not sent again.</source>
-        <translation>De SMTP-server %s heeft de e-mail mogelijk aangenomen: %s. Hij is niet opnieuw verzonden.</translation>
+        <source>%s the SMTP server %s: it may have accepted the mail, but %s. It was not sent again.</source>
+        <translation>%s de SMTP-server %s: hij heeft de mail mogelijk aangenomen, maar %s. Hij is niet opnieuw verzonden.</translation>
     </message>
     <message id="207">
         <source>The send was canceled before the message reached the SMTP server %s; nothing was sent.</source>
@@ -98,22 +98,24 @@
         <translation>"%s" is geen e-mailadres en geen naam in het adresboek; er is niets verzonden.</translation>
     </message>
     <message id="209">
-        <source>The local mail transport %s failed: %s.</source>
-        <translation>Het lokale e-mailtransport %s is mislukt: %s.</translation>
+        <source>Handing the mail to the local mail transport %s failed: %s.</source>
+        <translation>Het overdragen van de mail aan het lokale mailtransport %s is mislukt: %s.</translation>
     </message>
     <message id="210">
         <source>%s
- Then the mail transport was tried: %s</source>
+Then the mail transport was tried: %s</source>
         <translation>%s
- Daarna is het e-mailtransport geprobeerd: %s</translation>
+Daarna is het e-mailtransport geprobeerd: %s</translation>
     </message>
     <message id="211">
         <source>The mail transport refused the message (error %u).</source>
         <translation>Het e-mailtransport heeft het bericht geweigerd (fout %u).</translation>
     </message>
     <message id="212">
-        <source>Sending the incident report to the SMTP server %s (%s)...</source>
-        <translation>Het incidentrapport wordt naar de SMTP-server %s (%s) verzonden...</translation>
+        <source>Sending the incident report: %s the SMTP server %s...
+%s elapsed</source>
+        <translation>Het incidentrapport wordt verzonden: %s de SMTP-server %s...
+%s verstreken</translation>
     </message>
     <message id="213">
         <source>Handing the incident report to the local mail transport %s...</source>
@@ -140,8 +142,8 @@
         <translation>het verzenden is geannuleerd nadat het bericht hem had bereikt</translation>
     </message>
     <message id="219">
-        <source>The connection to the SMTP server %s ended at step %s, before the message was handed over.</source>
-        <translation>De verbinding met de SMTP-server %s werd verbroken bij de stap %s, voordat het bericht was overgedragen.</translation>
+        <source>%s the SMTP server %s failed: the connection ended before the message was handed over.</source>
+        <translation>%s de SMTP-server %s is mislukt: de verbinding eindigde voordat het bericht was overgedragen.</translation>
     </message>
     <message id="220">
         <source>the session</source>
@@ -172,12 +174,12 @@
         <translation>het bericht</translation>
     </message>
     <message id="227">
-        <source>The SMTP server %s did not answer in time at step %s, before the message was handed over.</source>
-        <translation>De SMTP-server %s antwoordde niet op tijd bij de stap %s, voordat het bericht was overgedragen.</translation>
+        <source>%s the SMTP server %s failed: it did not answer in time, and the message was not handed over.</source>
+        <translation>%s de SMTP-server %s is mislukt: hij antwoordde niet op tijd, en het bericht is niet overgedragen.</translation>
     </message>
     <message id="228">
-        <source>The local mail transport %s may have taken the mail: %s. It was not sent again.</source>
-        <translation>Het lokale e-mailtransport %s heeft de e-mail mogelijk aangenomen: %s. Hij is niet opnieuw verzonden.</translation>
+        <source>Handing the mail to the local mail transport %s: it may have taken the mail: %s. It was not sent again.</source>
+        <translation>Overdragen van de mail aan het lokale mailtransport %s: het heeft de mail mogelijk aangenomen: %s. Hij is niet opnieuw verzonden.</translation>
     </message>
     <message id="229">
         <source>Saved to %s</source>
@@ -505,6 +507,82 @@
     <message id="dlg335.4">
         <source>Email...</source>
         <translation>E-mail...</translation>
+    </message>
+    <message id="300">
+        <source>Page %u of %u</source>
+        <translation>Pagina %u van %u</translation>
+    </message>
+    <message id="301">
+        <source>Printed %s</source>
+        <translation>Afgedrukt %s</translation>
+    </message>
+    <message id="302">
+        <source>%s: %s</source>
+        <translation>%s: %s</translation>
+    </message>
+    <message id="303">
+        <source>  |  </source>
+        <translation>  |  </translation>
+    </message>
+    <message id="304">
+        <source> – </source>
+        <translation> – </translation>
+    </message>
+    <message id="305">
+        <source> </source>
+        <translation> </translation>
+    </message>
+    <message id="330">
+        <source>Sent to the printer %s as job %d</source>
+        <translation>Naar de printer %s verzonden als taak %d</translation>
+    </message>
+    <message id="331">
+        <source>Not printed on %s: %s</source>
+        <translation>Niet afgedrukt op %s: %s</translation>
+    </message>
+    <message id="332">
+        <source>Printed to %s</source>
+        <translation>Afgedrukt naar %s</translation>
+    </message>
+    <message id="333">
+        <source>Not printed: %s</source>
+        <translation>Niet afgedrukt: %s</translation>
+    </message>
+    <message id="334">
+        <source>Print Preview</source>
+        <translation>Afdrukvoorbeeld</translation>
+    </message>
+    <message id="335">
+        <source>Page %d of %d</source>
+        <translation>Pagina %d van %d</translation>
+    </message>
+    <message id="336">
+        <source>&amp;Print...</source>
+        <translation>&amp;Afdrukken...</translation>
+    </message>
+    <message id="337">
+        <source>&amp;Close</source>
+        <translation>&amp;Sluiten</translation>
+    </message>
+    <message id="338">
+        <source>Fit &amp;width</source>
+        <translation>&amp;Breedte passend</translation>
+    </message>
+    <message id="339">
+        <source>Fit p&amp;age</source>
+        <translation>&amp;Pagina passend</translation>
+    </message>
+    <message id="340">
+        <source>Zoom &amp;in</source>
+        <translation>&amp;Inzoomen</translation>
+    </message>
+    <message id="341">
+        <source>Zoom &amp;out</source>
+        <translation>&amp;Uitzoomen</translation>
+    </message>
+    <message id="342">
+        <source>Could not generate the print preview.</source>
+        <translation>Het afdrukvoorbeeld kon niet worden gemaakt.</translation>
     </message>
 </context>
 </TS>

@@ -37,9 +37,9 @@
     </message>
     <message id="184">
         <source>Could not send e-mail.
- %s</source>
+%s</source>
         <translation>Nie można wysłać wiadomości e-mail.
- %s</translation>
+%s</translation>
     </message>
     <message id="185">
         <source>User canceled.</source>
@@ -66,28 +66,28 @@
         <translation>Wpisz adres e-mail w polu Do i spróbuj ponownie.</translation>
     </message>
     <message id="201">
-        <source>The SMTP server %s refused %s: %s</source>
-        <translation>Serwer SMTP %s odrzucił %s: %s</translation>
+        <source>%s the SMTP server %s failed: it refused %s: %s</source>
+        <translation>%s serwer SMTP %s nie powiodło się: odrzucił %s: %s</translation>
     </message>
     <message id="202">
-        <source>Could not connect to the SMTP server %s: %s.</source>
-        <translation>Nie można połączyć się z serwerem SMTP %s: %s.</translation>
+        <source>%s the SMTP server %s failed: %s.</source>
+        <translation>%s serwer SMTP %s nie powiodło się: %s.</translation>
     </message>
     <message id="203">
-        <source>Sending to the SMTP server %s failed: %s</source>
-        <translation>Wysyłanie do serwera SMTP %s nie powiodło się: %s</translation>
+        <source>%s the SMTP server %s failed: %s</source>
+        <translation>%s serwer SMTP %s nie powiodło się: %s</translation>
     </message>
     <message id="204">
-        <source>The SMTP server %s does not offer encryption (STARTTLS); the password is sent only over an encrypted connection.</source>
-        <translation>Serwer SMTP %s nie oferuje szyfrowania (STARTTLS); hasło jest wysyłane tylko przez połączenie szyfrowane.</translation>
+        <source>%s the SMTP server %s failed: it does not offer encryption (STARTTLS), and the password is sent only over an encrypted connection.</source>
+        <translation>%s serwer SMTP %s nie powiodło się: nie oferuje szyfrowania (STARTTLS), a hasło jest wysyłane tylko przez połączenie szyfrowane.</translation>
     </message>
     <message id="205">
-        <source>The SMTP server %s refused encryption (STARTTLS): %s; the password is sent only over an encrypted connection.</source>
-        <translation>Serwer SMTP %s odrzucił szyfrowanie (STARTTLS): %s; hasło jest wysyłane tylko przez połączenie szyfrowane.</translation>
+        <source>%s the SMTP server %s failed: it refused encryption (STARTTLS): %s; the password is sent only over an encrypted connection.</source>
+        <translation>%s serwer SMTP %s nie powiodło się: odrzucił szyfrowanie (STARTTLS): %s; hasło jest wysyłane tylko przez połączenie szyfrowane.</translation>
     </message>
     <message id="206">
-        <source>The SMTP server %s may have accepted the mail: %s. It was not sent again.</source>
-        <translation>Serwer SMTP %s mógł przyjąć wiadomość: %s. Nie wysłano jej ponownie.</translation>
+        <source>%s the SMTP server %s: it may have accepted the mail, but %s. It was not sent again.</source>
+        <translation>%s serwer SMTP %s: mógł przyjąć wiadomość, ale %s. Nie wysłano jej ponownie.</translation>
     </message>
     <message id="207">
         <source>The send was canceled before the message reached the SMTP server %s; nothing was sent.</source>
@@ -98,22 +98,24 @@
         <translation>„%s” nie jest adresem e-mail ani nazwą z książki adresowej; nic nie wysłano.</translation>
     </message>
     <message id="209">
-        <source>The local mail transport %s failed: %s.</source>
-        <translation>Lokalny transport poczty %s zawiódł: %s.</translation>
+        <source>Handing the mail to the local mail transport %s failed: %s.</source>
+        <translation>Przekazanie wiadomości do lokalnego transportu poczty %s nie powiodło się: %s.</translation>
     </message>
     <message id="210">
         <source>%s
- Then the mail transport was tried: %s</source>
+Then the mail transport was tried: %s</source>
         <translation>%s
- Następnie spróbowano transportu poczty: %s</translation>
+Następnie spróbowano transportu poczty: %s</translation>
     </message>
     <message id="211">
         <source>The mail transport refused the message (error %u).</source>
         <translation>Transport poczty odrzucił wiadomość (błąd %u).</translation>
     </message>
     <message id="212">
-        <source>Sending the incident report to the SMTP server %s (%s)...</source>
-        <translation>Wysyłanie raportu zdarzenia do serwera SMTP %s (%s)...</translation>
+        <source>Sending the incident report: %s the SMTP server %s...
+%s elapsed</source>
+        <translation>Wysyłanie raportu o incydencie: %s serwer SMTP %s...
+upłynęło %s</translation>
     </message>
     <message id="213">
         <source>Handing the incident report to the local mail transport %s...</source>
@@ -140,8 +142,8 @@
         <translation>wysyłanie anulowano po tym, jak wiadomość do niego dotarła</translation>
     </message>
     <message id="219">
-        <source>The connection to the SMTP server %s ended at step %s, before the message was handed over.</source>
-        <translation>Połączenie z serwerem SMTP %s zakończyło się na etapie %s, przed przekazaniem wiadomości.</translation>
+        <source>%s the SMTP server %s failed: the connection ended before the message was handed over.</source>
+        <translation>%s serwer SMTP %s nie powiodło się: połączenie zakończyło się przed przekazaniem wiadomości.</translation>
     </message>
     <message id="220">
         <source>the session</source>
@@ -172,12 +174,12 @@
         <translation>wiadomość</translation>
     </message>
     <message id="227">
-        <source>The SMTP server %s did not answer in time at step %s, before the message was handed over.</source>
-        <translation>Serwer SMTP %s nie odpowiedział na czas na etapie %s, przed przekazaniem wiadomości.</translation>
+        <source>%s the SMTP server %s failed: it did not answer in time, and the message was not handed over.</source>
+        <translation>%s serwer SMTP %s nie powiodło się: nie odpowiedział na czas i wiadomość nie została przekazana.</translation>
     </message>
     <message id="228">
-        <source>The local mail transport %s may have taken the mail: %s. It was not sent again.</source>
-        <translation>Lokalny transport poczty %s mógł przyjąć wiadomość: %s. Nie wysłano jej ponownie.</translation>
+        <source>Handing the mail to the local mail transport %s: it may have taken the mail: %s. It was not sent again.</source>
+        <translation>Przekazanie wiadomości do lokalnego transportu poczty %s: mógł ją przyjąć: %s. Nie wysłano jej ponownie.</translation>
     </message>
     <message id="229">
         <source>Saved to %s</source>
@@ -502,6 +504,82 @@
     <message id="dlg335.4">
         <source>Email...</source>
         <translation>E-mail...</translation>
+    </message>
+    <message id="300">
+        <source>Page %u of %u</source>
+        <translation>Strona %u z %u</translation>
+    </message>
+    <message id="301">
+        <source>Printed %s</source>
+        <translation>Wydrukowano %s</translation>
+    </message>
+    <message id="302">
+        <source>%s: %s</source>
+        <translation>%s: %s</translation>
+    </message>
+    <message id="303">
+        <source>  |  </source>
+        <translation>  |  </translation>
+    </message>
+    <message id="304">
+        <source> – </source>
+        <translation> – </translation>
+    </message>
+    <message id="305">
+        <source> </source>
+        <translation> </translation>
+    </message>
+    <message id="330">
+        <source>Sent to the printer %s as job %d</source>
+        <translation>Wysłano do drukarki %s jako zadanie %d</translation>
+    </message>
+    <message id="331">
+        <source>Not printed on %s: %s</source>
+        <translation>Nie wydrukowano na %s: %s</translation>
+    </message>
+    <message id="332">
+        <source>Printed to %s</source>
+        <translation>Wydrukowano do %s</translation>
+    </message>
+    <message id="333">
+        <source>Not printed: %s</source>
+        <translation>Nie wydrukowano: %s</translation>
+    </message>
+    <message id="334">
+        <source>Print Preview</source>
+        <translation>Podgląd wydruku</translation>
+    </message>
+    <message id="335">
+        <source>Page %d of %d</source>
+        <translation>Strona %d z %d</translation>
+    </message>
+    <message id="336">
+        <source>&amp;Print...</source>
+        <translation>&amp;Drukuj...</translation>
+    </message>
+    <message id="337">
+        <source>&amp;Close</source>
+        <translation>&amp;Zamknij</translation>
+    </message>
+    <message id="338">
+        <source>Fit &amp;width</source>
+        <translation>Dopasuj &amp;szerokość</translation>
+    </message>
+    <message id="339">
+        <source>Fit p&amp;age</source>
+        <translation>Dopasuj s&amp;tronę</translation>
+    </message>
+    <message id="340">
+        <source>Zoom &amp;in</source>
+        <translation>Po&amp;większ</translation>
+    </message>
+    <message id="341">
+        <source>Zoom &amp;out</source>
+        <translation>Po&amp;mniejsz</translation>
+    </message>
+    <message id="342">
+        <source>Could not generate the print preview.</source>
+        <translation>Nie można utworzyć podglądu wydruku.</translation>
     </message>
 </context>
 </TS>

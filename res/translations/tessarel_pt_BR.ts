@@ -37,9 +37,9 @@
     </message>
     <message id="184">
         <source>Could not send e-mail.
- %s</source>
+%s</source>
         <translation>Não foi possível enviar o e-mail.
- %s</translation>
+%s</translation>
     </message>
     <message id="185">
         <source>User canceled.</source>
@@ -66,28 +66,28 @@
         <translation>Digite um endereço de e-mail no campo Para e tente novamente.</translation>
     </message>
     <message id="201">
-        <source>The SMTP server %s refused %s: %s</source>
-        <translation>O servidor SMTP %s recusou %s: %s</translation>
+        <source>%s the SMTP server %s failed: it refused %s: %s</source>
+        <translation>%s o servidor SMTP %s falhou: ele recusou %s: %s</translation>
     </message>
     <message id="202">
-        <source>Could not connect to the SMTP server %s: %s.</source>
-        <translation>Não foi possível conectar ao servidor SMTP %s: %s.</translation>
+        <source>%s the SMTP server %s failed: %s.</source>
+        <translation>%s o servidor SMTP %s falhou: %s.</translation>
     </message>
     <message id="203">
-        <source>Sending to the SMTP server %s failed: %s</source>
-        <translation>O envio ao servidor SMTP %s falhou: %s</translation>
+        <source>%s the SMTP server %s failed: %s</source>
+        <translation>%s o servidor SMTP %s falhou: %s</translation>
     </message>
     <message id="204">
-        <source>The SMTP server %s does not offer encryption (STARTTLS); the password is sent only over an encrypted connection.</source>
-        <translation>O servidor SMTP %s não oferece criptografia (STARTTLS); a senha só é enviada por uma conexão criptografada.</translation>
+        <source>%s the SMTP server %s failed: it does not offer encryption (STARTTLS), and the password is sent only over an encrypted connection.</source>
+        <translation>%s o servidor SMTP %s falhou: ele não oferece criptografia (STARTTLS), e a senha só é enviada por uma conexão criptografada.</translation>
     </message>
     <message id="205">
-        <source>The SMTP server %s refused encryption (STARTTLS): %s; the password is sent only over an encrypted connection.</source>
-        <translation>O servidor SMTP %s recusou a criptografia (STARTTLS): %s; a senha só é enviada por uma conexão criptografada.</translation>
+        <source>%s the SMTP server %s failed: it refused encryption (STARTTLS): %s; the password is sent only over an encrypted connection.</source>
+        <translation>%s o servidor SMTP %s falhou: ele recusou a criptografia (STARTTLS): %s; a senha só é enviada por uma conexão criptografada.</translation>
     </message>
     <message id="206">
-        <source>The SMTP server %s may have accepted the mail: %s. It was not sent again.</source>
-        <translation>O servidor SMTP %s pode ter aceitado o e-mail: %s. Ele não foi enviado novamente.</translation>
+        <source>%s the SMTP server %s: it may have accepted the mail, but %s. It was not sent again.</source>
+        <translation>%s o servidor SMTP %s: ele pode ter aceitado o e-mail, mas %s. Ele não foi enviado de novo.</translation>
     </message>
     <message id="207">
         <source>The send was canceled before the message reached the SMTP server %s; nothing was sent.</source>
@@ -98,22 +98,24 @@
         <translation>"%s" não é um endereço de e-mail nem um nome do catálogo de endereços; nada foi enviado.</translation>
     </message>
     <message id="209">
-        <source>The local mail transport %s failed: %s.</source>
-        <translation>O transporte de e-mail local %s falhou: %s.</translation>
+        <source>Handing the mail to the local mail transport %s failed: %s.</source>
+        <translation>A entrega do e-mail ao transporte de correio local %s falhou: %s.</translation>
     </message>
     <message id="210">
         <source>%s
- Then the mail transport was tried: %s</source>
+Then the mail transport was tried: %s</source>
         <translation>%s
- Em seguida, o transporte de e-mail foi tentado: %s</translation>
+Em seguida, o transporte de e-mail foi tentado: %s</translation>
     </message>
     <message id="211">
         <source>The mail transport refused the message (error %u).</source>
         <translation>O transporte de e-mail recusou a mensagem (erro %u).</translation>
     </message>
     <message id="212">
-        <source>Sending the incident report to the SMTP server %s (%s)...</source>
-        <translation>Enviando o relatório de incidente ao servidor SMTP %s (%s)...</translation>
+        <source>Sending the incident report: %s the SMTP server %s...
+%s elapsed</source>
+        <translation>Enviando o relatório do incidente: %s o servidor SMTP %s...
+%s decorrido</translation>
     </message>
     <message id="213">
         <source>Handing the incident report to the local mail transport %s...</source>
@@ -140,8 +142,8 @@
         <translation>o envio foi cancelado depois de a mensagem chegar a ele</translation>
     </message>
     <message id="219">
-        <source>The connection to the SMTP server %s ended at step %s, before the message was handed over.</source>
-        <translation>A conexão com o servidor SMTP %s terminou na etapa %s, antes de a mensagem ser entregue.</translation>
+        <source>%s the SMTP server %s failed: the connection ended before the message was handed over.</source>
+        <translation>%s o servidor SMTP %s falhou: a conexão terminou antes da entrega da mensagem.</translation>
     </message>
     <message id="220">
         <source>the session</source>
@@ -172,12 +174,12 @@
         <translation>a mensagem</translation>
     </message>
     <message id="227">
-        <source>The SMTP server %s did not answer in time at step %s, before the message was handed over.</source>
-        <translation>O servidor SMTP %s não respondeu a tempo na etapa %s, antes de a mensagem ser entregue.</translation>
+        <source>%s the SMTP server %s failed: it did not answer in time, and the message was not handed over.</source>
+        <translation>%s o servidor SMTP %s falhou: ele não respondeu a tempo, e a mensagem não foi entregue.</translation>
     </message>
     <message id="228">
-        <source>The local mail transport %s may have taken the mail: %s. It was not sent again.</source>
-        <translation>O transporte de e-mail local %s pode ter recebido o e-mail: %s. Ele não foi enviado novamente.</translation>
+        <source>Handing the mail to the local mail transport %s: it may have taken the mail: %s. It was not sent again.</source>
+        <translation>Entrega do e-mail ao transporte de correio local %s: ele pode ter aceitado o e-mail: %s. Ele não foi enviado de novo.</translation>
     </message>
     <message id="229">
         <source>Saved to %s</source>
@@ -502,6 +504,82 @@
     <message id="dlg335.4">
         <source>Email...</source>
         <translation>E-mail...</translation>
+    </message>
+    <message id="300">
+        <source>Page %u of %u</source>
+        <translation>Página %u de %u</translation>
+    </message>
+    <message id="301">
+        <source>Printed %s</source>
+        <translation>Impresso em %s</translation>
+    </message>
+    <message id="302">
+        <source>%s: %s</source>
+        <translation>%s: %s</translation>
+    </message>
+    <message id="303">
+        <source>  |  </source>
+        <translation>  |  </translation>
+    </message>
+    <message id="304">
+        <source> – </source>
+        <translation> – </translation>
+    </message>
+    <message id="305">
+        <source> </source>
+        <translation> </translation>
+    </message>
+    <message id="330">
+        <source>Sent to the printer %s as job %d</source>
+        <translation>Enviado à impressora %s como trabalho %d</translation>
+    </message>
+    <message id="331">
+        <source>Not printed on %s: %s</source>
+        <translation>Não impresso em %s: %s</translation>
+    </message>
+    <message id="332">
+        <source>Printed to %s</source>
+        <translation>Impresso em %s</translation>
+    </message>
+    <message id="333">
+        <source>Not printed: %s</source>
+        <translation>Não impresso: %s</translation>
+    </message>
+    <message id="334">
+        <source>Print Preview</source>
+        <translation>Visualizar impressão</translation>
+    </message>
+    <message id="335">
+        <source>Page %d of %d</source>
+        <translation>Página %d de %d</translation>
+    </message>
+    <message id="336">
+        <source>&amp;Print...</source>
+        <translation>&amp;Imprimir...</translation>
+    </message>
+    <message id="337">
+        <source>&amp;Close</source>
+        <translation>&amp;Fechar</translation>
+    </message>
+    <message id="338">
+        <source>Fit &amp;width</source>
+        <translation>Ajustar à &amp;largura</translation>
+    </message>
+    <message id="339">
+        <source>Fit p&amp;age</source>
+        <translation>Ajustar à pá&amp;gina</translation>
+    </message>
+    <message id="340">
+        <source>Zoom &amp;in</source>
+        <translation>&amp;Aumentar zoom</translation>
+    </message>
+    <message id="341">
+        <source>Zoom &amp;out</source>
+        <translation>&amp;Diminuir zoom</translation>
+    </message>
+    <message id="342">
+        <source>Could not generate the print preview.</source>
+        <translation>Não foi possível gerar a visualização de impressão.</translation>
     </message>
 </context>
 </TS>

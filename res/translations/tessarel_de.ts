@@ -581,5 +581,121 @@ Danach wurde der Mail-Transport versucht: %s</translation>
         <source>Could not generate the print preview.</source>
         <translation>Die Druckvorschau konnte nicht erstellt werden.</translation>
     </message>
+    <message id="400">
+        <source>The camera frame could not be read: %s: %s</source>
+        <translation>Das Kamerabild konnte nicht gelesen werden: %s: %s</translation>
+    </message>
+    <message id="401">
+        <source>The logo could not be read: %s: %s</source>
+        <translation>Das Logo konnte nicht gelesen werden: %s: %s</translation>
+    </message>
+    <message id="402">
+        <source>Not a regular file</source>
+        <translation>Keine reguläre Datei</translation>
+    </message>
+    <message id="403">
+        <source>Larger than 256 MiB</source>
+        <translation>Größer als 256 MiB</translation>
+    </message>
+    <message id="404">
+        <source>The file is empty</source>
+        <translation>Die Datei ist leer</translation>
+    </message>
+    <message id="405">
+        <source>It could not be copied into the report's folder</source>
+        <translation>Sie konnte nicht in den Ordner des Berichts kopiert werden</translation>
+    </message>
+    <message id="406">
+        <source>Print the report without its camera frame?</source>
+        <translation>Den Bericht ohne sein Kamerabild drucken?</translation>
+    </message>
+    <message id="407">
+        <source>Save the report without its camera frame?</source>
+        <translation>Den Bericht ohne sein Kamerabild speichern?</translation>
+    </message>
+    <message id="408">
+        <source>Send the report without its camera frame?</source>
+        <translation>Den Bericht ohne sein Kamerabild senden?</translation>
+    </message>
+    <message id="409">
+        <source>%s
+
+The report does not show the camera frame, which is its evidence. %s</source>
+        <translation>%s
+
+Der Bericht zeigt das Kamerabild nicht, das sein Beweismittel ist. %s</translation>
+    </message>
+    <message id="450">
+        <source>connecting to</source>
+        <translation>Das Verbinden mit</translation>
+    </message>
+    <message id="451">
+        <source>signing in to</source>
+        <translation>Das Anmelden bei</translation>
+    </message>
+    <message id="452">
+        <source>sending to</source>
+        <translation>Das Senden an</translation>
+    </message>
+    <message id="453">
+        <source>What to do: check the server's name and port; if they are right, ask IT whether the server is running.</source>
+        <translation>Was tun: Prüfen Sie Namen und Port des Servers; wenn sie stimmen, fragen Sie die IT, ob der Server läuft.</translation>
+    </message>
+    <message id="454">
+        <source>What to do: check the user name and password; if they are right, ask IT about the account.</source>
+        <translation>Was tun: Prüfen Sie Benutzername und Passwort; wenn sie stimmen, fragen Sie die IT nach dem Konto.</translation>
+    </message>
+    <message id="455">
+        <source>What to do: ask IT about the server's encryption (STARTTLS).</source>
+        <translation>Was tun: Fragen Sie die IT nach der Verschlüsselung (STARTTLS) des Servers.</translation>
+    </message>
+    <message id="456">
+        <source>What to do: check the addresses in To and Cc.</source>
+        <translation>Was tun: Prüfen Sie die Adressen in An und Cc.</translation>
+    </message>
+    <message id="457">
+        <source>What to do: check the sender's address; if it is right, ask IT whether the server takes mail from it.</source>
+        <translation>Was tun: Prüfen Sie die Adresse des Absenders; wenn sie stimmt, fragen Sie die IT, ob der Server Mail von ihr annimmt.</translation>
+    </message>
+    <message id="458">
+        <source>What to do: ask IT about the server; or save the report and attach it to a mail by hand.</source>
+        <translation>Was tun: Fragen Sie die IT nach dem Server; oder speichern Sie den Bericht und hängen Sie ihn von Hand an eine Mail an.</translation>
+    </message>
+    <message id="459">
+        <source>What to do: ask the recipients whether it arrived before sending it again.</source>
+        <translation>Was tun: Fragen Sie die Empfänger, ob er angekommen ist, bevor Sie ihn erneut senden.</translation>
+    </message>
+    <message id="460">
+        <source>What to do: ask IT about this machine's mail setup; or save the report and attach it to a mail by hand.</source>
+        <translation>Was tun: Fragen Sie die IT nach der Mail-Einrichtung dieses Rechners; oder speichern Sie den Bericht und hängen Sie ihn von Hand an eine Mail an.</translation>
+    </message>
+    <message id="461">
+        <source>What to do: choose an SMTP server in the E-mail dialog, or ask IT to install a local mail transport (such as the msmtp-mta or postfix package).</source>
+        <translation>Was tun: Wählen Sie im E-Mail-Dialog einen SMTP-Server, oder bitten Sie die IT, einen lokalen Mail-Transport zu installieren (etwa das Paket msmtp-mta oder postfix).</translation>
+    </message>
+    <message id="462">
+        <source>no local mail transport is installed (no sendmail program was found)</source>
+        <translation>kein lokaler Mail-Transport ist installiert (kein sendmail-Programm gefunden)</translation>
+    </message>
+    <message id="463">
+        <source>Nothing was sent.</source>
+        <translation>Es wurde nichts gesendet.</translation>
+    </message>
+    <message id="464">
+        <source>Sent to %s.</source>
+        <translation>An %s gesendet.</translation>
+    </message>
+    <message id="465">
+        <source>the local mail transport %s did not take the message</source>
+        <translation>der lokale Mail-Transport %s hat die Nachricht nicht angenommen</translation>
+    </message>
+    <message id="466">
+        <source>Choose To recipients</source>
+        <translation>An-Empfänger wählen</translation>
+    </message>
+    <message id="467">
+        <source>Choose Cc recipients</source>
+        <translation>Cc-Empfänger wählen</translation>
+    </message>
 </context>
 </TS>

@@ -581,5 +581,121 @@ Después se intentó con el transporte de correo: %s</translation>
         <source>Could not generate the print preview.</source>
         <translation>No se pudo generar la vista preliminar.</translation>
     </message>
+    <message id="400">
+        <source>The camera frame could not be read: %s: %s</source>
+        <translation>No se pudo leer el fotograma de la cámara: %s: %s</translation>
+    </message>
+    <message id="401">
+        <source>The logo could not be read: %s: %s</source>
+        <translation>No se pudo leer el logotipo: %s: %s</translation>
+    </message>
+    <message id="402">
+        <source>Not a regular file</source>
+        <translation>No es un archivo normal</translation>
+    </message>
+    <message id="403">
+        <source>Larger than 256 MiB</source>
+        <translation>Mayor de 256 MiB</translation>
+    </message>
+    <message id="404">
+        <source>The file is empty</source>
+        <translation>El archivo está vacío</translation>
+    </message>
+    <message id="405">
+        <source>It could not be copied into the report's folder</source>
+        <translation>No se pudo copiar en la carpeta del informe</translation>
+    </message>
+    <message id="406">
+        <source>Print the report without its camera frame?</source>
+        <translation>¿Imprimir el informe sin su fotograma de la cámara?</translation>
+    </message>
+    <message id="407">
+        <source>Save the report without its camera frame?</source>
+        <translation>¿Guardar el informe sin su fotograma de la cámara?</translation>
+    </message>
+    <message id="408">
+        <source>Send the report without its camera frame?</source>
+        <translation>¿Enviar el informe sin su fotograma de la cámara?</translation>
+    </message>
+    <message id="409">
+        <source>%s
+
+The report does not show the camera frame, which is its evidence. %s</source>
+        <translation>%s
+
+El informe no muestra el fotograma de la cámara, que es su prueba. %s</translation>
+    </message>
+    <message id="450">
+        <source>connecting to</source>
+        <translation>La conexión con</translation>
+    </message>
+    <message id="451">
+        <source>signing in to</source>
+        <translation>El inicio de sesión en</translation>
+    </message>
+    <message id="452">
+        <source>sending to</source>
+        <translation>El envío al</translation>
+    </message>
+    <message id="453">
+        <source>What to do: check the server's name and port; if they are right, ask IT whether the server is running.</source>
+        <translation>Qué hacer: compruebe el nombre y el puerto del servidor; si son correctos, pregunte a TI si el servidor está en marcha.</translation>
+    </message>
+    <message id="454">
+        <source>What to do: check the user name and password; if they are right, ask IT about the account.</source>
+        <translation>Qué hacer: compruebe el nombre de usuario y la contraseña; si son correctos, pregunte a TI por la cuenta.</translation>
+    </message>
+    <message id="455">
+        <source>What to do: ask IT about the server's encryption (STARTTLS).</source>
+        <translation>Qué hacer: pregunte a TI por el cifrado (STARTTLS) del servidor.</translation>
+    </message>
+    <message id="456">
+        <source>What to do: check the addresses in To and Cc.</source>
+        <translation>Qué hacer: compruebe las direcciones en Para y CC.</translation>
+    </message>
+    <message id="457">
+        <source>What to do: check the sender's address; if it is right, ask IT whether the server takes mail from it.</source>
+        <translation>Qué hacer: compruebe la dirección del remitente; si es correcta, pregunte a TI si el servidor acepta correo de ella.</translation>
+    </message>
+    <message id="458">
+        <source>What to do: ask IT about the server; or save the report and attach it to a mail by hand.</source>
+        <translation>Qué hacer: pregunte a TI por el servidor; o guarde el informe y adjúntelo a un correo a mano.</translation>
+    </message>
+    <message id="459">
+        <source>What to do: ask the recipients whether it arrived before sending it again.</source>
+        <translation>Qué hacer: pregunte a los destinatarios si llegó antes de volver a enviarlo.</translation>
+    </message>
+    <message id="460">
+        <source>What to do: ask IT about this machine's mail setup; or save the report and attach it to a mail by hand.</source>
+        <translation>Qué hacer: pregunte a TI por la configuración de correo de este equipo; o guarde el informe y adjúntelo a un correo a mano.</translation>
+    </message>
+    <message id="461">
+        <source>What to do: choose an SMTP server in the E-mail dialog, or ask IT to install a local mail transport (such as the msmtp-mta or postfix package).</source>
+        <translation>Qué hacer: elija un servidor SMTP en el diálogo de correo, o pida a TI que instale un transporte de correo local (como el paquete msmtp-mta o postfix).</translation>
+    </message>
+    <message id="462">
+        <source>no local mail transport is installed (no sendmail program was found)</source>
+        <translation>no hay ningún transporte de correo local instalado (no se encontró ningún programa sendmail)</translation>
+    </message>
+    <message id="463">
+        <source>Nothing was sent.</source>
+        <translation>No se ha enviado nada.</translation>
+    </message>
+    <message id="464">
+        <source>Sent to %s.</source>
+        <translation>Enviado a %s.</translation>
+    </message>
+    <message id="465">
+        <source>the local mail transport %s did not take the message</source>
+        <translation>el transporte de correo local %s no aceptó el mensaje</translation>
+    </message>
+    <message id="466">
+        <source>Choose To recipients</source>
+        <translation>Elegir destinatarios Para</translation>
+    </message>
+    <message id="467">
+        <source>Choose Cc recipients</source>
+        <translation>Elegir destinatarios CC</translation>
+    </message>
 </context>
 </TS>

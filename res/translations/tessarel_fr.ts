@@ -581,5 +581,121 @@ Le transport de courrier a ensuite été essayé : %s</translation>
         <source>Could not generate the print preview.</source>
         <translation>Impossible de générer l'aperçu avant impression.</translation>
     </message>
+    <message id="400">
+        <source>The camera frame could not be read: %s: %s</source>
+        <translation>L'image de la caméra n'a pas pu être lue : %s : %s</translation>
+    </message>
+    <message id="401">
+        <source>The logo could not be read: %s: %s</source>
+        <translation>Le logo n'a pas pu être lu : %s : %s</translation>
+    </message>
+    <message id="402">
+        <source>Not a regular file</source>
+        <translation>Pas un fichier ordinaire</translation>
+    </message>
+    <message id="403">
+        <source>Larger than 256 MiB</source>
+        <translation>Plus de 256 Mio</translation>
+    </message>
+    <message id="404">
+        <source>The file is empty</source>
+        <translation>Le fichier est vide</translation>
+    </message>
+    <message id="405">
+        <source>It could not be copied into the report's folder</source>
+        <translation>Il n'a pas pu être copié dans le dossier du rapport</translation>
+    </message>
+    <message id="406">
+        <source>Print the report without its camera frame?</source>
+        <translation>Imprimer le rapport sans son image de la caméra ?</translation>
+    </message>
+    <message id="407">
+        <source>Save the report without its camera frame?</source>
+        <translation>Enregistrer le rapport sans son image de la caméra ?</translation>
+    </message>
+    <message id="408">
+        <source>Send the report without its camera frame?</source>
+        <translation>Envoyer le rapport sans son image de la caméra ?</translation>
+    </message>
+    <message id="409">
+        <source>%s
+
+The report does not show the camera frame, which is its evidence. %s</source>
+        <translation>%s
+
+Le rapport ne montre pas l'image de la caméra, qui en est la preuve. %s</translation>
+    </message>
+    <message id="450">
+        <source>connecting to</source>
+        <translation>La connexion avec</translation>
+    </message>
+    <message id="451">
+        <source>signing in to</source>
+        <translation>L'authentification auprès du</translation>
+    </message>
+    <message id="452">
+        <source>sending to</source>
+        <translation>L'envoi au</translation>
+    </message>
+    <message id="453">
+        <source>What to do: check the server's name and port; if they are right, ask IT whether the server is running.</source>
+        <translation>Que faire : vérifiez le nom et le port du serveur ; s'ils sont corrects, demandez au service informatique si le serveur fonctionne.</translation>
+    </message>
+    <message id="454">
+        <source>What to do: check the user name and password; if they are right, ask IT about the account.</source>
+        <translation>Que faire : vérifiez le nom d'utilisateur et le mot de passe ; s'ils sont corrects, interrogez le service informatique sur le compte.</translation>
+    </message>
+    <message id="455">
+        <source>What to do: ask IT about the server's encryption (STARTTLS).</source>
+        <translation>Que faire : interrogez le service informatique sur le chiffrement (STARTTLS) du serveur.</translation>
+    </message>
+    <message id="456">
+        <source>What to do: check the addresses in To and Cc.</source>
+        <translation>Que faire : vérifiez les adresses dans À et Cc.</translation>
+    </message>
+    <message id="457">
+        <source>What to do: check the sender's address; if it is right, ask IT whether the server takes mail from it.</source>
+        <translation>Que faire : vérifiez l'adresse de l'expéditeur ; si elle est correcte, demandez au service informatique si le serveur accepte le courrier de cette adresse.</translation>
+    </message>
+    <message id="458">
+        <source>What to do: ask IT about the server; or save the report and attach it to a mail by hand.</source>
+        <translation>Que faire : interrogez le service informatique sur le serveur ; ou enregistrez le rapport et joignez-le à un courriel à la main.</translation>
+    </message>
+    <message id="459">
+        <source>What to do: ask the recipients whether it arrived before sending it again.</source>
+        <translation>Que faire : demandez aux destinataires s'il est arrivé avant de le renvoyer.</translation>
+    </message>
+    <message id="460">
+        <source>What to do: ask IT about this machine's mail setup; or save the report and attach it to a mail by hand.</source>
+        <translation>Que faire : interrogez le service informatique sur la configuration du courrier de cette machine ; ou enregistrez le rapport et joignez-le à un courriel à la main.</translation>
+    </message>
+    <message id="461">
+        <source>What to do: choose an SMTP server in the E-mail dialog, or ask IT to install a local mail transport (such as the msmtp-mta or postfix package).</source>
+        <translation>Que faire : choisissez un serveur SMTP dans la boîte de dialogue Courriel, ou demandez au service informatique d'installer un transport de courrier local (tel que le paquet msmtp-mta ou postfix).</translation>
+    </message>
+    <message id="462">
+        <source>no local mail transport is installed (no sendmail program was found)</source>
+        <translation>aucun transport de courrier local n'est installé (aucun programme sendmail trouvé)</translation>
+    </message>
+    <message id="463">
+        <source>Nothing was sent.</source>
+        <translation>Rien n'a été envoyé.</translation>
+    </message>
+    <message id="464">
+        <source>Sent to %s.</source>
+        <translation>Envoyé à %s.</translation>
+    </message>
+    <message id="465">
+        <source>the local mail transport %s did not take the message</source>
+        <translation>le transport de courrier local %s n'a pas pris le message</translation>
+    </message>
+    <message id="466">
+        <source>Choose To recipients</source>
+        <translation>Choisir les destinataires À</translation>
+    </message>
+    <message id="467">
+        <source>Choose Cc recipients</source>
+        <translation>Choisir les destinataires Cc</translation>
+    </message>
 </context>
 </TS>

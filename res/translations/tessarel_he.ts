@@ -577,5 +577,121 @@ Then the mail transport was tried: %s</source>
         <source>Could not generate the print preview.</source>
         <translation>לא ניתן היה ליצור את התצוגה המקדימה להדפסה.</translation>
     </message>
+    <message id="400">
+        <source>The camera frame could not be read: %s: %s</source>
+        <translation>לא ניתן היה לקרוא את תמונת המצלמה: %s: %s</translation>
+    </message>
+    <message id="401">
+        <source>The logo could not be read: %s: %s</source>
+        <translation>לא ניתן היה לקרוא את הלוגו: %s: %s</translation>
+    </message>
+    <message id="402">
+        <source>Not a regular file</source>
+        <translation>אינו קובץ רגיל</translation>
+    </message>
+    <message id="403">
+        <source>Larger than 256 MiB</source>
+        <translation>גדול מ-256 MiB</translation>
+    </message>
+    <message id="404">
+        <source>The file is empty</source>
+        <translation>הקובץ ריק</translation>
+    </message>
+    <message id="405">
+        <source>It could not be copied into the report's folder</source>
+        <translation>לא ניתן היה להעתיק אותו לתיקיית הדוח</translation>
+    </message>
+    <message id="406">
+        <source>Print the report without its camera frame?</source>
+        <translation>להדפיס את הדוח בלי תמונת המצלמה שלו?</translation>
+    </message>
+    <message id="407">
+        <source>Save the report without its camera frame?</source>
+        <translation>לשמור את הדוח בלי תמונת המצלמה שלו?</translation>
+    </message>
+    <message id="408">
+        <source>Send the report without its camera frame?</source>
+        <translation>לשלוח את הדוח בלי תמונת המצלמה שלו?</translation>
+    </message>
+    <message id="409">
+        <source>%s
+
+The report does not show the camera frame, which is its evidence. %s</source>
+        <translation>%s
+
+הדוח אינו מציג את תמונת המצלמה, שהיא הראיה שלו. %s</translation>
+    </message>
+    <message id="450">
+        <source>connecting to</source>
+        <translation>ההתחברות אל</translation>
+    </message>
+    <message id="451">
+        <source>signing in to</source>
+        <translation>הכניסה אל</translation>
+    </message>
+    <message id="452">
+        <source>sending to</source>
+        <translation>השליחה אל</translation>
+    </message>
+    <message id="453">
+        <source>What to do: check the server's name and port; if they are right, ask IT whether the server is running.</source>
+        <translation>מה לעשות: בדקו את שם השרת ואת היציאה; אם הם נכונים, שאלו את ה-IT אם השרת פועל.</translation>
+    </message>
+    <message id="454">
+        <source>What to do: check the user name and password; if they are right, ask IT about the account.</source>
+        <translation>מה לעשות: בדקו את שם המשתמש ואת הסיסמה; אם הם נכונים, שאלו את ה-IT על החשבון.</translation>
+    </message>
+    <message id="455">
+        <source>What to do: ask IT about the server's encryption (STARTTLS).</source>
+        <translation>מה לעשות: שאלו את ה-IT על ההצפנה (STARTTLS) של השרת.</translation>
+    </message>
+    <message id="456">
+        <source>What to do: check the addresses in To and Cc.</source>
+        <translation>מה לעשות: בדקו את הכתובות בשדות 'אל' ו'עותק'.</translation>
+    </message>
+    <message id="457">
+        <source>What to do: check the sender's address; if it is right, ask IT whether the server takes mail from it.</source>
+        <translation>מה לעשות: בדקו את כתובת השולח; אם היא נכונה, שאלו את ה-IT אם השרת מקבל ממנה דואר.</translation>
+    </message>
+    <message id="458">
+        <source>What to do: ask IT about the server; or save the report and attach it to a mail by hand.</source>
+        <translation>מה לעשות: שאלו את ה-IT על השרת; או שמרו את הדוח וצרפו אותו לדואר באופן ידני.</translation>
+    </message>
+    <message id="459">
+        <source>What to do: ask the recipients whether it arrived before sending it again.</source>
+        <translation>מה לעשות: שאלו את הנמענים אם הוא הגיע לפני ששולחים אותו שוב.</translation>
+    </message>
+    <message id="460">
+        <source>What to do: ask IT about this machine's mail setup; or save the report and attach it to a mail by hand.</source>
+        <translation>מה לעשות: שאלו את ה-IT על הגדרות הדואר של מחשב זה; או שמרו את הדוח וצרפו אותו לדואר באופן ידני.</translation>
+    </message>
+    <message id="461">
+        <source>What to do: choose an SMTP server in the E-mail dialog, or ask IT to install a local mail transport (such as the msmtp-mta or postfix package).</source>
+        <translation>מה לעשות: בחרו שרת SMTP בחלון הדואר האלקטרוני, או בקשו מה-IT להתקין מעביר דואר מקומי (כמו החבילה msmtp-mta או postfix).</translation>
+    </message>
+    <message id="462">
+        <source>no local mail transport is installed (no sendmail program was found)</source>
+        <translation>לא מותקן מעביר דואר מקומי (לא נמצאה תוכנית sendmail)</translation>
+    </message>
+    <message id="463">
+        <source>Nothing was sent.</source>
+        <translation>דבר לא נשלח.</translation>
+    </message>
+    <message id="464">
+        <source>Sent to %s.</source>
+        <translation>נשלח אל %s.</translation>
+    </message>
+    <message id="465">
+        <source>the local mail transport %s did not take the message</source>
+        <translation>מעביר הדואר המקומי %s לא קיבל את ההודעה</translation>
+    </message>
+    <message id="466">
+        <source>Choose To recipients</source>
+        <translation>בחירת נמעני 'אל'</translation>
+    </message>
+    <message id="467">
+        <source>Choose Cc recipients</source>
+        <translation>בחירת נמעני 'עותק'</translation>
+    </message>
 </context>
 </TS>

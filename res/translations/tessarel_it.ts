@@ -582,5 +582,121 @@ Poi è stato provato il trasporto della posta: %s</translation>
         <source>Could not generate the print preview.</source>
         <translation>Impossibile generare l'anteprima di stampa.</translation>
     </message>
+    <message id="400">
+        <source>The camera frame could not be read: %s: %s</source>
+        <translation>Impossibile leggere il fotogramma della telecamera: %s: %s</translation>
+    </message>
+    <message id="401">
+        <source>The logo could not be read: %s: %s</source>
+        <translation>Impossibile leggere il logo: %s: %s</translation>
+    </message>
+    <message id="402">
+        <source>Not a regular file</source>
+        <translation>Non è un file normale</translation>
+    </message>
+    <message id="403">
+        <source>Larger than 256 MiB</source>
+        <translation>Più grande di 256 MiB</translation>
+    </message>
+    <message id="404">
+        <source>The file is empty</source>
+        <translation>Il file è vuoto</translation>
+    </message>
+    <message id="405">
+        <source>It could not be copied into the report's folder</source>
+        <translation>Non è stato possibile copiarlo nella cartella del rapporto</translation>
+    </message>
+    <message id="406">
+        <source>Print the report without its camera frame?</source>
+        <translation>Stampare il rapporto senza il fotogramma della telecamera?</translation>
+    </message>
+    <message id="407">
+        <source>Save the report without its camera frame?</source>
+        <translation>Salvare il rapporto senza il fotogramma della telecamera?</translation>
+    </message>
+    <message id="408">
+        <source>Send the report without its camera frame?</source>
+        <translation>Inviare il rapporto senza il fotogramma della telecamera?</translation>
+    </message>
+    <message id="409">
+        <source>%s
+
+The report does not show the camera frame, which is its evidence. %s</source>
+        <translation>%s
+
+Il rapporto non mostra il fotogramma della telecamera, che ne è la prova. %s</translation>
+    </message>
+    <message id="450">
+        <source>connecting to</source>
+        <translation>La connessione con</translation>
+    </message>
+    <message id="451">
+        <source>signing in to</source>
+        <translation>L'accesso al</translation>
+    </message>
+    <message id="452">
+        <source>sending to</source>
+        <translation>L'invio al</translation>
+    </message>
+    <message id="453">
+        <source>What to do: check the server's name and port; if they are right, ask IT whether the server is running.</source>
+        <translation>Cosa fare: controllare il nome e la porta del server; se sono corretti, chiedere all'IT se il server è attivo.</translation>
+    </message>
+    <message id="454">
+        <source>What to do: check the user name and password; if they are right, ask IT about the account.</source>
+        <translation>Cosa fare: controllare il nome utente e la password; se sono corretti, chiedere all'IT dell'account.</translation>
+    </message>
+    <message id="455">
+        <source>What to do: ask IT about the server's encryption (STARTTLS).</source>
+        <translation>Cosa fare: chiedere all'IT della cifratura (STARTTLS) del server.</translation>
+    </message>
+    <message id="456">
+        <source>What to do: check the addresses in To and Cc.</source>
+        <translation>Cosa fare: controllare gli indirizzi in A e Cc.</translation>
+    </message>
+    <message id="457">
+        <source>What to do: check the sender's address; if it is right, ask IT whether the server takes mail from it.</source>
+        <translation>Cosa fare: controllare l'indirizzo del mittente; se è corretto, chiedere all'IT se il server accetta posta da esso.</translation>
+    </message>
+    <message id="458">
+        <source>What to do: ask IT about the server; or save the report and attach it to a mail by hand.</source>
+        <translation>Cosa fare: chiedere all'IT del server; oppure salvare il rapporto e allegarlo a mano a una mail.</translation>
+    </message>
+    <message id="459">
+        <source>What to do: ask the recipients whether it arrived before sending it again.</source>
+        <translation>Cosa fare: chiedere ai destinatari se è arrivato prima di inviarlo di nuovo.</translation>
+    </message>
+    <message id="460">
+        <source>What to do: ask IT about this machine's mail setup; or save the report and attach it to a mail by hand.</source>
+        <translation>Cosa fare: chiedere all'IT della configurazione della posta di questo computer; oppure salvare il rapporto e allegarlo a mano a una mail.</translation>
+    </message>
+    <message id="461">
+        <source>What to do: choose an SMTP server in the E-mail dialog, or ask IT to install a local mail transport (such as the msmtp-mta or postfix package).</source>
+        <translation>Cosa fare: scegliere un server SMTP nella finestra E-mail, oppure chiedere all'IT di installare un trasporto di posta locale (come il pacchetto msmtp-mta o postfix).</translation>
+    </message>
+    <message id="462">
+        <source>no local mail transport is installed (no sendmail program was found)</source>
+        <translation>nessun trasporto di posta locale è installato (nessun programma sendmail trovato)</translation>
+    </message>
+    <message id="463">
+        <source>Nothing was sent.</source>
+        <translation>Non è stato inviato nulla.</translation>
+    </message>
+    <message id="464">
+        <source>Sent to %s.</source>
+        <translation>Inviato a %s.</translation>
+    </message>
+    <message id="465">
+        <source>the local mail transport %s did not take the message</source>
+        <translation>il trasporto di posta locale %s non ha preso il messaggio</translation>
+    </message>
+    <message id="466">
+        <source>Choose To recipients</source>
+        <translation>Scegli i destinatari A</translation>
+    </message>
+    <message id="467">
+        <source>Choose Cc recipients</source>
+        <translation>Scegli i destinatari Cc</translation>
+    </message>
 </context>
 </TS>

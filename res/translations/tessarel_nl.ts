@@ -584,5 +584,121 @@ Daarna is het e-mailtransport geprobeerd: %s</translation>
         <source>Could not generate the print preview.</source>
         <translation>Het afdrukvoorbeeld kon niet worden gemaakt.</translation>
     </message>
+    <message id="400">
+        <source>The camera frame could not be read: %s: %s</source>
+        <translation>Het camerabeeld kon niet worden gelezen: %s: %s</translation>
+    </message>
+    <message id="401">
+        <source>The logo could not be read: %s: %s</source>
+        <translation>Het logo kon niet worden gelezen: %s: %s</translation>
+    </message>
+    <message id="402">
+        <source>Not a regular file</source>
+        <translation>Geen gewoon bestand</translation>
+    </message>
+    <message id="403">
+        <source>Larger than 256 MiB</source>
+        <translation>Groter dan 256 MiB</translation>
+    </message>
+    <message id="404">
+        <source>The file is empty</source>
+        <translation>Het bestand is leeg</translation>
+    </message>
+    <message id="405">
+        <source>It could not be copied into the report's folder</source>
+        <translation>Het kon niet naar de map van het rapport worden gekopieerd</translation>
+    </message>
+    <message id="406">
+        <source>Print the report without its camera frame?</source>
+        <translation>Het rapport zonder zijn camerabeeld afdrukken?</translation>
+    </message>
+    <message id="407">
+        <source>Save the report without its camera frame?</source>
+        <translation>Het rapport zonder zijn camerabeeld opslaan?</translation>
+    </message>
+    <message id="408">
+        <source>Send the report without its camera frame?</source>
+        <translation>Het rapport zonder zijn camerabeeld verzenden?</translation>
+    </message>
+    <message id="409">
+        <source>%s
+
+The report does not show the camera frame, which is its evidence. %s</source>
+        <translation>%s
+
+Het rapport toont het camerabeeld niet, dat het bewijs ervan is. %s</translation>
+    </message>
+    <message id="450">
+        <source>connecting to</source>
+        <translation>Het verbinden met</translation>
+    </message>
+    <message id="451">
+        <source>signing in to</source>
+        <translation>Het aanmelden bij</translation>
+    </message>
+    <message id="452">
+        <source>sending to</source>
+        <translation>Het verzenden naar</translation>
+    </message>
+    <message id="453">
+        <source>What to do: check the server's name and port; if they are right, ask IT whether the server is running.</source>
+        <translation>Wat te doen: controleer de naam en poort van de server; als die kloppen, vraag IT of de server draait.</translation>
+    </message>
+    <message id="454">
+        <source>What to do: check the user name and password; if they are right, ask IT about the account.</source>
+        <translation>Wat te doen: controleer de gebruikersnaam en het wachtwoord; als die kloppen, vraag IT naar het account.</translation>
+    </message>
+    <message id="455">
+        <source>What to do: ask IT about the server's encryption (STARTTLS).</source>
+        <translation>Wat te doen: vraag IT naar de versleuteling (STARTTLS) van de server.</translation>
+    </message>
+    <message id="456">
+        <source>What to do: check the addresses in To and Cc.</source>
+        <translation>Wat te doen: controleer de adressen in Aan en Cc.</translation>
+    </message>
+    <message id="457">
+        <source>What to do: check the sender's address; if it is right, ask IT whether the server takes mail from it.</source>
+        <translation>Wat te doen: controleer het adres van de afzender; als dat klopt, vraag IT of de server mail van dat adres aanneemt.</translation>
+    </message>
+    <message id="458">
+        <source>What to do: ask IT about the server; or save the report and attach it to a mail by hand.</source>
+        <translation>Wat te doen: vraag IT naar de server; of sla het rapport op en voeg het met de hand bij een mail.</translation>
+    </message>
+    <message id="459">
+        <source>What to do: ask the recipients whether it arrived before sending it again.</source>
+        <translation>Wat te doen: vraag de ontvangers of het is aangekomen voordat u het opnieuw verzendt.</translation>
+    </message>
+    <message id="460">
+        <source>What to do: ask IT about this machine's mail setup; or save the report and attach it to a mail by hand.</source>
+        <translation>Wat te doen: vraag IT naar de mailinstellingen van deze computer; of sla het rapport op en voeg het met de hand bij een mail.</translation>
+    </message>
+    <message id="461">
+        <source>What to do: choose an SMTP server in the E-mail dialog, or ask IT to install a local mail transport (such as the msmtp-mta or postfix package).</source>
+        <translation>Wat te doen: kies een SMTP-server in het e-mailvenster, of vraag IT een lokaal mailtransport te installeren (zoals het pakket msmtp-mta of postfix).</translation>
+    </message>
+    <message id="462">
+        <source>no local mail transport is installed (no sendmail program was found)</source>
+        <translation>er is geen lokaal mailtransport geïnstalleerd (geen sendmail-programma gevonden)</translation>
+    </message>
+    <message id="463">
+        <source>Nothing was sent.</source>
+        <translation>Er is niets verzonden.</translation>
+    </message>
+    <message id="464">
+        <source>Sent to %s.</source>
+        <translation>Verzonden naar %s.</translation>
+    </message>
+    <message id="465">
+        <source>the local mail transport %s did not take the message</source>
+        <translation>het lokale mailtransport %s heeft het bericht niet aangenomen</translation>
+    </message>
+    <message id="466">
+        <source>Choose To recipients</source>
+        <translation>Aan-ontvangers kiezen</translation>
+    </message>
+    <message id="467">
+        <source>Choose Cc recipients</source>
+        <translation>Cc-ontvangers kiezen</translation>
+    </message>
 </context>
 </TS>

@@ -581,5 +581,121 @@ upłynęło %s</translation>
         <source>Could not generate the print preview.</source>
         <translation>Nie można utworzyć podglądu wydruku.</translation>
     </message>
+    <message id="400">
+        <source>The camera frame could not be read: %s: %s</source>
+        <translation>Nie można odczytać klatki z kamery: %s: %s</translation>
+    </message>
+    <message id="401">
+        <source>The logo could not be read: %s: %s</source>
+        <translation>Nie można odczytać logo: %s: %s</translation>
+    </message>
+    <message id="402">
+        <source>Not a regular file</source>
+        <translation>To nie jest zwykły plik</translation>
+    </message>
+    <message id="403">
+        <source>Larger than 256 MiB</source>
+        <translation>Większy niż 256 MiB</translation>
+    </message>
+    <message id="404">
+        <source>The file is empty</source>
+        <translation>Plik jest pusty</translation>
+    </message>
+    <message id="405">
+        <source>It could not be copied into the report's folder</source>
+        <translation>Nie można go skopiować do folderu raportu</translation>
+    </message>
+    <message id="406">
+        <source>Print the report without its camera frame?</source>
+        <translation>Wydrukować raport bez klatki z kamery?</translation>
+    </message>
+    <message id="407">
+        <source>Save the report without its camera frame?</source>
+        <translation>Zapisać raport bez klatki z kamery?</translation>
+    </message>
+    <message id="408">
+        <source>Send the report without its camera frame?</source>
+        <translation>Wysłać raport bez klatki z kamery?</translation>
+    </message>
+    <message id="409">
+        <source>%s
+
+The report does not show the camera frame, which is its evidence. %s</source>
+        <translation>%s
+
+Raport nie pokazuje klatki z kamery, która jest jego dowodem. %s</translation>
+    </message>
+    <message id="450">
+        <source>connecting to</source>
+        <translation>Łączenie z</translation>
+    </message>
+    <message id="451">
+        <source>signing in to</source>
+        <translation>Logowanie do</translation>
+    </message>
+    <message id="452">
+        <source>sending to</source>
+        <translation>Wysyłanie do</translation>
+    </message>
+    <message id="453">
+        <source>What to do: check the server's name and port; if they are right, ask IT whether the server is running.</source>
+        <translation>Co zrobić: sprawdź nazwę i port serwera; jeśli są poprawne, zapytaj dział IT, czy serwer działa.</translation>
+    </message>
+    <message id="454">
+        <source>What to do: check the user name and password; if they are right, ask IT about the account.</source>
+        <translation>Co zrobić: sprawdź nazwę użytkownika i hasło; jeśli są poprawne, zapytaj dział IT o konto.</translation>
+    </message>
+    <message id="455">
+        <source>What to do: ask IT about the server's encryption (STARTTLS).</source>
+        <translation>Co zrobić: zapytaj dział IT o szyfrowanie (STARTTLS) serwera.</translation>
+    </message>
+    <message id="456">
+        <source>What to do: check the addresses in To and Cc.</source>
+        <translation>Co zrobić: sprawdź adresy w polach Do i DW.</translation>
+    </message>
+    <message id="457">
+        <source>What to do: check the sender's address; if it is right, ask IT whether the server takes mail from it.</source>
+        <translation>Co zrobić: sprawdź adres nadawcy; jeśli jest poprawny, zapytaj dział IT, czy serwer przyjmuje z niego pocztę.</translation>
+    </message>
+    <message id="458">
+        <source>What to do: ask IT about the server; or save the report and attach it to a mail by hand.</source>
+        <translation>Co zrobić: zapytaj dział IT o serwer; albo zapisz raport i dołącz go ręcznie do wiadomości.</translation>
+    </message>
+    <message id="459">
+        <source>What to do: ask the recipients whether it arrived before sending it again.</source>
+        <translation>Co zrobić: zapytaj odbiorców, czy dotarł, zanim wyślesz go ponownie.</translation>
+    </message>
+    <message id="460">
+        <source>What to do: ask IT about this machine's mail setup; or save the report and attach it to a mail by hand.</source>
+        <translation>Co zrobić: zapytaj dział IT o konfigurację poczty na tym komputerze; albo zapisz raport i dołącz go ręcznie do wiadomości.</translation>
+    </message>
+    <message id="461">
+        <source>What to do: choose an SMTP server in the E-mail dialog, or ask IT to install a local mail transport (such as the msmtp-mta or postfix package).</source>
+        <translation>Co zrobić: wybierz serwer SMTP w oknie E-mail albo poproś dział IT o zainstalowanie lokalnego transportu poczty (np. pakietu msmtp-mta lub postfix).</translation>
+    </message>
+    <message id="462">
+        <source>no local mail transport is installed (no sendmail program was found)</source>
+        <translation>nie zainstalowano lokalnego transportu poczty (nie znaleziono programu sendmail)</translation>
+    </message>
+    <message id="463">
+        <source>Nothing was sent.</source>
+        <translation>Nic nie zostało wysłane.</translation>
+    </message>
+    <message id="464">
+        <source>Sent to %s.</source>
+        <translation>Wysłano do %s.</translation>
+    </message>
+    <message id="465">
+        <source>the local mail transport %s did not take the message</source>
+        <translation>lokalny transport poczty %s nie przyjął wiadomości</translation>
+    </message>
+    <message id="466">
+        <source>Choose To recipients</source>
+        <translation>Wybierz odbiorców Do</translation>
+    </message>
+    <message id="467">
+        <source>Choose Cc recipients</source>
+        <translation>Wybierz odbiorców DW</translation>
+    </message>
 </context>
 </TS>

@@ -581,5 +581,121 @@ Em seguida, o transporte de e-mail foi tentado: %s</translation>
         <source>Could not generate the print preview.</source>
         <translation>Não foi possível gerar a visualização de impressão.</translation>
     </message>
+    <message id="400">
+        <source>The camera frame could not be read: %s: %s</source>
+        <translation>Não foi possível ler o quadro da câmera: %s: %s</translation>
+    </message>
+    <message id="401">
+        <source>The logo could not be read: %s: %s</source>
+        <translation>Não foi possível ler o logotipo: %s: %s</translation>
+    </message>
+    <message id="402">
+        <source>Not a regular file</source>
+        <translation>Não é um arquivo comum</translation>
+    </message>
+    <message id="403">
+        <source>Larger than 256 MiB</source>
+        <translation>Maior que 256 MiB</translation>
+    </message>
+    <message id="404">
+        <source>The file is empty</source>
+        <translation>O arquivo está vazio</translation>
+    </message>
+    <message id="405">
+        <source>It could not be copied into the report's folder</source>
+        <translation>Não foi possível copiá-lo para a pasta do relatório</translation>
+    </message>
+    <message id="406">
+        <source>Print the report without its camera frame?</source>
+        <translation>Imprimir o relatório sem o quadro da câmera?</translation>
+    </message>
+    <message id="407">
+        <source>Save the report without its camera frame?</source>
+        <translation>Salvar o relatório sem o quadro da câmera?</translation>
+    </message>
+    <message id="408">
+        <source>Send the report without its camera frame?</source>
+        <translation>Enviar o relatório sem o quadro da câmera?</translation>
+    </message>
+    <message id="409">
+        <source>%s
+
+The report does not show the camera frame, which is its evidence. %s</source>
+        <translation>%s
+
+O relatório não mostra o quadro da câmera, que é a sua prova. %s</translation>
+    </message>
+    <message id="450">
+        <source>connecting to</source>
+        <translation>A conexão com</translation>
+    </message>
+    <message id="451">
+        <source>signing in to</source>
+        <translation>O login no</translation>
+    </message>
+    <message id="452">
+        <source>sending to</source>
+        <translation>O envio ao</translation>
+    </message>
+    <message id="453">
+        <source>What to do: check the server's name and port; if they are right, ask IT whether the server is running.</source>
+        <translation>O que fazer: verifique o nome e a porta do servidor; se estiverem certos, pergunte à TI se o servidor está funcionando.</translation>
+    </message>
+    <message id="454">
+        <source>What to do: check the user name and password; if they are right, ask IT about the account.</source>
+        <translation>O que fazer: verifique o nome de usuário e a senha; se estiverem certos, pergunte à TI sobre a conta.</translation>
+    </message>
+    <message id="455">
+        <source>What to do: ask IT about the server's encryption (STARTTLS).</source>
+        <translation>O que fazer: pergunte à TI sobre a criptografia (STARTTLS) do servidor.</translation>
+    </message>
+    <message id="456">
+        <source>What to do: check the addresses in To and Cc.</source>
+        <translation>O que fazer: verifique os endereços em Para e Cc.</translation>
+    </message>
+    <message id="457">
+        <source>What to do: check the sender's address; if it is right, ask IT whether the server takes mail from it.</source>
+        <translation>O que fazer: verifique o endereço do remetente; se estiver certo, pergunte à TI se o servidor aceita e-mail dele.</translation>
+    </message>
+    <message id="458">
+        <source>What to do: ask IT about the server; or save the report and attach it to a mail by hand.</source>
+        <translation>O que fazer: pergunte à TI sobre o servidor; ou salve o relatório e anexe-o a um e-mail manualmente.</translation>
+    </message>
+    <message id="459">
+        <source>What to do: ask the recipients whether it arrived before sending it again.</source>
+        <translation>O que fazer: pergunte aos destinatários se ele chegou antes de enviá-lo de novo.</translation>
+    </message>
+    <message id="460">
+        <source>What to do: ask IT about this machine's mail setup; or save the report and attach it to a mail by hand.</source>
+        <translation>O que fazer: pergunte à TI sobre a configuração de e-mail desta máquina; ou salve o relatório e anexe-o a um e-mail manualmente.</translation>
+    </message>
+    <message id="461">
+        <source>What to do: choose an SMTP server in the E-mail dialog, or ask IT to install a local mail transport (such as the msmtp-mta or postfix package).</source>
+        <translation>O que fazer: escolha um servidor SMTP na caixa de diálogo de e-mail, ou peça à TI para instalar um transporte de correio local (como o pacote msmtp-mta ou postfix).</translation>
+    </message>
+    <message id="462">
+        <source>no local mail transport is installed (no sendmail program was found)</source>
+        <translation>nenhum transporte de correio local está instalado (nenhum programa sendmail foi encontrado)</translation>
+    </message>
+    <message id="463">
+        <source>Nothing was sent.</source>
+        <translation>Nada foi enviado.</translation>
+    </message>
+    <message id="464">
+        <source>Sent to %s.</source>
+        <translation>Enviado para %s.</translation>
+    </message>
+    <message id="465">
+        <source>the local mail transport %s did not take the message</source>
+        <translation>o transporte de correio local %s não aceitou a mensagem</translation>
+    </message>
+    <message id="466">
+        <source>Choose To recipients</source>
+        <translation>Escolher destinatários Para</translation>
+    </message>
+    <message id="467">
+        <source>Choose Cc recipients</source>
+        <translation>Escolher destinatários Cc</translation>
+    </message>
 </context>
 </TS>

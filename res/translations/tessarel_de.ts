@@ -697,5 +697,89 @@ Der Bericht zeigt das Kamerabild nicht, das sein Beweismittel ist. %s</translati
         <source>Choose Cc recipients</source>
         <translation>Cc-Empfänger wählen</translation>
     </message>
+    <message id="550">
+        <source>%1 %2 (UTC%3)</source>
+        <translation>%1 %2 (UTC%3)</translation>
+    </message>
+    <message id="551">
+        <source>%1 (UTC%2)</source>
+        <translation>%1 (UTC%2)</translation>
+    </message>
+    <message id="552">
+        <source>%1 UTC</source>
+        <translation>%1 UTC</translation>
+    </message>
+    <message id="553">
+        <source>%1 or %2</source>
+        <translation>%1 oder %2</translation>
+    </message>
+    <message id="554">
+        <source>%1: %2, that is %3</source>
+        <translation>%1: %2, also %3</translation>
+    </message>
+    <message id="555">
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message id="556">
+        <source>%1 (no such time in %2)</source>
+        <translation>%1 (diese Zeit gibt es in %2 nicht)</translation>
+    </message>
+    <message id="557">
+        <source>%1 %2 falls in the hour that repeats when the clocks go back in %3: it is %4 or %5, and the incident gives no UTC time to tell which.</source>
+        <translation>%1 %2 fällt in die Stunde, die sich wiederholt, wenn in %3 die Uhren zurückgestellt werden: es ist %4 oder %5, und der Vorfall nennt keine UTC-Zeit, die das entscheidet.</translation>
+    </message>
+    <message id="558">
+        <source>%1 %2 falls in the hour that repeats when the clocks go back in %3; the UTC time given makes it %4.</source>
+        <translation>%1 %2 fällt in die Stunde, die sich wiederholt, wenn in %3 die Uhren zurückgestellt werden; die angegebene UTC-Zeit macht daraus %4.</translation>
+    </message>
+    <message id="559">
+        <source>%1 %2 does not exist in %3: the clocks skip that hour when they go forward, so the clock that wrote it was not on the zone's time.</source>
+        <translation>%1 %2 gibt es in %3 nicht: die Uhren überspringen diese Stunde, wenn sie vorgestellt werden, also ging die Uhr, die sie schrieb, nicht nach der Zeit der Zone.</translation>
+    </message>
+    <message id="560">
+        <source>The till's time is %1 before the camera's.</source>
+        <translation>Die Zeit der Kasse liegt %1 vor der der Kamera.</translation>
+    </message>
+    <message id="561">
+        <source>The till's time is %1 after the camera's.</source>
+        <translation>Die Zeit der Kasse liegt %1 nach der der Kamera.</translation>
+    </message>
+    <message id="562">
+        <source>The till's time and the camera's are the same.</source>
+        <translation>Die Zeit der Kasse und die der Kamera sind gleich.</translation>
+    </message>
+    <message id="563">
+        <source>Time zone: %1</source>
+        <translation>Zeitzone: %1</translation>
+    </message>
+    <message id="564">
+        <source>The time zone %1 (%2) is not known on this machine; the times are read in %3.</source>
+        <translation>Die Zeitzone %1 (%2) ist auf diesem Rechner nicht bekannt; die Zeiten werden in %3 gelesen.</translation>
+    </message>
+    <message id="565">
+        <source>from the incident</source>
+        <translation>aus dem Vorfall</translation>
+    </message>
+    <message id="566">
+        <source>from TESSAREL_TIME_ZONE</source>
+        <translation>aus TESSAREL_TIME_ZONE</translation>
+    </message>
+    <message id="567">
+        <source>%1 h</source>
+        <translation>%1 h</translation>
+    </message>
+    <message id="568">
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message id="569">
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message id="570">
+        <source>%1 on the page, %2, is not the local time of the UTC time given, %3: the clock that wrote one of them, or the zone, is off.</source>
+        <translation>%1 auf der Seite, %2, ist nicht die Ortszeit der angegebenen UTC-Zeit, %3: die Uhr, die eine davon schrieb, oder die Zone stimmt nicht.</translation>
+    </message>
 </context>
 </TS>

@@ -697,5 +697,89 @@ El informe no muestra el fotograma de la cámara, que es su prueba. %s</translat
         <source>Choose Cc recipients</source>
         <translation>Elegir destinatarios CC</translation>
     </message>
+    <message id="550">
+        <source>%1 %2 (UTC%3)</source>
+        <translation>%1 %2 (UTC%3)</translation>
+    </message>
+    <message id="551">
+        <source>%1 (UTC%2)</source>
+        <translation>%1 (UTC%2)</translation>
+    </message>
+    <message id="552">
+        <source>%1 UTC</source>
+        <translation>%1 UTC</translation>
+    </message>
+    <message id="553">
+        <source>%1 or %2</source>
+        <translation>%1 o %2</translation>
+    </message>
+    <message id="554">
+        <source>%1: %2, that is %3</source>
+        <translation>%1: %2, es decir, %3</translation>
+    </message>
+    <message id="555">
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message id="556">
+        <source>%1 (no such time in %2)</source>
+        <translation>%1 (esa hora no existe en %2)</translation>
+    </message>
+    <message id="557">
+        <source>%1 %2 falls in the hour that repeats when the clocks go back in %3: it is %4 or %5, and the incident gives no UTC time to tell which.</source>
+        <translation>%1 %2 cae en la hora que se repite cuando se atrasan los relojes en %3: es %4 o %5, y el incidente no da ninguna hora UTC para decidirlo.</translation>
+    </message>
+    <message id="558">
+        <source>%1 %2 falls in the hour that repeats when the clocks go back in %3; the UTC time given makes it %4.</source>
+        <translation>%1 %2 cae en la hora que se repite cuando se atrasan los relojes en %3; la hora UTC dada la convierte en %4.</translation>
+    </message>
+    <message id="559">
+        <source>%1 %2 does not exist in %3: the clocks skip that hour when they go forward, so the clock that wrote it was not on the zone's time.</source>
+        <translation>%1 %2 no existe en %3: los relojes se saltan esa hora cuando se adelantan, así que el reloj que la escribió no iba con la hora de la zona.</translation>
+    </message>
+    <message id="560">
+        <source>The till's time is %1 before the camera's.</source>
+        <translation>La hora de la caja va %1 por delante de la de la cámara.</translation>
+    </message>
+    <message id="561">
+        <source>The till's time is %1 after the camera's.</source>
+        <translation>La hora de la caja va %1 por detrás de la de la cámara.</translation>
+    </message>
+    <message id="562">
+        <source>The till's time and the camera's are the same.</source>
+        <translation>La hora de la caja y la de la cámara son iguales.</translation>
+    </message>
+    <message id="563">
+        <source>Time zone: %1</source>
+        <translation>Zona horaria: %1</translation>
+    </message>
+    <message id="564">
+        <source>The time zone %1 (%2) is not known on this machine; the times are read in %3.</source>
+        <translation>La zona horaria %1 (%2) no se conoce en este equipo; las horas se leen en %3.</translation>
+    </message>
+    <message id="565">
+        <source>from the incident</source>
+        <translation>del incidente</translation>
+    </message>
+    <message id="566">
+        <source>from TESSAREL_TIME_ZONE</source>
+        <translation>de TESSAREL_TIME_ZONE</translation>
+    </message>
+    <message id="567">
+        <source>%1 h</source>
+        <translation>%1 h</translation>
+    </message>
+    <message id="568">
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message id="569">
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message id="570">
+        <source>%1 on the page, %2, is not the local time of the UTC time given, %3: the clock that wrote one of them, or the zone, is off.</source>
+        <translation>%1 en la página, %2, no es la hora local de la hora UTC dada, %3: el reloj que escribió una de ellas, o la zona, está mal.</translation>
+    </message>
 </context>
 </TS>

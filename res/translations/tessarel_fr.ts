@@ -697,5 +697,89 @@ Le rapport ne montre pas l'image de la caméra, qui en est la preuve. %s</transl
         <source>Choose Cc recipients</source>
         <translation>Choisir les destinataires Cc</translation>
     </message>
+    <message id="550">
+        <source>%1 %2 (UTC%3)</source>
+        <translation>%1 %2 (UTC%3)</translation>
+    </message>
+    <message id="551">
+        <source>%1 (UTC%2)</source>
+        <translation>%1 (UTC%2)</translation>
+    </message>
+    <message id="552">
+        <source>%1 UTC</source>
+        <translation>%1 UTC</translation>
+    </message>
+    <message id="553">
+        <source>%1 or %2</source>
+        <translation>%1 ou %2</translation>
+    </message>
+    <message id="554">
+        <source>%1: %2, that is %3</source>
+        <translation>%1 : %2, soit %3</translation>
+    </message>
+    <message id="555">
+        <source>%1: %2</source>
+        <translation>%1 : %2</translation>
+    </message>
+    <message id="556">
+        <source>%1 (no such time in %2)</source>
+        <translation>%1 (cette heure n'existe pas en %2)</translation>
+    </message>
+    <message id="557">
+        <source>%1 %2 falls in the hour that repeats when the clocks go back in %3: it is %4 or %5, and the incident gives no UTC time to tell which.</source>
+        <translation>%1 %2 tombe dans l'heure qui se répète quand on recule les horloges en %3 : il est %4 ou %5, et l'incident ne donne aucune heure UTC pour trancher.</translation>
+    </message>
+    <message id="558">
+        <source>%1 %2 falls in the hour that repeats when the clocks go back in %3; the UTC time given makes it %4.</source>
+        <translation>%1 %2 tombe dans l'heure qui se répète quand on recule les horloges en %3 ; l'heure UTC donnée en fait %4.</translation>
+    </message>
+    <message id="559">
+        <source>%1 %2 does not exist in %3: the clocks skip that hour when they go forward, so the clock that wrote it was not on the zone's time.</source>
+        <translation>%1 %2 n'existe pas en %3 : les horloges sautent cette heure quand on les avance, donc l'horloge qui l'a écrite n'était pas à l'heure du fuseau.</translation>
+    </message>
+    <message id="560">
+        <source>The till's time is %1 before the camera's.</source>
+        <translation>L'heure de la caisse est en avance de %1 sur celle de la caméra.</translation>
+    </message>
+    <message id="561">
+        <source>The till's time is %1 after the camera's.</source>
+        <translation>L'heure de la caisse est en retard de %1 sur celle de la caméra.</translation>
+    </message>
+    <message id="562">
+        <source>The till's time and the camera's are the same.</source>
+        <translation>L'heure de la caisse et celle de la caméra sont les mêmes.</translation>
+    </message>
+    <message id="563">
+        <source>Time zone: %1</source>
+        <translation>Fuseau horaire : %1</translation>
+    </message>
+    <message id="564">
+        <source>The time zone %1 (%2) is not known on this machine; the times are read in %3.</source>
+        <translation>Le fuseau horaire %1 (%2) n'est pas connu sur cette machine ; les heures sont lues en %3.</translation>
+    </message>
+    <message id="565">
+        <source>from the incident</source>
+        <translation>de l'incident</translation>
+    </message>
+    <message id="566">
+        <source>from TESSAREL_TIME_ZONE</source>
+        <translation>de TESSAREL_TIME_ZONE</translation>
+    </message>
+    <message id="567">
+        <source>%1 h</source>
+        <translation>%1 h</translation>
+    </message>
+    <message id="568">
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message id="569">
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message id="570">
+        <source>%1 on the page, %2, is not the local time of the UTC time given, %3: the clock that wrote one of them, or the zone, is off.</source>
+        <translation>%1 sur la page, %2, n'est pas l'heure locale de l'heure UTC donnée, %3 : l'horloge qui a écrit l'une d'elles, ou le fuseau, est faux.</translation>
+    </message>
 </context>
 </TS>

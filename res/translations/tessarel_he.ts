@@ -693,5 +693,89 @@ The report does not show the camera frame, which is its evidence. %s</source>
         <source>Choose Cc recipients</source>
         <translation>בחירת נמעני 'עותק'</translation>
     </message>
+    <message id="550">
+        <source>%1 %2 (UTC%3)</source>
+        <translation>%1 %2 (UTC%3)</translation>
+    </message>
+    <message id="551">
+        <source>%1 (UTC%2)</source>
+        <translation>%1 (UTC%2)</translation>
+    </message>
+    <message id="552">
+        <source>%1 UTC</source>
+        <translation>%1 UTC</translation>
+    </message>
+    <message id="553">
+        <source>%1 or %2</source>
+        <translation>%1 או %2</translation>
+    </message>
+    <message id="554">
+        <source>%1: %2, that is %3</source>
+        <translation>%1: %2, כלומר %3</translation>
+    </message>
+    <message id="555">
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message id="556">
+        <source>%1 (no such time in %2)</source>
+        <translation>%1 (אין שעה כזו ב-%2)</translation>
+    </message>
+    <message id="557">
+        <source>%1 %2 falls in the hour that repeats when the clocks go back in %3: it is %4 or %5, and the incident gives no UTC time to tell which.</source>
+        <translation>%1 %2 נופל בשעה שחוזרת על עצמה כשמזיזים את השעונים אחורה ב-%3: זה %4 או %5, והאירוע אינו נותן שעת UTC שתכריע.</translation>
+    </message>
+    <message id="558">
+        <source>%1 %2 falls in the hour that repeats when the clocks go back in %3; the UTC time given makes it %4.</source>
+        <translation>%1 %2 נופל בשעה שחוזרת על עצמה כשמזיזים את השעונים אחורה ב-%3; שעת ה-UTC שניתנה קובעת %4.</translation>
+    </message>
+    <message id="559">
+        <source>%1 %2 does not exist in %3: the clocks skip that hour when they go forward, so the clock that wrote it was not on the zone's time.</source>
+        <translation>%1 %2 אינו קיים ב-%3: השעונים מדלגים על שעה זו כשמזיזים אותם קדימה, ולכן השעון שכתב אותו לא היה לפי שעון האזור.</translation>
+    </message>
+    <message id="560">
+        <source>The till's time is %1 before the camera's.</source>
+        <translation>השעה של הקופה מוקדמת ב-%1 מזו של המצלמה.</translation>
+    </message>
+    <message id="561">
+        <source>The till's time is %1 after the camera's.</source>
+        <translation>השעה של הקופה מאוחרת ב-%1 מזו של המצלמה.</translation>
+    </message>
+    <message id="562">
+        <source>The till's time and the camera's are the same.</source>
+        <translation>השעה של הקופה ושל המצלמה זהות.</translation>
+    </message>
+    <message id="563">
+        <source>Time zone: %1</source>
+        <translation>אזור זמן: %1</translation>
+    </message>
+    <message id="564">
+        <source>The time zone %1 (%2) is not known on this machine; the times are read in %3.</source>
+        <translation>אזור הזמן %1 (%2) אינו מוכר במחשב זה; הזמנים נקראים לפי %3.</translation>
+    </message>
+    <message id="565">
+        <source>from the incident</source>
+        <translation>מהאירוע</translation>
+    </message>
+    <message id="566">
+        <source>from TESSAREL_TIME_ZONE</source>
+        <translation>מ-TESSAREL_TIME_ZONE</translation>
+    </message>
+    <message id="567">
+        <source>%1 h</source>
+        <translation>%1 שע׳</translation>
+    </message>
+    <message id="568">
+        <source>%1 min</source>
+        <translation>%1 דק׳</translation>
+    </message>
+    <message id="569">
+        <source>%1 s</source>
+        <translation>%1 שנ׳</translation>
+    </message>
+    <message id="570">
+        <source>%1 on the page, %2, is not the local time of the UTC time given, %3: the clock that wrote one of them, or the zone, is off.</source>
+        <translation>%1 בעמוד, %2, אינו השעה המקומית של שעת ה-UTC שניתנה, %3: השעון שכתב אחד מהם, או האזור, שגוי.</translation>
+    </message>
 </context>
 </TS>

@@ -698,5 +698,89 @@ Il rapporto non mostra il fotogramma della telecamera, che ne è la prova. %s</t
         <source>Choose Cc recipients</source>
         <translation>Scegli i destinatari Cc</translation>
     </message>
+    <message id="550">
+        <source>%1 %2 (UTC%3)</source>
+        <translation>%1 %2 (UTC%3)</translation>
+    </message>
+    <message id="551">
+        <source>%1 (UTC%2)</source>
+        <translation>%1 (UTC%2)</translation>
+    </message>
+    <message id="552">
+        <source>%1 UTC</source>
+        <translation>%1 UTC</translation>
+    </message>
+    <message id="553">
+        <source>%1 or %2</source>
+        <translation>%1 o %2</translation>
+    </message>
+    <message id="554">
+        <source>%1: %2, that is %3</source>
+        <translation>%1: %2, cioè %3</translation>
+    </message>
+    <message id="555">
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message id="556">
+        <source>%1 (no such time in %2)</source>
+        <translation>%1 (quest'ora non esiste in %2)</translation>
+    </message>
+    <message id="557">
+        <source>%1 %2 falls in the hour that repeats when the clocks go back in %3: it is %4 or %5, and the incident gives no UTC time to tell which.</source>
+        <translation>%1 %2 cade nell'ora che si ripete quando in %3 gli orologi vanno indietro: è %4 o %5, e l'incidente non dà un'ora UTC per stabilirlo.</translation>
+    </message>
+    <message id="558">
+        <source>%1 %2 falls in the hour that repeats when the clocks go back in %3; the UTC time given makes it %4.</source>
+        <translation>%1 %2 cade nell'ora che si ripete quando in %3 gli orologi vanno indietro; l'ora UTC data la rende %4.</translation>
+    </message>
+    <message id="559">
+        <source>%1 %2 does not exist in %3: the clocks skip that hour when they go forward, so the clock that wrote it was not on the zone's time.</source>
+        <translation>%1 %2 non esiste in %3: gli orologi saltano quell'ora quando vanno avanti, quindi l'orologio che l'ha scritta non seguiva l'ora del fuso.</translation>
+    </message>
+    <message id="560">
+        <source>The till's time is %1 before the camera's.</source>
+        <translation>L'ora della cassa è %1 avanti rispetto a quella della telecamera.</translation>
+    </message>
+    <message id="561">
+        <source>The till's time is %1 after the camera's.</source>
+        <translation>L'ora della cassa è %1 indietro rispetto a quella della telecamera.</translation>
+    </message>
+    <message id="562">
+        <source>The till's time and the camera's are the same.</source>
+        <translation>L'ora della cassa e quella della telecamera coincidono.</translation>
+    </message>
+    <message id="563">
+        <source>Time zone: %1</source>
+        <translation>Fuso orario: %1</translation>
+    </message>
+    <message id="564">
+        <source>The time zone %1 (%2) is not known on this machine; the times are read in %3.</source>
+        <translation>Il fuso orario %1 (%2) non è noto su questo computer; le ore sono lette in %3.</translation>
+    </message>
+    <message id="565">
+        <source>from the incident</source>
+        <translation>dall'incidente</translation>
+    </message>
+    <message id="566">
+        <source>from TESSAREL_TIME_ZONE</source>
+        <translation>da TESSAREL_TIME_ZONE</translation>
+    </message>
+    <message id="567">
+        <source>%1 h</source>
+        <translation>%1 h</translation>
+    </message>
+    <message id="568">
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message id="569">
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message id="570">
+        <source>%1 on the page, %2, is not the local time of the UTC time given, %3: the clock that wrote one of them, or the zone, is off.</source>
+        <translation>%1 sulla pagina, %2, non è l'ora locale dell'ora UTC data, %3: l'orologio che ne ha scritta una, o il fuso, è sbagliato.</translation>
+    </message>
 </context>
 </TS>

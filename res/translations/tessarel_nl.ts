@@ -700,5 +700,89 @@ Het rapport toont het camerabeeld niet, dat het bewijs ervan is. %s</translation
         <source>Choose Cc recipients</source>
         <translation>Cc-ontvangers kiezen</translation>
     </message>
+    <message id="550">
+        <source>%1 %2 (UTC%3)</source>
+        <translation>%1 %2 (UTC%3)</translation>
+    </message>
+    <message id="551">
+        <source>%1 (UTC%2)</source>
+        <translation>%1 (UTC%2)</translation>
+    </message>
+    <message id="552">
+        <source>%1 UTC</source>
+        <translation>%1 UTC</translation>
+    </message>
+    <message id="553">
+        <source>%1 or %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message id="554">
+        <source>%1: %2, that is %3</source>
+        <translation>%1: %2, dat is %3</translation>
+    </message>
+    <message id="555">
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message id="556">
+        <source>%1 (no such time in %2)</source>
+        <translation>%1 (deze tijd bestaat niet in %2)</translation>
+    </message>
+    <message id="557">
+        <source>%1 %2 falls in the hour that repeats when the clocks go back in %3: it is %4 or %5, and the incident gives no UTC time to tell which.</source>
+        <translation>%1 %2 valt in het uur dat zich herhaalt wanneer de klokken in %3 worden teruggezet: het is %4 of %5, en het incident geeft geen UTC-tijd om dat te beslissen.</translation>
+    </message>
+    <message id="558">
+        <source>%1 %2 falls in the hour that repeats when the clocks go back in %3; the UTC time given makes it %4.</source>
+        <translation>%1 %2 valt in het uur dat zich herhaalt wanneer de klokken in %3 worden teruggezet; de gegeven UTC-tijd maakt er %4 van.</translation>
+    </message>
+    <message id="559">
+        <source>%1 %2 does not exist in %3: the clocks skip that hour when they go forward, so the clock that wrote it was not on the zone's time.</source>
+        <translation>%1 %2 bestaat niet in %3: de klokken slaan dat uur over wanneer ze vooruit gaan, dus de klok die het schreef liep niet op de tijd van de zone.</translation>
+    </message>
+    <message id="560">
+        <source>The till's time is %1 before the camera's.</source>
+        <translation>De tijd van de kassa loopt %1 vóór op die van de camera.</translation>
+    </message>
+    <message id="561">
+        <source>The till's time is %1 after the camera's.</source>
+        <translation>De tijd van de kassa loopt %1 achter op die van de camera.</translation>
+    </message>
+    <message id="562">
+        <source>The till's time and the camera's are the same.</source>
+        <translation>De tijd van de kassa en die van de camera zijn gelijk.</translation>
+    </message>
+    <message id="563">
+        <source>Time zone: %1</source>
+        <translation>Tijdzone: %1</translation>
+    </message>
+    <message id="564">
+        <source>The time zone %1 (%2) is not known on this machine; the times are read in %3.</source>
+        <translation>De tijdzone %1 (%2) is op deze computer niet bekend; de tijden worden gelezen in %3.</translation>
+    </message>
+    <message id="565">
+        <source>from the incident</source>
+        <translation>uit het incident</translation>
+    </message>
+    <message id="566">
+        <source>from TESSAREL_TIME_ZONE</source>
+        <translation>uit TESSAREL_TIME_ZONE</translation>
+    </message>
+    <message id="567">
+        <source>%1 h</source>
+        <translation>%1 u</translation>
+    </message>
+    <message id="568">
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message id="569">
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message id="570">
+        <source>%1 on the page, %2, is not the local time of the UTC time given, %3: the clock that wrote one of them, or the zone, is off.</source>
+        <translation>%1 op de pagina, %2, is niet de lokale tijd van de gegeven UTC-tijd, %3: de klok die een van beide schreef, of de zone, klopt niet.</translation>
+    </message>
 </context>
 </TS>

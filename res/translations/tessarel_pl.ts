@@ -697,5 +697,89 @@ Raport nie pokazuje klatki z kamery, która jest jego dowodem. %s</translation>
         <source>Choose Cc recipients</source>
         <translation>Wybierz odbiorców DW</translation>
     </message>
+    <message id="550">
+        <source>%1 %2 (UTC%3)</source>
+        <translation>%1 %2 (UTC%3)</translation>
+    </message>
+    <message id="551">
+        <source>%1 (UTC%2)</source>
+        <translation>%1 (UTC%2)</translation>
+    </message>
+    <message id="552">
+        <source>%1 UTC</source>
+        <translation>%1 UTC</translation>
+    </message>
+    <message id="553">
+        <source>%1 or %2</source>
+        <translation>%1 lub %2</translation>
+    </message>
+    <message id="554">
+        <source>%1: %2, that is %3</source>
+        <translation>%1: %2, czyli %3</translation>
+    </message>
+    <message id="555">
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message id="556">
+        <source>%1 (no such time in %2)</source>
+        <translation>%1 (taki czas nie istnieje w %2)</translation>
+    </message>
+    <message id="557">
+        <source>%1 %2 falls in the hour that repeats when the clocks go back in %3: it is %4 or %5, and the incident gives no UTC time to tell which.</source>
+        <translation>%1 %2 przypada na godzinę, która się powtarza, gdy w %3 cofa się zegary: to %4 lub %5, a incydent nie podaje czasu UTC, który by to rozstrzygnął.</translation>
+    </message>
+    <message id="558">
+        <source>%1 %2 falls in the hour that repeats when the clocks go back in %3; the UTC time given makes it %4.</source>
+        <translation>%1 %2 przypada na godzinę, która się powtarza, gdy w %3 cofa się zegary; podany czas UTC wskazuje %4.</translation>
+    </message>
+    <message id="559">
+        <source>%1 %2 does not exist in %3: the clocks skip that hour when they go forward, so the clock that wrote it was not on the zone's time.</source>
+        <translation>%1 %2 nie istnieje w %3: zegary pomijają tę godzinę, gdy przesuwa się je do przodu, więc zegar, który ją zapisał, nie chodził według czasu strefy.</translation>
+    </message>
+    <message id="560">
+        <source>The till's time is %1 before the camera's.</source>
+        <translation>Czas kasy jest o %1 wcześniejszy niż czas kamery.</translation>
+    </message>
+    <message id="561">
+        <source>The till's time is %1 after the camera's.</source>
+        <translation>Czas kasy jest o %1 późniejszy niż czas kamery.</translation>
+    </message>
+    <message id="562">
+        <source>The till's time and the camera's are the same.</source>
+        <translation>Czas kasy i czas kamery są takie same.</translation>
+    </message>
+    <message id="563">
+        <source>Time zone: %1</source>
+        <translation>Strefa czasowa: %1</translation>
+    </message>
+    <message id="564">
+        <source>The time zone %1 (%2) is not known on this machine; the times are read in %3.</source>
+        <translation>Strefa czasowa %1 (%2) nie jest znana na tym komputerze; czasy są odczytywane w %3.</translation>
+    </message>
+    <message id="565">
+        <source>from the incident</source>
+        <translation>z incydentu</translation>
+    </message>
+    <message id="566">
+        <source>from TESSAREL_TIME_ZONE</source>
+        <translation>z TESSAREL_TIME_ZONE</translation>
+    </message>
+    <message id="567">
+        <source>%1 h</source>
+        <translation>%1 godz.</translation>
+    </message>
+    <message id="568">
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message id="569">
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message id="570">
+        <source>%1 on the page, %2, is not the local time of the UTC time given, %3: the clock that wrote one of them, or the zone, is off.</source>
+        <translation>%1 na stronie, %2, nie jest czasem lokalnym podanego czasu UTC, %3: zegar, który zapisał jeden z nich, albo strefa jest błędny.</translation>
+    </message>
 </context>
 </TS>

@@ -697,5 +697,89 @@ O relatório não mostra o quadro da câmera, que é a sua prova. %s</translatio
         <source>Choose Cc recipients</source>
         <translation>Escolher destinatários Cc</translation>
     </message>
+    <message id="550">
+        <source>%1 %2 (UTC%3)</source>
+        <translation>%1 %2 (UTC%3)</translation>
+    </message>
+    <message id="551">
+        <source>%1 (UTC%2)</source>
+        <translation>%1 (UTC%2)</translation>
+    </message>
+    <message id="552">
+        <source>%1 UTC</source>
+        <translation>%1 UTC</translation>
+    </message>
+    <message id="553">
+        <source>%1 or %2</source>
+        <translation>%1 ou %2</translation>
+    </message>
+    <message id="554">
+        <source>%1: %2, that is %3</source>
+        <translation>%1: %2, ou seja, %3</translation>
+    </message>
+    <message id="555">
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message id="556">
+        <source>%1 (no such time in %2)</source>
+        <translation>%1 (esse horário não existe em %2)</translation>
+    </message>
+    <message id="557">
+        <source>%1 %2 falls in the hour that repeats when the clocks go back in %3: it is %4 or %5, and the incident gives no UTC time to tell which.</source>
+        <translation>%1 %2 cai na hora que se repete quando os relógios são atrasados em %3: é %4 ou %5, e o incidente não dá nenhum horário UTC para decidir.</translation>
+    </message>
+    <message id="558">
+        <source>%1 %2 falls in the hour that repeats when the clocks go back in %3; the UTC time given makes it %4.</source>
+        <translation>%1 %2 cai na hora que se repete quando os relógios são atrasados em %3; o horário UTC dado a torna %4.</translation>
+    </message>
+    <message id="559">
+        <source>%1 %2 does not exist in %3: the clocks skip that hour when they go forward, so the clock that wrote it was not on the zone's time.</source>
+        <translation>%1 %2 não existe em %3: os relógios pulam essa hora quando são adiantados, então o relógio que a escreveu não estava no horário do fuso.</translation>
+    </message>
+    <message id="560">
+        <source>The till's time is %1 before the camera's.</source>
+        <translation>O horário do caixa está %1 antes do da câmera.</translation>
+    </message>
+    <message id="561">
+        <source>The till's time is %1 after the camera's.</source>
+        <translation>O horário do caixa está %1 depois do da câmera.</translation>
+    </message>
+    <message id="562">
+        <source>The till's time and the camera's are the same.</source>
+        <translation>O horário do caixa e o da câmera são iguais.</translation>
+    </message>
+    <message id="563">
+        <source>Time zone: %1</source>
+        <translation>Fuso horário: %1</translation>
+    </message>
+    <message id="564">
+        <source>The time zone %1 (%2) is not known on this machine; the times are read in %3.</source>
+        <translation>O fuso horário %1 (%2) não é conhecido nesta máquina; os horários são lidos em %3.</translation>
+    </message>
+    <message id="565">
+        <source>from the incident</source>
+        <translation>do incidente</translation>
+    </message>
+    <message id="566">
+        <source>from TESSAREL_TIME_ZONE</source>
+        <translation>de TESSAREL_TIME_ZONE</translation>
+    </message>
+    <message id="567">
+        <source>%1 h</source>
+        <translation>%1 h</translation>
+    </message>
+    <message id="568">
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message id="569">
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message id="570">
+        <source>%1 on the page, %2, is not the local time of the UTC time given, %3: the clock that wrote one of them, or the zone, is off.</source>
+        <translation>%1 na página, %2, não é o horário local do horário UTC dado, %3: o relógio que escreveu um deles, ou o fuso, está errado.</translation>
+    </message>
 </context>
 </TS>

@@ -287,8 +287,9 @@ Danach wurde der Mail-Transport versucht: %s</translation>
     </message>
     <message id="507">
         <source>usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       [--allow-missing-frame]
        tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
-       [--verbose]
+       [--verbose] [--allow-missing-frame]
   one PDF per incident in DIR with several incidents or -o ending in /: A.json
   becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)
   with - as the only incident, the incidents' paths are read from standard input,
@@ -298,12 +299,15 @@ Danach wurde der Mail-Transport versucht: %s</translation>
   --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)
   --quiet     no step lines and no progress bar; failures are still told
   --verbose   the web engine's own messages too
+  --allow-missing-frame  write the PDF when the camera frame cannot be read,
+              saying so on standard error (else that is bad input, exit 2)
   exit codes: 0 written, 1 no receipt table in the template, 2 bad input,
   3 not rendered or not written; several incidents: the highest of theirs
 </source>
         <translation>Aufruf: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       [--allow-missing-frame]
        tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
-       [--verbose]
+       [--verbose] [--allow-missing-frame]
   ein PDF je Vorfall in DIR bei mehreren Vorfällen oder wenn -o auf / endet: aus
   A.json wird DIR/A.pdf; DIR/ wird angelegt, wenn es fehlt (nicht sein Elternordner)
   mit - als einzigem Vorfall werden die Pfade der Vorfälle von der Standardeingabe
@@ -313,6 +317,8 @@ Danach wurde der Mail-Transport versucht: %s</translation>
   --jobs      gleichzeitig gerenderte Seiten (1 bis 64; Standard: die Kerne, höchstens 4)
   --quiet     keine Schrittzeilen und kein Fortschrittsbalken; Fehler werden weiter gemeldet
   --verbose   auch die eigenen Meldungen der Web-Engine
+  --allow-missing-frame  das PDF schreiben, wenn das Kamerabild nicht gelesen werden kann,
+              und das auf der Standardfehlerausgabe melden (sonst ungültige Eingabe, Exit 2)
   Exit-Codes: 0 geschrieben, 1 keine Belegtabelle in der Vorlage, 2 ungültige Eingabe,
   3 nicht gerendert oder nicht geschrieben; mehrere Vorfälle: der höchste von ihnen
 </translation>
@@ -321,7 +327,7 @@ Danach wurde der Mail-Transport versucht: %s</translation>
         <source>usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
        [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
        --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
-       [--quiet]
+       [--quiet] [--allow-missing-frame]
        tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
        [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
   with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line
@@ -337,6 +343,8 @@ Danach wurde der Mail-Transport versucht: %s</translation>
               starttls: STARTTLS demanded; tls: TLS from the first byte on any port;
               none: no TLS, and no password or token except to this machine
   --quiet     no step lines and no upload progress; failures are still told
+  --allow-missing-frame  send the report when the camera frame cannot be read,
+              saying so on standard error (else that is bad input, exit 2)
   --check     connect, greet, start TLS, sign in when --user is given, and quit:
               one line a step on standard error; nothing is sent. Takes the
               whole send line too: its addresses and incident file are checked
@@ -348,7 +356,7 @@ Danach wurde der Mail-Transport versucht: %s</translation>
         <translation>Aufruf: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
        [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
        --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
-       [--quiet]
+       [--quiet] [--allow-missing-frame]
        tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
        [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
   mit --user wird das Passwort aus TESSAREL_SMTP_PASSWORD gelesen, sonst eine Zeile
@@ -364,6 +372,8 @@ Danach wurde der Mail-Transport versucht: %s</translation>
               starttls: STARTTLS verlangt; tls: TLS ab dem ersten Byte auf jedem Port;
               none: kein TLS und kein Passwort oder Token außer an diesen Rechner
   --quiet     keine Schrittzeilen und kein Upload-Fortschritt; Fehler werden weiter gemeldet
+  --allow-missing-frame  den Bericht senden, wenn das Kamerabild nicht gelesen werden kann,
+              und das auf der Standardfehlerausgabe melden (sonst ungültige Eingabe, Exit 2)
   --check     verbinden, begrüßen, TLS starten, anmelden, wenn --user gegeben ist, und
               beenden: eine Zeile je Schritt auf der Standardfehlerausgabe; es wird nichts
               gesendet. Nimmt auch die ganze Sendezeile: ihre Adressen und die

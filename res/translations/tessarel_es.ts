@@ -287,8 +287,9 @@ Después se intentó con el transporte de correo: %s</translation>
     </message>
     <message id="507">
         <source>usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       [--allow-missing-frame]
        tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
-       [--verbose]
+       [--verbose] [--allow-missing-frame]
   one PDF per incident in DIR with several incidents or -o ending in /: A.json
   becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)
   with - as the only incident, the incidents' paths are read from standard input,
@@ -298,12 +299,15 @@ Después se intentó con el transporte de correo: %s</translation>
   --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)
   --quiet     no step lines and no progress bar; failures are still told
   --verbose   the web engine's own messages too
+  --allow-missing-frame  write the PDF when the camera frame cannot be read,
+              saying so on standard error (else that is bad input, exit 2)
   exit codes: 0 written, 1 no receipt table in the template, 2 bad input,
   3 not rendered or not written; several incidents: the highest of theirs
 </source>
         <translation>uso: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       [--allow-missing-frame]
        tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
-       [--verbose]
+       [--verbose] [--allow-missing-frame]
   un PDF por incidente en DIR con varios incidentes o con -o terminado en /: A.json
   pasa a ser DIR/A.pdf; DIR/ se crea si no existe (no su carpeta superior)
   con - como único incidente, las rutas de los incidentes se leen de la entrada
@@ -313,6 +317,8 @@ Después se intentó con el transporte de correo: %s</translation>
   --jobs      páginas generadas a la vez (1 a 64; por omisión: los núcleos, 4 como máximo)
   --quiet     sin líneas de pasos ni barra de progreso; los fallos se siguen indicando
   --verbose   también los mensajes propios del motor web
+  --allow-missing-frame  escribir el PDF cuando no se puede leer el fotograma de la cámara,
+              indicándolo en la salida de errores (si no, entrada no válida, salida 2)
   códigos de salida: 0 escrito, 1 sin tabla de recibo en la plantilla, 2 entrada no válida,
   3 no generado o no escrito; varios incidentes: el más alto de ellos
 </translation>
@@ -321,7 +327,7 @@ Después se intentó con el transporte de correo: %s</translation>
         <source>usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
        [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
        --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
-       [--quiet]
+       [--quiet] [--allow-missing-frame]
        tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
        [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
   with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line
@@ -337,6 +343,8 @@ Después se intentó con el transporte de correo: %s</translation>
               starttls: STARTTLS demanded; tls: TLS from the first byte on any port;
               none: no TLS, and no password or token except to this machine
   --quiet     no step lines and no upload progress; failures are still told
+  --allow-missing-frame  send the report when the camera frame cannot be read,
+              saying so on standard error (else that is bad input, exit 2)
   --check     connect, greet, start TLS, sign in when --user is given, and quit:
               one line a step on standard error; nothing is sent. Takes the
               whole send line too: its addresses and incident file are checked
@@ -348,7 +356,7 @@ Después se intentó con el transporte de correo: %s</translation>
         <translation>uso: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
        [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
        --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
-       [--quiet]
+       [--quiet] [--allow-missing-frame]
        tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
        [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
   con --user la contraseña se lee de TESSAREL_SMTP_PASSWORD, si no una línea de la
@@ -364,6 +372,8 @@ Después se intentó con el transporte de correo: %s</translation>
               starttls: STARTTLS exigido; tls: TLS desde el primer byte en cualquier puerto;
               none: sin TLS, y sin contraseña ni token salvo a esta máquina
   --quiet     sin líneas de pasos ni progreso de la subida; los fallos se siguen indicando
+  --allow-missing-frame  enviar el informe cuando no se puede leer el fotograma de la cámara,
+              indicándolo en la salida de errores (si no, entrada no válida, salida 2)
   --check     conectar, saludar, iniciar TLS, iniciar sesión si se da --user, y salir:
               una línea por paso en la salida de errores; no se envía nada. Acepta
               también la línea de envío completa: sus direcciones y el archivo del

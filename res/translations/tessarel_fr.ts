@@ -287,8 +287,9 @@ Le transport de courrier a ensuite été essayé : %s</translation>
     </message>
     <message id="507">
         <source>usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       [--allow-missing-frame]
        tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
-       [--verbose]
+       [--verbose] [--allow-missing-frame]
   one PDF per incident in DIR with several incidents or -o ending in /: A.json
   becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)
   with - as the only incident, the incidents' paths are read from standard input,
@@ -298,12 +299,15 @@ Le transport de courrier a ensuite été essayé : %s</translation>
   --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)
   --quiet     no step lines and no progress bar; failures are still told
   --verbose   the web engine's own messages too
+  --allow-missing-frame  write the PDF when the camera frame cannot be read,
+              saying so on standard error (else that is bad input, exit 2)
   exit codes: 0 written, 1 no receipt table in the template, 2 bad input,
   3 not rendered or not written; several incidents: the highest of theirs
 </source>
         <translation>usage : tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       [--allow-missing-frame]
        tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
-       [--verbose]
+       [--verbose] [--allow-missing-frame]
   un PDF par incident dans DIR avec plusieurs incidents ou un -o finissant par / :
   A.json devient DIR/A.pdf ; DIR/ est créé s'il n'existe pas (pas son parent)
   avec - comme seul incident, les chemins des incidents sont lus sur l'entrée
@@ -313,6 +317,8 @@ Le transport de courrier a ensuite été essayé : %s</translation>
   --jobs      pages rendues à la fois (1 à 64 ; par défaut : les cœurs, 4 au plus)
   --quiet     ni lignes d'étapes ni barre de progression ; les échecs restent signalés
   --verbose   aussi les messages propres du moteur web
+  --allow-missing-frame  écrire le PDF quand l'image de la caméra ne peut pas être lue,
+              en le signalant sur la sortie d'erreur (sinon entrée invalide, sortie 2)
   codes de sortie : 0 écrit, 1 pas de tableau de ticket dans le modèle, 2 entrée invalide,
   3 non rendu ou non écrit ; plusieurs incidents : le plus élevé des leurs
 </translation>
@@ -321,7 +327,7 @@ Le transport de courrier a ensuite été essayé : %s</translation>
         <source>usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
        [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
        --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
-       [--quiet]
+       [--quiet] [--allow-missing-frame]
        tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
        [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
   with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line
@@ -337,6 +343,8 @@ Le transport de courrier a ensuite été essayé : %s</translation>
               starttls: STARTTLS demanded; tls: TLS from the first byte on any port;
               none: no TLS, and no password or token except to this machine
   --quiet     no step lines and no upload progress; failures are still told
+  --allow-missing-frame  send the report when the camera frame cannot be read,
+              saying so on standard error (else that is bad input, exit 2)
   --check     connect, greet, start TLS, sign in when --user is given, and quit:
               one line a step on standard error; nothing is sent. Takes the
               whole send line too: its addresses and incident file are checked
@@ -348,7 +356,7 @@ Le transport de courrier a ensuite été essayé : %s</translation>
         <translation>usage : tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
        [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
        --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
-       [--quiet]
+       [--quiet] [--allow-missing-frame]
        tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
        [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
   avec --user, le mot de passe est lu dans TESSAREL_SMTP_PASSWORD, sinon une ligne
@@ -364,6 +372,8 @@ Le transport de courrier a ensuite été essayé : %s</translation>
               starttls : STARTTLS exigé ; tls : TLS dès le premier octet sur tout port ;
               none : pas de TLS, ni mot de passe ni jeton sauf vers cette machine
   --quiet     ni lignes d'étapes ni progression de l'envoi ; les échecs restent signalés
+  --allow-missing-frame  envoyer le rapport quand l'image de la caméra ne peut pas être lue,
+              en le signalant sur la sortie d'erreur (sinon entrée invalide, sortie 2)
   --check     se connecter, saluer, démarrer TLS, s'identifier si --user est donné, et
               quitter : une ligne par étape sur la sortie d'erreur ; rien n'est envoyé.
               Accepte aussi toute la ligne d'envoi : ses adresses et le fichier

@@ -287,8 +287,9 @@ Then the mail transport was tried: %s</source>
     </message>
     <message id="507">
         <source>usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       [--allow-missing-frame]
        tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
-       [--verbose]
+       [--verbose] [--allow-missing-frame]
   one PDF per incident in DIR with several incidents or -o ending in /: A.json
   becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)
   with - as the only incident, the incidents' paths are read from standard input,
@@ -298,12 +299,15 @@ Then the mail transport was tried: %s</source>
   --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)
   --quiet     no step lines and no progress bar; failures are still told
   --verbose   the web engine's own messages too
+  --allow-missing-frame  write the PDF when the camera frame cannot be read,
+              saying so on standard error (else that is bad input, exit 2)
   exit codes: 0 written, 1 no receipt table in the template, 2 bad input,
   3 not rendered or not written; several incidents: the highest of theirs
 </source>
         <translation>שימוש: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       [--allow-missing-frame]
        tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
-       [--verbose]
+       [--verbose] [--allow-missing-frame]
   קובץ PDF לכל אירוע ב-DIR כשיש כמה אירועים או כש-o- מסתיים ב-/: A.json
   הופך ל-DIR/A.pdf; DIR/ נוצרת כשאינה קיימת (לא התיקייה שמעליה)
   עם - כאירוע היחיד, נתיבי האירועים נקראים מהקלט התקני, אחד בכל שורה
@@ -312,6 +316,8 @@ Then the mail transport was tried: %s</source>
   --jobs      דפים שמעובדים בבת אחת (1 עד 64; ברירת המחדל: מספר הליבות, לכל היותר 4)
   --quiet     בלי שורות שלבים ובלי פס התקדמות; כשלים עדיין מדווחים
   --verbose   גם ההודעות של מנוע הדפדפן עצמו
+  --allow-missing-frame  כתיבת ה-PDF כשלא ניתן לקרוא את תמונת המצלמה,
+              ודיווח על כך בפלט השגיאות (אחרת זה קלט שגוי, יציאה 2)
   קודי יציאה: 0 נכתב, 1 אין טבלת קבלה בתבנית, 2 קלט שגוי,
   3 לא עובד או לא נכתב; כמה אירועים: הגבוה מביניהם
 </translation>
@@ -320,7 +326,7 @@ Then the mail transport was tried: %s</source>
         <source>usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
        [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
        --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
-       [--quiet]
+       [--quiet] [--allow-missing-frame]
        tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
        [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
   with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line
@@ -336,6 +342,8 @@ Then the mail transport was tried: %s</source>
               starttls: STARTTLS demanded; tls: TLS from the first byte on any port;
               none: no TLS, and no password or token except to this machine
   --quiet     no step lines and no upload progress; failures are still told
+  --allow-missing-frame  send the report when the camera frame cannot be read,
+              saying so on standard error (else that is bad input, exit 2)
   --check     connect, greet, start TLS, sign in when --user is given, and quit:
               one line a step on standard error; nothing is sent. Takes the
               whole send line too: its addresses and incident file are checked
@@ -347,7 +355,7 @@ Then the mail transport was tried: %s</source>
         <translation>שימוש: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
        [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
        --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
-       [--quiet]
+       [--quiet] [--allow-missing-frame]
        tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
        [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
   עם --user הסיסמה נקראת מ-TESSAREL_SMTP_PASSWORD, אחרת שורה אחת מהקלט התקני
@@ -362,6 +370,8 @@ Then the mail transport was tried: %s</source>
               starttls: STARTTLS חובה; tls: TLS מהבית הראשון בכל פורט;
               none: בלי TLS, ובלי סיסמה או אסימון אלא למחשב הזה
   --quiet     בלי שורות שלבים ובלי התקדמות ההעלאה; כשלים עדיין מדווחים
+  --allow-missing-frame  שליחת הדוח כשלא ניתן לקרוא את תמונת המצלמה,
+              ודיווח על כך בפלט השגיאות (אחרת זה קלט שגוי, יציאה 2)
   --check     התחברות, ברכה, הפעלת TLS, כניסה כשניתן --user, ויציאה: שורה לכל
               שלב בפלט השגיאות; דבר אינו נשלח. מקבל גם את שורת השליחה כולה:
               הכתובות וקובץ האירוע נבדקים כמו בשליחה, ונעשה ניסיון באותו חיבור

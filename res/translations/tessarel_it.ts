@@ -287,8 +287,9 @@ Poi è stato provato il trasporto della posta: %s</translation>
     </message>
     <message id="507">
         <source>usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       [--allow-missing-frame]
        tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
-       [--verbose]
+       [--verbose] [--allow-missing-frame]
   one PDF per incident in DIR with several incidents or -o ending in /: A.json
   becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)
   with - as the only incident, the incidents' paths are read from standard input,
@@ -298,12 +299,15 @@ Poi è stato provato il trasporto della posta: %s</translation>
   --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)
   --quiet     no step lines and no progress bar; failures are still told
   --verbose   the web engine's own messages too
+  --allow-missing-frame  write the PDF when the camera frame cannot be read,
+              saying so on standard error (else that is bad input, exit 2)
   exit codes: 0 written, 1 no receipt table in the template, 2 bad input,
   3 not rendered or not written; several incidents: the highest of theirs
 </source>
         <translation>uso: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       [--allow-missing-frame]
        tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
-       [--verbose]
+       [--verbose] [--allow-missing-frame]
   un PDF per incidente in DIR con più incidenti o con -o che finisce con /: A.json
   diventa DIR/A.pdf; DIR/ viene creata se non esiste (non la cartella superiore)
   con - come unico incidente, i percorsi degli incidenti si leggono dall'input
@@ -313,6 +317,8 @@ Poi è stato provato il trasporto della posta: %s</translation>
   --jobs      pagine generate alla volta (da 1 a 64; predefinito: i core, al massimo 4)
   --quiet     niente righe dei passaggi né barra di avanzamento; gli errori si segnalano comunque
   --verbose   anche i messaggi propri del motore web
+  --allow-missing-frame  scrivere il PDF quando il fotogramma della telecamera non si può leggere,
+              segnalandolo sullo standard error (altrimenti input non valido, uscita 2)
   codici di uscita: 0 scritto, 1 nessuna tabella dello scontrino nel modello, 2 input non
   valido, 3 non generato o non scritto; più incidenti: il più alto fra i loro
 </translation>
@@ -321,7 +327,7 @@ Poi è stato provato il trasporto della posta: %s</translation>
         <source>usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
        [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
        --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
-       [--quiet]
+       [--quiet] [--allow-missing-frame]
        tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
        [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
   with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line
@@ -337,6 +343,8 @@ Poi è stato provato il trasporto della posta: %s</translation>
               starttls: STARTTLS demanded; tls: TLS from the first byte on any port;
               none: no TLS, and no password or token except to this machine
   --quiet     no step lines and no upload progress; failures are still told
+  --allow-missing-frame  send the report when the camera frame cannot be read,
+              saying so on standard error (else that is bad input, exit 2)
   --check     connect, greet, start TLS, sign in when --user is given, and quit:
               one line a step on standard error; nothing is sent. Takes the
               whole send line too: its addresses and incident file are checked
@@ -348,7 +356,7 @@ Poi è stato provato il trasporto della posta: %s</translation>
         <translation>uso: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
        [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
        --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
-       [--quiet]
+       [--quiet] [--allow-missing-frame]
        tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
        [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
   con --user la password viene letta da TESSAREL_SMTP_PASSWORD, altrimenti una riga
@@ -365,6 +373,8 @@ Poi è stato provato il trasporto della posta: %s</translation>
               none: niente TLS, e nessuna password o token se non verso questa macchina
   --quiet     niente righe dei passaggi né avanzamento del caricamento; gli errori si
               segnalano comunque
+  --allow-missing-frame  inviare il rapporto quando il fotogramma della telecamera non si può leggere,
+              segnalandolo sullo standard error (altrimenti input non valido, uscita 2)
   --check     connettersi, salutare, avviare TLS, accedere se è dato --user, e uscire:
               una riga per passaggio sull'errore standard; non si invia nulla. Accetta
               anche l'intera riga di invio: i suoi indirizzi e il file dell'incidente

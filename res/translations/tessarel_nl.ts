@@ -287,8 +287,9 @@ Daarna is het e-mailtransport geprobeerd: %s</translation>
     </message>
     <message id="507">
         <source>usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       [--allow-missing-frame]
        tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
-       [--verbose]
+       [--verbose] [--allow-missing-frame]
   one PDF per incident in DIR with several incidents or -o ending in /: A.json
   becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)
   with - as the only incident, the incidents' paths are read from standard input,
@@ -298,12 +299,15 @@ Daarna is het e-mailtransport geprobeerd: %s</translation>
   --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)
   --quiet     no step lines and no progress bar; failures are still told
   --verbose   the web engine's own messages too
+  --allow-missing-frame  write the PDF when the camera frame cannot be read,
+              saying so on standard error (else that is bad input, exit 2)
   exit codes: 0 written, 1 no receipt table in the template, 2 bad input,
   3 not rendered or not written; several incidents: the highest of theirs
 </source>
         <translation>gebruik: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       [--allow-missing-frame]
        tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
-       [--verbose]
+       [--verbose] [--allow-missing-frame]
   één PDF per incident in DIR bij meerdere incidenten of een -o die op / eindigt:
   A.json wordt DIR/A.pdf; DIR/ wordt gemaakt als hij niet bestaat (niet zijn ouder)
   met - als enig incident worden de paden van de incidenten van de standaardinvoer
@@ -314,6 +318,8 @@ Daarna is het e-mailtransport geprobeerd: %s</translation>
               hoogstens 4)
   --quiet     geen stapregels en geen voortgangsbalk; fouten worden nog steeds gemeld
   --verbose   ook de eigen meldingen van de webengine
+  --allow-missing-frame  het PDF schrijven wanneer het camerabeeld niet kan worden gelezen,
+              en dat op standaardfout melden (anders ongeldige invoer, exitcode 2)
   afsluitcodes: 0 geschreven, 1 geen bontabel in de sjabloon, 2 ongeldige invoer,
   3 niet gerenderd of niet geschreven; meerdere incidenten: de hoogste van hen
 </translation>
@@ -322,7 +328,7 @@ Daarna is het e-mailtransport geprobeerd: %s</translation>
         <source>usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
        [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
        --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
-       [--quiet]
+       [--quiet] [--allow-missing-frame]
        tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
        [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
   with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line
@@ -338,6 +344,8 @@ Daarna is het e-mailtransport geprobeerd: %s</translation>
               starttls: STARTTLS demanded; tls: TLS from the first byte on any port;
               none: no TLS, and no password or token except to this machine
   --quiet     no step lines and no upload progress; failures are still told
+  --allow-missing-frame  send the report when the camera frame cannot be read,
+              saying so on standard error (else that is bad input, exit 2)
   --check     connect, greet, start TLS, sign in when --user is given, and quit:
               one line a step on standard error; nothing is sent. Takes the
               whole send line too: its addresses and incident file are checked
@@ -349,7 +357,7 @@ Daarna is het e-mailtransport geprobeerd: %s</translation>
         <translation>gebruik: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
        [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
        --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
-       [--quiet]
+       [--quiet] [--allow-missing-frame]
        tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
        [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
   met --user wordt het wachtwoord gelezen uit TESSAREL_SMTP_PASSWORD, anders één
@@ -366,6 +374,8 @@ Daarna is het e-mailtransport geprobeerd: %s</translation>
               starttls: STARTTLS vereist; tls: TLS vanaf de eerste byte op elke poort;
               none: geen TLS, en geen wachtwoord of token behalve naar deze computer
   --quiet     geen stapregels en geen uploadvoortgang; fouten worden nog steeds gemeld
+  --allow-missing-frame  het rapport verzenden wanneer het camerabeeld niet kan worden gelezen,
+              en dat op standaardfout melden (anders ongeldige invoer, exitcode 2)
   --check     verbinden, begroeten, TLS starten, aanmelden als --user is gegeven, en
               stoppen: één regel per stap op de standaardfoutuitvoer; er wordt niets
               verzonden. Neemt ook de hele verzendregel: de adressen en het

@@ -287,8 +287,9 @@ upłynęło %s</translation>
     </message>
     <message id="507">
         <source>usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       [--allow-missing-frame]
        tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
-       [--verbose]
+       [--verbose] [--allow-missing-frame]
   one PDF per incident in DIR with several incidents or -o ending in /: A.json
   becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)
   with - as the only incident, the incidents' paths are read from standard input,
@@ -298,12 +299,15 @@ upłynęło %s</translation>
   --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)
   --quiet     no step lines and no progress bar; failures are still told
   --verbose   the web engine's own messages too
+  --allow-missing-frame  write the PDF when the camera frame cannot be read,
+              saying so on standard error (else that is bad input, exit 2)
   exit codes: 0 written, 1 no receipt table in the template, 2 bad input,
   3 not rendered or not written; several incidents: the highest of theirs
 </source>
         <translation>użycie: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       [--allow-missing-frame]
        tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
-       [--verbose]
+       [--verbose] [--allow-missing-frame]
   jeden PDF na zdarzenie w DIR przy kilku zdarzeniach lub gdy -o kończy się na /:
   A.json staje się DIR/A.pdf; DIR/ jest tworzony, gdy go nie ma (nie jego rodzic)
   z - jako jedynym zdarzeniem ścieżki zdarzeń są czytane ze standardowego wejścia,
@@ -313,6 +317,8 @@ upłynęło %s</translation>
   --jobs      strony renderowane naraz (od 1 do 64; domyślnie: liczba rdzeni, najwyżej 4)
   --quiet     bez wierszy kroków i paska postępu; błędy są nadal zgłaszane
   --verbose   także własne komunikaty silnika WWW
+  --allow-missing-frame  zapisz PDF, gdy nie można odczytać klatki z kamery,
+              zgłaszając to na standardowym wyjściu błędów (inaczej błędne dane, kod 2)
   kody wyjścia: 0 zapisano, 1 brak tabeli paragonu w szablonie, 2 błędne dane wejściowe,
   3 nie wyrenderowano lub nie zapisano; kilka zdarzeń: najwyższy z ich kodów
 </translation>
@@ -321,7 +327,7 @@ upłynęło %s</translation>
         <source>usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
        [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
        --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
-       [--quiet]
+       [--quiet] [--allow-missing-frame]
        tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
        [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
   with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line
@@ -337,6 +343,8 @@ upłynęło %s</translation>
               starttls: STARTTLS demanded; tls: TLS from the first byte on any port;
               none: no TLS, and no password or token except to this machine
   --quiet     no step lines and no upload progress; failures are still told
+  --allow-missing-frame  send the report when the camera frame cannot be read,
+              saying so on standard error (else that is bad input, exit 2)
   --check     connect, greet, start TLS, sign in when --user is given, and quit:
               one line a step on standard error; nothing is sent. Takes the
               whole send line too: its addresses and incident file are checked
@@ -348,7 +356,7 @@ upłynęło %s</translation>
         <translation>użycie: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
        [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
        --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
-       [--quiet]
+       [--quiet] [--allow-missing-frame]
        tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
        [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
   z --user hasło jest czytane z TESSAREL_SMTP_PASSWORD, w przeciwnym razie jeden
@@ -364,6 +372,8 @@ upłynęło %s</translation>
               starttls: STARTTLS wymagany; tls: TLS od pierwszego bajtu na każdym porcie;
               none: bez TLS i bez hasła lub tokenu, chyba że do tego komputera
   --quiet     bez wierszy kroków i postępu wysyłania; błędy są nadal zgłaszane
+  --allow-missing-frame  wyślij raport, gdy nie można odczytać klatki z kamery,
+              zgłaszając to na standardowym wyjściu błędów (inaczej błędne dane, kod 2)
   --check     połączenie, powitanie, start TLS, logowanie, gdy podano --user, i koniec:
               jeden wiersz na krok na standardowym wyjściu błędów; nic nie jest
               wysyłane. Przyjmuje też cały wiersz wysyłania: jego adresy i plik

@@ -287,8 +287,9 @@ Em seguida, o transporte de e-mail foi tentado: %s</translation>
     </message>
     <message id="507">
         <source>usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       [--allow-missing-frame]
        tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
-       [--verbose]
+       [--verbose] [--allow-missing-frame]
   one PDF per incident in DIR with several incidents or -o ending in /: A.json
   becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)
   with - as the only incident, the incidents' paths are read from standard input,
@@ -298,12 +299,15 @@ Em seguida, o transporte de e-mail foi tentado: %s</translation>
   --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)
   --quiet     no step lines and no progress bar; failures are still told
   --verbose   the web engine's own messages too
+  --allow-missing-frame  write the PDF when the camera frame cannot be read,
+              saying so on standard error (else that is bad input, exit 2)
   exit codes: 0 written, 1 no receipt table in the template, 2 bad input,
   3 not rendered or not written; several incidents: the highest of theirs
 </source>
         <translation>uso: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]
+       [--allow-missing-frame]
        tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]
-       [--verbose]
+       [--verbose] [--allow-missing-frame]
   um PDF por incidente em DIR com vários incidentes ou com -o terminando em /: A.json
   vira DIR/A.pdf; DIR/ é criada quando não existe (não a pasta acima dela)
   com - como único incidente, os caminhos dos incidentes são lidos da entrada
@@ -313,6 +317,8 @@ Em seguida, o transporte de e-mail foi tentado: %s</translation>
   --jobs      páginas renderizadas ao mesmo tempo (1 a 64; padrão: os núcleos, no máximo 4)
   --quiet     sem linhas de etapas e sem barra de progresso; as falhas continuam informadas
   --verbose   também as mensagens próprias do mecanismo web
+  --allow-missing-frame  gravar o PDF quando o quadro da câmera não pode ser lido,
+              informando isso na saída de erro (senão é entrada inválida, saída 2)
   códigos de saída: 0 gravado, 1 sem tabela de recibo no modelo, 2 entrada inválida,
   3 não renderizado ou não gravado; vários incidentes: o maior deles
 </translation>
@@ -321,7 +327,7 @@ Em seguida, o transporte de e-mail foi tentado: %s</translation>
         <source>usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
        [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
        --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
-       [--quiet]
+       [--quiet] [--allow-missing-frame]
        tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
        [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
   with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line
@@ -337,6 +343,8 @@ Em seguida, o transporte de e-mail foi tentado: %s</translation>
               starttls: STARTTLS demanded; tls: TLS from the first byte on any port;
               none: no TLS, and no password or token except to this machine
   --quiet     no step lines and no upload progress; failures are still told
+  --allow-missing-frame  send the report when the camera frame cannot be read,
+              saying so on standard error (else that is bad input, exit 2)
   --check     connect, greet, start TLS, sign in when --user is given, and quit:
               one line a step on standard error; nothing is sent. Takes the
               whole send line too: its addresses and incident file are checked
@@ -348,7 +356,7 @@ Em seguida, o transporte de e-mail foi tentado: %s</translation>
         <translation>uso: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]
        [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]
        --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
-       [--quiet]
+       [--quiet] [--allow-missing-frame]
        tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]
        [--user NAME [--oauth2]] [--security auto|starttls|tls|none]
   com --user a senha é lida de TESSAREL_SMTP_PASSWORD, senão uma linha da entrada
@@ -364,6 +372,8 @@ Em seguida, o transporte de e-mail foi tentado: %s</translation>
               starttls: STARTTLS exigido; tls: TLS desde o primeiro byte em qualquer porta;
               none: sem TLS, e sem senha nem token exceto para esta máquina
   --quiet     sem linhas de etapas e sem progresso do envio; as falhas continuam informadas
+  --allow-missing-frame  enviar o relatório quando o quadro da câmera não pode ser lido,
+              informando isso na saída de erro (senão é entrada inválida, saída 2)
   --check     conectar, saudar, iniciar TLS, entrar quando --user é dado, e sair: uma
               linha por etapa na saída de erro; nada é enviado. Aceita também a linha de
               envio inteira: seus endereços e o arquivo do incidente são verificados

@@ -114,7 +114,7 @@ Danach wurde der Mail-Transport versucht: %s</translation>
     <message id="212">
         <source>Sending the incident report: %s the SMTP server %s...
 %s elapsed</source>
-        <translation>Der Vorfallsbericht wird gesendet: %s dem SMTP-Server %s...
+        <translation>Der Vorfallbericht wird gesendet: %s dem SMTP-Server %s...
 %s vergangen</translation>
     </message>
     <message id="213">
@@ -440,56 +440,56 @@ Danach wurde der Mail-Transport versucht: %s</translation>
         <translation>SMTP-Einstellungen</translation>
     </message>
     <message id="dlg332.7">
-        <source>Use the default SMTP server</source>
-        <translation>Standard-SMTP-Server verwenden</translation>
+        <source>Use the &amp;default SMTP server</source>
+        <translation>&amp;Standard-SMTP-Server verwenden</translation>
     </message>
     <message id="dlg332.8">
-        <source>Use the following SMTP server:</source>
-        <translation>Folgenden SMTP-Server verwenden:</translation>
+        <source>Use the &amp;following SMTP server:</source>
+        <translation>&amp;Folgenden SMTP-Server verwenden:</translation>
     </message>
     <message id="dlg332.11">
-        <source>SMTP server requires outgoing authentication</source>
-        <translation>SMTP-Server erfordert Authentifizierung für ausgehende Mail</translation>
+        <source>SMTP server requires outgoing aut&amp;hentication</source>
+        <translation>SMTP-Server erfordert Au&amp;thentifizierung für ausgehende Mail</translation>
     </message>
     <message id="dlg332.14">
-        <source>Send</source>
-        <translation>Senden</translation>
+        <source>&amp;Send</source>
+        <translation>S&amp;enden</translation>
     </message>
     <message id="dlg332.15">
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
+        <source>Cance&amp;l</source>
+        <translation>A&amp;bbrechen</translation>
     </message>
     <message id="dlg332.16">
-        <source>To:</source>
-        <translation>An:</translation>
+        <source>&amp;To:</source>
+        <translation>&amp;An:</translation>
     </message>
     <message id="dlg332.17">
-        <source>Cc:</source>
-        <translation>Cc:</translation>
+        <source>&amp;Cc:</source>
+        <translation>&amp;Cc:</translation>
     </message>
     <message id="dlg332.18">
-        <source>Subject:</source>
-        <translation>Betreff:</translation>
+        <source>Su&amp;bject:</source>
+        <translation>Bet&amp;reff:</translation>
     </message>
     <message id="dlg332.19">
-        <source>Content:</source>
-        <translation>Inhalt:</translation>
+        <source>&amp;Message:</source>
+        <translation>&amp;Nachricht:</translation>
     </message>
     <message id="dlg332.20">
-        <source>SMTP Server:</source>
-        <translation>SMTP-Server:</translation>
+        <source>SMTP Se&amp;rver:</source>
+        <translation>SMTP-Ser&amp;ver:</translation>
     </message>
     <message id="dlg332.21">
-        <source>User Name:</source>
-        <translation>Benutzername:</translation>
+        <source>&amp;User Name:</source>
+        <translation>Ben&amp;utzername:</translation>
     </message>
     <message id="dlg332.22">
-        <source>Password:</source>
-        <translation>Passwort:</translation>
+        <source>Pass&amp;word:</source>
+        <translation>Pass&amp;wort:</translation>
     </message>
     <message id="dlg332.23">
-        <source>Sender E-mail Address:</source>
-        <translation>Absender-E-Mail-Adresse:</translation>
+        <source>Sender E-mail &amp;Address:</source>
+        <translation>Absender-E-Mail-A&amp;dresse:</translation>
     </message>
     <message id="dlg335.caption">
         <source>Incident Report</source>

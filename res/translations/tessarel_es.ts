@@ -440,56 +440,56 @@ Después se intentó con el transporte de correo: %s</translation>
         <translation>Configuración SMTP</translation>
     </message>
     <message id="dlg332.7">
-        <source>Use the default SMTP server</source>
-        <translation>Usar el servidor SMTP predeterminado</translation>
+        <source>Use the &amp;default SMTP server</source>
+        <translation>Usar el servidor SMTP pre&amp;determinado</translation>
     </message>
     <message id="dlg332.8">
-        <source>Use the following SMTP server:</source>
-        <translation>Usar el siguiente servidor SMTP:</translation>
+        <source>Use the &amp;following SMTP server:</source>
+        <translation>Usar el &amp;siguiente servidor SMTP:</translation>
     </message>
     <message id="dlg332.11">
-        <source>SMTP server requires outgoing authentication</source>
-        <translation>El servidor SMTP requiere autenticación de salida</translation>
+        <source>SMTP server requires outgoing aut&amp;hentication</source>
+        <translation>El servidor SMTP requiere aute&amp;nticación de salida</translation>
     </message>
     <message id="dlg332.14">
-        <source>Send</source>
-        <translation>Enviar</translation>
+        <source>&amp;Send</source>
+        <translation>&amp;Enviar</translation>
     </message>
     <message id="dlg332.15">
-        <source>Cancel</source>
-        <translation>Cancelar</translation>
+        <source>Cance&amp;l</source>
+        <translation>Cance&amp;lar</translation>
     </message>
     <message id="dlg332.16">
-        <source>To:</source>
-        <translation>Para:</translation>
+        <source>&amp;To:</source>
+        <translation>&amp;Para:</translation>
     </message>
     <message id="dlg332.17">
-        <source>Cc:</source>
-        <translation>CC:</translation>
+        <source>&amp;Cc:</source>
+        <translation>&amp;CC:</translation>
     </message>
     <message id="dlg332.18">
-        <source>Subject:</source>
-        <translation>Asunto:</translation>
+        <source>Su&amp;bject:</source>
+        <translation>Asun&amp;to:</translation>
     </message>
     <message id="dlg332.19">
-        <source>Content:</source>
-        <translation>Contenido:</translation>
+        <source>&amp;Message:</source>
+        <translation>&amp;Mensaje:</translation>
     </message>
     <message id="dlg332.20">
-        <source>SMTP Server:</source>
-        <translation>Servidor SMTP:</translation>
+        <source>SMTP Se&amp;rver:</source>
+        <translation>Se&amp;rvidor SMTP:</translation>
     </message>
     <message id="dlg332.21">
-        <source>User Name:</source>
-        <translation>Nombre de usuario:</translation>
+        <source>&amp;User Name:</source>
+        <translation>Nombre de &amp;usuario:</translation>
     </message>
     <message id="dlg332.22">
-        <source>Password:</source>
-        <translation>Contraseña:</translation>
+        <source>Pass&amp;word:</source>
+        <translation>C&amp;ontraseña:</translation>
     </message>
     <message id="dlg332.23">
-        <source>Sender E-mail Address:</source>
-        <translation>Dirección de correo del remitente:</translation>
+        <source>Sender E-mail &amp;Address:</source>
+        <translation>D&amp;irección de correo del remitente:</translation>
     </message>
     <message id="dlg335.caption">
         <source>Incident Report</source>

@@ -440,56 +440,56 @@ Le transport de courrier a ensuite été essayé : %s</translation>
         <translation>Paramètres SMTP</translation>
     </message>
     <message id="dlg332.7">
-        <source>Use the default SMTP server</source>
-        <translation>Utiliser le serveur SMTP par défaut</translation>
+        <source>Use the &amp;default SMTP server</source>
+        <translation>Utiliser le serveur SMTP par &amp;défaut</translation>
     </message>
     <message id="dlg332.8">
-        <source>Use the following SMTP server:</source>
-        <translation>Utiliser le serveur SMTP suivant :</translation>
+        <source>Use the &amp;following SMTP server:</source>
+        <translation>Utiliser le serveur SMTP &amp;suivant :</translation>
     </message>
     <message id="dlg332.11">
-        <source>SMTP server requires outgoing authentication</source>
-        <translation>Le serveur SMTP exige une authentification sortante</translation>
+        <source>SMTP server requires outgoing aut&amp;hentication</source>
+        <translation>Le serveur SMTP exige une aut&amp;hentification sortante</translation>
     </message>
     <message id="dlg332.14">
-        <source>Send</source>
-        <translation>Envoyer</translation>
+        <source>&amp;Send</source>
+        <translation>&amp;Envoyer</translation>
     </message>
     <message id="dlg332.15">
-        <source>Cancel</source>
-        <translation>Annuler</translation>
+        <source>Cance&amp;l</source>
+        <translation>Annu&amp;ler</translation>
     </message>
     <message id="dlg332.16">
-        <source>To:</source>
-        <translation>À :</translation>
+        <source>&amp;To:</source>
+        <translation>&amp;À :</translation>
     </message>
     <message id="dlg332.17">
-        <source>Cc:</source>
-        <translation>Cc :</translation>
+        <source>&amp;Cc:</source>
+        <translation>&amp;Cc :</translation>
     </message>
     <message id="dlg332.18">
-        <source>Subject:</source>
-        <translation>Objet :</translation>
+        <source>Su&amp;bject:</source>
+        <translation>O&amp;bjet :</translation>
     </message>
     <message id="dlg332.19">
-        <source>Content:</source>
-        <translation>Contenu :</translation>
+        <source>&amp;Message:</source>
+        <translation>&amp;Message :</translation>
     </message>
     <message id="dlg332.20">
-        <source>SMTP Server:</source>
-        <translation>Serveur SMTP :</translation>
+        <source>SMTP Se&amp;rver:</source>
+        <translation>Se&amp;rveur SMTP :</translation>
     </message>
     <message id="dlg332.21">
-        <source>User Name:</source>
-        <translation>Nom d'utilisateur :</translation>
+        <source>&amp;User Name:</source>
+        <translation>Nom d'&amp;utilisateur :</translation>
     </message>
     <message id="dlg332.22">
-        <source>Password:</source>
-        <translation>Mot de passe :</translation>
+        <source>Pass&amp;word:</source>
+        <translation>Mot de &amp;passe :</translation>
     </message>
     <message id="dlg332.23">
-        <source>Sender E-mail Address:</source>
-        <translation>Adresse électronique de l'expéditeur :</translation>
+        <source>Sender E-mail &amp;Address:</source>
+        <translation>&amp;Adresse électronique de l'expéditeur :</translation>
     </message>
     <message id="dlg335.caption">
         <source>Incident Report</source>

@@ -436,56 +436,56 @@ Then the mail transport was tried: %s</source>
         <translation>הגדרות SMTP</translation>
     </message>
     <message id="dlg332.7">
-        <source>Use the default SMTP server</source>
-        <translation>שימוש בשרת ה-SMTP ברירת המחדל</translation>
+        <source>Use the &amp;default SMTP server</source>
+        <translation>שימוש בשרת ה-SMTP &amp;ברירת המחדל</translation>
     </message>
     <message id="dlg332.8">
-        <source>Use the following SMTP server:</source>
-        <translation>שימוש בשרת ה-SMTP הבא:</translation>
+        <source>Use the &amp;following SMTP server:</source>
+        <translation>שימוש בשרת ה-SMTP הב&amp;א:</translation>
     </message>
     <message id="dlg332.11">
-        <source>SMTP server requires outgoing authentication</source>
-        <translation>שרת ה-SMTP דורש אימות לדואר יוצא</translation>
+        <source>SMTP server requires outgoing aut&amp;hentication</source>
+        <translation>שרת ה-SMTP דורש אי&amp;מות לדואר יוצא</translation>
     </message>
     <message id="dlg332.14">
-        <source>Send</source>
-        <translation>שליחה</translation>
+        <source>&amp;Send</source>
+        <translation>&amp;שליחה</translation>
     </message>
     <message id="dlg332.15">
-        <source>Cancel</source>
-        <translation>ביטול</translation>
+        <source>Cance&amp;l</source>
+        <translation>ביט&amp;ול</translation>
     </message>
     <message id="dlg332.16">
-        <source>To:</source>
-        <translation>אל:</translation>
+        <source>&amp;To:</source>
+        <translation>א&amp;ל:</translation>
     </message>
     <message id="dlg332.17">
-        <source>Cc:</source>
-        <translation>עותק:</translation>
+        <source>&amp;Cc:</source>
+        <translation>&amp;עותק:</translation>
     </message>
     <message id="dlg332.18">
-        <source>Subject:</source>
-        <translation>נושא:</translation>
+        <source>Su&amp;bject:</source>
+        <translation>&amp;נושא:</translation>
     </message>
     <message id="dlg332.19">
-        <source>Content:</source>
-        <translation>תוכן:</translation>
+        <source>&amp;Message:</source>
+        <translation>הו&amp;דעה:</translation>
     </message>
     <message id="dlg332.20">
-        <source>SMTP Server:</source>
-        <translation>שרת SMTP:</translation>
+        <source>SMTP Se&amp;rver:</source>
+        <translation>שרת &amp;SMTP:</translation>
     </message>
     <message id="dlg332.21">
-        <source>User Name:</source>
-        <translation>שם משתמש:</translation>
+        <source>&amp;User Name:</source>
+        <translation>שם מש&amp;תמש:</translation>
     </message>
     <message id="dlg332.22">
-        <source>Password:</source>
-        <translation>סיסמה:</translation>
+        <source>Pass&amp;word:</source>
+        <translation>&amp;סיסמה:</translation>
     </message>
     <message id="dlg332.23">
-        <source>Sender E-mail Address:</source>
-        <translation>כתובת הדוא"ל של השולח:</translation>
+        <source>Sender E-mail &amp;Address:</source>
+        <translation>&amp;כתובת הדוא"ל של השולח:</translation>
     </message>
     <message id="dlg335.caption">
         <source>Incident Report</source>

@@ -114,7 +114,7 @@ Poi è stato provato il trasporto della posta: %s</translation>
     <message id="212">
         <source>Sending the incident report: %s the SMTP server %s...
 %s elapsed</source>
-        <translation>Invio del rapporto sull'incidente: %s il server SMTP %s...
+        <translation>Invio del rapporto dell'incidente: %s il server SMTP %s...
 %s trascorso</translation>
     </message>
     <message id="213">
@@ -441,56 +441,56 @@ Poi è stato provato il trasporto della posta: %s</translation>
         <translation>Impostazioni SMTP</translation>
     </message>
     <message id="dlg332.7">
-        <source>Use the default SMTP server</source>
-        <translation>Usa il server SMTP predefinito</translation>
+        <source>Use the &amp;default SMTP server</source>
+        <translation>Usa il server SMTP pre&amp;definito</translation>
     </message>
     <message id="dlg332.8">
-        <source>Use the following SMTP server:</source>
-        <translation>Usa il seguente server SMTP:</translation>
+        <source>Use the &amp;following SMTP server:</source>
+        <translation>Usa il &amp;seguente server SMTP:</translation>
     </message>
     <message id="dlg332.11">
-        <source>SMTP server requires outgoing authentication</source>
-        <translation>Il server SMTP richiede l'autenticazione in uscita</translation>
+        <source>SMTP server requires outgoing aut&amp;hentication</source>
+        <translation>Il server SMTP richiede l'aut&amp;enticazione in uscita</translation>
     </message>
     <message id="dlg332.14">
-        <source>Send</source>
-        <translation>Invia</translation>
+        <source>&amp;Send</source>
+        <translation>&amp;Invia</translation>
     </message>
     <message id="dlg332.15">
-        <source>Cancel</source>
-        <translation>Annulla</translation>
+        <source>Cance&amp;l</source>
+        <translation>Annu&amp;lla</translation>
     </message>
     <message id="dlg332.16">
-        <source>To:</source>
-        <translation>A:</translation>
+        <source>&amp;To:</source>
+        <translation>&amp;A:</translation>
     </message>
     <message id="dlg332.17">
-        <source>Cc:</source>
-        <translation>Cc:</translation>
+        <source>&amp;Cc:</source>
+        <translation>&amp;Cc:</translation>
     </message>
     <message id="dlg332.18">
-        <source>Subject:</source>
-        <translation>Oggetto:</translation>
+        <source>Su&amp;bject:</source>
+        <translation>Ogge&amp;tto:</translation>
     </message>
     <message id="dlg332.19">
-        <source>Content:</source>
-        <translation>Contenuto:</translation>
+        <source>&amp;Message:</source>
+        <translation>&amp;Messaggio:</translation>
     </message>
     <message id="dlg332.20">
-        <source>SMTP Server:</source>
-        <translation>Server SMTP:</translation>
+        <source>SMTP Se&amp;rver:</source>
+        <translation>Se&amp;rver SMTP:</translation>
     </message>
     <message id="dlg332.21">
-        <source>User Name:</source>
-        <translation>Nome utente:</translation>
+        <source>&amp;User Name:</source>
+        <translation>Nome &amp;utente:</translation>
     </message>
     <message id="dlg332.22">
-        <source>Password:</source>
-        <translation>Password:</translation>
+        <source>Pass&amp;word:</source>
+        <translation>Pass&amp;word:</translation>
     </message>
     <message id="dlg332.23">
-        <source>Sender E-mail Address:</source>
-        <translation>Indirizzo e-mail del mittente:</translation>
+        <source>Sender E-mail &amp;Address:</source>
+        <translation>Indirizzo e-mail del mitte&amp;nte:</translation>
     </message>
     <message id="dlg335.caption">
         <source>Incident Report</source>

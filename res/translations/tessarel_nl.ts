@@ -443,56 +443,56 @@ Daarna is het e-mailtransport geprobeerd: %s</translation>
         <translation>SMTP-instellingen</translation>
     </message>
     <message id="dlg332.7">
-        <source>Use the default SMTP server</source>
-        <translation>De standaard-SMTP-server gebruiken</translation>
+        <source>Use the &amp;default SMTP server</source>
+        <translation>De stan&amp;daard-SMTP-server gebruiken</translation>
     </message>
     <message id="dlg332.8">
-        <source>Use the following SMTP server:</source>
-        <translation>De volgende SMTP-server gebruiken:</translation>
+        <source>Use the &amp;following SMTP server:</source>
+        <translation>De &amp;volgende SMTP-server gebruiken:</translation>
     </message>
     <message id="dlg332.11">
-        <source>SMTP server requires outgoing authentication</source>
-        <translation>SMTP-server vereist verificatie voor uitgaande e-mail</translation>
+        <source>SMTP server requires outgoing aut&amp;hentication</source>
+        <translation>SMTP-server vereist ver&amp;ificatie voor uitgaande e-mail</translation>
     </message>
     <message id="dlg332.14">
-        <source>Send</source>
-        <translation>Verzenden</translation>
+        <source>&amp;Send</source>
+        <translation>Ver&amp;zenden</translation>
     </message>
     <message id="dlg332.15">
-        <source>Cancel</source>
-        <translation>Annuleren</translation>
+        <source>Cance&amp;l</source>
+        <translation>Annu&amp;leren</translation>
     </message>
     <message id="dlg332.16">
-        <source>To:</source>
-        <translation>Aan:</translation>
+        <source>&amp;To:</source>
+        <translation>&amp;Aan:</translation>
     </message>
     <message id="dlg332.17">
-        <source>Cc:</source>
-        <translation>Cc:</translation>
+        <source>&amp;Cc:</source>
+        <translation>&amp;Cc:</translation>
     </message>
     <message id="dlg332.18">
-        <source>Subject:</source>
-        <translation>Onderwerp:</translation>
+        <source>Su&amp;bject:</source>
+        <translation>Onder&amp;werp:</translation>
     </message>
     <message id="dlg332.19">
-        <source>Content:</source>
-        <translation>Inhoud:</translation>
+        <source>&amp;Message:</source>
+        <translation>&amp;Bericht:</translation>
     </message>
     <message id="dlg332.20">
-        <source>SMTP Server:</source>
-        <translation>SMTP-server:</translation>
+        <source>SMTP Se&amp;rver:</source>
+        <translation>SMTP-se&amp;rver:</translation>
     </message>
     <message id="dlg332.21">
-        <source>User Name:</source>
-        <translation>Gebruikersnaam:</translation>
+        <source>&amp;User Name:</source>
+        <translation>&amp;Gebruikersnaam:</translation>
     </message>
     <message id="dlg332.22">
-        <source>Password:</source>
-        <translation>Wachtwoord:</translation>
+        <source>Pass&amp;word:</source>
+        <translation>Wach&amp;twoord:</translation>
     </message>
     <message id="dlg332.23">
-        <source>Sender E-mail Address:</source>
-        <translation>E-mailadres van de afzender:</translation>
+        <source>Sender E-mail &amp;Address:</source>
+        <translation>E-mailadres van de a&amp;fzender:</translation>
     </message>
     <message id="dlg335.caption">
         <source>Incident Report</source>

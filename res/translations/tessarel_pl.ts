@@ -114,7 +114,7 @@ Następnie spróbowano transportu poczty: %s</translation>
     <message id="212">
         <source>Sending the incident report: %s the SMTP server %s...
 %s elapsed</source>
-        <translation>Wysyłanie raportu o incydencie: %s serwer SMTP %s...
+        <translation>Wysyłanie raportu zdarzenia: %s serwer SMTP %s...
 upłynęło %s</translation>
     </message>
     <message id="213">
@@ -440,56 +440,56 @@ upłynęło %s</translation>
         <translation>Ustawienia SMTP</translation>
     </message>
     <message id="dlg332.7">
-        <source>Use the default SMTP server</source>
-        <translation>Użyj domyślnego serwera SMTP</translation>
+        <source>Use the &amp;default SMTP server</source>
+        <translation>Użyj do&amp;myślnego serwera SMTP</translation>
     </message>
     <message id="dlg332.8">
-        <source>Use the following SMTP server:</source>
-        <translation>Użyj następującego serwera SMTP:</translation>
+        <source>Use the &amp;following SMTP server:</source>
+        <translation>Użyj &amp;następującego serwera SMTP:</translation>
     </message>
     <message id="dlg332.11">
-        <source>SMTP server requires outgoing authentication</source>
-        <translation>Serwer SMTP wymaga uwierzytelniania poczty wychodzącej</translation>
+        <source>SMTP server requires outgoing aut&amp;hentication</source>
+        <translation>Serwer SMTP wymaga &amp;uwierzytelniania poczty wychodzącej</translation>
     </message>
     <message id="dlg332.14">
-        <source>Send</source>
-        <translation>Wyślij</translation>
+        <source>&amp;Send</source>
+        <translation>&amp;Wyślij</translation>
     </message>
     <message id="dlg332.15">
-        <source>Cancel</source>
-        <translation>Anuluj</translation>
+        <source>Cance&amp;l</source>
+        <translation>Anu&amp;luj</translation>
     </message>
     <message id="dlg332.16">
-        <source>To:</source>
-        <translation>Do:</translation>
+        <source>&amp;To:</source>
+        <translation>D&amp;o:</translation>
     </message>
     <message id="dlg332.17">
-        <source>Cc:</source>
-        <translation>DW:</translation>
+        <source>&amp;Cc:</source>
+        <translation>&amp;DW:</translation>
     </message>
     <message id="dlg332.18">
-        <source>Subject:</source>
-        <translation>Temat:</translation>
+        <source>Su&amp;bject:</source>
+        <translation>&amp;Temat:</translation>
     </message>
     <message id="dlg332.19">
-        <source>Content:</source>
-        <translation>Treść:</translation>
+        <source>&amp;Message:</source>
+        <translation>Wi&amp;adomość:</translation>
     </message>
     <message id="dlg332.20">
-        <source>SMTP Server:</source>
-        <translation>Serwer SMTP:</translation>
+        <source>SMTP Se&amp;rver:</source>
+        <translation>Se&amp;rwer SMTP:</translation>
     </message>
     <message id="dlg332.21">
-        <source>User Name:</source>
-        <translation>Nazwa użytkownika:</translation>
+        <source>&amp;User Name:</source>
+        <translation>Na&amp;zwa użytkownika:</translation>
     </message>
     <message id="dlg332.22">
-        <source>Password:</source>
-        <translation>Hasło:</translation>
+        <source>Pass&amp;word:</source>
+        <translation>&amp;Hasło:</translation>
     </message>
     <message id="dlg332.23">
-        <source>Sender E-mail Address:</source>
-        <translation>Adres e-mail nadawcy:</translation>
+        <source>Sender E-mail &amp;Address:</source>
+        <translation>Adr&amp;es e-mail nadawcy:</translation>
     </message>
     <message id="dlg335.caption">
         <source>Incident Report</source>
@@ -737,7 +737,7 @@ Raport nie pokazuje klatki z kamery, która jest jego dowodem. %s</translation>
     </message>
     <message id="557">
         <source>%1 %2 falls in the hour that repeats when the clocks go back in %3: it is %4 or %5, and the incident gives no UTC time to tell which.</source>
-        <translation>%1 %2 przypada na godzinę, która się powtarza, gdy w %3 cofa się zegary: to %4 lub %5, a incydent nie podaje czasu UTC, który by to rozstrzygnął.</translation>
+        <translation>%1 %2 przypada na godzinę, która się powtarza, gdy w %3 cofa się zegary: to %4 lub %5, a zdarzenie nie podaje czasu UTC, który by to rozstrzygnął.</translation>
     </message>
     <message id="558">
         <source>%1 %2 falls in the hour that repeats when the clocks go back in %3; the UTC time given makes it %4.</source>
@@ -769,7 +769,7 @@ Raport nie pokazuje klatki z kamery, która jest jego dowodem. %s</translation>
     </message>
     <message id="565">
         <source>from the incident</source>
-        <translation>z incydentu</translation>
+        <translation>ze zdarzenia</translation>
     </message>
     <message id="566">
         <source>from TESSAREL_TIME_ZONE</source>

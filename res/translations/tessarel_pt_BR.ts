@@ -114,7 +114,7 @@ Em seguida, o transporte de e-mail foi tentado: %s</translation>
     <message id="212">
         <source>Sending the incident report: %s the SMTP server %s...
 %s elapsed</source>
-        <translation>Enviando o relatório do incidente: %s o servidor SMTP %s...
+        <translation>Enviando o relatório de incidente: %s o servidor SMTP %s...
 %s decorrido</translation>
     </message>
     <message id="213">
@@ -440,56 +440,56 @@ Em seguida, o transporte de e-mail foi tentado: %s</translation>
         <translation>Configurações SMTP</translation>
     </message>
     <message id="dlg332.7">
-        <source>Use the default SMTP server</source>
-        <translation>Usar o servidor SMTP padrão</translation>
+        <source>Use the &amp;default SMTP server</source>
+        <translation>Usar o servidor SMTP &amp;padrão</translation>
     </message>
     <message id="dlg332.8">
-        <source>Use the following SMTP server:</source>
-        <translation>Usar o seguinte servidor SMTP:</translation>
+        <source>Use the &amp;following SMTP server:</source>
+        <translation>Usar o &amp;seguinte servidor SMTP:</translation>
     </message>
     <message id="dlg332.11">
-        <source>SMTP server requires outgoing authentication</source>
-        <translation>O servidor SMTP requer autenticação de saída</translation>
+        <source>SMTP server requires outgoing aut&amp;hentication</source>
+        <translation>O servidor SMTP requer aute&amp;nticação de saída</translation>
     </message>
     <message id="dlg332.14">
-        <source>Send</source>
-        <translation>Enviar</translation>
+        <source>&amp;Send</source>
+        <translation>&amp;Enviar</translation>
     </message>
     <message id="dlg332.15">
-        <source>Cancel</source>
-        <translation>Cancelar</translation>
+        <source>Cance&amp;l</source>
+        <translation>Cance&amp;lar</translation>
     </message>
     <message id="dlg332.16">
-        <source>To:</source>
-        <translation>Para:</translation>
+        <source>&amp;To:</source>
+        <translation>P&amp;ara:</translation>
     </message>
     <message id="dlg332.17">
-        <source>Cc:</source>
-        <translation>Cc:</translation>
+        <source>&amp;Cc:</source>
+        <translation>&amp;Cc:</translation>
     </message>
     <message id="dlg332.18">
-        <source>Subject:</source>
-        <translation>Assunto:</translation>
+        <source>Su&amp;bject:</source>
+        <translation>Assun&amp;to:</translation>
     </message>
     <message id="dlg332.19">
-        <source>Content:</source>
-        <translation>Conteúdo:</translation>
+        <source>&amp;Message:</source>
+        <translation>&amp;Mensagem:</translation>
     </message>
     <message id="dlg332.20">
-        <source>SMTP Server:</source>
-        <translation>Servidor SMTP:</translation>
+        <source>SMTP Se&amp;rver:</source>
+        <translation>Se&amp;rvidor SMTP:</translation>
     </message>
     <message id="dlg332.21">
-        <source>User Name:</source>
-        <translation>Nome de usuário:</translation>
+        <source>&amp;User Name:</source>
+        <translation>Nome de &amp;usuário:</translation>
     </message>
     <message id="dlg332.22">
-        <source>Password:</source>
-        <translation>Senha:</translation>
+        <source>Pass&amp;word:</source>
+        <translation>Sen&amp;ha:</translation>
     </message>
     <message id="dlg332.23">
-        <source>Sender E-mail Address:</source>
-        <translation>Endereço de e-mail do remetente:</translation>
+        <source>Sender E-mail &amp;Address:</source>
+        <translation>En&amp;dereço de e-mail do remetente:</translation>
     </message>
     <message id="dlg335.caption">
         <source>Incident Report</source>

@@ -158,7 +158,7 @@ TEST(Translations, TheEightLanguagesAreBuiltIn) {
 TEST(Translations, EnglishTextsStayAsTheyAre) {
     SetCurrentLanguage("");
     EXPECT_EQ(Utf8(FindString(IDS_APP_TITLE)), "Incident Report");
-    EXPECT_EQ(Utf8(FindString(IDS_EMAIL_FAILED_FMT)), "Could not send e-mail.\n %s");
+    EXPECT_EQ(Utf8(FindString(IDS_EMAIL_FAILED_FMT)), "Could not send e-mail.\n%s");
     for (std::uint32_t id : StringIds())
         EXPECT_EQ(Utf8(FindString(id)), Utf8(FindEnglishString(id))) << id;
 }
@@ -277,8 +277,9 @@ TEST(Translations, AReworkedEnglishTextShowsInEnglishUntilItsTranslationFollows)
     EXPECT_EQ(Utf8(TranslateString(IDS_EMAIL_CANCEL, u"Cancel")), "Abbrechen");
     EXPECT_EQ(Utf8(TranslateString(IDS_EMAIL_CANCEL, u"Stop")), "Stop");
     EXPECT_EQ(Utf8(TranslateString(4711, u"An id nobody has")), "An id nobody has");
-    EXPECT_EQ(Utf8(TranslateDialogText(IDD_EMAIL, 14, u"Send")), "Senden");
-    EXPECT_EQ(Utf8(TranslateDialogText(IDD_EMAIL, 14, u"&Send")), "&Send");
+    EXPECT_EQ(Utf8(TranslateDialogText(IDD_EMAIL, 14, u"&Send")), "S&enden");
+    // The button's text before it had its mnemonic: no longer the translation's source.
+    EXPECT_EQ(Utf8(TranslateDialogText(IDD_EMAIL, 14, u"Send")), "Send");
     SetCurrentLanguage("");
 }
 

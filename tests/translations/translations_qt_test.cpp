@@ -290,11 +290,16 @@ TEST_F(Language, HebrewLaysTheWindowAndTheComposeDialogOutRightToLeft) {
         const QRect to = compose.GetDlgItem(IDC_TO)->geometry();
         const QRect send = compose.GetDlgItem(IDOK)->geometry();
         EXPECT_LT(send.right(), to.left()) << "Send left of the To field";
+        // The label keeps a mnemonic in Hebrew too, and it leads to the To field.
         QLabel* toLabel = nullptr;
         for (auto* l : compose.findChildren<QLabel*>())
-            if (l->text() == QStringLiteral("אל:"))
+            if (l->text() == QStringLiteral("א&ל:"))
                 toLabel = l;
         ASSERT_NE(toLabel, nullptr);
+        EXPECT_EQ(toLabel->buddy(), compose.GetDlgItem(IDC_TO));
+        EXPECT_EQ(compose.GetDlgItem(IDC_TO)->accessibleName(), QStringLiteral("אל"));
+        EXPECT_EQ(compose.GetDlgItem(IDC_SENDER)->accessibleName(),
+                  QStringLiteral("כתובת הדוא\"ל של השולח"));
         EXPECT_GT(toLabel->geometry().left(), to.right()) << "the label right of its field";
     });
 }

@@ -1,5 +1,7 @@
 #include "stringtable.h"
 
+#include "language.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -149,6 +151,93 @@ constexpr Entry kStrings[] = {
     {IDS_EMAIL_TRANSPORT_DID_NOT_TAKE, u"the local mail transport %s did not take the message"},
     {IDS_CHOOSE_TO, u"Choose To recipients"},
     {IDS_CHOOSE_CC, u"Choose Cc recipients"},
+    {IDS_MENU_COPY, u"Copy"},
+    {IDS_MENU_SELECT_ALL, u"Select All"},
+    {IDS_MENU_PRINT, u"Print"},
+    {IDS_MENU_SAVE, u"Save..."},
+    {IDS_USAGE_TOOL,
+     u"usage: tessarel COMMAND ...\n"
+     u"  compose INCIDENT.json [-o OUT] [--utf8]   compose the report page\n"
+     u"  show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]\n"
+     u"       [--user NAME] [--authenticate] [--verbose]\n"
+     u"                                            open the report window\n"
+     u"  pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]\n"
+     u"                                            save the report as PDF\n"
+     u"  pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]\n"
+     u"                                            one PDF per incident; - reads\n"
+     u"                                            the incidents from stdin\n"
+     u"  mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]\n"
+     u"       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]\n"
+     u"       --sender ADDR [--user NAME [--oauth2]] [--security MODE] [--quiet]\n"
+     u"                                            send the report over SMTP\n"
+     u"  mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]\n"
+     u"       [--user NAME [--oauth2]] [--security MODE]\n"
+     u"                                            check the SMTP server, send nothing\n"
+     u"  export INCIDENT.json... -o CASE/ [--sign KEY] [--tsa URL] [--jobs N] [--quiet]\n"
+     u"                                            write an evidence package (BagIt)\n"
+     u"  verify CASE/ [--trust CA.pem]             check an evidence package\n"
+     u"  --version                                 the tool's and the library's version\n"
+     u"  (tessarel COMMAND --help: that command's options; tessarel mail --help: also\n"
+     u"   the sign-in and TLS choices)\n"},
+    {IDS_USAGE_COMPOSE,
+     u"usage: tessarel compose INCIDENT.json [-o OUT] [--utf8]\n"
+     u"  writes the report page to OUT, else to standard output: UTF-16LE without a\n"
+     u"  byte-order mark, as the report file holds it, or UTF-8 with --utf8\n"
+     u"  exit codes: 0 composed, 1 no receipt table in the template, 2 bad input\n"},
+    {IDS_USAGE_SHOW,
+     u"usage: tessarel show INCIDENT.json [--smtp-server HOST[:PORT]] [--sender ADDR]\n"
+     u"       [--user NAME] [--authenticate] [--verbose]\n"
+     u"  opens the report window; with an SMTP option its \"Email...\" sends through that\n"
+     u"  server, else its compose dialog asks for the SMTP settings\n"
+     u"  the SMTP password is read from TESSAREL_SMTP_PASSWORD\n"
+     u"  --verbose: the web engine's own messages too\n"},
+    {IDS_USAGE_PDF,
+     u"usage: tessarel pdf INCIDENT.json -o REPORT.pdf [--timeout SECONDS] [--quiet] [--verbose]\n"
+     u"       [--allow-missing-frame]\n"
+     u"       tessarel pdf INCIDENT.json... -o DIR/ [--jobs N] [--timeout SECONDS] [--quiet]\n"
+     u"       [--verbose] [--allow-missing-frame]\n"
+     u"  one PDF per incident in DIR with several incidents or -o ending in /: A.json\n"
+     u"  becomes DIR/A.pdf; DIR/ is made when it does not exist (not its parent)\n"
+     u"  with - as the only incident, the incidents' paths are read from standard input,\n"
+     u"  one a line\n"
+     u"  --timeout   the limit for loading the page and for writing the PDF, each\n"
+     u"              (1 to 3600 seconds; default 60)\n"
+     u"  --jobs      pages rendered at a time (1 to 64; default: the cores, at most 4)\n"
+     u"  --quiet     no step lines and no progress bar; failures are still told\n"
+     u"  --verbose   the web engine's own messages too\n"
+     u"  --allow-missing-frame  write the PDF when the camera frame cannot be read,\n"
+     u"              saying so on standard error (else that is bad input, exit 2)\n"
+     u"  exit codes: 0 written, 1 no receipt table in the template, 2 bad input,\n"
+     u"  3 not rendered or not written; several incidents: the highest of theirs\n"},
+    {IDS_USAGE_MAIL,
+     u"usage: tessarel mail INCIDENT.json --to ADDR[;ADDR...] [--cc ADDR[;ADDR...]]\n"
+     u"       [--subject TEXT] [--message TEXT] --smtp-server HOST[:PORT]\n"
+     u"       --sender ADDR [--user NAME [--oauth2]] [--security auto|starttls|tls|none]\n"
+     u"       [--quiet] [--allow-missing-frame]\n"
+     u"       tessarel mail --check [INCIDENT.json --to ...] --smtp-server HOST[:PORT]\n"
+     u"       [--user NAME [--oauth2]] [--security auto|starttls|tls|none]\n"
+     u"  with --user the password is read from TESSAREL_SMTP_PASSWORD, else one line\n"
+     u"  from standard input\n"
+     u"  --oauth2    sign in with a bearer token (OAUTHBEARER or XOAUTH2) instead of a\n"
+     u"              password: TESSAREL_SMTP_OAUTH2_TOKEN, else the first line printed by\n"
+     u"              TESSAREL_SMTP_TOKEN_COMMAND, a program with arguments split like a\n"
+     u"              shell would, run without one, for each send, within 30 s, e.g.\n"
+     u"              TESSAREL_SMTP_TOKEN_COMMAND='/usr/bin/secret-tool lookup smtp-token ops'\n"
+     u"  --security  instead of TESSAREL_SMTP_SECURITY, which defaults to auto;\n"
+     u"              auto: TLS from the first byte on port 465, else STARTTLS when\n"
+     u"              offered, demanded when a password or token goes out;\n"
+     u"              starttls: STARTTLS demanded; tls: TLS from the first byte on any port;\n"
+     u"              none: no TLS, and no password or token except to this machine\n"
+     u"  --quiet     no step lines and no upload progress; failures are still told\n"
+     u"  --allow-missing-frame  send the report when the camera frame cannot be read,\n"
+     u"              saying so on standard error (else that is bad input, exit 2)\n"
+     u"  --check     connect, greet, start TLS, sign in when --user is given, and quit:\n"
+     u"              one line a step on standard error; nothing is sent. Takes the\n"
+     u"              whole send line too: its addresses and incident file are checked\n"
+     u"              as a send checks them, and the same connection is tried\n"
+     u"  exit codes: 0 sent (checked), 1 no receipt table, 2 bad input, 3 server not\n"
+     u"  reached, 4 no TLS, 5 sign-in failed, 6 recipient refused, 7 message refused,\n"
+     u"  8 other failure\n"},
     {IDS_TIME_LOCAL, u"%1 %2 (UTC%3)"},
     {IDS_TIME_LOCAL_NUMERIC, u"%1 (UTC%2)"},
     {IDS_TIME_UTC, u"%1 UTC"},
@@ -198,10 +287,21 @@ static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
 
 } // namespace
 
-const char16_t* FindString(std::uint32_t id) {
+const char16_t* FindEnglishString(std::uint32_t id) {
     const auto* it = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
                                       [](const Entry& e, std::uint32_t v) { return e.id < v; });
     return (it != std::end(kStrings) && it->id == id) ? it->text : nullptr;
+}
+
+const char16_t* FindString(std::uint32_t id) {
+    return TranslateString(id, FindEnglishString(id));
+}
+
+std::vector<std::uint32_t> StringIds() {
+    std::vector<std::uint32_t> ids;
+    for (const Entry& e : kStrings)
+        ids.push_back(e.id);
+    return ids;
 }
 
 } // namespace tessarel::res

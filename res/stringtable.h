@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace tessarel::res {
 
@@ -124,6 +125,17 @@ enum StringId : std::uint32_t {
     // What the compose dialog's "..." buttons say to a screen reader.
     IDS_CHOOSE_TO = 466,
     IDS_CHOOSE_CC = 467,
+    // The report page's context menu (the keys are added to them).
+    IDS_MENU_COPY = 500,
+    IDS_MENU_SELECT_ALL = 501,
+    IDS_MENU_PRINT = 502,
+    IDS_MENU_SAVE = 503,
+    // The tool's --help, per command; matched by their English text (tools/usage.cpp).
+    IDS_USAGE_TOOL = 504,
+    IDS_USAGE_COMPOSE = 505,
+    IDS_USAGE_SHOW = 506,
+    IDS_USAGE_PDF = 507,
+    IDS_USAGE_MAIL = 508,
     // The incident's times in their zone (the window's status line, the printed sheets, the
     // PDF's metadata, the evidence package): %1, %2... are filled in turn.
     IDS_TIME_LOCAL = 550,
@@ -159,7 +171,12 @@ enum StringId : std::uint32_t {
     IDS_EMAIL_ENTER_SENDER = 61642,
 };
 
-// The text of a string id, or null when the table has none. The text lives for the process.
+// The text of a string id in the operator's language (language.h), or null when the table has
+// none. The text lives for the process.
 const char16_t* FindString(std::uint32_t id);
+// The English text of a string id, or null.
+const char16_t* FindEnglishString(std::uint32_t id);
+// Every id of the table, in order.
+std::vector<std::uint32_t> StringIds();
 
 } // namespace tessarel::res

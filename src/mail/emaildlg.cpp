@@ -1,6 +1,7 @@
 #include "emaildlg.h"
 
 #include "dialogs.h"
+#include "language.h"
 #include "loadtext.h"
 #include "mapimail.h"
 #include "qstringconversion.h"
@@ -10,7 +11,10 @@
 #include "qstringconversion.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 #include <QWidget>
+
+#include <string_view>
 
 using namespace tessarel::res;
 
@@ -39,6 +43,27 @@ constexpr FieldName kFieldNames[] = {
     {IDC_USER_NAME, u"&User Name:", u"User name"},
     {IDC_PASSWORD, u"Pass&word:", u"Password"},
 };
+
+// The label as the dialog shows it: the template's text in the language in use.
+const char16_t* ShownLabel(const char16_t* english) {
+    const tessarel::res::DialogTemplate* t = tessarel::res::FindDialogTemplate(IDD_EMAIL);
+    if (!t)
+        return english;
+    int index = -1;
+    for (const tessarel::res::DialogControl& c : t->controls) {
+        ++index;
+        if (std::u16string_view(c.text) == english)
+            return tessarel::res::TranslateDialogText(IDD_EMAIL, index, english);
+    }
+    return english;
+}
+
+// A translated label without its mnemonic and colon names its field for a screen reader.
+QString NameFromLabel(QString label) {
+    label.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    label.remove(QRegularExpression(QStringLiteral("[\\s\\x{00A0}]*[:\\x{FF1A}][\\s\\x{00A0}]*$")));
+    return label.trimmed();
+}
 
 } // namespace
 
@@ -117,8 +142,13 @@ void CEmailDlg::NameTheControls() {
         QWidget* field = GetDlgItem(f.field);
         if (!field)
             continue;
-        field->setAccessibleName(tessarel::ToQString(CString(f.accessibleName)));
-        const QString label = tessarel::ToQString(CString(f.label));
+        // Matched by the text shown, which is the translation in any other language than
+        // English: the English text would leave a translated label without its field.
+        const char16_t* shown = ShownLabel(f.label);
+        const QString label = tessarel::ToQString(CString(shown));
+        field->setAccessibleName(std::u16string_view(shown) == f.label
+                                     ? tessarel::ToQString(CString(f.accessibleName))
+                                     : NameFromLabel(label));
         for (QLabel* l : labels) {
             if (l->text() == label)
                 l->setBuddy(field);

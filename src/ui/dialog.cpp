@@ -1,7 +1,9 @@
 #include "dialog.h"
 
 #include "dialogs.h"
+#include "language.h"
 #include "qstringconversion.h"
+#include "uilanguage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,9 +17,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace tessarel::res;
 
@@ -57,6 +63,35 @@ QByteArray InitDataFor(int dialogId, int controlId) {
 
 constexpr char kIdProperty[] = "tessarelControlId";
 
+// The width a control needs for its text in one line, in pixels (the text plus what the style
+// draws around it); 0 for a control without one.
+int TextWidthNeeded(QWidget* w) {
+    const auto plain = [](QString text) { return text.remove(QLatin1Char('&')); };
+    const QFontMetrics fm(w->font());
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text().isEmpty() ? 0
+                                   : fm.horizontalAdvance(plain(l->text())) +
+                                         (l->width() - l->contentsRect().width()) + 2 * l->margin();
+    if (auto* g = qobject_cast<QGroupBox*>(w))
+        return g->title().isEmpty() ? 0 : fm.horizontalAdvance(plain(g->title())) + 24;
+    auto* b = qobject_cast<QAbstractButton*>(w);
+    if (!b || b->text().isEmpty())
+        return 0;
+    QStyleOptionButton option;
+    option.initFrom(b);
+    option.text = b->text();
+    const QStyle::SubElement contents = qobject_cast<QCheckBox*>(w) ? QStyle::SE_CheckBoxContents
+                                        : qobject_cast<QRadioButton*>(w)
+                                            ? QStyle::SE_RadioButtonContents
+                                            : QStyle::SE_PushButtonContents;
+    const int around = b->width() - b->style()->subElementRect(contents, &option, b).width();
+    // A push button's label keeps a margin from its frame on both sides.
+    const int margin = contents == QStyle::SE_PushButtonContents
+                           ? b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b)
+                           : 0;
+    return fm.horizontalAdvance(plain(b->text())) + around + margin + 1;
+}
+
 } // namespace
 
 CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent) {
@@ -71,7 +106,12 @@ CDialog::CDialog(int templateId, QWidget* parent) : QDialog(parent) {
     m_baseX = std::max(1, (alphabet / 26 + 1) / 2);
     m_baseY = std::max(1, fm.height());
 
-    setWindowTitle(tessarel::ToQString(m_template->caption));
+    // The language's translators and direction before the first control is made.
+    tessarel::ui::ApplyLanguage();
+    if (tessarel::res::CurrentLanguageIsRightToLeft())
+        setLayoutDirection(Qt::RightToLeft);
+    setWindowTitle(tessarel::ToQString(
+        tessarel::res::TranslateDialogText(m_template->id, -1, m_template->caption)));
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (m_template->style & WS_SYSMENU)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -91,16 +131,51 @@ void CDialog::RegisterControlFactory(const char16_t* classId, ControlFactory fac
 }
 
 QRect CDialog::MapDialogRect(int x, int y, int cx, int cy) const {
+    if (m_stretchX != 1.0) {
+        const auto wide = [this](int v) {
+            return static_cast<int>(std::lround(v * m_baseX * m_stretchX / 4.0));
+        };
+        return QRect(wide(x), MulDiv(y, m_baseY, 8), wide(cx), MulDiv(cy, m_baseY, 8));
+    }
     return QRect(MulDiv(x, m_baseX, 4), MulDiv(y, m_baseY, 8), MulDiv(cx, m_baseX, 4),
                  MulDiv(cy, m_baseY, 8));
+}
+
+QRect CDialog::VisualRect(const QRect& logical) const {
+    return QStyle::visualRect(layoutDirection(), rect(), logical);
+}
+
+void CDialog::FitTexts(
+    const std::vector<std::pair<QWidget*, const tessarel::res::DialogControl*>>& placed) {
+    // Longer words than the template was drawn for (German, the pseudo-locale): the dialog
+    // grows wider as a whole, keeping its proportions, until every text fits its control.
+    double stretch = 1.0;
+    for (const auto& [w, c] : placed) {
+        const int needed = TextWidthNeeded(w);
+        const int has = MapDialogRect(c->x, c->y, c->cx, c->cy).width();
+        if (needed > has && has > 0)
+            stretch = std::max(stretch, static_cast<double>(needed) / has);
+    }
+    if (stretch == 1.0)
+        return;
+    m_stretchX = stretch * 1.02;
+    resize(MapDialogRect(0, 0, m_template->cx, m_template->cy).width(), height());
+    for (const auto& [w, c] : placed)
+        w->setGeometry(VisualRect(MapDialogRect(c->x, c->y, c->cx, c->cy)));
 }
 
 void CDialog::CreateControls() {
     m_controlsCreated = true;
     QWidget* previous = nullptr;
+    std::vector<std::pair<QWidget*, const DialogControl*>> placed;
+    int index = -1;
     for (const DialogControl& c : m_template->controls) {
+        ++index;
         QWidget* w = nullptr;
-        const QString text = tessarel::ToQString(c.text);
+        const QString text = c.cls == ControlClass::ActiveX
+                                 ? QString()
+                                 : tessarel::ToQString(tessarel::res::TranslateDialogText(
+                                       m_template->id, index, c.text));
         switch (c.cls) {
         case ControlClass::Button:
             switch (c.style & BS_TYPEMASK) {
@@ -158,7 +233,8 @@ void CDialog::CreateControls() {
             continue;
         w->setProperty(kIdProperty, c.id);
         w->setObjectName(QStringLiteral("ctl%1").arg(c.id));
-        w->setGeometry(MapDialogRect(c.x, c.y, c.cx, c.cy));
+        w->setGeometry(VisualRect(MapDialogRect(c.x, c.y, c.cx, c.cy)));
+        placed.emplace_back(w, &c);
         if (c.style & WS_DISABLED)
             w->setEnabled(false);
         if (!(c.style & WS_VISIBLE))
@@ -180,6 +256,7 @@ void CDialog::CreateControls() {
         if (c.id != -1 && !m_controls.count(c.id))
             m_controls[c.id] = w;
     }
+    FitTexts(placed);
     // Group boxes are frames behind the controls they surround.
     for (auto* g : findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly))
         g->lower();

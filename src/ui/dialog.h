@@ -13,10 +13,13 @@
 
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace tessarel::res {
 struct DialogTemplate;
-}
+struct DialogControl;
+} // namespace tessarel::res
 
 inline constexpr UINT SIZE_RESTORED = 0;
 inline constexpr UINT SIZE_MINIMIZED = 1;
@@ -58,8 +61,12 @@ public:
     int GetCheckedRadioButton(int firstId, int lastId) const;
     void CheckRadioButton(int firstId, int lastId, int checkId);
 
-    // Dialog units to pixels, by the dialog font's average character width / 4 and height / 8.
+    // Dialog units to pixels, by the dialog font's average character width / 4 and height / 8;
+    // wider when the texts of the operator's language need it (every text fits its control).
     QRect MapDialogRect(int x, int y, int cx, int cy) const;
+    // A rectangle laid out left to right, where it goes in this dialog: mirrored in a
+    // right-to-left language.
+    QRect VisualRect(const QRect& logical) const;
     int baseUnitX() const { return m_baseX; }
     int baseUnitY() const { return m_baseY; }
 
@@ -90,6 +97,7 @@ public slots:
 
 private:
     void CreateControls();
+    void FitTexts(const std::vector<std::pair<QWidget*, const tessarel::res::DialogControl*>>&);
     void DispatchCommand(int id);
     void SendSize();
 
@@ -99,6 +107,7 @@ private:
     std::map<int, std::function<LRESULT(WPARAM, LPARAM)>> m_messages;
     int m_baseX = 6;
     int m_baseY = 13;
+    double m_stretchX = 1.0; // how much wider than the template the texts make the dialog
     bool m_controlsCreated = false;
     bool m_initialised = false;
 };

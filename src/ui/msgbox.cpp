@@ -4,6 +4,7 @@
 
 #include "qstringconversion.h"
 #include "stringtable.h"
+#include "uilanguage.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -14,6 +15,8 @@
 namespace {
 
 int ShowBox(const CString& text, UINT type, const CString& detail) {
+    // Qt's words on the buttons, and the direction, in the operator's language.
+    tessarel::ui::ApplyLanguage();
     CString title;
     title.LoadString(tessarel::res::IDS_APP_TITLE);
     QMessageBox box(QApplication::activeWindow());

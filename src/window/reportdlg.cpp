@@ -227,7 +227,8 @@ void CReportDlg::OnSize(UINT /*type*/, int cx, int cy) {
     const int bw = close->geometry().width();
     // A minimised window reports 0 x 0: the formulas would give negative sizes.
     if (QWidget* browser = GetDlgItem(IDC_BROWSER))
-        browser->setGeometry(5, 5, std::max(0, cx - bw - 20), std::max(0, cy - 10));
+        browser->setGeometry(
+            VisualRect(QRect(5, 5, std::max(0, cx - bw - 20), std::max(0, cy - 10))));
 
     close = GetDlgItem(IDOK);
     if (!close)
@@ -236,21 +237,21 @@ void CReportDlg::OnSize(UINT /*type*/, int cx, int cy) {
     const int bh = r.height();
     const int top = r.top();
     const int x = cx - bw - 5;
-    close->setGeometry(x, top, bw, bh);
+    close->setGeometry(VisualRect(QRect(x, top, bw, bh)));
     int y = top;
     for (int id : {IDC_PRINT_PREVIEW, IDC_PRINT, IDC_SAVE, IDC_EMAIL}) {
         y += bh + 5;
         if (QWidget* button = GetDlgItem(id))
-            button->setGeometry(x, y, bw, bh);
+            button->setGeometry(VisualRect(QRect(x, y, bw, bh)));
     }
     y += bh + 10;
     if (m_frameWarning && !m_frameWarning->isHidden()) {
         const int h = std::min(m_frameWarning->heightForWidth(bw), std::max(0, cy - y - 5));
-        m_frameWarning->setGeometry(x, y, bw, std::max(0, h));
+        m_frameWarning->setGeometry(VisualRect(QRect(x, y, bw, std::max(0, h))));
         y += h + 10;
     }
     if (m_saveStatus)
-        m_saveStatus->setGeometry(x, y, bw, std::max(0, cy - y - 5));
+        m_saveStatus->setGeometry(VisualRect(QRect(x, y, bw, std::max(0, cy - y - 5))));
 }
 
 void CReportDlg::AddShortcutsAndMnemonics() {
@@ -284,10 +285,15 @@ void CReportDlg::AddPageMenu() {
     // "Save page" that leads nowhere in this window. The keys shown are the window's.
     QWebEngineView* view = m_browser->view();
     QWebEnginePage* page = m_browser->page();
-    auto* copy = new QAction(QStringLiteral("Copy\tCtrl+C"), view);
+    // The words in the operator's language, the keys as the window takes them.
+    const auto item = [](UINT id, const char* keys) {
+        return tessarel::ToQString(tessarel::res::FindString(id)) + QLatin1Char('\t') +
+               QLatin1String(keys);
+    };
+    auto* copy = new QAction(item(tessarel::res::IDS_MENU_COPY, "Ctrl+C"), view);
     copy->setObjectName(QStringLiteral("pageCopy"));
     connect(copy, &QAction::triggered, page, [page] { page->triggerAction(QWebEnginePage::Copy); });
-    auto* selectAll = new QAction(QStringLiteral("Select All\tCtrl+A"), view);
+    auto* selectAll = new QAction(item(tessarel::res::IDS_MENU_SELECT_ALL, "Ctrl+A"), view);
     selectAll->setObjectName(QStringLiteral("pageSelectAll"));
     connect(selectAll, &QAction::triggered, page,
             [page] { page->triggerAction(QWebEnginePage::SelectAll); });
@@ -297,12 +303,14 @@ void CReportDlg::AddPageMenu() {
     struct Command {
         int id;
         const char* name;
-        const char* text;
+        UINT text;
+        const char* keys;
     };
     std::vector<std::pair<QAction*, int>> commands;
-    for (const Command& c : {Command{IDC_PRINT, "pagePrint", "Print\tCtrl+P"},
-                             Command{IDC_SAVE, "pageSave", "Save...\tCtrl+S"}}) {
-        auto* action = new QAction(QString::fromLatin1(c.text), view);
+    for (const Command& c :
+         {Command{IDC_PRINT, "pagePrint", tessarel::res::IDS_MENU_PRINT, "Ctrl+P"},
+          Command{IDC_SAVE, "pageSave", tessarel::res::IDS_MENU_SAVE, "Ctrl+S"}}) {
+        auto* action = new QAction(item(c.text, c.keys), view);
         action->setObjectName(QLatin1String(c.name));
         const int id = c.id;
         // After the menu has closed, through the button like a click.

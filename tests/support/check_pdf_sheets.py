@@ -128,14 +128,14 @@ def check_sheets(path, args, count):
     if len(texts) != count:
         fail("pdftotext gave %d pages' text for %d pages" % (len(texts), count))
     for number, text in enumerate(texts, 1):
-        footer = "Page %d of %d" % (number, count)
+        footer = args.page_words % (number, count)
         if args.no_headers:
             if re.search(r"Page \d+ of \d+", text):
                 fail("page %d: a page footer though the headers are off" % number)
             continue
         if footer not in text:
             fail("page %d: no %r" % (number, footer))
-        if not re.search(r"Printed \d{4}-\d\d-\d\d \d\d:\d\d UTC[+-]\d\d:\d\d", text):
+        if not re.search(re.escape(args.printed_word) + r" \d{4}-\d\d-\d\d \d\d:\d\d UTC[+-]\d\d:\d\d", text):
             fail("page %d: no time of printing with its UTC offset" % number)
         for what, value in (("site", args.site), ("transaction", args.transaction)):
             if value and value not in text:
@@ -236,6 +236,9 @@ def main():
     parser.add_argument("--no-headers", action="store_true")
     parser.add_argument("--sheet-text", action="append")
     parser.add_argument("--field", action="append")
+    # The sheets' lines in the language the PDF was made in.
+    parser.add_argument("--page-words", default="Page %d of %d")
+    parser.add_argument("--printed-word", default="Printed")
     args = parser.parse_args()
     check_structure(args.pdf)
     check_fonts(args.pdf)

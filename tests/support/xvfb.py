@@ -21,10 +21,12 @@ class XvfbError(Exception):
 
 
 class Xvfb:
-    """Starts at construction; `display` is ":N"; close() stops it. `screen` is WIDTHxHEIGHTxDEPTH."""
+    """Starts at construction; `display` is ":N"; close() stops it. `screen` is WIDTHxHEIGHTxDEPTH;
+    `extra` more arguments for Xvfb (-fbdir DIR: the screen as an XWD file there)."""
 
-    def __init__(self, folder, attempts=20, screen="1280x1024x24"):
+    def __init__(self, folder, attempts=20, screen="1280x1024x24", extra=()):
         self.screen = screen
+        self.extra = list(extra)
         self.log = open(os.path.join(folder, "xvfb.log"), "wb")
         self.display = "(none)"
         self.process = None
@@ -48,7 +50,7 @@ class Xvfb:
         read, write = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", f":{number}", "-displayfd", str(write), "-screen", "0", self.screen,
-             "-nolisten", "tcp", "-noreset"],
+             "-nolisten", "tcp", "-noreset"] + self.extra,
             pass_fds=(write,), stdout=self.log, stderr=subprocess.STDOUT,
             preexec_fn=_die_with_parent)
         os.close(write)

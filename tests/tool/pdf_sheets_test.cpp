@@ -98,6 +98,9 @@ struct SheetRow {
     std::optional<std::string> lang;
     bool headers = true;
     std::string paper = "a4"; // from the locale: Letter where it measures in inches
+    // The sheets' own lines, in the language of the row's locale.
+    std::string pageWords = "Page %d of %d";
+    std::string printedWord = "Printed";
     friend void PrintTo(const SheetRow& r, std::ostream* os) { *os << r.name; }
 };
 
@@ -140,7 +143,11 @@ const SheetRow kSheetRows[] = {
      WithEdits({{"<HTML>", "<HTML lang=\"&quot;x y&quot;\">"}}),
      {"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8"},
      std::nullopt,
-     "de"},
+     "de",
+     true,
+     "a4",
+     "Seite %d von %d",
+     "Gedruckt"},
     {"headers_off",
      Incident{kSampleSite, kSampleTransaction, 400, {}},
      {"TESSAREL_PRINT_HEADERS=off"},
@@ -176,6 +183,7 @@ TEST_P(PdfSheets, ShowTheIncidentInsideTheMarginsAndDescribeThePdf) {
     args.insert(args.end(), {"--paper", row.paper});
     if (row.lang)
         args.insert(args.end(), {"--lang", *row.lang});
+    args.insert(args.end(), {"--page-words", row.pageWords, "--printed-word", row.printedWord});
     const RunResult check = RunProgram("/usr/bin/python3", args, s.dir(), {}, {}, 120);
     EXPECT_EQ(check.exitCode, 0) << check.out << check.err;
 

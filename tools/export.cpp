@@ -45,7 +45,7 @@ namespace ev = tessarel::evidence;
 
 constexpr char kUsage[] =
     "usage: tessarel export INCIDENT.json... -o CASE/ [--sign KEY] [--tsa URL] [--jobs N]\n"
-    "       [--timeout SECONDS] [--quiet] [--verbose]\n"
+    "       [--timeout SECONDS] [--quiet] [--verbose] [--allow-missing-frame]\n"
     "  writes each incident as an evidence package (a BagIt bag): one incident into\n"
     "  CASE/ itself, several into CASE/NAME/ after each incident file; CASE/ must not\n"
     "  hold anything yet\n"
@@ -57,6 +57,8 @@ constexpr char kUsage[] =
     "  --timeout   the limit for loading the page and for writing the PDF, each\n"
     "              (1 to 3600 seconds; default 60)\n"
     "  --quiet     no step lines; failures are still told\n"
+    "  --allow-missing-frame  write the package when the camera frame cannot be read,\n"
+    "              saying so on standard error (else that is bad input, exit 2)\n"
     "  exit codes: 0 written, 1 no receipt table in the template, 2 bad input,\n"
     "  3 not rendered or not written, 4 not signed (the key or the time-stamp\n"
     "  authority failed); several incidents: the highest of theirs\n";
@@ -111,6 +113,9 @@ std::optional<int> ParseOptions(int argc, char** argv, ExportOptions& o) {
             o.quiet = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--allow-missing-frame") {
+            // The renderer refuses a report without its frame unless this is set.
+            SetAllowMissingFrame(true);
         } else if (a.empty() || a[0] != '-') {
             o.incidents.push_back(a);
         } else {
@@ -223,8 +228,10 @@ void FillPackage(const BagJob& job, const ev::SigningKey* signer, const std::str
     contents.files.emplace_back("receipt.txt", std::move(receipt));
     contents.files.emplace_back("incident.json", std::move(incidentBytes));
     contents.identifier = Utf8(file.transaction);
-    if (contents.identifier.empty())
+    if (contents.identifier.empty()) {
         contents.identifier = Stem(job.incident);
+        contents.identifierIsTransaction = false;
+    }
     contents.site = Utf8(file.site);
     ev::WritePackage(job.work, contents, signer, tsa);
 }

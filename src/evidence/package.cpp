@@ -102,6 +102,8 @@ void WritePackage(const std::string& folder, const PackageContents& contents,
                     {kCustodyLabel, custody.LastHash()}};
     if (!contents.site.empty())
         info.emplace_back("Source-Organization", contents.site);
+    if (!contents.identifierIsTransaction)
+        info.emplace_back(kStandInIdentifierLabel, contents.identifier);
     WriteBagFiles(folder, info);
 
     if (signer)

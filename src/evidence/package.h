@@ -16,7 +16,10 @@ struct PackageContents {
     std::vector<std::pair<std::string, std::string>> files; // name in data/, bytes
     std::string incidentSha256; // of the incident as the host gave it (custody's first line)
     std::string identifier;     // External-Identifier
-    std::string site;           // Source-Organization; none when empty
+    // False when identifier is a stand-in (the incident has no transaction): it is written as
+    // Internal-Sender-Identifier too, and the report PDF's title is not expected to name it.
+    bool identifierIsTransaction = true;
+    std::string site; // Source-Organization; none when empty
 };
 
 // Refuses a target that exists and is not an empty folder: a package is never merged into an

@@ -396,6 +396,11 @@ private:
                     identity.xmpTitle + "\" differ");
             return;
         }
+        // A PDF the finishing pass has not titled (the window's own PDF) names nobody.
+        if (title.empty() && (!identity.hasXmpTitle || identity.xmpTitle.empty())) {
+            Note("PDF metadata: data/report.pdf has no title to compare with bag-info");
+            return;
+        }
         const std::string site = InfoValue(info, "Source-Organization");
         const std::string id = InfoValue(info, "External-Identifier");
         const bool standIn = !id.empty() && InfoValue(info, kStandInIdentifierLabel) == id;

@@ -18,11 +18,13 @@
 #include "digest.h"
 #include "files.h"
 #include "incident_file.h"
+#include "incidenttimes.h"
 #include "package.h"
 #include "reportfiles.h"
 #include "signing.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -167,6 +169,20 @@ std::string ExtensionOf(const std::string& path, const std::string& fallback) {
     return ext;
 }
 
+// bag-info's label for one of the times' fields: "FrameTimeUtc" is "Frame-Time-UTC", the zone's
+// "TimeZone" is "Incident-Time-Zone".
+std::string TimeLabel(const std::string& field) {
+    std::string label = field.rfind("TimeZone", 0) == 0 ? "Incident-" : "";
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (i > 0 && std::isupper(static_cast<unsigned char>(field[i])))
+            label += '-';
+        label += field[i];
+    }
+    if (label.size() >= 4 && label.compare(label.size() - 4, 4, "-Utc") == 0)
+        label.replace(label.size() - 3, 3, "UTC");
+    return label;
+}
+
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
     if (from.empty())
         return;
@@ -219,6 +235,8 @@ void FillPackage(const BagJob& job, const ev::SigningKey* signer, const std::str
                    "src=\"" + name + "\"");
         contents.files.emplace_back(name, std::move(*logo));
     }
+    for (const auto& [field, value] : DescribeIncidentTimes(composed.record->Times()).fields)
+        contents.times.emplace_back(TimeLabel(field), value);
     composed.record.reset();
     contents.files.emplace_back("report.htm", std::move(page));
     std::string receipt;

@@ -20,6 +20,9 @@ struct PackageContents {
     // Internal-Sender-Identifier too, and the report PDF's title is not expected to name it.
     bool identifierIsTransaction = true;
     std::string site; // Source-Organization; none when empty
+    // The incident's times as bag-info labels and values ("Frame-Time-UTC"), in order; also
+    // on custody's "composed" line, the labels in lower case.
+    std::vector<std::pair<std::string, std::string>> times;
 };
 
 // Refuses a target that exists and is not an empty folder: a package is never merged into an

@@ -523,6 +523,39 @@ INSTANTIATE_TEST_SUITE_P(Authority, RefusedTimestamp,
                                            TsaRow{"http_500", "refuse"}),
                          RowName());
 
+// The times with their zone, read as the window reads them, go into bag-info and the custody's
+// first line; a package of them verifies.
+TEST_F(EvidencePackage, TheIncidentsTimesInItsZoneGoIntoBagInfoAndTheComposedLine) {
+    const std::string incident = m_work.file("berlin.json");
+    ev::WriteFileBytes(incident, "{ \"template\": \"" + kSource +
+                                     "/samples/template.htm\", \"image\": \"" + kSource +
+                                     "/samples/frame.jpg\", \"site\": \"Riverside\", "
+                                     "\"transaction\": \"T-1\", \"date\": \"2026-10-25\", "
+                                     "\"frameTime\": \"02:30:07\", \"transactionTime\": "
+                                     "\"02:29:52\", \"timeZone\": \"Europe/Berlin\", "
+                                     "\"frameTimeUtc\": \"2026-10-25T00:30:07Z\", "
+                                     "\"transactionTimeUtc\": \"2026-10-25T00:29:52Z\", "
+                                     "\"receiptLines\": [\"TOTAL 1.00\"] }");
+    const std::string bag = m_work.file("case");
+    const RunResult r = Tool({"export", incident, "-o", bag, "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string info = ev::ReadFileBytes(bag + "/bag-info.txt");
+    for (const char* line :
+         {"Incident-Time-Zone: Europe/Berlin\n", "Frame-Time-UTC: 2026-10-25T00:30:07Z\n",
+          "Frame-Time-Local: 2026-10-25T02:30:07+02:00\n",
+          "Transaction-Time-UTC: 2026-10-25T00:29:52Z\n", "Frame-Time-Reading: repeated-hour\n",
+          "Till-Minus-Camera-Seconds: -15\n"})
+        EXPECT_NE(info.find(line), std::string::npos) << line << info;
+    const std::string custody = ev::ReadFileBytes(bag + "/data/custody.jsonl");
+    const std::string first = custody.substr(0, custody.find('\n'));
+    EXPECT_NE(first.find("\"action\":\"composed\""), std::string::npos) << first;
+    EXPECT_NE(first.find("\"incident-time-zone\":\"Europe/Berlin\""), std::string::npos) << first;
+    EXPECT_NE(first.find("\"frame-time-utc\":\"2026-10-25T00:30:07Z\""), std::string::npos)
+        << first;
+    EXPECT_NE(first.find("\"till-minus-camera-seconds\":\"-15\""), std::string::npos) << first;
+    EXPECT_EQ(Verify(bag).exitCode, 4) << "intact, unsigned";
+}
+
 TEST_F(EvidencePackage, WhatIsNotAPackageGivesTwo) {
     EXPECT_EQ(Tool({"verify"}).exitCode, 2);
     EXPECT_EQ(Tool({"verify", m_work.path()}).exitCode, 2);

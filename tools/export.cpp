@@ -18,11 +18,13 @@
 #include "digest.h"
 #include "files.h"
 #include "incident_file.h"
+#include "incidenttimes.h"
 #include "package.h"
 #include "reportfiles.h"
 #include "signing.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +47,7 @@ namespace ev = tessarel::evidence;
 
 constexpr char kUsage[] =
     "usage: tessarel export INCIDENT.json... -o CASE/ [--sign KEY] [--tsa URL] [--jobs N]\n"
-    "       [--timeout SECONDS] [--quiet] [--verbose]\n"
+    "       [--timeout SECONDS] [--quiet] [--verbose] [--allow-missing-frame]\n"
     "  writes each incident as an evidence package (a BagIt bag): one incident into\n"
     "  CASE/ itself, several into CASE/NAME/ after each incident file; CASE/ must not\n"
     "  hold anything yet\n"
@@ -57,6 +59,8 @@ constexpr char kUsage[] =
     "  --timeout   the limit for loading the page and for writing the PDF, each\n"
     "              (1 to 3600 seconds; default 60)\n"
     "  --quiet     no step lines; failures are still told\n"
+    "  --allow-missing-frame  write the package when the camera frame cannot be read,\n"
+    "              saying so on standard error (else that is bad input, exit 2)\n"
     "  exit codes: 0 written, 1 no receipt table in the template, 2 bad input,\n"
     "  3 not rendered or not written, 4 not signed (the key or the time-stamp\n"
     "  authority failed); several incidents: the highest of theirs\n";
@@ -111,6 +115,9 @@ std::optional<int> ParseOptions(int argc, char** argv, ExportOptions& o) {
             o.quiet = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--allow-missing-frame") {
+            // The renderer refuses a report without its frame unless this is set.
+            SetAllowMissingFrame(true);
         } else if (a.empty() || a[0] != '-') {
             o.incidents.push_back(a);
         } else {
@@ -160,6 +167,20 @@ std::string ExtensionOf(const std::string& path, const std::string& fallback) {
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext;
+}
+
+// bag-info's label for one of the times' fields: "FrameTimeUtc" is "Frame-Time-UTC", the zone's
+// "TimeZone" is "Incident-Time-Zone".
+std::string TimeLabel(const std::string& field) {
+    std::string label = field.rfind("TimeZone", 0) == 0 ? "Incident-" : "";
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (i > 0 && std::isupper(static_cast<unsigned char>(field[i])))
+            label += '-';
+        label += field[i];
+    }
+    if (label.size() >= 4 && label.compare(label.size() - 4, 4, "-Utc") == 0)
+        label.replace(label.size() - 3, 3, "UTC");
+    return label;
 }
 
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
@@ -214,6 +235,8 @@ void FillPackage(const BagJob& job, const ev::SigningKey* signer, const std::str
                    "src=\"" + name + "\"");
         contents.files.emplace_back(name, std::move(*logo));
     }
+    for (const auto& [field, value] : DescribeIncidentTimes(composed.record->Times()).fields)
+        contents.times.emplace_back(TimeLabel(field), value);
     composed.record.reset();
     contents.files.emplace_back("report.htm", std::move(page));
     std::string receipt;
@@ -223,8 +246,10 @@ void FillPackage(const BagJob& job, const ev::SigningKey* signer, const std::str
     contents.files.emplace_back("receipt.txt", std::move(receipt));
     contents.files.emplace_back("incident.json", std::move(incidentBytes));
     contents.identifier = Utf8(file.transaction);
-    if (contents.identifier.empty())
+    if (contents.identifier.empty()) {
         contents.identifier = Stem(job.incident);
+        contents.identifierIsTransaction = false;
+    }
     contents.site = Utf8(file.site);
     ev::WritePackage(job.work, contents, signer, tsa);
 }

@@ -24,6 +24,8 @@ inline constexpr char kTagManifestFile[] = "tagmanifest-sha256.txt";
 inline constexpr char kSignatureFile[] = "tagmanifest-sha256.txt.p7s";
 // bag-info's label for the hash of the custody log's last line.
 inline constexpr char kCustodyLabel[] = "Custody-Last-Line-SHA256";
+// Beside External-Identifier when that is a stand-in for a transaction the incident lacks.
+inline constexpr char kStandInIdentifierLabel[] = "Internal-Sender-Identifier";
 
 // bag-info.txt's lines, in order: label and value.
 using BagInfo = std::vector<std::pair<std::string, std::string>>;

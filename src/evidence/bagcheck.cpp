@@ -41,6 +41,7 @@ public:
         const CustodyCheck custody = CheckCustodyChain(info);
         const std::string signer = CheckSignature(tagManifest, custody);
         CheckPdf(signer);
+        CheckPdfIdentity(info);
         if (m_altered)
             return kVerifyAltered;
         // A signer not trusted vouches for nothing, its time-stamp included.
@@ -373,6 +374,47 @@ private:
                 Ok("PDF signature: covers the whole file, by the package's signer");
             break;
         }
+    }
+
+    // The PDF names the incident bag-info names: its Info and XMP titles agree and hold the site
+    // and the transaction of bag-info.
+    void CheckPdfIdentity(const BagInfo& info) {
+        std::optional<std::string> pdf;
+        try {
+            pdf = ReadFileBytes(Path("data/report.pdf"));
+        } catch (const EvidenceError&) {
+            return; // said with the payload
+        }
+        const PdfIdentity identity = PdfIdentityOf(*pdf);
+        if (!identity.readable) {
+            Altered("PDF metadata: data/report.pdf cannot be read: " + identity.why);
+            return;
+        }
+        const std::string& title = identity.infoTitle;
+        if (identity.hasXmpTitle && identity.xmpTitle != title) {
+            Altered("PDF metadata: the Title \"" + title + "\" and the XMP title \"" +
+                    identity.xmpTitle + "\" differ");
+            return;
+        }
+        // A PDF the finishing pass has not titled (the window's own PDF) names nobody.
+        if (title.empty() && (!identity.hasXmpTitle || identity.xmpTitle.empty())) {
+            Note("PDF metadata: data/report.pdf has no title to compare with bag-info");
+            return;
+        }
+        const std::string site = InfoValue(info, "Source-Organization");
+        const std::string id = InfoValue(info, "External-Identifier");
+        const bool standIn = !id.empty() && InfoValue(info, kStandInIdentifierLabel) == id;
+        if (!site.empty() && title.find(site) == std::string::npos) {
+            Altered("PDF metadata: the title \"" + title +
+                    "\" does not name bag-info's Source-Organization " + site);
+            return;
+        }
+        if (!id.empty() && !standIn && title.find(id) == std::string::npos) {
+            Altered("PDF metadata: the title \"" + title +
+                    "\" does not name bag-info's External-Identifier " + id);
+            return;
+        }
+        Ok("PDF metadata: the title names the package's site and transaction");
     }
 
     const std::string m_bag;

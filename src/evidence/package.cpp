@@ -8,6 +8,7 @@
 
 #include "files.h"
 
+#include <cctype>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
@@ -78,7 +79,15 @@ void WritePackage(const std::string& folder, const PackageContents& contents,
                   const SigningKey* signer, const std::string& tsa) {
     const std::string data = folder + "/data/";
     CustodyLog custody;
-    custody.Append("composed", {{"incident-sha256", contents.incidentSha256}});
+    std::vector<std::pair<std::string, std::string>> composed = {
+        {"incident-sha256", contents.incidentSha256}};
+    for (const auto& [label, value] : contents.times) {
+        std::string key = label;
+        for (char& c : key)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        composed.emplace_back(std::move(key), value);
+    }
+    custody.Append("composed", composed);
     for (const auto& [name, bytes] : contents.files)
         WriteFileBytes(data + name, bytes);
 
@@ -102,6 +111,9 @@ void WritePackage(const std::string& folder, const PackageContents& contents,
                     {kCustodyLabel, custody.LastHash()}};
     if (!contents.site.empty())
         info.emplace_back("Source-Organization", contents.site);
+    info.insert(info.end(), contents.times.begin(), contents.times.end());
+    if (!contents.identifierIsTransaction)
+        info.emplace_back(kStandInIdentifierLabel, contents.identifier);
     WriteBagFiles(folder, info);
 
     if (signer)

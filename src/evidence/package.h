@@ -16,7 +16,13 @@ struct PackageContents {
     std::vector<std::pair<std::string, std::string>> files; // name in data/, bytes
     std::string incidentSha256; // of the incident as the host gave it (custody's first line)
     std::string identifier;     // External-Identifier
-    std::string site;           // Source-Organization; none when empty
+    // False when identifier is a stand-in (the incident has no transaction): it is written as
+    // Internal-Sender-Identifier too, and the report PDF's title is not expected to name it.
+    bool identifierIsTransaction = true;
+    std::string site; // Source-Organization; none when empty
+    // The incident's times as bag-info labels and values ("Frame-Time-UTC"), in order; also
+    // on custody's "composed" line, the labels in lower case.
+    std::vector<std::pair<std::string, std::string>> times;
 };
 
 // Refuses a target that exists and is not an empty folder: a package is never merged into an

@@ -30,4 +30,17 @@ struct PdfSealCheck {
 
 PdfSealCheck CheckPdfSeal(std::string_view pdf);
 
+// Whom the report PDF says it is of: the title of its Info dictionary and that of its XMP
+// packet (dc:title), which the finishing pass writes alike from the report's title, the site and
+// the transaction.
+struct PdfIdentity {
+    bool readable = false; // false: the PDF does not parse; why says so
+    std::string infoTitle;
+    bool hasXmpTitle = false;
+    std::string xmpTitle;
+    std::string why;
+};
+
+PdfIdentity PdfIdentityOf(std::string_view pdf);
+
 } // namespace tessarel::evidence

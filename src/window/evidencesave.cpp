@@ -129,6 +129,7 @@ void CReportDlg::SaveEvidencePackage(const QString& folder) {
         contents.files.emplace_back("receipt.txt", std::move(receipt));
         contents.files.emplace_back("incident.json", std::move(incident));
         contents.identifier = m_strTransaction.IsEmpty() ? "incident" : m_strTransaction.ToUtf8();
+        contents.identifierIsTransaction = !m_strTransaction.IsEmpty();
         contents.site = m_strSite.ToUtf8();
         ev::WritePackage(work, contents, signer ? &*signer : nullptr, tsa);
         ev::PlacePackage(work, place, shown.toStdString());

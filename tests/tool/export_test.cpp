@@ -135,6 +135,12 @@ private:
     std::vector<std::unique_ptr<BackgroundProcess>> m_tsas;
 };
 
+// The report PDF of the suite's package signed by the EC key: for the alterations.
+std::string& OtherSignersPdf() {
+    static std::string path;
+    return path;
+}
+
 class EvidencePackage : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -146,6 +152,11 @@ protected:
         ASSERT_EQ(r.exitCode, 0) << r.err;
         const RunResult u = Tool({"export", Sample(), "-o", s_bags->file("unsigned"), "--quiet"});
         ASSERT_EQ(u.exitCode, 0) << u.err;
+        // The same incident signed by another key of the same authority.
+        const RunResult e = Tool({"export", Sample(), "-o", s_bags->file("ec"), "--sign",
+                                  s_pki->signer("ec"), "--quiet"});
+        ASSERT_EQ(e.exitCode, 0) << e.err;
+        OtherSignersPdf() = s_bags->file("ec") + "/data/report.pdf";
     }
     static void TearDownTestSuite() {
         delete s_bags;
@@ -230,6 +241,21 @@ TEST_P(Signed, ExportThenVerifyPassesAndStandardToolsAgree) {
                                   bag);
     EXPECT_EQ(cms.exitCode, 0) << cms.err;
     EXPECT_NE(cms.err.find("Verification successful"), std::string::npos) << cms.err;
+
+    // The report is signed inside as well: any PDF reader can check it without the bag.
+    EXPECT_NE(v.err.find("ok: PDF signature: covers the whole file, by the package's signer"),
+              std::string::npos)
+        << v.err;
+    Command pdfsig;
+    pdfsig.argv = {"/usr/bin/pdfsig", "-nocert", bag + "/data/report.pdf"};
+    const RunResult p = tessarel::test::Run(pdfsig);
+    EXPECT_EQ(p.exitCode, 0) << p.out << p.err;
+    EXPECT_NE(p.out.find("Signature Validation: Signature is Valid."), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("Total document signed"), std::string::npos) << p.out;
+    EXPECT_NE(
+        p.out.find("CN=" + std::string(row.key == std::string("ec") ? "ec" : "rsa") + " signer"),
+        std::string::npos)
+        << p.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, Signed,
@@ -497,6 +523,39 @@ INSTANTIATE_TEST_SUITE_P(Authority, RefusedTimestamp,
                                            TsaRow{"http_500", "refuse"}),
                          RowName());
 
+// The times with their zone, read as the window reads them, go into bag-info and the custody's
+// first line; a package of them verifies.
+TEST_F(EvidencePackage, TheIncidentsTimesInItsZoneGoIntoBagInfoAndTheComposedLine) {
+    const std::string incident = m_work.file("berlin.json");
+    ev::WriteFileBytes(incident, "{ \"template\": \"" + kSource +
+                                     "/samples/template.htm\", \"image\": \"" + kSource +
+                                     "/samples/frame.jpg\", \"site\": \"Riverside\", "
+                                     "\"transaction\": \"T-1\", \"date\": \"2026-10-25\", "
+                                     "\"frameTime\": \"02:30:07\", \"transactionTime\": "
+                                     "\"02:29:52\", \"timeZone\": \"Europe/Berlin\", "
+                                     "\"frameTimeUtc\": \"2026-10-25T00:30:07Z\", "
+                                     "\"transactionTimeUtc\": \"2026-10-25T00:29:52Z\", "
+                                     "\"receiptLines\": [\"TOTAL 1.00\"] }");
+    const std::string bag = m_work.file("case");
+    const RunResult r = Tool({"export", incident, "-o", bag, "--quiet"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string info = ev::ReadFileBytes(bag + "/bag-info.txt");
+    for (const char* line :
+         {"Incident-Time-Zone: Europe/Berlin\n", "Frame-Time-UTC: 2026-10-25T00:30:07Z\n",
+          "Frame-Time-Local: 2026-10-25T02:30:07+02:00\n",
+          "Transaction-Time-UTC: 2026-10-25T00:29:52Z\n", "Frame-Time-Reading: repeated-hour\n",
+          "Till-Minus-Camera-Seconds: -15\n"})
+        EXPECT_NE(info.find(line), std::string::npos) << line << info;
+    const std::string custody = ev::ReadFileBytes(bag + "/data/custody.jsonl");
+    const std::string first = custody.substr(0, custody.find('\n'));
+    EXPECT_NE(first.find("\"action\":\"composed\""), std::string::npos) << first;
+    EXPECT_NE(first.find("\"incident-time-zone\":\"Europe/Berlin\""), std::string::npos) << first;
+    EXPECT_NE(first.find("\"frame-time-utc\":\"2026-10-25T00:30:07Z\""), std::string::npos)
+        << first;
+    EXPECT_NE(first.find("\"till-minus-camera-seconds\":\"-15\""), std::string::npos) << first;
+    EXPECT_EQ(Verify(bag).exitCode, 4) << "intact, unsigned";
+}
+
 TEST_F(EvidencePackage, WhatIsNotAPackageGivesTwo) {
     EXPECT_EQ(Tool({"verify"}).exitCode, 2);
     EXPECT_EQ(Tool({"verify", m_work.path()}).exitCode, 2);
@@ -510,6 +569,7 @@ struct Alteration {
     std::string name;
     std::string bag; // which of the suite's packages is altered
     std::function<void(const std::string& bag)> alter;
+    std::string said = ""; // a line verify must print besides, when it is not only ALTERED
 };
 
 void FlipByte(const std::string& path, double where) {
@@ -602,11 +662,43 @@ std::vector<Alteration> Alterations() {
                         pdf += "\n1 0 obj\n<< /Title (changed) >>\nendobj\n%%EOF\n";
                         ev::WriteFileBytes(bag + "/data/report.pdf", pdf);
                     }});
+    rows.push_back({"update_appended_to_pdf_manifests_redone", "stamped",
+                    [](const std::string& bag) {
+                        std::string pdf = ev::ReadFileBytes(bag + "/data/report.pdf");
+                        pdf += "\n1 0 obj\n<< /Title (changed) >>\nendobj\n%%EOF\n";
+                        ev::WriteFileBytes(bag + "/data/report.pdf", pdf);
+                        RedoManifests(bag);
+                    },
+                    "FAILED: PDF signature: "});
+    rows.push_back({"pdf_signed_by_another_key_manifests_redone", "stamped",
+                    [](const std::string& bag) {
+                        fs::copy_file(OtherSignersPdf(), bag + "/data/report.pdf",
+                                      fs::copy_options::overwrite_existing);
+                        RedoManifests(bag);
+                    },
+                    "FAILED: PDF signature: signed by another certificate than the package"});
     rows.push_back({"bag_info_edited", "stamped", EditBagInfo});
     rows.push_back({"bag_info_edited_manifests_redone", "stamped", [](const std::string& bag) {
                         EditBagInfo(bag);
                         RedoManifests(bag);
                     }});
+    // Unsigned: only the report PDF's own title can tell whom the package was of.
+    rows.push_back({"bag_info_identifier_edited_manifests_redone_unsigned", "unsigned",
+                    [](const std::string& bag) {
+                        EditBagInfo(bag);
+                        RedoManifests(bag);
+                    },
+                    "FAILED: PDF metadata: the title "});
+    rows.push_back({"bag_info_site_edited_manifests_redone_unsigned", "unsigned",
+                    [](const std::string& bag) {
+                        std::string text = ev::ReadFileBytes(bag + "/bag-info.txt");
+                        const std::size_t at = text.find("Riverside Market #0412");
+                        ASSERT_NE(at, std::string::npos);
+                        text.replace(at, 9, "Hillcrest");
+                        ev::WriteFileBytes(bag + "/bag-info.txt", text);
+                        RedoManifests(bag);
+                    },
+                    "does not name bag-info's Source-Organization Hillcrest Market #0412"});
     rows.push_back({"frame_replaced_manifests_redone", "stamped", [](const std::string& bag) {
                         FlipByte(bag + "/data/frame.jpg", 0.25);
                         RedoManifests(bag);
@@ -624,6 +716,9 @@ TEST_P(Altered, VerifyExitsOne) {
     EXPECT_EQ(v.exitCode, 1) << v.err;
     EXPECT_NE(v.err.find("FAILED: "), std::string::npos) << v.err;
     EXPECT_NE(v.err.find("ALTERED"), std::string::npos) << v.err;
+    if (!GetParam().said.empty()) {
+        EXPECT_NE(v.err.find(GetParam().said), std::string::npos) << v.err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Packages, Altered, ::testing::ValuesIn(Alterations()), RowName());

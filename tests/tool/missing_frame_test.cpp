@@ -1,5 +1,5 @@
-// A report without its camera frame has lost its evidence: pdf and mail refuse it (exit 2, one
-// line naming the file and why) unless --allow-missing-frame, which writes or sends it and says
+// A report without its camera frame has lost its evidence: pdf, mail and export refuse it (exit 2,
+// one line naming the file and why) unless --allow-missing-frame, which writes or sends it and says
 // so. A missing logo is only a warning.
 #include "mail.h"
 #include "scratch.h"
@@ -131,6 +131,28 @@ TEST(MissingPicturePdfBatch, OnlyTheIncidentWithoutItsFrameIsRefused) {
     EXPECT_FALSE(std::filesystem::exists(s.path("out/bad.pdf"))) << r.err;
     EXPECT_NE(r.err.find("tessarel: " + bad + ": " + FrameLine(s)), std::string::npos) << r.err;
 }
+
+// The evidence package follows the same rule: no package without its frame unless asked.
+class MissingPictureExport : public ::testing::TestWithParam<Row> {};
+
+TEST_P(MissingPictureExport, RefusedOrWrittenAndTold) {
+    const Row& row = GetParam();
+    Scratch s;
+    const std::string incident = Incident(s, row.frameMissing ? s.path("gone.jpg") : SampleFrame(),
+                                          row.logoMissing ? s.path("gone.png") : SampleLogo());
+    std::vector<std::string> args{"export", incident, "-o", s.path("case/")};
+    if (row.allow)
+        args.emplace_back("--allow-missing-frame");
+    const RunResult r = RunProgram(kTool, args, s.dir(), {"TMPDIR=" + s.tmpdir()}, {}, 120);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, row.exitCode) << r.err;
+    EXPECT_EQ(std::filesystem::exists(s.path("case/bag-info.txt")), row.exitCode == 0) << r.err;
+    EXPECT_EQ(std::filesystem::exists(s.path("case/data/frame.jpg")), !row.frameMissing) << r.err;
+    ExpectTold(row, s, r.err, "no PDF was written", "the PDF is written");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MissingPictureExport, ::testing::ValuesIn(kRows),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 class MissingPictureMail : public ::testing::TestWithParam<Row> {};
 

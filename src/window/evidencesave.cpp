@@ -10,6 +10,7 @@
 #include "package.h"
 #include "qstringconversion.h"
 #include "reportfiles.h"
+#include "reportpdf.h"
 #include "savedpage.h"
 #include "savetarget.h"
 #include "secretenv.h"
@@ -101,8 +102,11 @@ void CReportDlg::SaveEvidencePackage(const QString& folder) {
         const char* tsaUrl = std::getenv("TESSAREL_TSA_URL");
         const std::string tsa = signer && tsaUrl ? tsaUrl : "";
         work = ev::MakePackageFolder(place, held);
-        tessarel::SavePageAsPdf(m_browser->page(),
-                                QString::fromStdString(work + "/data/report.pdf"), kPdfTimeoutMs);
+        // The package's PDF is the one Save As PDF writes: margins, the incident on every
+        // sheet and the metadata verify compares with bag-info.
+        tessarel::SaveReportPdf(m_browser->page(),
+                                QString::fromStdString(work + "/data/report.pdf"),
+                                m_browser->reportPdfInfo(), kPdfTimeoutMs);
 
         ev::PackageContents contents;
         std::string incident = IncidentJson(*this, m_aReceiptAsGiven);

@@ -215,7 +215,7 @@ std::string XmpPacket(const QString& title, const QString& author, const QString
         x += QStringLiteral("<tsi:%1>%2</tsi:%1>\n")
                  .arg(QString::fromStdString(name), XmlEscaped(QString::fromStdString(value)));
     x += QStringLiteral("</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n");
-    // Room for an editor to change the packet in place, as the XMP specification suggests.
+    // Room for an editor to change the packet in place, as XMP writers leave it.
     x += QString(2048, QLatin1Char(' ')) + QLatin1Char('\n');
     x += QStringLiteral("<?xpacket end=\"w\"?>");
     return x.toStdString();
